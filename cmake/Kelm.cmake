@@ -1,0 +1,34 @@
+# Helpers shared by the engine's and the game's folders.
+#
+# kelm_add_library(<name> [DEPS <targets>...])
+#   One static library per source folder, made from every .cpp in it. The project
+#   root is the include root, so code includes "engine/shell/TextUtils.h".
+function(kelm_add_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${_sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(ARG_DEPS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+# kelm_add_test_suite(<name> DEPS <targets>...)
+#   One test executable per test folder, made from every .cpp in it; every test
+#   case becomes its own ctest entry. Tests run in their own folder under the
+#   build tree so that files they make never meet the sources.
+function(kelm_add_test_suite name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${_sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE
+    KELM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    KELM_TEST_WORK_DIR="${CMAKE_CURRENT_BINARY_DIR}/work")
+  file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/work)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/work
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null")
+endfunction()

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Installs what the project needs (only packages that are missing), builds it and
+# then runs the game or the tests.
+#
+#   scripts/setup.sh run    build and start the game on its bundled demo data
+#   scripts/setup.sh test   build and run every test
+#
+# Environment: BUILD_DIR (default: build), JOBS (default: number of cores).
+set -euo pipefail
+
+mode=${1:-}
+case "$mode" in
+  run|test) ;;
+  *) echo "usage: $0 run|test" >&2; exit 64 ;;
+esac
+
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build=${BUILD_DIR:-build}
+jobs=${JOBS:-$(nproc)}
+
+# Debian packages. Keep one list: the game and the tests need the same libraries.
+packages=(
+  g++ cmake make pkg-config
+  libsdl2-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_ARGS:-}
+fi
+cmake --build "$build" -j "$jobs"
+
+if [ "$mode" = test ]; then
+  # Headless: GL through SDL's offscreen driver, sound through OpenAL's null output.
+  export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
+  export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
+  ctest --test-dir "$build" --output-on-failure -j "$jobs"
+else
+  if [ -x "$build/bin/game" ]; then
+    exec "$build/bin/game" "${@:2}"
+  fi
+  echo "setup: the game executable is not part of this build yet; the engine's tests show what is built: $0 test"
+fi

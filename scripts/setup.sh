@@ -22,8 +22,11 @@ jobs=${JOBS:-$(nproc)}
 # Debian packages. Keep one list: the game and the tests need the same libraries.
 packages=(
   g++ cmake make pkg-config
-  libsdl2-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libboost-dev libboost-serialization-dev
+  liblua5.1-0-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
+  libogg-dev libvorbis-dev libmpg123-dev libopenal-dev
+  libsdl2-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
+  libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev
 )
 
 missing=()

@@ -3,8 +3,9 @@
 // one at start-up (engine/platform/SdlServices.h); everything else reaches it
 // through the platform object.
 #include <cstdint>
-#include <functional>
 #include <string>
+
+#include <boost/function.hpp>
 
 namespace Kelm {
 
@@ -37,7 +38,7 @@ public:
     // No native dialog exists: the request is dropped and the callback never runs.
     virtual void ShowNativeDialog(const std::string& /*title*/, const std::string& /*message*/,
                                   const std::string& /*firstButton*/, const std::string& /*secondButton*/,
-                                  const std::function<void(int)>& /*callback*/) {}
+                                  const boost::function<void(int)>& /*callback*/) {}
 
 protected:
     std::string mLanguage;

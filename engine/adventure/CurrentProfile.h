@@ -1,0 +1,40 @@
+#pragma once
+// The program's one current player profile: selected, saved and released here;
+// every file operation goes through the profile manager (GetProfileManager()).
+// Main thread only.
+#include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
+
+namespace Kelm {
+
+class PlayerProfile;
+
+// What the current-profile functions need of the application and the cursor
+// manager. The application installs them at start-up; an empty hook is skipped.
+struct CurrentProfileHooks {
+    // The application's profile-changed operation (KelmAppBase::ApplyProfileSettings):
+    // takes over the new profile's volumes and cursor choice. Called with the new
+    // current profile, which may be empty.
+    boost::function<void(const boost::shared_ptr<PlayerProfile>&)> applyProfileSettings;
+    // The live settings copied into the current profile before it is saved.
+    boost::function<float()> getMusicVolume;
+    boost::function<float()> getSfxVolume;
+    boost::function<bool()> areCursorsEnabled;
+};
+
+void SetCurrentProfileHooks(const CurrentProfileHooks& hooks);
+
+// Makes the profile (possibly empty) current and tells the application.
+void SetCurrentPlayerProfile(const boost::shared_ptr<PlayerProfile>& profile);
+// A shared copy of the current profile; empty when there is none.
+boost::shared_ptr<PlayerProfile> GetCurrentPlayerProfile();
+
+// Remembers the current profile and writes the settings (even when the rest
+// fails), copies the live volumes and cursor choice into the current profile and
+// writes it. True only when the current profile was written.
+bool SaveCurrentProfile();
+
+// Shutdown: drops the current profile without telling anyone, and the hooks.
+void ReleaseGamesBaseGlobals();
+
+}  // namespace Kelm

@@ -1,0 +1,113 @@
+#pragma once
+// The player profiles ("Profile_01.xml" to "Profile_10.xml") and the settings
+// store ("globalcfg.xml") in the user data folder.
+//
+// Files are opened by absolute path in the user data folder (the current folder is
+// never touched); an empty user data folder makes every file operation fail.
+// Every write replaces its file atomically, so a crash, a full disk or a kill
+// leaves the old file complete. No operation throws.
+#include <boost/shared_ptr.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/resources/IConfiguration.h"
+
+namespace Kelm {
+
+class PlayerProfile;
+
+// The settings store's file name without ".xml".
+extern const char* const GlobalConfigName;
+const int kMaxProfiles = 10;
+
+// "Profile_%02d" with index + 1: index 0 gives Profile_01.
+std::string ProfileFileName(int index);
+std::string ProfileXmlFileName(int index);
+std::string WithXmlExtension(const std::string& name);
+
+class ProfileManager : public IConfiguration {
+public:
+    // A listed profile: its display name as stored in its file, and its file
+    // number minus one.
+    struct ProfileEntry {
+        std::wstring mName;
+        int mIndex = 0;
+    };
+
+    // The number prefixes setting keys (MakeKeyName); the list is empty and there
+    // is no settings store until LoadGlobalConfiguration.
+    explicit ProfileManager(int number);
+    virtual ~ProfileManager();
+    ProfileManager(const ProfileManager&) = delete;
+    ProfileManager& operator=(const ProfileManager&) = delete;
+
+    // The settings interface, over the settings store. Without a store the getters
+    // give their defaults, the setters do nothing and saving fails.
+    bool SaveConfiguration() override;
+    bool GetString(const std::string& key, std::string& out, const std::string& defaultValue) override;
+    bool GetInt(const std::string& key, int& out, int defaultValue) override;
+    bool GetBool(const std::string& key, bool& out, bool defaultValue) override;
+    void SetString(const std::string& key, const std::string& value) override;
+    void SetInt(const std::string& key, int value) override;
+    void SetBool(const std::string& key, bool value) override;
+
+    // "1.MasterVolume" for the number 1; a manager built with 0 uses names as they are.
+    std::string MakeKeyName(const std::string& name) const;
+
+    // Lists the profiles and loads the settings store. A missing settings file
+    // gives the defaults; an unreadable one is kept aside as
+    // "globalcfg.xml.unreadable" so the next save does not destroy it.
+    void LoadGlobalConfiguration();
+
+    int GetProfileCount() const { return static_cast<int>(mProfiles.size()); }
+    bool GetProfileName(int index, std::wstring& out) const;
+
+    // Writes a new profile of that name into the lowest free file. False when the
+    // name is already listed, when all ten files are taken, or when writing fails.
+    // The manager does not keep the profile: callers load it by name.
+    bool CreateProfile(const std::wstring& name);
+    // Loads the first listed profile of that name.
+    bool LoadProfileByName(boost::shared_ptr<PlayerProfile>& out, const std::wstring& name);
+    // Loads "<name>.xml" into a fresh profile whose file path becomes the name.
+    // Any failure (missing file, damaged archive) leaves out unchanged and the file
+    // as it was.
+    bool LoadProfile(boost::shared_ptr<PlayerProfile>& out, const std::string& name);
+    // WriteProfile under the profile's own file path.
+    bool SaveProfile(const boost::shared_ptr<PlayerProfile>& profile);
+    // Writes the profile atomically to "<name>.xml".
+    bool WriteProfile(const boost::shared_ptr<PlayerProfile>& profile, const std::string& name);
+    // Deletes the listed profile's file and its companion (its file name followed
+    // by the suffix; a missing companion is no error), then lists again.
+    bool DeleteProfile(const std::wstring& name, const std::string& companionSuffix);
+
+    // Remembers the current player profile's file under "CurrentProfilePath".
+    void StoreCurrentProfilePath();
+    // The display name stored in the remembered profile file; false when nothing is
+    // remembered or the file cannot be read.
+    bool LoadCurrentProfilePath(std::wstring& out);
+
+    // The display name in a profile file (name with extension). A file whose
+    // archive header cannot be read gives its own file name (it stays listed, and
+    // loading it fails); false when the file cannot be opened or its name element
+    // cannot be read.
+    bool ReadProfileName(const std::string& file, std::wstring& out);
+    // Rebuilds the list from the files; of several files with one name only the
+    // lowest is listed.
+    void ScanProfiles();
+    // The lowest index that no listed profile uses and whose file does not exist
+    // (an unlisted file may be a damaged profile, which is never overwritten).
+    bool FindFreeIndex(int& out) const;
+    bool FindProfile(const std::wstring& name, ProfileEntry& out) const;
+    bool HasProfileName(const std::wstring& name) const;
+
+private:
+    // The absolute path of a file directly in the user data folder; false without
+    // a user data folder or for a name that is not a plain file name.
+    bool UserDataPath(const std::string& fileName, std::wstring& out) const;
+
+    std::vector<ProfileEntry> mProfiles;
+    boost::shared_ptr<PlayerProfile> mSettings;
+    int mNumber;
+};
+
+}  // namespace Kelm

@@ -1,0 +1,356 @@
+// The profile file: its element layout, round trips, other writers' files, and
+// damaged files.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "engine/resources/PlayerProfile.h"
+#include "engine/resources/ProfileManager.h"
+#include "tests/engine/resources/ProfileTestSupport.h"
+
+namespace Kelm {
+namespace {
+
+using testing_support::ProfileTestEnvironment;
+
+const char* const kHeader =
+    "<\\?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" \\?>\n"
+    "<!DOCTYPE boost_serialization>\n"
+    "<boost_serialization signature=\"serialization::archive\" version=\"[0-9]+\">\n";
+
+std::string ReplaceOnce(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+boost::shared_ptr<PlayerProfile> Load(ProfileTestEnvironment& env, const std::string& name) {
+    boost::shared_ptr<PlayerProfile> p;
+    EXPECT_TRUE(env.manager->LoadProfile(p, name)) << name;
+    return p;
+}
+
+TEST(ProfileFile, NewProfileHasTheDocumentLayout) {
+    ProfileTestEnvironment env;
+    env.manager->LoadGlobalConfiguration();
+    ASSERT_TRUE(env.manager->CreateProfile(L"Anna"));
+    const std::string file = env.Read("Profile_01.xml");
+    std::smatch header;
+    ASSERT_TRUE(std::regex_search(file, header, std::regex(kHeader), std::regex_constants::match_continuous));
+    // The floats are the archive library's own text; the rest is fixed.
+    EXPECT_EQ(file.substr(header.length()),
+              "<name>Anna</name>\n"
+              "<profile class_id=\"0\" tracking_level=\"0\" version=\"0\">\n"
+              "\t<mfActiveTime>0.000000000e+00</mfActiveTime>\n"
+              "\t<miPoints>0</miPoints>\n"
+              "\t<msCurLocation>None</msCurLocation>\n"
+              "\t<m_Name>Anna</m_Name>\n"
+              "\t<mbFullscreen>1</mbFullscreen>\n"
+              "\t<mfSoundVolume>1.000000000e+00</mfSoundVolume>\n"
+              "\t<mfMusicVolume>1.000000000e+00</mfMusicVolume>\n"
+              "\t<m_customCursor>1</m_customCursor>\n"
+              "\t<mTrophies class_id=\"1\" tracking_level=\"0\" version=\"0\">\n"
+              "\t\t<count>0</count>\n"
+              "\t\t<item_version>1</item_version>\n"
+              "\t</mTrophies>\n"
+              "\t<m_completedGames class_id=\"2\" tracking_level=\"0\" version=\"0\">\n"
+              "\t\t<count>0</count>\n"
+              "\t\t<item_version>0</item_version>\n"
+              "\t</m_completedGames>\n"
+              "\t<m_Vars class_id=\"3\" tracking_level=\"0\" version=\"0\">\n"
+              "\t\t<count>4</count>\n"
+              "\t\t<item_version>0</item_version>\n"
+              "\t\t<item class_id=\"4\" tracking_level=\"0\" version=\"0\">\n"
+              "\t\t\t<first>1.m_customCursor</first>\n"
+              "\t\t\t<second>1</second>\n"
+              "\t\t</item>\n"
+              "\t\t<item>\n"
+              "\t\t\t<first>1.mbFullscreen</first>\n"
+              "\t\t\t<second>1</second>\n"
+              "\t\t</item>\n"
+              "\t\t<item>\n"
+              "\t\t\t<first>1.mfMusicVolume</first>\n"
+              "\t\t\t<second>1</second>\n"
+              "\t\t</item>\n"
+              "\t\t<item>\n"
+              "\t\t\t<first>1.mfSoundVolume</first>\n"
+              "\t\t\t<second>1</second>\n"
+              "\t\t</item>\n"
+              "\t</m_Vars>\n"
+              "</profile>\n"
+              "</boost_serialization>\n");
+}
+
+TEST(ProfileFile, RoundTripKeepsEverythingAndIsByteStable) {
+    ProfileTestEnvironment env;
+    env.manager->LoadGlobalConfiguration();
+    // Non-ASCII, outside the first plane (a surrogate pair), and markup characters.
+    const std::wstring name = L"J\u00FCrgen \u00D8ster \u65E5\u672C \xD83D\xDE00 <&>";
+    boost::shared_ptr<PlayerProfile> p(new PlayerProfile());
+    p->m_Name = name;
+    p->msFilePath = "Profile_01";
+    p->mfActiveTime = 12.75f;
+    p->miPoints = -12;
+    p->msCurLocation = "Lobby";
+    p->mbFullscreen = false;
+    p->SetCustomCursor(false);
+    p->SetSoundVolume(0.3f);
+    p->SetMusicVolume(0.7f);
+    p->m_completedGames = {"Hotel<1>", "Shop&Co"};
+    p->SetWString("note", L"a<b & c>d \"q\" 'a'");
+    p->SetWString("k<&", L"\u00E9");
+    p->SetFloat("tenth", 0.1f);
+    ASSERT_TRUE(env.manager->SaveProfile(p));
+    // The four settings are mirrored into the values when saving.
+    EXPECT_EQ(p->GetWString("1.mfSoundVolume", L""), L"0.300000012");
+    EXPECT_EQ(p->GetWString("1.m_customCursor", L""), L"0");
+    EXPECT_EQ(p->GetStatsCollector()->GetListener(), p.get());
+
+    const std::string first = env.Read("Profile_01.xml");
+    EXPECT_NE(first.find("<name>J\xC3\xBCrgen \xC3\x98ster \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80 &lt;&amp;&gt;</name>"),
+              std::string::npos);
+    EXPECT_NE(first.find("<second>a&lt;b &amp; c&gt;d &quot;q&quot; &apos;a&apos;</second>"), std::string::npos);
+    EXPECT_NE(first.find("<first>k&lt;&amp;</first>"), std::string::npos);
+    EXPECT_NE(first.find("<item>Shop&amp;Co</item>"), std::string::npos);
+
+    const boost::shared_ptr<PlayerProfile> back = Load(env, "Profile_01");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->m_Name, name);
+    EXPECT_EQ(back->GetFilePath(), "Profile_01");
+    EXPECT_EQ(back->mfActiveTime, 12.75f);
+    EXPECT_EQ(back->miPoints, -12);
+    EXPECT_EQ(back->msCurLocation, "Lobby");
+    EXPECT_FALSE(back->mbFullscreen);
+    EXPECT_FALSE(back->GetCustomCursor());
+    EXPECT_EQ(back->GetSoundVolume(), 0.3f);
+    EXPECT_EQ(back->GetMusicVolume(), 0.7f);
+    EXPECT_EQ(back->m_completedGames, p->m_completedGames);
+    EXPECT_EQ(back->m_Vars, p->m_Vars);
+    EXPECT_TRUE(back->mTrophies.empty());
+    EXPECT_EQ(back->GetStatsCollector()->GetListener(), back.get());
+
+    ASSERT_TRUE(env.manager->SaveProfile(back));
+    EXPECT_EQ(env.Read("Profile_01.xml"), first);
+}
+
+TEST(ProfileFile, SettingsStoreRoundTripIsByteStable) {
+    ProfileTestEnvironment env;
+    env.manager->LoadGlobalConfiguration();
+    env.manager->SetInt("1.MasterVolume", 40);
+    env.manager->SetBool("1.Muted", true);
+    env.manager->SetString("CurrentProfilePath", "Profile_03");
+    ASSERT_TRUE(env.manager->SaveConfiguration());
+    const std::string first = env.Read("globalcfg.xml");
+    EXPECT_NE(first.find("<name>Global Configuration Profile</name>"), std::string::npos);
+
+    ProfileManager again(1);
+    again.LoadGlobalConfiguration();
+    int volume = 0;
+    bool muted = false;
+    std::string path;
+    EXPECT_TRUE(again.GetInt("1.MasterVolume", volume, 100));
+    EXPECT_EQ(volume, 40);
+    EXPECT_TRUE(again.GetBool("1.Muted", muted, false));
+    EXPECT_TRUE(muted);
+    EXPECT_TRUE(again.GetString("CurrentProfilePath", path, ""));
+    EXPECT_EQ(path, "Profile_03");
+    ASSERT_TRUE(again.SaveConfiguration());
+    EXPECT_EQ(env.Read("globalcfg.xml"), first);
+}
+
+// A file as another writer of the same layout makes it: an older archive version,
+// floats in short form. The settings copies in the values win over the fields;
+// without a copy a setting takes its default.
+TEST(ProfileFile, ReadsOtherWritersFilesAndPrefersTheSettingsCopies) {
+    ProfileTestEnvironment env;
+    env.Write("Profile_02.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+              "<!DOCTYPE boost_serialization>\n"
+              "<boost_serialization signature=\"serialization::archive\" version=\"5\">\n"
+              "<name>Zo\xC3\xAB</name>\n"
+              "<profile class_id=\"0\" tracking_level=\"0\" version=\"0\">\n"
+              "\t<mfActiveTime>93.5</mfActiveTime>\n"
+              "\t<miPoints>4200</miPoints>\n"
+              "\t<msCurLocation>Hall</msCurLocation>\n"
+              "\t<m_Name>Zo\xC3\xAB</m_Name>\n"
+              "\t<mbFullscreen>0</mbFullscreen>\n"
+              "\t<mfSoundVolume>0.5</mfSoundVolume>\n"
+              "\t<mfMusicVolume>1</mfMusicVolume>\n"
+              "\t<m_customCursor>0</m_customCursor>\n"
+              "\t<mTrophies class_id=\"1\" tracking_level=\"0\" version=\"0\">\n"
+              "\t\t<count>0</count>\n"
+              "\t\t<item_version>1</item_version>\n"
+              "\t</mTrophies>\n"
+              "\t<m_completedGames class_id=\"2\" tracking_level=\"0\" version=\"0\">\n"
+              "\t\t<count>1</count>\n"
+              "\t\t<item_version>0</item_version>\n"
+              "\t\t<item>Hotel</item>\n"
+              "\t</m_completedGames>\n"
+              "\t<m_Vars class_id=\"3\" tracking_level=\"0\" version=\"0\">\n"
+              "\t\t<count>2</count>\n"
+              "\t\t<item_version>0</item_version>\n"
+              "\t\t<item class_id=\"4\" tracking_level=\"0\" version=\"0\">\n"
+              "\t\t\t<first>1.mfMusicVolume</first>\n"
+              "\t\t\t<second>0.25</second>\n"
+              "\t\t</item>\n"
+              "\t\t<item>\n"
+              "\t\t\t<first>Level</first>\n"
+              "\t\t\t<second>3 &amp; &lt;4&gt;</second>\n"
+              "\t\t</item>\n"
+              "\t</m_Vars>\n"
+              "</profile>\n"
+              "</boost_serialization>\n");
+    env.manager->LoadGlobalConfiguration();
+    std::wstring listed;
+    ASSERT_TRUE(env.manager->GetProfileName(0, listed));
+    EXPECT_EQ(listed, L"Zo\u00EB");
+    const boost::shared_ptr<PlayerProfile> p = Load(env, "Profile_02");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->m_Name, L"Zo\u00EB");
+    EXPECT_EQ(p->mfActiveTime, 93.5f);
+    EXPECT_EQ(p->miPoints, 4200);
+    EXPECT_EQ(p->msCurLocation, "Hall");
+    EXPECT_EQ(p->GetMusicVolume(), 0.25f);  // from the values
+    EXPECT_EQ(p->GetSoundVolume(), 1.0f);   // no copy: default, not the field's 0.5
+    EXPECT_TRUE(p->mbFullscreen);
+    EXPECT_TRUE(p->GetCustomCursor());
+    EXPECT_EQ(p->m_completedGames, std::vector<std::string>{"Hotel"});
+    EXPECT_EQ(p->GetWString("Level", L""), L"3 & <4>");
+}
+
+// Damaged files fail to load and stay exactly as they are; how they are listed
+// depends on how far they can be read; a new profile never takes their place.
+TEST(ProfileFile, DamagedFilesAreUnreadableListedAsFarAsTheyGoAndKept) {
+    std::string valid;
+    {
+        ProfileTestEnvironment env;
+        env.manager->LoadGlobalConfiguration();
+        ASSERT_TRUE(env.manager->CreateProfile(L"Anna"));
+        valid = env.Read("Profile_01.xml");
+    }
+    const std::string swapped =
+        ReplaceOnce(ReplaceOnce(valid, "\t<mfActiveTime>0.000000000e+00</mfActiveTime>\n", ""),
+                    "\t<miPoints>0</miPoints>\n",
+                    "\t<miPoints>0</miPoints>\n\t<mfActiveTime>0.000000000e+00</mfActiveTime>\n");
+    struct Case {
+        const char* what;
+        std::string content;
+        const wchar_t* listedAs;  // null: not listed
+    } cases[] = {
+        {"empty", "", L"Profile_01.xml"},
+        {"no xml", "hello", L"Profile_01.xml"},
+        {"other archive", ReplaceOnce(valid, "serialization::archive", "something::else"), L"Profile_01.xml"},
+        {"newer version", std::regex_replace(valid, std::regex("version=\"[0-9]+\">"), "version=\"999\">",
+                                             std::regex_constants::format_first_only),
+         L"Profile_01.xml"},
+        {"no name", ReplaceOnce(valid, "<name>Anna</name>\n", ""), nullptr},
+        {"fields swapped", swapped, L"Anna"},
+        {"bad number", ReplaceOnce(valid, "<miPoints>0</miPoints>", "<miPoints>abc</miPoints>"), L"Anna"},
+        {"cut short", valid.substr(0, valid.size() / 2), L"Anna"},
+        {"count too high", ReplaceOnce(valid, "<count>4</count>", "<count>5</count>"), L"Anna"},
+    };
+    for (const Case& c : cases) {
+        ProfileTestEnvironment env;
+        env.Write("Profile_01.xml", c.content);
+        env.manager->LoadGlobalConfiguration();
+        boost::shared_ptr<PlayerProfile> out(new PlayerProfile());
+        const PlayerProfile* before = out.get();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(env.manager->LoadProfile(out, "Profile_01")) << c.what;
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(out.get(), before) << c.what;
+        if (c.listedAs) {
+            std::wstring listed;
+            EXPECT_EQ(env.manager->GetProfileCount(), 1) << c.what;
+            EXPECT_TRUE(env.manager->GetProfileName(0, listed)) << c.what;
+            EXPECT_EQ(listed, c.listedAs) << c.what;
+        } else {
+            EXPECT_EQ(env.manager->GetProfileCount(), 0) << c.what;
+        }
+        ASSERT_TRUE(env.manager->CreateProfile(L"New")) << c.what;
+        EXPECT_TRUE(env.manager->HasProfileName(L"New")) << c.what;
+        EXPECT_EQ(env.Read("Profile_01.xml"), c.content) << c.what;
+        EXPECT_TRUE(std::filesystem::exists(env.Path("Profile_02.xml"))) << c.what;
+    }
+}
+
+TEST(ProfileFile, DamagedSettingValueFallsBackToItsDefault) {
+    ProfileTestEnvironment env;
+    env.manager->LoadGlobalConfiguration();
+    env.manager->SetInt("1.MasterVolume", 40);
+    ASSERT_TRUE(env.manager->SaveConfiguration());
+    ASSERT_TRUE(env.manager->CreateProfile(L"Anna"));
+    for (const char* file : {"globalcfg.xml", "Profile_01.xml"}) {
+        std::string text = env.Read(file);
+        text = ReplaceOnce(text, "<first>1.mfSoundVolume</first>\n\t\t\t<second>1</second>",
+                           "<first>1.mfSoundVolume</first>\n\t\t\t<second>x</second>");
+        text = ReplaceOnce(text, "<first>1.mbFullscreen</first>\n\t\t\t<second>1</second>",
+                           "<first>1.mbFullscreen</first>\n\t\t\t<second>yes</second>");
+        env.Write(file, text);
+    }
+
+    ProfileManager restarted(1);
+    testing::internal::CaptureStderr();
+    restarted.LoadGlobalConfiguration();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("1.mfSoundVolume"), std::string::npos) << said;
+    int volume = 0;
+    EXPECT_TRUE(restarted.GetInt("1.MasterVolume", volume, 100));  // the store itself was read
+    EXPECT_EQ(volume, 40);
+    EXPECT_FALSE(std::filesystem::exists(env.Path("globalcfg.xml.unreadable")));
+
+    testing::internal::CaptureStderr();
+    const boost::shared_ptr<PlayerProfile> p = Load(env, "Profile_01");
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->GetSoundVolume(), 1.0f);
+    EXPECT_TRUE(p->mbFullscreen);
+    // The next save repairs the copies.
+    ASSERT_TRUE(env.manager->SaveProfile(p));
+    EXPECT_EQ(Load(env, "Profile_01")->GetWString("1.mfSoundVolume", L""), L"1");
+}
+
+// The settings copies need the program's key naming; without a profile manager
+// in the platform object the fields stand on their own.
+TEST(ProfileFile, WithoutProgramWideManagerTheFieldsStand) {
+    ProfileTestEnvironment env;
+    System::SetInstance(nullptr);
+    boost::shared_ptr<PlayerProfile> p(new PlayerProfile());
+    p->SetSoundVolume(0.5f);
+    p->mbFullscreen = false;
+    ASSERT_TRUE(env.manager->WriteProfile(p, "Profile_01"));
+    EXPECT_TRUE(p->m_Vars.empty());
+    const boost::shared_ptr<PlayerProfile> back = Load(env, "Profile_01");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetSoundVolume(), 0.5f);
+    EXPECT_FALSE(back->mbFullscreen);
+    // A profile without a file name is not written as ".xml".
+    EXPECT_FALSE(env.manager->SaveProfile(boost::shared_ptr<PlayerProfile>(new PlayerProfile())));
+    EXPECT_FALSE(std::filesystem::exists(env.Path(".xml")));
+}
+
+TEST(ProfileFile, UnreadableSettingsFileIsKeptAside) {
+    ProfileTestEnvironment env;
+    env.Write("globalcfg.xml", "<?xml broken");
+    testing::internal::CaptureStderr();
+    env.manager->LoadGlobalConfiguration();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("kept as"), std::string::npos);
+    int volume = 0;
+    EXPECT_FALSE(env.manager->GetInt("1.MasterVolume", volume, 100));
+    EXPECT_EQ(volume, 100);
+    env.manager->SetInt("1.MasterVolume", 10);
+    ASSERT_TRUE(env.manager->SaveConfiguration());
+    EXPECT_EQ(env.Read("globalcfg.xml.unreadable"), "<?xml broken");
+    EXPECT_NE(env.Read("globalcfg.xml").find("<first>1.MasterVolume</first>"), std::string::npos);
+
+    // A missing file is no damage: nothing to keep.
+    std::filesystem::remove(env.Path("globalcfg.xml"));
+    std::filesystem::remove(env.Path("globalcfg.xml.unreadable"));
+    ProfileManager fresh(1);
+    fresh.LoadGlobalConfiguration();
+    EXPECT_FALSE(std::filesystem::exists(env.Path("globalcfg.xml.unreadable")));
+}
+
+}  // namespace
+}  // namespace Kelm

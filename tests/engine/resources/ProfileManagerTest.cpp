@@ -1,0 +1,270 @@
+// Listing, creating, deleting and remembering profiles; the settings interface;
+// saves that fail or are cut short.
+#include "engine/resources/ProfileManager.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "engine/platform/AtomicFile.h"
+#include "engine/resources/PlayerProfile.h"
+#include "engine/shell/StringUtils.h"
+#include "tests/engine/platform/WriteFailureSupport.h"
+#include "tests/engine/resources/ProfileTestSupport.h"
+
+namespace Kelm {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ProfileTestEnvironment;
+using testing_support::TempFilesIn;
+
+std::vector<std::wstring> Listed(const ProfileManager& manager) {
+    std::vector<std::wstring> names;
+    std::wstring name;
+    for (int i = 0; manager.GetProfileName(i, name); ++i) names.push_back(name);
+    return names;
+}
+
+// Writes a profile of that display name into the file of that index.
+void PutProfile(ProfileTestEnvironment& env, int index, const std::wstring& name) {
+    boost::shared_ptr<PlayerProfile> p(new PlayerProfile());
+    p->m_Name = name;
+    ASSERT_TRUE(env.manager->WriteProfile(p, ProfileFileName(index)));
+}
+
+TEST(ProfileManager, FileNamesAndKeyNames) {
+    EXPECT_EQ(ProfileFileName(0), "Profile_01");
+    EXPECT_EQ(ProfileFileName(9), "Profile_10");
+    EXPECT_EQ(ProfileXmlFileName(2), "Profile_03.xml");
+    EXPECT_EQ(WithXmlExtension(GlobalConfigName), "globalcfg.xml");
+    struct Row {
+        int number;
+        const char* key;
+    } rows[] = {{0, "MasterVolume"}, {1, "1.MasterVolume"}, {12, "12.MasterVolume"}, {-3, "-3.MasterVolume"}};
+    for (const Row& r : rows) EXPECT_EQ(ProfileManager(r.number).MakeKeyName("MasterVolume"), r.key) << r.number;
+}
+
+TEST(ProfileManager, ListFollowsTheFilesAndCreationFillsTheFirstGap) {
+    ProfileTestEnvironment env;
+    PutProfile(env, 0, L"Anna");
+    PutProfile(env, 2, L"Carl");
+    env.manager->LoadGlobalConfiguration();
+    EXPECT_EQ(Listed(*env.manager), (std::vector<std::wstring>{L"Anna", L"Carl"}));
+    ProfileManager::ProfileEntry entry;
+    ASSERT_TRUE(env.manager->FindProfile(L"Carl", entry));
+    EXPECT_EQ(entry.mIndex, 2);
+    std::wstring name;
+    EXPECT_FALSE(env.manager->GetProfileName(-1, name));
+    EXPECT_FALSE(env.manager->GetProfileName(2, name));
+    EXPECT_FALSE(env.manager->FindProfile(L"carl", entry));  // names are exact
+
+    ASSERT_TRUE(env.manager->CreateProfile(L"Bert"));
+    EXPECT_EQ(Listed(*env.manager), (std::vector<std::wstring>{L"Anna", L"Bert", L"Carl"}));
+    boost::shared_ptr<PlayerProfile> bert;
+    ASSERT_TRUE(env.manager->LoadProfileByName(bert, L"Bert"));
+    EXPECT_EQ(bert->GetFilePath(), "Profile_02");
+    EXPECT_FALSE(env.manager->LoadProfileByName(bert, L"Nobody"));
+}
+
+TEST(ProfileManager, TenProfilesRefuseAnEleventh) {
+    ProfileTestEnvironment env;
+    env.manager->LoadGlobalConfiguration();
+    for (int i = 0; i < kMaxProfiles; ++i) ASSERT_TRUE(env.manager->CreateProfile(WidenString(FormatString("P%d", i))));
+    EXPECT_EQ(env.manager->GetProfileCount(), 10);
+    const std::vector<std::string> before = env.Files();
+    int index;
+    EXPECT_FALSE(env.manager->FindFreeIndex(index));
+    EXPECT_FALSE(env.manager->CreateProfile(L"Eleventh"));
+    EXPECT_EQ(env.Files(), before);
+    EXPECT_FALSE(env.manager->HasProfileName(L"Eleventh"));
+}
+
+TEST(ProfileManager, NamesStayUnique) {
+    ProfileTestEnvironment env;
+    env.manager->LoadGlobalConfiguration();
+    ASSERT_TRUE(env.manager->CreateProfile(L"Anna"));
+    const std::vector<std::string> before = env.Files();
+    EXPECT_FALSE(env.manager->CreateProfile(L"Anna"));
+    EXPECT_EQ(env.Files(), before);
+    ASSERT_TRUE(env.manager->CreateProfile(L"anna"));  // another name
+    EXPECT_EQ(env.manager->GetProfileCount(), 2);
+}
+
+TEST(ProfileManager, EqualNamesInFilesListTheLowestAndDeleteOneAtATime) {
+    ProfileTestEnvironment env;
+    PutProfile(env, 1, L"Same");
+    PutProfile(env, 4, L"Same");
+    env.Write("Profile_02.locsave", "location save");
+    env.manager->LoadGlobalConfiguration();
+    ProfileManager::ProfileEntry entry;
+    ASSERT_TRUE(env.manager->FindProfile(L"Same", entry));
+    EXPECT_EQ(entry.mIndex, 1);
+    EXPECT_EQ(env.manager->GetProfileCount(), 1);
+
+    ASSERT_TRUE(env.manager->DeleteProfile(L"Same", ".locsave"));
+    EXPECT_FALSE(fs::exists(env.Path("Profile_02.xml")));
+    EXPECT_FALSE(fs::exists(env.Path("Profile_02.locsave")));
+    ASSERT_TRUE(env.manager->FindProfile(L"Same", entry));
+    EXPECT_EQ(entry.mIndex, 4);
+
+    // The companion of this one does not exist: still a success.
+    ASSERT_TRUE(env.manager->DeleteProfile(L"Same", ".locsave"));
+    EXPECT_EQ(env.manager->GetProfileCount(), 0);
+    EXPECT_FALSE(env.manager->DeleteProfile(L"Same", ".locsave"));
+    // A suffix cannot reach outside the folder, even where the path would resolve.
+    PutProfile(env, 0, L"Anna");
+    env.manager->ScanProfiles();
+    fs::create_directory(env.Path("Profile_01"));
+    env.Write("../victim", "outside");
+    ASSERT_TRUE(env.manager->DeleteProfile(L"Anna", "/../../victim"));
+    EXPECT_FALSE(fs::exists(env.Path("Profile_01.xml")));
+    EXPECT_TRUE(fs::exists(env.folder / ".." / "victim"));
+}
+
+TEST(ProfileManager, RememberedProfilePath) {
+    ProfileTestEnvironment env;
+    env.manager->LoadGlobalConfiguration();
+    std::wstring name;
+    std::string path;
+    env.manager->StoreCurrentProfilePath();  // no current profile: nothing stored
+    EXPECT_FALSE(env.manager->GetString("CurrentProfilePath", path, ""));
+    EXPECT_FALSE(env.manager->LoadCurrentProfilePath(name));
+
+    ASSERT_TRUE(env.manager->CreateProfile(L"Anna"));
+    boost::shared_ptr<PlayerProfile> anna;
+    ASSERT_TRUE(env.manager->LoadProfileByName(anna, L"Anna"));
+    SetCurrentPlayerProfile(anna);
+    env.manager->StoreCurrentProfilePath();
+    EXPECT_TRUE(env.manager->GetString("CurrentProfilePath", path, ""));
+    EXPECT_EQ(path, "Profile_01");
+    ASSERT_TRUE(env.manager->LoadCurrentProfilePath(name));
+    EXPECT_EQ(name, L"Anna");
+
+    ASSERT_TRUE(env.manager->DeleteProfile(L"Anna", ".locsave"));
+    EXPECT_FALSE(env.manager->LoadCurrentProfilePath(name));
+
+    // The stored value names a file in the user data folder, nothing else.
+    PutProfile(env, 0, L"Inside");
+    fs::copy_file(env.Path("Profile_01.xml"), env.folder / ".." / "outside.xml");
+    for (const char* value : {"", "../outside", "./../outside", "..\\outside", "/etc/passwd"}) {
+        env.manager->SetString("CurrentProfilePath", value);
+        EXPECT_FALSE(env.manager->LoadCurrentProfilePath(name)) << value;
+    }
+}
+
+TEST(ProfileManager, SettingsInterface) {
+    ProfileTestEnvironment env;
+    // Before the settings store is loaded: defaults, and nothing is written.
+    int i = 0;
+    bool b = false;
+    std::string s;
+    env.manager->SetInt("1.MasterVolume", 5);
+    EXPECT_FALSE(env.manager->GetInt("1.MasterVolume", i, 80));
+    EXPECT_EQ(i, 80);
+    EXPECT_FALSE(env.manager->SaveConfiguration());
+    EXPECT_FALSE(fs::exists(env.Path("globalcfg.xml")));
+
+    env.manager->LoadGlobalConfiguration();
+    EXPECT_FALSE(env.manager->GetBool("1.Muted", b, true));
+    EXPECT_TRUE(b);
+    env.manager->SetInt("1.MasterVolume", 55);
+    env.manager->SetBool("1.Muted", false);
+    env.manager->SetString("1.Name", "x<y");
+    EXPECT_TRUE(env.manager->GetInt("1.MasterVolume", i, 80));
+    EXPECT_EQ(i, 55);
+    EXPECT_TRUE(env.manager->GetBool("1.Muted", b, true));
+    EXPECT_FALSE(b);
+    EXPECT_TRUE(env.manager->GetString("1.Name", s, ""));
+    EXPECT_EQ(s, "x<y");
+    EXPECT_FALSE(env.manager->GetInt("1.Name", i, 3));  // no number
+    EXPECT_EQ(i, 3);
+    EXPECT_FALSE(env.manager->GetBool("1.MasterVolume", b, true));  // no flag
+    EXPECT_TRUE(b);
+    IConfiguration& configuration = *env.manager;
+    EXPECT_TRUE(configuration.SaveConfiguration());
+    EXPECT_TRUE(fs::exists(env.Path("globalcfg.xml")));
+}
+
+TEST(ProfileManager, WithoutUserDataFolderEverySaveFails) {
+    ProfileTestEnvironment env;
+    SetUserDataFolder(std::wstring());
+    env.manager->LoadGlobalConfiguration();
+    env.manager->SetInt("1.MasterVolume", 5);
+    EXPECT_FALSE(env.manager->SaveConfiguration());
+    EXPECT_FALSE(env.manager->CreateProfile(L"Anna"));
+    EXPECT_EQ(env.manager->GetProfileCount(), 0);
+    // Nothing lands in the working folder or the would-be user data folder.
+    for (const char* file : {"globalcfg.xml", "Profile_01.xml"}) {
+        EXPECT_FALSE(fs::exists(file)) << file;
+        EXPECT_FALSE(fs::exists(env.Path(file))) << file;
+    }
+}
+
+// A failed write reports false and leaves the previous file whole.
+TEST(ProfileSaving, FailedWritesKeepTheOldFiles) {
+    ProfileTestEnvironment env;
+    env.manager->LoadGlobalConfiguration();
+    ASSERT_TRUE(env.manager->SaveConfiguration());
+    ASSERT_TRUE(env.manager->CreateProfile(L"Anna"));
+    boost::shared_ptr<PlayerProfile> anna;
+    ASSERT_TRUE(env.manager->LoadProfileByName(anna, L"Anna"));
+    const std::string oldProfile = env.Read("Profile_01.xml");
+    const std::string oldSettings = env.Read("globalcfg.xml");
+    anna->miPoints = 99;
+    env.manager->SetInt("1.MasterVolume", 7);
+
+    {
+        testing_support::FileSizeLimit fullDisk(200);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(env.manager->SaveProfile(anna));
+        EXPECT_FALSE(env.manager->SaveConfiguration());
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("AtomicFile: writing"), std::string::npos);
+    }
+    testing_support::ExpectWriteRefusedInUnwritableFolder(env.folder, [&] {
+        return env.manager->SaveProfile(anna) || env.manager->SaveConfiguration();
+    });
+    EXPECT_EQ(env.Read("Profile_01.xml"), oldProfile);
+    EXPECT_EQ(env.Read("globalcfg.xml"), oldSettings);
+    EXPECT_TRUE(TempFilesIn(env.folder).empty());
+
+    // Once the disk has room again the change lands.
+    ASSERT_TRUE(env.manager->SaveProfile(anna));
+    boost::shared_ptr<PlayerProfile> back;
+    ASSERT_TRUE(env.manager->LoadProfile(back, "Profile_01"));
+    EXPECT_EQ(back->miPoints, 99);
+}
+
+TEST(ProfileSaving, KillBetweenWritingAndRenamingKeepsTheOldProfile) {
+    ProfileTestEnvironment env;
+    env.manager->LoadGlobalConfiguration();
+    ASSERT_TRUE(env.manager->CreateProfile(L"Anna"));
+    boost::shared_ptr<PlayerProfile> anna;
+    ASSERT_TRUE(env.manager->LoadProfileByName(anna, L"Anna"));
+    const std::string old = env.Read("Profile_01.xml");
+    anna->miPoints = 500;
+    // The new document, as the save would write it.
+    ASSERT_TRUE(env.manager->WriteProfile(anna, "scratch"));
+    const std::string next = env.Read("scratch.xml");
+    fs::remove(env.Path("scratch.xml"));
+
+    const std::wstring target = Utf8ToWide(env.Path("Profile_01.xml").string());
+    EXPECT_EXIT(
+        {
+            AtomicFileWriter out(target);
+            out.Write(next.data(), next.size() / 2);
+            std::raise(SIGKILL);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(env.Read("Profile_01.xml"), old);
+
+    ProfileManager restarted(1);
+    restarted.LoadGlobalConfiguration();
+    EXPECT_EQ(Listed(restarted), std::vector<std::wstring>{L"Anna"});
+    boost::shared_ptr<PlayerProfile> back;
+    ASSERT_TRUE(restarted.LoadProfileByName(back, L"Anna"));
+    EXPECT_EQ(back->miPoints, 0);
+}
+
+}  // namespace
+}  // namespace Kelm

@@ -147,7 +147,10 @@ public:
     void Startup() override {}
     float UpdateFrame() override { return 0.0f; }
     void DrawFrame() override {}
-    void Quit() override { ++quits; }
+    void Quit() override {
+        ++quits;
+        if (log != nullptr) log->push_back("app.quit");
+    }
     void RequestClose() override {}
     void SetQuitFlag() override {}
     bool IsQuitRequested() override { return quits > 0; }
@@ -178,7 +181,10 @@ public:
     boost::shared_ptr<IZoomManager> CreateZoomManager() override { return boost::shared_ptr<IZoomManager>(); }
 
     boost::shared_ptr<WidgetManager> GetWidgetManager() override { return manager; }
-    void OnResourcesLoaded() override { ++resourcesLoaded; }
+    void OnResourcesLoaded() override {
+        ++resourcesLoaded;
+        if (log != nullptr) log->push_back("app.loaded");
+    }
     boost::shared_ptr<Widget> CreateLoadingScreen(bool firstLoad) override {
         loadingScreenFirstLoad.push_back(firstLoad);
         return loadingScreen;
@@ -195,6 +201,7 @@ public:
     void ApplyWidgetView(Widget* widget) override { viewsApplied.push_back(widget); }
 
     boost::shared_ptr<WidgetManager> manager;
+    Log* log = nullptr;
     int quits = 0;
     int resourcesLoaded = 0;
     boost::shared_ptr<Widget> loadingScreen;

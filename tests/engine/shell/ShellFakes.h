@@ -2,8 +2,11 @@
 // Fakes for the widget-tree and screen-manager tests: a widget that writes every
 // event it receives into a shared log, an application built on the screen manager,
 // a zoom manager, and a resource manager that records what it is asked.
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
@@ -118,8 +121,10 @@ public:
 class RecordingResourceManager : public ResourceManager {
 public:
     void DeleteResources(const std::string& group) override { calls.push_back("delete " + group); }
+    // On the loader thread this waits while the test holds the batch.
     bool LoadGroupNow(const std::string& group) override {
         calls.push_back("load " + group);
+        while (hold) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return true;
     }
     bool LoadAtlasSet(const std::string& name) override {
@@ -129,6 +134,7 @@ public:
     int CountGroupResources(const std::string&) override { return 3; }
 
     std::vector<std::string> calls;
+    std::atomic<bool> hold{false};
 };
 
 // An application made of the screen manager and trivial answers for the rest.

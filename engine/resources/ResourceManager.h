@@ -4,8 +4,8 @@
 // are released when its last handle goes. Requested groups are loaded in one
 // batch on a loader thread (StartBackgroundLoading) while the main thread draws.
 //
-// The manifests, lookups by id and atlas sets fill this class in later; for now it
-// holds the group table and the record types images refer to.
+// No manifest is read here: groups have no records, and the record types are the
+// ones images refer to.
 #include <atomic>
 #include <map>
 #include <string>

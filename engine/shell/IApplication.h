@@ -67,9 +67,9 @@ public:
     virtual boost::shared_ptr<IZoomManager> CreateZoomManager() = 0;
 };
 
-// The running application, seen through its screen-manager part; empty when none
-// runs. Until the application base derives from ScreenManager, an application
-// installs itself here (held weakly); the getter then falls back to GetApp().
+// The running application, seen through its screen-manager part: the one
+// installed with SetScreenManager (held weakly); empty when none runs. The
+// drawing context, widgets and the resource loader reach the application here.
 boost::shared_ptr<ScreenManager> GetScreenManager();
 void SetScreenManager(const boost::shared_ptr<ScreenManager>& application);
 

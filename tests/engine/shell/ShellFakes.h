@@ -132,6 +132,13 @@ public:
         return true;
     }
     int CountGroupResources(const std::string&) override { return 3; }
+    Font* FindFont(const std::string& id) override {
+        fontLookups.push_back(id);
+        return defaultFont;
+    }
+
+    Font* defaultFont = nullptr;
+    std::vector<std::string> fontLookups;
 
     std::vector<std::string> calls;
     std::atomic<bool> hold{false};

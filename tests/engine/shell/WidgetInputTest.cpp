@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/graphics/Font.h"
 #include "engine/renderers/NullRenderer.h"
 #include "tests/engine/shell/ShellFakes.h"
 
@@ -332,6 +333,34 @@ TEST(WidgetParts, ColoursDigitsAndNumberStrips) {
                    "DrawImage 74 5 flags=0x24 color=ff000000", "SetClipRect 86 5 10 12",
                    "DrawImage 36 5 flags=0x24 color=ff000000"}));
     EXPECT_EQ(g.GetClipRect(), TRect<float>(0, 0, 1024, 768));  // drawn on copies
+}
+
+TEST(WidgetParts, DrawResetsTheDrawingState) {
+    ShellEnvironment env;
+    struct NoFont : Font {
+        bool Load(const std::string&, const std::string&) override { return true; }
+    } font;
+    env.resources->defaultFont = &font;
+    LogWidget w(nullptr, "W");
+    Graphics g;
+    g.SetColor(1, 2, 3, 4);
+    g.SetDrawMode(1);
+    g.SetFiltering(false);
+    g.SetWrapMode(0);
+    g.SetPixelSnapping(true);
+    g.SetBlending(false);
+    w.Widget::Draw(&g);
+    EXPECT_EQ(g.GetColor(), Color(255, 255, 255, 255));
+    int s, d;
+    g.GetBlendFactors(s, d);
+    EXPECT_EQ(d, 5);
+    EXPECT_TRUE(g.GetFiltering());
+    EXPECT_TRUE(g.GetBlending());
+    EXPECT_TRUE(g.GetStateFlag());
+    EXPECT_FALSE(g.GetPixelSnapping());
+    EXPECT_EQ(g.GetWrapMode(), 1);
+    EXPECT_EQ(g.GetFont(), &font);
+    EXPECT_EQ(env.resources->fontLookups, std::vector<std::string>{"FONT_DEFAULT"});
 }
 
 TEST(WidgetParts, ResizeMoveAndRectangles) {

@@ -58,6 +58,8 @@ private:
 
 class InputManager {
 public:
+    enum { kKeyTab = 9, kKeyEnter = 13, kKeyShift = 16, kKeyControl = 17, kKeyAlt = 18 };
+
     InputManager() = default;
     InputManager(const InputManager&) = delete;
     InputManager& operator=(const InputManager&) = delete;

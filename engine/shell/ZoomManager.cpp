@@ -41,14 +41,14 @@ void IZoomManager::SetLayout(const ZoomLayout& layout) {
     mLayout = layout;
     const float a = static_cast<float>(mWindowWidth) / static_cast<float>(mWindowHeight);
     if (mKeepAspect) {
-        mWhole = Fit(layout.whole, a, true);
+        mWhole = Fit(layout.mWhole, a, true);
         mZoomed = mWhole;
     } else {
-        mWhole = Fit(layout.whole, a, false);
-        mZoomed = Fit(layout.zoomed, a, false);
+        mWhole = Fit(layout.mWhole, a, false);
+        mZoomed = Fit(layout.mZoomed, a, false);
     }
     mView = mWhole;
-    const DRect& w = layout.whole;
+    const DRect& w = layout.mWhole;
     mPanLeft = static_cast<float>(w.x);
     mPanTop = static_cast<float>(w.y);
     mPanRight = static_cast<float>(w.x + w.width);
@@ -231,10 +231,10 @@ void ZoomManager::GetLogicalSize(int& width, int& height) const {
     height = 768;
 }
 
-ZoomLayout ZoomManager::GetLogicalRect() const {
+ZoomLayout ZoomManager::GetLogicalRect() {
     ZoomLayout layout;
-    layout.zoomed = DRect(0, 0, 1024, 768);
-    layout.whole = layout.zoomed;
+    layout.mZoomed = DRect(0, 0, 1024, 768);
+    layout.mWhole = layout.mZoomed;
     return layout;
 }
 

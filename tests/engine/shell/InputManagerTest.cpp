@@ -193,10 +193,10 @@ public:
         w = 1024;
         h = 768;
     }
-    ZoomLayout GetLogicalRect() const override {
+    ZoomLayout GetLogicalRect() override {
         ZoomLayout layout;
-        layout.zoomed = DRect(256, 192, 512, 384);
-        layout.whole = DRect(0, 0, 1024, 768);
+        layout.mZoomed = DRect(256, 192, 512, 384);
+        layout.mWhole = DRect(0, 0, 1024, 768);
         return layout;
     }
 };

@@ -89,8 +89,8 @@ TEST(ZoomManager, ZoomCenterAndPan) {
 
     // A half-size zoomed rectangle lets the centre move, clamped to the bounds.
     ZoomLayout layout;
-    layout.whole = DRect(0, 0, 1024, 768);
-    layout.zoomed = DRect(0, 0, 512, 384);
+    layout.mWhole = DRect(0, 0, 1024, 768);
+    layout.mZoomed = DRect(0, 0, 512, 384);
     z.SetLayout(layout);
     z.SetZoom(1);
     z.SetCenter(0, 0);

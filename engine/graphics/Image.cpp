@@ -1,0 +1,127 @@
+#include "engine/graphics/Image.h"
+
+#include <vector>
+
+#include "engine/graphics/ImageTexture.h"
+
+namespace Kelm {
+
+namespace {
+
+// The size a record makes its image report: the record's own size when it has
+// one, else the pixel size over the record's divisor (kept in the record), else
+// the pixel size.
+float RecordSize(const ResourceManager::ImageRes& record, float& cached, int pixels) {
+    if (cached != -1.0f) return cached;
+    if (record.mIPhoneSpecific && record.mIPhoneScale != 0.0f) {
+        cached = static_cast<float>(pixels) / record.mIPhoneScale;
+        return cached;
+    }
+    return static_cast<float>(pixels);
+}
+
+}  // namespace
+
+void Image::Reset() {
+    mResource = nullptr;
+    mVerticalOffset = 0;
+    mColorFile.clear();
+    mAlphaFile.clear();
+    mPowerOfTwo = false;
+    mReady = 0;
+    mKind = kImageKind;
+    mWidth = 1;
+    mHeight = 1;
+}
+
+float Image::GetWidth() {
+    return mResource ? RecordSize(*mResource, mResource->mWidth, mWidth) : static_cast<float>(mWidth);
+}
+
+float Image::GetHeight() {
+    return mResource ? RecordSize(*mResource, mResource->mHeight, mHeight) : static_cast<float>(mHeight);
+}
+
+bool Image::SetTexture(boost::shared_ptr<ImageTexture> texture) {
+    texture.reset();
+    return false;
+}
+
+int Image::GetTextureFormat() {
+    boost::shared_ptr<ImageTexture> texture = GetLoadedTexture();
+    return texture ? texture->GetFormat() : 0;
+}
+
+void Image::UpdateTexCoords() {
+    const float ax = mAtlasCell ? static_cast<float>(mAtlasX) : 0.0f;
+    const float ay = mAtlasCell ? static_cast<float>(mAtlasY) : 0.0f;
+    float tw = 1.0f, th = 1.0f;
+    if (boost::shared_ptr<ImageTexture> texture = GetLoadedTexture()) {
+        tw = static_cast<float>(texture->GetWidth());
+        th = static_cast<float>(texture->GetHeight());
+    }
+    const float w = static_cast<float>(mWidth), h = static_cast<float>(mHeight);
+    if (!mRotated) {
+        mTexCoords.SetRect(ax / tw, ay / th, w / tw, h / th);
+        return;
+    }
+    // Three steps of RotateCorners turn the quad a quarter back: the picture's
+    // top-left samples the cell's top-right corner.
+    mTexCoords.SetRect(ax / tw, ay / th, h / tw, w / th);
+    for (int i = 0; i < 3; ++i) mTexCoords.RotateCorners();
+}
+
+void Image::FinishLoad(const std::string& colorFile, const std::string& alphaFile) {
+    UpdateTexCoords();
+    mPowerOfTwo = !mAtlasCell && (mWidth & (mWidth - 1)) == 0 && (mHeight & (mHeight - 1)) == 0;
+    mReady = 1;
+    mColorFile = colorFile;
+    mAlphaFile = alphaFile;
+}
+
+void Image::SetAtlasPlace(int x, int y, bool rotated, int width, int height) {
+    mAtlasX = x;
+    mAtlasY = y;
+    mRotated = rotated;
+    mAtlasCell = true;
+    mWidth = width;
+    mHeight = height;
+}
+
+void Image::ClearAtlasPlace() {
+    mAtlasX = 0;
+    mAtlasY = 0;
+    mRotated = false;
+    mAtlasCell = false;
+}
+
+bool Image::GetPixels(uint32_t* buffer, size_t bufferBytes) {
+    if (buffer == nullptr || mWidth <= 0 || mHeight <= 0) return false;
+    const size_t w = static_cast<size_t>(mWidth), h = static_cast<size_t>(mHeight);
+    if (bufferBytes < w * h * 4) return false;
+    if (!mAtlasCell) return ReadPixels(0, mVerticalOffset, mWidth, mHeight, buffer);
+    if (!mRotated) return ReadPixels(mAtlasX, mAtlasY, mWidth, mHeight, buffer);
+    // The cell is stored turned: read it as height x width and turn it back.
+    std::vector<uint32_t> turned(w * h);
+    if (!ReadPixels(mAtlasX, mAtlasY, mHeight, mWidth, turned.data())) return false;
+    for (size_t i = 0; i < h; ++i)
+        for (size_t j = 0; j < w; ++j) buffer[i * w + j] = turned[j * h + (h - 1 - i)];
+    return true;
+}
+
+bool Image::GetLoadedSize(int& width, int& height) {
+    if (GetLoadedTexture()) {
+        width = mWidth;
+        height = mHeight;
+        return true;
+    }
+    width = 0;
+    height = 0;
+    return false;
+}
+
+float Image::GetCelWidth() { return mResource ? mResource->mCelWidth : GetWidth(); }
+
+float Image::GetCelHeight() { return mResource ? mResource->mCelHeight : GetHeight(); }
+
+}  // namespace Kelm

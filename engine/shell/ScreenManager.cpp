@@ -1,0 +1,243 @@
+#include "engine/shell/ScreenManager.h"
+
+#include <mutex>
+
+#include <boost/bind/bind.hpp>
+#include <boost/weak_ptr.hpp>
+
+#include "engine/platform/Threads.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/shell/IZoomManager.h"
+#include "engine/shell/System.h"
+#include "engine/shell/Widget.h"
+#include "engine/shell/WidgetManager.h"
+
+namespace Kelm {
+
+namespace {
+
+std::mutex gApplicationLock;
+boost::weak_ptr<ScreenManager> gApplication;
+
+}  // namespace
+
+boost::shared_ptr<ScreenManager> GetScreenManager() {
+    std::lock_guard<std::mutex> lock(gApplicationLock);
+    return gApplication.lock();
+}
+
+void SetScreenManager(const boost::shared_ptr<ScreenManager>& application) {
+    std::lock_guard<std::mutex> lock(gApplicationLock);
+    gApplication = application;
+}
+
+ScreenManager::ScreenManager() = default;
+
+ScreenManager::~ScreenManager() {
+    mLoadingScreen.reset();
+    mStartupGroups.clear();
+    mBackgroundGroups.clear();
+    mDeferredCalls.clear();
+}
+
+// ---- Queued operations ----
+
+void ScreenManager::PushScreen(const boost::shared_ptr<Widget>& screen, bool replace) {
+    if (!screen) return;
+    QueueDeferredCall(boost::bind(&ScreenManager::DoPushScreen, this, screen, replace));
+}
+
+void ScreenManager::RemoveScreen(Widget* screen) {
+    QueueDeferredCall(boost::bind(&ScreenManager::DoRemoveScreen, this, screen));
+}
+
+void ScreenManager::PopScreen() { QueueDeferredCall(boost::bind(&ScreenManager::DoPopScreen, this)); }
+
+void ScreenManager::PopToBottom() { QueueDeferredCall(boost::bind(&ScreenManager::DoPopToBottom, this)); }
+
+void ScreenManager::MoveScreenToTop(const boost::shared_ptr<Widget>& screen) {
+    if (!screen) return;
+    RemoveScreen(screen.get());
+    PushScreen(screen, true);
+}
+
+boost::shared_ptr<Widget> ScreenManager::GetTopScreen() {
+    return mScreens.empty() ? boost::shared_ptr<Widget>() : mScreens.back();
+}
+
+// ---- The changes themselves ----
+
+void ScreenManager::DoPushScreen(const boost::shared_ptr<Widget>& screen, bool replace) {
+    boost::shared_ptr<WidgetManager> manager = GetWidgetManager();
+    if (!mScreens.empty()) {
+        boost::shared_ptr<Widget> top = mScreens.back();
+        if (screen != mLoadingScreen) top->OnScreenCovered(screen);
+        if (replace) {
+            if (manager) manager->RemoveWidget(top.get());
+        } else {
+            top->SetVisible(false);
+            top->SetDisabled(true);
+        }
+    }
+    screen->SetSelf(screen);
+    mScreens.push_back(screen);
+    screen->Resize(0.0f, 0.0f, GetWidth(), GetHeight());
+    ActivateTopScreen();
+}
+
+void ScreenManager::DoRemoveScreen(Widget* screen) {
+    // The pointer is only compared until it is found on the stack, where a shared
+    // reference keeps it alive.
+    if (boost::shared_ptr<WidgetManager> manager = GetWidgetManager()) manager->RemoveWidget(screen);
+    for (size_t i = mScreens.size(); i-- > 0;) {
+        if (mScreens[i].get() != screen) continue;
+        boost::shared_ptr<Widget> held = mScreens[i];
+        held->ReleaseResourceGroups();
+        mScreens.erase(mScreens.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    ActivateTopScreen();
+}
+
+void ScreenManager::DoPopScreen() {
+    if (mScreens.empty()) return;
+    boost::shared_ptr<Widget> top = mScreens.back();
+    if (boost::shared_ptr<WidgetManager> manager = GetWidgetManager()) manager->RemoveWidget(top.get());
+    top->ReleaseResourceGroups();
+    top->ReleaseTransientGroups();
+    mScreens.pop_back();
+    ActivateTopScreen();
+}
+
+void ScreenManager::DoPopToBottom() {
+    // The dropped screens leave the widget tree when their last owner lets go.
+    while (mScreens.size() > 1) {
+        mScreens.back()->ReleaseResourceGroups();
+        mScreens.pop_back();
+    }
+    ActivateTopScreen();
+}
+
+void ScreenManager::ActivateTopScreen() {
+    // A pending call activates the top screen itself when it ends.
+    if (mScreens.empty() || !mDeferredCalls.empty()) return;
+    boost::shared_ptr<Widget> top = mScreens.back();
+    if (boost::shared_ptr<IZoomManager> zoom = GetZoomManager()) {
+        zoom->SetLayout(top->GetViewSettings());
+        zoom->Recompute();
+    }
+    if (top != mLoadingScreen) {
+        top->LoadResourceGroups();
+        // Loading started and queued the loading screen: activation waits for it.
+        if (!mDeferredCalls.empty()) return;
+    }
+    top->SetDisabled(false);
+    top->SetVisible(true);
+    if (boost::shared_ptr<WidgetManager> manager = GetWidgetManager()) {
+        manager->AddWidget(top.get());
+        manager->SetFocus(top.get());
+    }
+    top->OnScreenActivated();
+}
+
+// ---- The update ----
+
+void ScreenManager::Update(float /*step*/) {
+    while (!mDeferredCalls.empty()) {
+        boost::function<void()> call = mDeferredCalls.front();
+        mDeferredCalls.pop_front();
+        // An empty call is skipped rather than thrown out of the update.
+        if (call) call();
+    }
+    if (mScreens.empty()) Quit();
+    if (AtomicCompareExchange(mLoadingFinishedSignal, 1, 1) == 1) OnLoadingFinished();
+    if (AtomicExchange(mRedrawLoadingScreen, 0) == 1 && mLoadingScreen) mLoadingScreen->SetDirty();
+    if (mLoadingCompleted && mLoadingScreen) {
+        boost::shared_ptr<Widget> loading = mLoadingScreen;
+        if (ManagesLoadingScreen()) DoRemoveScreen(loading.get());
+        mLoadingScreen.reset();
+        mLoadingCompleted = false;
+        if (mFirstLoad) {
+            mStartupGroups.clear();
+            mFirstLoad = false;
+        }
+    }
+}
+
+// ---- Loading ----
+
+bool ScreenManager::ShowLoadingScreen(int /*loadingTotal*/) {
+    if (mLoadingScreen) return true;
+    mLoadingScreen = CreateLoadingScreen(mFirstLoad);
+    if (!mLoadingScreen) return false;
+    if (ManagesLoadingScreen()) PushScreen(mLoadingScreen, false);
+    return true;
+}
+
+void ScreenManager::SignalLoadingFinished() { AtomicExchange(mLoadingFinishedSignal, 1); }
+
+void ScreenManager::OnLoadingFinished() {
+    AtomicExchange(mLoadingFinishedSignal, 0);
+    if (!mFirstLoad && ManagesLoadingScreen()) {
+        mLoadingCompleted = true;
+        return;
+    }
+    OnResourcesLoaded();
+    mLoadingCompleted = true;
+}
+
+void ScreenManager::RedrawLoadingScreen() {
+    // The loader thread calls this: the widget tree is touched on the main thread only.
+    AtomicExchange(mRedrawLoadingScreen, 1);
+}
+
+void ScreenManager::ReleaseHiddenScreenResources() {
+    if (mScreens.empty()) return;
+    mReleasing = true;
+    size_t active = mScreens.size() - 1;
+    if (mLoadingScreen && mScreens.back() == mLoadingScreen && active > 0) --active;
+    for (size_t i = 0; i < active; ++i) {
+        boost::shared_ptr<Widget> candidate = mScreens[i];
+        if (candidate->IsVisible()) continue;
+        if (candidate->ReleaseResourceGroups()) {
+            mReleasing = false;
+            return;
+        }
+    }
+    mScreens[active]->ReleaseTransientGroups();
+    mReleasing = false;
+}
+
+void ScreenManager::Shutdown() {
+    if (boost::shared_ptr<WidgetManager> manager = GetWidgetManager())
+        for (const boost::shared_ptr<Widget>& screen : mScreens) manager->RemoveWidget(screen.get());
+    mScreens.clear();
+    mBackgroundGroups.clear();
+}
+
+void ScreenManager::LoadStartupGroups() {
+    boost::shared_ptr<ResourceManager> rm = GetResourceManager();
+    if (!rm) return;
+    std::vector<std::string> groups, atlasSets;
+    GetStartupGroups(groups, atlasSets);
+    for (const std::string& atlas : atlasSets) rm->LoadAtlasSet(atlas);
+    for (const std::string& name : groups) {
+        boost::shared_ptr<cResInstance> handle = rm->GetResourceGroup(name);
+        if (!handle) continue;
+        if (!handle->IsLoaded()) handle->LoadNow();
+        mStartupGroups.push_back(handle);
+    }
+
+    groups.clear();
+    atlasSets.clear();
+    GetResourceGroups(groups, atlasSets);
+    for (const std::string& name : groups) {
+        boost::shared_ptr<cResInstance> handle = rm->GetResourceGroup(name);
+        // A name that finds no group ends the step.
+        if (!handle) return;
+        mBackgroundGroups.push_back(handle);
+        handle->RequestLoad();
+    }
+    for (const std::string& atlas : atlasSets) rm->LoadAtlasSet(atlas);
+}
+
+}  // namespace Kelm

@@ -1,0 +1,100 @@
+#pragma once
+// The screen stack of the application. Every change (push, pop, remove, move to
+// top) is queued as a deferred call and happens at the start of the next update,
+// before the widget tree updates, so a screen may ask for its own removal from its
+// own handlers. The top screen is the active one: a top-level widget of the widget
+// manager. Also tracks the loading of resource groups around the background
+// loader and its loading screen.
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include "engine/shell/IApplication.h"
+
+namespace Kelm {
+
+class Widget;
+class WidgetManager;
+class cResInstance;
+
+class ScreenManager : public IApplication {
+public:
+    using ScreenList = std::vector<boost::shared_ptr<Widget>>;
+
+    ScreenManager();
+    ~ScreenManager() override;
+
+    // Takes every screen out of the widget tree, empties the stack, releases the
+    // background groups.
+    void Shutdown() override;
+    // Releases the groups of hidden screens below the active one, bottom up, until
+    // one held a loaded group; failing that, the active screen's transient groups.
+    void ReleaseHiddenScreenResources() override;
+    bool IsReleasingResources() override { return mReleasing; }
+
+    // Without replace the covered screen stays in the tree, hidden and disabled.
+    virtual void PushScreen(const boost::shared_ptr<Widget>& screen, bool replace);
+    virtual void RemoveScreen(Widget* screen);
+    virtual void PopScreen();
+    virtual void PopToBottom();
+    virtual void MoveScreenToTop(const boost::shared_ptr<Widget>& screen);
+    virtual boost::shared_ptr<Widget> GetTopScreen();
+    // Makes (or reuses) the loading screen; false when the application has none.
+    virtual bool ShowLoadingScreen(int loadingTotal);
+    // Called on the loader thread when a batch is done.
+    virtual void SignalLoadingFinished();
+    virtual void OnLoadingFinished();
+    // Any thread: the loading screen is set dirty at the next update.
+    virtual void RedrawLoadingScreen();
+    virtual bool IsLoadingScreenShown() { return static_cast<bool>(mLoadingScreen); }
+    virtual boost::shared_ptr<WidgetManager> GetWidgetManager() = 0;
+    // Runs the deferred calls, quits when no screen is left, and handles finished
+    // loading.
+    virtual void Update(float step);
+    virtual int GetScreenCount() { return static_cast<int>(mScreens.size()); }
+    virtual void OnResourcesLoaded() = 0;
+    virtual boost::shared_ptr<Widget> CreateLoadingScreen(bool firstLoad) = 0;
+    // True: the screen manager pushes and removes the loading screen itself.
+    virtual bool ManagesLoadingScreen() { return true; }
+    // Groups loaded at once at start-up.
+    virtual void GetStartupGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) = 0;
+    // Groups queued for the background loader at start-up.
+    virtual void GetResourceGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) = 0;
+    virtual ScreenList& GetScreens() { return mScreens; }
+    // Installs a widget's own view before the widget tree draws it; the
+    // application base does the work.
+    virtual void ApplyWidgetView(Widget* /*widget*/) {}
+
+    // Queues a call for the start of the next update (main thread).
+    void QueueDeferredCall(const boost::function<void()>& call) { mDeferredCalls.push_back(call); }
+    size_t GetPendingCallCount() const { return mDeferredCalls.size(); }
+    void LoadStartupGroups();
+    void ActivateTopScreen();
+    bool IsLoadingCompleted() const { return mLoadingCompleted; }
+    bool IsFirstLoad() const { return mFirstLoad; }
+    const boost::shared_ptr<Widget>& GetLoadingScreen() const { return mLoadingScreen; }
+
+private:
+    void DoPushScreen(const boost::shared_ptr<Widget>& screen, bool replace);
+    void DoRemoveScreen(Widget* screen);
+    void DoPopScreen();
+    void DoPopToBottom();
+
+    ScreenList mScreens;
+    std::deque<boost::function<void()>> mDeferredCalls;
+    bool mReleasing = false;
+    std::vector<boost::shared_ptr<cResInstance>> mBackgroundGroups;
+    bool mFirstLoad = true;
+    std::vector<boost::shared_ptr<cResInstance>> mStartupGroups;
+    boost::shared_ptr<Widget> mLoadingScreen;
+    bool mLoadingCompleted = false;
+    std::atomic<int32_t> mLoadingFinishedSignal{0};
+    std::atomic<int32_t> mRedrawLoadingScreen{0};
+};
+
+}  // namespace Kelm

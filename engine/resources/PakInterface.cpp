@@ -106,6 +106,11 @@ bool ParseDirectory(Source& read, int64_t fileLength, const std::string& path,
         }
         records.push_back(record);
     }
+    if (static_cast<uint64_t>(position) + total > static_cast<uint64_t>(fileLength)) {
+        error = FormatStringAnyLength("archive '%s': directory does not fit the file: the stored files run past its end",
+                                      path.c_str());
+        return false;
+    }
     for (PakDirectoryRecord& r : records) r.mStart += position;
     return true;
 }

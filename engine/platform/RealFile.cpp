@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +22,9 @@ struct Listing {
     dev_t device = 0;
     ino_t inode = 0;
     struct timespec modified = {0, 0};
+    // Folder times tick coarsely: a listing read within a second of the folder's
+    // last change may miss a name added in the same tick, so a miss re-reads it.
+    bool recent = true;
     std::vector<std::string> names;  // sorted, so that a choice among case twins is stable
 };
 
@@ -38,6 +42,31 @@ bool SameTime(const struct timespec& a, const struct timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+void ReadListing(const std::string& folder, const struct stat& st, Listing& listing) {
+    listing.names.clear();
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const struct dirent* entry = ::readdir(dir)) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                listing.names.emplace_back(entry->d_name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(listing.names.begin(), listing.names.end());
+    listing.device = st.st_dev;
+    listing.inode = st.st_ino;
+    listing.modified = st.st_mtim;
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    listing.recent = now.tv_sec - st.st_mtim.tv_sec < 2;
+}
+
+std::string Match(const Listing& listing, const std::string& name) {
+    for (const std::string& candidate : listing.names) {
+        if (CompareNoCase(candidate, name) == 0) return candidate;
+    }
+    return std::string();
+}
+
 // The entry of folder whose name equals name without regard to case; empty when none.
 std::string FindNoCase(const std::string& folder, const std::string& name) {
     struct stat st;
@@ -45,24 +74,14 @@ std::string FindNoCase(const std::string& folder, const std::string& name) {
 
     std::lock_guard<std::mutex> lock(ListingMutex());
     Listing& listing = Listings()[folder];
-    if (listing.device != st.st_dev || listing.inode != st.st_ino || !SameTime(listing.modified, st.st_mtim)) {
-        listing.names.clear();
-        if (DIR* dir = ::opendir(folder.c_str())) {
-            while (const struct dirent* entry = ::readdir(dir)) {
-                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                    listing.names.emplace_back(entry->d_name);
-            }
-            ::closedir(dir);
-        }
-        std::sort(listing.names.begin(), listing.names.end());
-        listing.device = st.st_dev;
-        listing.inode = st.st_ino;
-        listing.modified = st.st_mtim;
+    const bool stale = listing.device != st.st_dev || listing.inode != st.st_ino || !SameTime(listing.modified, st.st_mtim);
+    if (stale) ReadListing(folder, st, listing);
+    std::string match = Match(listing, name);
+    if (match.empty() && !stale && listing.recent) {
+        ReadListing(folder, st, listing);
+        match = Match(listing, name);
     }
-    for (const std::string& candidate : listing.names) {
-        if (CompareNoCase(candidate, name) == 0) return candidate;
-    }
-    return std::string();
+    return match;
 }
 
 bool Exists(const std::string& path) {

@@ -90,6 +90,7 @@ bool ParseDirectory(Source& read, int64_t fileLength, const std::string& path,
         if (!complete) {
             error = FormatStringAnyLength("archive '%s': directory record %zu is cut off by the end of the file",
                                           path.c_str(), records.size() + 1);
+            records.clear();
             return false;
         }
         position += 1 + length + 12;
@@ -102,6 +103,7 @@ bool ParseDirectory(Source& read, int64_t fileLength, const std::string& path,
             error = FormatStringAnyLength(
                 "archive '%s': directory does not fit the file: stored file '%s' (%u bytes) ends past its end",
                 path.c_str(), record.mName.c_str(), record.mSize);
+            records.clear();
             return false;
         }
         records.push_back(record);
@@ -109,6 +111,7 @@ bool ParseDirectory(Source& read, int64_t fileLength, const std::string& path,
     if (static_cast<uint64_t>(position) + total > static_cast<uint64_t>(fileLength)) {
         error = FormatStringAnyLength("archive '%s': directory does not fit the file: the stored files run past its end",
                                       path.c_str());
+        records.clear();
         return false;
     }
     for (PakDirectoryRecord& r : records) r.mStart += position;

@@ -73,7 +73,7 @@ struct PakDirectoryRecord {
 };
 
 // Reads and checks the directory of the archive at the path (as AddPakFile does,
-// without mounting it). False with a one-line reason in error.
+// without mounting it). False with a one-line reason in error and no records.
 bool ReadPakDirectory(const std::string& archivePath, std::vector<PakDirectoryRecord>& records, std::string& error);
 
 class PakInterfaceBase {

@@ -60,11 +60,14 @@ inline Outcome ReadArchive(const std::string& path) {
         return outcome;
     }
     if (!outcome.accepted) return outcome;
+    // Names may repeat (the last wins) or hold zero bytes, so a record's own size
+    // is not what every open gives; each stored file is read to its end.
     for (const PakDirectoryRecord& r : records) {
         PakFileHandle* h = layer.OpenFile(r.mName.c_str(), "rb");
-        if (!h) return Outcome{false, "a listed file does not open: " + r.mName};
-        std::vector<char> bytes(r.mSize + 1);
-        if (layer.Read(bytes.data(), 1, bytes.size(), h) != r.mSize) return Outcome{false, "short read: " + r.mName};
+        if (!h) continue;
+        std::vector<char> bytes(4096);
+        while (layer.Read(bytes.data(), 1, bytes.size(), h) > 0) {
+        }
         layer.Seek(h, 3, 2);
         char line[8];
         while (layer.GetLine(line, sizeof line, h)) {

@@ -44,6 +44,7 @@ public:
     int GetPosition() const { return mPosition; }
     int GetSize() const { return mSize; }
     char* GetBuffer() { return mBuffer.get(); }
+    const char* GetBuffer() const { return mBuffer.get(); }
     // Stores the byte when the index lies inside the copy; returns the index.
     int SetByte(int index, char value);
 

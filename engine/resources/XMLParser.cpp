@@ -94,7 +94,7 @@ void XMLParser::Terminate(int index) {
     mReader.SetByte(index, '\0');
 }
 
-int XMLParser::GetCurrentLineNum() {
+int XMLParser::GetCurrentLineNum() const {
     const char* buffer = mReader.GetBuffer();
     if (!buffer) return 1;
     const int position = mReader.GetPosition();

@@ -60,7 +60,7 @@ public:
     bool NextElement(XMLElement& element);
     bool HasFailed() const { return mFailed; }
     // 1 + the line feeds before the current position.
-    int GetCurrentLineNum();
+    int GetCurrentLineNum() const;
     std::string GetFileName() const { return mFileName; }
     // With the option on, start tags are skipped to their end without reading
     // attributes (quotes are not recognised then).
@@ -92,8 +92,8 @@ private:
     // Line counting: line feeds overwritten by Terminate, in increasing order,
     // and the last counted position.
     std::vector<int> mTerminatedLineFeeds;
-    int mCountedPosition = 0;
-    int mCountedLines = 0;
+    mutable int mCountedPosition = 0;
+    mutable int mCountedLines = 0;
 };
 
 }  // namespace Kelm

@@ -19,7 +19,7 @@ public:
 };
 
 std::string Write(const std::string& name, const std::string& content) {
-    const fs::path path = fs::absolute(fs::path(KELM_TEST_WORK_DIR) / "tables" / name);
+    const fs::path path = fs::absolute(fs::path(KELM_TEST_WORK_DIR) / TestScoped("tables") / name);
     WriteBytes(path, content);
     return path.string();
 }

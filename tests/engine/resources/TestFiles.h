@@ -12,9 +12,17 @@ namespace testfiles {
 
 namespace fs = std::filesystem;
 
-// An empty folder of that name under the test's work folder (absolute path).
+// A name of its own for the running test: ctest runs the cases of one suite in
+// parallel processes that share the work folder.
+inline std::string TestScoped(const std::string& name) {
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    return info ? std::string(info->test_suite_name()) + "." + info->name() + "." + name : name;
+}
+
+// An empty folder of that name, scoped to the running test, under the work folder
+// (absolute path).
 inline fs::path FreshFolder(const std::string& name) {
-    fs::path p = fs::absolute(fs::path(KELM_TEST_WORK_DIR) / name);
+    fs::path p = fs::absolute(fs::path(KELM_TEST_WORK_DIR) / TestScoped(name));
     fs::remove_all(p);
     fs::create_directories(p);
     return p;

@@ -18,7 +18,8 @@ class Loaded {
 public:
     Loaded(const std::string& bytes, int encoding) {
         static int counter = 0;
-        const fs::path path = fs::absolute(fs::path(KELM_TEST_WORK_DIR) / ("utf" + std::to_string(counter++)));
+        const fs::path path =
+            fs::absolute(fs::path(KELM_TEST_WORK_DIR) / TestScoped("utf" + std::to_string(counter++)));
         WriteBytes(path, bytes);
         mFile = PakFOpen(path.string().c_str(), "rb");
         EXPECT_NE(mFile, nullptr);

@@ -12,7 +12,8 @@ using namespace testfiles;
 
 std::string WriteXml(const std::string& content) {
     static int counter = 0;
-    const fs::path path = fs::absolute(fs::path(KELM_TEST_WORK_DIR) / ("x" + std::to_string(counter++) + ".xml"));
+    const fs::path path =
+        fs::absolute(fs::path(KELM_TEST_WORK_DIR) / TestScoped("x" + std::to_string(counter++) + ".xml"));
     WriteBytes(path, content);
     return path.string();
 }

@@ -143,7 +143,6 @@ TEST(TextTable, LoadPropertiesRequiredAndOptional) {
 // Each case: the archives present (relative to a folder "bin" that is the current
 // folder), and the expected outcome.
 TEST(ArchiveDiscovery, CandidateOrder) {
-    const fs::path root = FreshFolder("mount");
     const struct {
         const char* name;
         std::vector<std::string> archives;  // "which.txt" in each holds the archive's own path
@@ -162,7 +161,7 @@ TEST(ArchiveDiscovery, CandidateOrder) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        const fs::path base = FreshFolder("mount/case");
+        const fs::path base = FreshFolder("mountcase");
         fs::create_directories(base / "bin");
         fs::create_directories(base / "Resources");
         for (size_t i = 0; i < r.archives.size(); ++i) {

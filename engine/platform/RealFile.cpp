@@ -17,7 +17,7 @@ namespace Kelm {
 
 namespace {
 
-// One folder's names, valid while the folder's inode and change time stay the same.
+// One folder's names, valid while the folder's inode and modification time stay the same.
 struct Listing {
     dev_t device = 0;
     ino_t inode = 0;
@@ -74,7 +74,8 @@ std::string FindNoCase(const std::string& folder, const std::string& name) {
 
     std::lock_guard<std::mutex> lock(ListingMutex());
     Listing& listing = Listings()[folder];
-    const bool stale = listing.device != st.st_dev || listing.inode != st.st_ino || !SameTime(listing.modified, st.st_mtim);
+    const bool stale =
+        listing.device != st.st_dev || listing.inode != st.st_ino || !SameTime(listing.modified, st.st_mtim);
     if (stale) ReadListing(folder, st, listing);
     std::string match = Match(listing, name);
     if (match.empty() && !stale && listing.recent) {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "engine/platform/RealFile.h"
 #include "engine/shell/PathUtils.h"
 #include "engine/shell/TextUtils.h"
 
@@ -87,12 +88,12 @@ std::wstring getAppDataFolder() {
 
 FILE* FOpenWide(const std::wstring& path, const std::wstring& mode) {
     if (path.empty()) return nullptr;
-    return std::fopen(ToNative(GetFullPath(path)).c_str(), NarrowString(mode).c_str());
+    return OpenRealFile(ToNative(GetFullPath(path)), NarrowString(mode));
 }
 
 FILE* FOpen(const std::string& path, const std::string& mode) {
     if (path.empty()) return nullptr;
-    return std::fopen(path.c_str(), mode.c_str());
+    return OpenRealFile(path, mode);
 }
 
 void SetUserDataFolder(const std::wstring& path) {

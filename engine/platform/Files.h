@@ -32,7 +32,10 @@ std::wstring GetExecutableFolder();
 // Empty when neither gives a folder.
 std::wstring getAppDataFolder();
 
-// Relative paths resolve against the working folder. No file on any failure.
+// Relative paths resolve against the working folder. Both go through the one
+// real-file opener (engine/platform/RealFile.h): "\" or "/" separators, names
+// matched without regard to case, carriage returns dropped in text reads. No file
+// on any failure.
 FILE* FOpenWide(const std::wstring& path, const std::wstring& mode);
 FILE* FOpen(const std::string& path, const std::string& mode);
 

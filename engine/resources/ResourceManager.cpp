@@ -8,6 +8,7 @@
 
 #include "engine/graphics/Image.h"
 #include "engine/platform/Threads.h"
+#include "engine/resources/PakInterface.h"
 #include "engine/shell/ScreenManager.h"
 #include "engine/shell/System.h"
 
@@ -157,6 +158,21 @@ bool ResourceManager::LoadAtlasSet(const std::string& /*name*/) { return false; 
 int ResourceManager::CountGroupResources(const std::string& /*group*/) { return 0; }
 
 Font* ResourceManager::FindFont(const std::string& /*id*/) { return nullptr; }
+
+bool ResourceManager::LoadManifest(const std::string& path) {
+    mErrorText.clear();
+    if (PakFileExists(path.c_str())) return true;
+    mErrorText = "ResourceManager::Cannot open file in File '" + path + "'";
+    return false;
+}
+
+void ResourceManager::StartLoadingGroup(const std::string& /*name*/) { mErrorText.clear(); }
+
+bool ResourceManager::LoadNextResource() { return false; }
+
+bool ResourceManager::HadError() { return !mErrorText.empty(); }
+
+std::string ResourceManager::GetErrorText() { return mErrorText; }
 
 void StartBackgroundLoading() {
     WaitWhileBusy();

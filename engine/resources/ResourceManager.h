@@ -127,11 +127,22 @@ public:
     // The font of a font record; none when it is not defined or not loaded.
     virtual Font* FindFont(const std::string& id);
 
+    // Manifests and loading a group one resource at a time. Minimal here: no
+    // manifest records are read and a group has nothing to load.
+    // False, with the error text, when the manifest cannot be read.
+    virtual bool LoadManifest(const std::string& path);
+    virtual void StartLoadingGroup(const std::string& name);
+    // Loads the group's next resource; false when none is left.
+    virtual bool LoadNextResource();
+    virtual bool HadError();
+    virtual std::string GetErrorText();
+
 private:
     boost::shared_ptr<cResGroup> FindOrAddGroup(const std::string& name);
 
     std::vector<boost::shared_ptr<cResGroup>> mGroups;
     std::map<std::string, boost::weak_ptr<cResInstance>> mGroupHandles;
+    std::string mErrorText;
 };
 
 // Loads every pending group in one batch on a new loader thread; nothing when no

@@ -68,8 +68,9 @@ public:
 };
 
 // The running application, seen through its screen-manager part: the one
-// installed with SetScreenManager (held weakly); empty when none runs. The
-// drawing context, widgets and the resource loader reach the application here.
+// installed with SetScreenManager (held weakly), else the platform object's
+// application; empty when none runs. The drawing context, widgets and the
+// resource loader reach the application here.
 boost::shared_ptr<ScreenManager> GetScreenManager();
 void SetScreenManager(const boost::shared_ptr<ScreenManager>& application);
 

@@ -8,6 +8,7 @@
 #include "engine/platform/Threads.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/shell/IZoomManager.h"
+#include "engine/shell/KelmAppBase.h"
 #include "engine/shell/System.h"
 #include "engine/shell/Widget.h"
 #include "engine/shell/WidgetManager.h"
@@ -22,8 +23,12 @@ boost::weak_ptr<ScreenManager> gApplication;
 }  // namespace
 
 boost::shared_ptr<ScreenManager> GetScreenManager() {
-    std::lock_guard<std::mutex> lock(gApplicationLock);
-    return gApplication.lock();
+    {
+        std::lock_guard<std::mutex> lock(gApplicationLock);
+        if (boost::shared_ptr<ScreenManager> installed = gApplication.lock()) return installed;
+    }
+    // Otherwise the platform object's application.
+    return GetApp();
 }
 
 void SetScreenManager(const boost::shared_ptr<ScreenManager>& application) {

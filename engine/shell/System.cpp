@@ -1,16 +1,112 @@
 #include "engine/shell/System.h"
 
 #include <atomic>
+#include <mutex>
+
+#include "engine/platform/Files.h"
+#include "engine/renderers/Renderer.h"
+#include "engine/resources/ProfileManager.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/shell/ICursorManager.h"
+#include "engine/shell/IMainLoop.h"
+#include "engine/shell/IZoomManager.h"
+#include "engine/shell/InputManager.h"
+#include "engine/shell/KelmAppBase.h"
+#include "engine/shell/OSServices.h"
+#include "engine/sound/MusicInterface.h"
+#include "engine/sound/SoundManager.h"
 
 namespace Kelm {
 
 namespace {
+
 std::atomic<System*> gSystem{nullptr};
+
+std::mutex gFactoryLock;
+
+ApplicationFactory& Factory() {
+    static ApplicationFactory factory;
+    return factory;
+}
+
 }  // namespace
 
 System* System::Instance() { return gSystem.load(); }
 
 void System::SetInstance(System* system) { gSystem.store(system); }
+
+void System::SetApplicationFactory(const ApplicationFactory& factory) {
+    std::lock_guard<std::mutex> lock(gFactoryLock);
+    Factory() = factory;
+}
+
+System::~System() {
+    if (mMainLoop) System::Shutdown();
+    System* self = this;
+    gSystem.compare_exchange_strong(self, nullptr);
+}
+
+int System::Run(int count, const char* const* arguments, int profileNumber) {
+    mArguments = arguments;
+    mArgumentCount = count;
+    InitPlatform();
+    mResourceManager.reset(new ResourceManager);
+    // Relative data paths resolve from the executable's folder for the whole run.
+    ChangeDirectory(GetExecutableFolder());
+
+    ApplicationFactory factory;
+    {
+        std::lock_guard<std::mutex> lock(gFactoryLock);
+        factory = Factory();
+    }
+    if (factory) factory(mApplication);
+    if (!mApplication) return -1;
+
+    try {
+        // Failures are reported there; later saves then fail on their own terms.
+        MakeUserDataFolder(mApplication->GetCompanyName(), mApplication->GetProductName());
+        mZoomManager = mApplication->CreateZoomManager();
+        mProfileManager.reset(new ProfileManager(profileNumber));
+        mProfileManager->LoadGlobalConfiguration();
+        if (mOSServices) mOSServices->Start();
+        if (mCursorManager) mCursorManager->CreateCursors();
+        if (mZoomManager) mZoomManager->Reset();
+
+        if (mApplication->ParseCommandLine(count, arguments) && mMainLoop) {
+            mMainLoop->Init();
+            mMainLoop->Run();
+        }
+    } catch (const ExitRequest& request) {
+        Shutdown();
+        return request.exitCode;
+    }
+    Shutdown();
+    return 0;
+}
+
+void System::Shutdown() {
+    if (mApplication) mApplication->Shutdown();
+    if (mMainLoop) mMainLoop->Shutdown();
+    if (mZoomManager) mZoomManager->Shutdown();
+    if (mCursorManager) mCursorManager->DestroyCursors();
+    if (mOSServices) mOSServices->Stop();
+
+    // The order in which parts that nobody else holds are destroyed.
+    mMainLoop.reset();
+    mApplication.reset();
+    mResourceManager.reset();
+    mOSServices.reset();
+    mInputManager.reset();
+    mCursorManager.reset();
+    mProfileManager.reset();
+    mMusicInterface.reset();
+    mSoundManager.reset();
+    mZoomManager.reset();
+    if (mRenderer) {
+        mRenderer->Shutdown();
+        mRenderer.reset();
+    }
+}
 
 #define KELM_SYSTEM_GETTER(Name, Type, field)        \
     boost::shared_ptr<Type> Name() {                 \

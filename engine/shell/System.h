@@ -1,8 +1,10 @@
 #pragma once
-// The one object that owns the running program's parts. Everything reaches the
-// platform parts, the resource and profile managers and the application through
-// the free getters below; they may be called from any thread and only copy
-// references.
+// The one object that owns the running program's parts. It creates the platform
+// parts, the resource and profile managers and the application, runs the start-up
+// sequence, hands control to the main loop and shuts everything down in a fixed
+// order. Everything reaches the parts through the free getters below; they may be
+// called from any thread and only copy references.
+#include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 
 namespace Kelm {
@@ -19,10 +21,22 @@ class Renderer;
 class ResourceManager;
 class ProfileManager;
 
+// Ends the run with an exit code: the platform object runs the normal shutdown
+// and Run returns the code. Thrown on a fatal data error at start-up, and by a
+// second instance that handed over to the first.
+struct ExitRequest {
+    int exitCode;
+};
+
+// Makes the game's application; leaves the reference empty when the game refuses
+// to run (it shows its own message first).
+typedef boost::function<void(boost::shared_ptr<KelmAppBase>&)> ApplicationFactory;
+
 class System {
 public:
     System() = default;
-    virtual ~System() = default;
+    // Shuts down first when that has not happened (the main loop is still held).
+    virtual ~System();
     System(const System&) = delete;
     System& operator=(const System&) = delete;
 
@@ -30,6 +44,23 @@ public:
     static System* Instance();
     // Installs the program-wide platform object (start-up, or a test's own).
     static void SetInstance(System* system);
+    // The game's factory, installed before Run.
+    static void SetApplicationFactory(const ApplicationFactory& factory);
+
+    // The arguments are those of the entry function: one argument holding the
+    // whole command line after the program name. Returns the exit code: 0 after a
+    // normal run, -1 when no application could be made, or the code of an
+    // ExitRequest.
+    virtual int Run(int count, const char* const* arguments, int profileNumber);
+    // Creates the platform parts and chooses the renderer. A platform object
+    // without a platform makes none (tests install their own parts).
+    virtual void InitPlatform() {}
+    // Application, main loop, zoom, cursors and services are shut down, then every
+    // part is released in a fixed order, the renderer last.
+    virtual void Shutdown();
+
+    const char* const* GetArguments() const { return mArguments; }
+    int GetArgumentCount() const { return mArgumentCount; }
 
     boost::shared_ptr<KelmAppBase> mApplication;
     boost::shared_ptr<OSServices> mOSServices;
@@ -42,6 +73,10 @@ public:
     boost::shared_ptr<Renderer> mRenderer;
     boost::shared_ptr<ResourceManager> mResourceManager;
     boost::shared_ptr<ProfileManager> mProfileManager;
+
+protected:
+    const char* const* mArguments = nullptr;
+    int mArgumentCount = 0;
 };
 
 // Each returns a new reference to the platform object's part, empty when there is

@@ -1,0 +1,89 @@
+#include "engine/platform/SdlSystem.h"
+
+#include <SDL.h>
+
+#include <exception>
+#include <string>
+
+#include "engine/platform/RendererFactory.h"
+#include "engine/platform/SdlInputManager.h"
+#include "engine/platform/SdlMainLoop.h"
+#include "engine/platform/SdlServices.h"
+#include "engine/renderers/Renderer.h"
+#include "engine/shell/ICursorManager.h"
+#include "engine/sound/SilentSound.h"
+
+namespace Kelm {
+
+SdlSystem::~SdlSystem() {
+    // Virtual calls do not reach this class from the base destructor.
+    if (mMainLoop) SdlSystem::Shutdown();
+}
+
+void SdlSystem::InitPlatform() {
+    InstallTerminationHandlers();
+    // SDL would turn the signals into window-close requests, which the game may
+    // answer with a question.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+
+    mOSServices.reset(new SdlServices);
+    mInputManager.reset(new SdlInputManager);
+    mCursorManager.reset(new ICursorManager);
+    mMainLoop.reset(new SdlMainLoop);
+    mMusicInterface.reset(new SilentMusicInterface);
+    mSoundManager.reset(new SilentSoundManager);
+
+    const std::string commandLine =
+        mArgumentCount >= 1 && mArguments != nullptr && mArguments[0] != nullptr ? mArguments[0] : "";
+    mRenderer = CreateRenderer(ParseRendererChoice(commandLine));
+}
+
+void SdlSystem::Shutdown() {
+    System::Shutdown();
+    // Last: the renderer may still have needed SDL to shut down.
+    if (SDL_WasInit(0) != 0) SDL_Quit();
+}
+
+System& GetSystemSingleton() {
+    static SdlSystem system;
+    static const bool installed = (System::SetInstance(&system), true);
+    (void)installed;
+    return system;
+}
+
+namespace {
+
+int StopWithError(System& system, const std::string& text) {
+    SDL_Window* window = nullptr;
+    if (const SdlServices* services = dynamic_cast<const SdlServices*>(system.mOSServices.get()))
+        window = services->GetMainWindow();
+    ShowMessageBox(window, "The game had to stop: " + text, "ERROR", 0x10);
+    try {
+        system.Shutdown();
+    } catch (...) {
+        // The message above is what matters now.
+    }
+    return 1;
+}
+
+}  // namespace
+
+int RunSystemMain(int count, const char* const* arguments, int profileNumber) {
+    System& system = GetSystemSingleton();
+    try {
+        return system.Run(count, arguments, profileNumber);
+    } catch (const ExitRequest& request) {
+        system.Shutdown();
+        return request.exitCode;
+    } catch (const std::exception& error) {
+        return StopWithError(system, error.what());
+    } catch (const std::string& error) {
+        return StopWithError(system, error);
+    } catch (const char* error) {
+        return StopWithError(system, error != nullptr ? error : "unknown error");
+    } catch (...) {
+        return StopWithError(system, "unknown error");
+    }
+}
+
+}  // namespace Kelm

@@ -73,8 +73,7 @@ public:
     boost::shared_ptr<Renderer> mRenderer;
     boost::shared_ptr<ResourceManager> mResourceManager;
     boost::shared_ptr<ProfileManager> mProfileManager;
-
-protected:
+    // Given to Run (not owned).
     const char* const* mArguments = nullptr;
     int mArgumentCount = 0;
 };

@@ -34,7 +34,7 @@ class GlTexture;
 
 class GlRenderer : public RendererCommon, public boost::enable_shared_from_this<GlRenderer> {
 public:
-    static const int kMaxStages = 8;
+    static constexpr int kMaxStages = 8;
 
     GlRenderer();
     ~GlRenderer() override;

@@ -46,8 +46,8 @@ struct ClipEdge {
 class RendererCommon : public Renderer {
 public:
     enum ProjectionMode { kProjectionCustom = 0, kProjection2D = 1, kProjection3D = 2 };
-    static const int kBatchCapacity = 1152;
-    static const int kLineBufferSize = 512;
+    static constexpr int kBatchCapacity = 1152;
+    static constexpr int kLineBufferSize = 512;
 
     RendererCommon();
     ~RendererCommon() override;

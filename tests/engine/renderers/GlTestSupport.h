@@ -75,8 +75,8 @@ inline ::testing::AssertionResult Near(const Rgba& got, const Rgba& want, int to
 
 class GlTest : public ::testing::Test {
 protected:
-    static const int kWindowWidth = 320;
-    static const int kWindowHeight = 240;
+    static constexpr int kWindowWidth = 320;
+    static constexpr int kWindowHeight = 240;
 
     void SetUp() override {
         if (SDL_Init(SDL_INIT_VIDEO) != 0)

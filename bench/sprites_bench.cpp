@@ -213,7 +213,8 @@ void Run(benchmark::State& state, void (Scene::*frame)(int)) {
     (scene.*frame)(n);  // warm-up: uploads
     gDrawCalls = 0;
     for (auto _ : state) (scene.*frame)(n);
-    state.counters["draws/frame"] = benchmark::Counter(static_cast<double>(gDrawCalls), benchmark::Counter::kAvgIterations);
+    state.counters["draws/frame"] =
+        benchmark::Counter(static_cast<double>(gDrawCalls), benchmark::Counter::kAvgIterations);
 }
 
 void Sprites_Graphics(benchmark::State& state) { Run(state, &Scene::FrameThroughGraphics); }

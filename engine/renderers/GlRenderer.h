@@ -53,7 +53,9 @@ public:
     bool SetVSync(bool on) override;
     bool IsPixelSnapping() override { return mSnapRequested; }
     void SetPixelSnapping(bool on) override { mSnapRequested = on; }
-    // A render target's frame buffer is bound here; the window's frame resets the clip.
+    // A render target's frame buffer is bound here; the window's frame resets the
+    // clip. False when a frame is open, or (the frame still opening, on the window)
+    // when the target's frame buffer cannot be bound.
     bool BeginFrame() override;
     // Presents (or leaves the render target), then uploads queued textures.
     bool EndFrame() override;

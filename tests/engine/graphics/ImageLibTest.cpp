@@ -218,7 +218,8 @@ TEST(ImageLibGif, LongCodeStreamsDecodeExactly) {
     for (uint32_t i = 0; i < 256; ++i) options.palette.push_back(i * 0x010203u & 0xFFFFFF);
     auto image = ImageLib::LoadGIF(Write(folder, "long.gif", KelmTools::EncodeGif(w, h, indices, options)));
     ASSERT_TRUE(image);
-    for (size_t i = 0; i < indices.size(); ++i) ASSERT_EQ(image->GetBits()[i], Colour(options.palette, indices[i])) << i;
+    for (size_t i = 0; i < indices.size(); ++i)
+        ASSERT_EQ(image->GetBits()[i], Colour(options.palette, indices[i])) << i;
 }
 
 TEST(ImageLibGif, DataLongerOrShorterThanThePictureStaysInside) {
@@ -273,9 +274,11 @@ TEST(ImageLib, SidesAboveTheCapAreRefused) {
     const int over = ImageLib::kMaxImageSide + 1;
     KelmTools::GifOptions gif;
     gif.palette = Palette8();
-    EXPECT_FALSE(ImageLib::LoadPNG(Write(folder, "wide.png", KelmTools::EncodePng(Picture(over, 1), PngKind::kGray8, false))));
-    EXPECT_FALSE(ImageLib::LoadTGA(Write(folder, "wide.tga", KelmTools::EncodeTga(Picture(over, 1), {}))));
-    EXPECT_FALSE(ImageLib::LoadGIF(Write(folder, "wide.gif", KelmTools::EncodeGif(over, 1, std::vector<uint8_t>(over, 1), gif))));
+    const Picture wide(over, 1);
+    const std::vector<uint8_t> indices(over, 1);
+    EXPECT_FALSE(ImageLib::LoadPNG(Write(folder, "wide.png", KelmTools::EncodePng(wide, PngKind::kGray8, false))));
+    EXPECT_FALSE(ImageLib::LoadTGA(Write(folder, "wide.tga", KelmTools::EncodeTga(wide, {}))));
+    EXPECT_FALSE(ImageLib::LoadGIF(Write(folder, "wide.gif", KelmTools::EncodeGif(over, 1, indices, gif))));
     EXPECT_FALSE(ImageLib::LoadJPEG(Write(folder, "wide.jpg", KelmTools::EncodeJpeg(Picture(over, 8), 1, 50))));
     // The cap itself is allowed.
     auto atCap = ImageLib::LoadPNG(

@@ -2,6 +2,8 @@
 // and the render target scaled into the window's letterbox rectangle.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <tuple>
 
 #include "tests/engine/renderers/GlTestSupport.h"
@@ -163,6 +165,20 @@ TEST_F(GlDrawing, RenderTargetOfOtherSizesUsesPartOfAPowerOfTwoTexture) {
     EXPECT_TRUE(Near(At(pixels, 300, 2, 2), Rgba{255, 0, 0, 255}));
     EXPECT_TRUE(Near(At(pixels, 300, 297, 197), Rgba{0, 0, 255, 255}));
     EXPECT_TRUE(Near(At(pixels, 300, 150, 100), Rgba{0, 0, 0, 255}));
+
+    // Saved as a bitmap: the whole texture, its last row first, blue, green, red.
+    const std::string bmp = (folder / "target.bmp").string();
+    ASSERT_TRUE(target->GetLoadedTexture()->SaveAsBitmap(bmp));
+    const KelmTools::Bytes file = [&bmp]() {
+        std::ifstream in(bmp, std::ios::binary);
+        return KelmTools::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }();
+    ASSERT_EQ(file.size(), 54u + 512u * 3u * 256u);
+    // Row 56 from the bottom of the file is the picture's last row (offset 56 rows).
+    const size_t blue = 54 + (256 - 1 - 199 - 56) * 512 * 3 + 297 * 3;
+    EXPECT_EQ(file[blue], 255);
+    EXPECT_EQ(file[blue + 1], 0);
+    EXPECT_EQ(file[blue + 2], 0);
 
     // Drawn back into a larger target at its own size, the picture keeps its orientation.
     boost::shared_ptr<GlImage> big = MakeTarget(1024, 768);

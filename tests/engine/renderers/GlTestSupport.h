@@ -124,7 +124,8 @@ protected:
 
     // A loaded image from a PNG of the picture.
     boost::shared_ptr<GlImage> LoadPicture(const std::string& name, const KelmTools::Picture& picture) {
-        const std::string path = WriteFile(name + ".png", KelmTools::EncodePng(picture, KelmTools::PngKind::kRgba8, false));
+        const std::string path =
+            WriteFile(name + ".png", KelmTools::EncodePng(picture, KelmTools::PngKind::kRgba8, false));
         boost::shared_ptr<GlImage> image = boost::static_pointer_cast<GlImage>(renderer->CreateImage());
         EXPECT_TRUE(image->LoadFiles(path, ""));
         return image;

@@ -17,8 +17,8 @@ using test::Rgba;
 
 // A DXT5 block of one opaque 5-6-5 colour.
 void PutSolidBlock(Bytes& out, uint16_t color) {
-    const uint8_t block[16] = {255, 255, 0, 0, 0, 0, 0, 0, static_cast<uint8_t>(color), static_cast<uint8_t>(color >> 8),
-                               0, 0, 0, 0, 0, 0};
+    const uint8_t block[16] = {
+        255, 255, 0, 0, 0, 0, 0, 0, static_cast<uint8_t>(color), static_cast<uint8_t>(color >> 8), 0, 0, 0, 0, 0, 0};
     out.insert(out.end(), block, block + 16);
 }
 

@@ -208,6 +208,7 @@ bool GlCombiner::Apply(int stage) {
     mFirst->Apply(stage);
     if (mSecond == nullptr) return true;
     mSecond->Apply(stage + n);
+    if (!renderer->IsContextReady()) return false;
 
     // On the second material's stage: combine its texture with what came before.
     const GlFunctions& gl = renderer->Gl();

@@ -127,6 +127,8 @@ public:
 
     // ---- Services for the OpenGL textures, images, combiners and frame buffers ----
     const GlFunctions& Gl() const { return mGl; }
+    // The entry points are loaded and the start-up state is sent (until Shutdown).
+    bool IsContextReady() const { return mContextReady; }
     // Whether this thread can call GL now.
     virtual bool HasCurrentContext() = 0;
     virtual bool SetSwapInterval(int interval) = 0;

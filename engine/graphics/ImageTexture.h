@@ -6,6 +6,8 @@
 
 namespace Kelm {
 
+struct PakFileHandle;
+
 class ImageTexture {
 public:
     enum Format { kFormat32Bit = 0, kFormatDxt5 = 6 };
@@ -34,6 +36,12 @@ public:
     virtual bool CreateBlank(int width, int height) = 0;
     virtual bool LoadDds(const std::string& fileName, int a, int b) = 0;
     virtual bool LoadFromFile(const std::string& fileName, int a, int b) = 0;
+
+    // Opens a ".dds" file positioned at its block data (after the 128-byte header)
+    // and sets this texture's size to the caller's width and height (the file's own
+    // header is not read); dataSize is the number of bytes after the header and
+    // format DXT5. None when the file cannot be opened or is shorter than a header.
+    PakFileHandle* OpenDdsFile(const std::string& fileName, int width, int height, int& dataSize, int& format);
 
 protected:
     int mExpectedCells = 0;

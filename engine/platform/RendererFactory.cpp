@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "engine/platform/GlSdlRenderer.h"
 #include "engine/renderers/NullRenderer.h"
 
 namespace Kelm {
@@ -27,12 +28,11 @@ RendererChoice ParseRendererChoice(const std::string& commandLine) {
     return choice;
 }
 
-boost::shared_ptr<Renderer> CreateRendererGl() {
-    // No OpenGL back end is built into this program yet.
-    return boost::shared_ptr<Renderer>();
-}
+boost::shared_ptr<Renderer> CreateRendererGl() { return boost::shared_ptr<Renderer>(new GlSdlRenderer); }
 
 boost::shared_ptr<Renderer> CreateRendererAuto() {
+    // Whether OpenGL really starts is known only at Renderer::Init; the main loop
+    // switches to the null renderer when it does not.
     if (boost::shared_ptr<Renderer> gl = CreateRendererGl()) return gl;
     std::cerr << "RendererFactory: OpenGL is not available; using the null renderer (nothing is drawn)\n";
     return boost::shared_ptr<Renderer>(new NullRenderer);

@@ -1,0 +1,125 @@
+#include "engine/graphics/ImageLib.h"
+
+#include <cstring>
+
+#include "engine/platform/SdlServices.h"
+#include "engine/resources/PakInterface.h"
+#include "engine/shell/TextUtils.h"
+
+namespace Kelm {
+
+namespace ImageLib {
+
+namespace {
+
+// A ".jpg" that exists but does not decode may still be being written; it is
+// tried again this many times, 1 ms apart.
+const int kJpegRetries = 3;
+
+// The position of the last '.' when it belongs to the last path component.
+size_t ExtensionDot(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    const size_t slash = name.find_last_of("/\\");
+    if (dot == std::string::npos) return std::string::npos;
+    if (slash != std::string::npos && dot < slash) return std::string::npos;
+    return dot;
+}
+
+}  // namespace
+
+bool IsAcceptableSize(int64_t width, int64_t height) {
+    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide;
+}
+
+Image::Image(int width, int height)
+    : mWidth(width), mHeight(height), mBits(static_cast<size_t>(width) * static_cast<size_t>(height), 0u) {}
+
+std::unique_ptr<Image> LoadImage(const std::string& name) {
+    struct Format {
+        const char* extension;
+        std::unique_ptr<Image> (*load)(const std::string&);
+    };
+    static const Format kFormats[] = {{".tga", LoadTGA}, {".jpg", LoadJPEG}, {".png", LoadPNG}, {".gif", LoadGIF}};
+
+    const size_t dot = ExtensionDot(name);
+    const std::string base = dot == std::string::npos ? name : name.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+    for (const Format& format : kFormats) {
+        if (!extension.empty() && CompareNoCase(extension, format.extension) != 0) continue;
+        if (std::unique_ptr<Image> image = format.load(base + format.extension)) return image;
+    }
+    return nullptr;
+}
+
+}  // namespace ImageLib
+
+bool LoadImageFile(const std::string& name, std::vector<uint32_t>& pixels, int& width, int& height, bool toRgba) {
+    const size_t lastDot = name.rfind('.');
+    const std::string extension = lastDot == std::string::npos ? name : name.substr(lastDot);
+    if (extension == ".bmp") return false;
+    if (extension == ".dds") {
+        pixels.clear();
+        width = 0;
+        height = 0;
+        return true;
+    }
+
+    const size_t dot = ImageLib::ExtensionDot(name);
+    const std::string base = dot == std::string::npos ? name : name.substr(0, dot);
+    std::unique_ptr<ImageLib::Image> image;
+    for (int attempt = 0;; ++attempt) {
+        image = ImageLib::LoadImage(base);
+        if (image) break;
+        PakFileHandle* jpeg = PakFOpen((base + ".jpg").c_str(), "rb");
+        if (jpeg == nullptr) return false;
+        PakFClose(jpeg);
+        if (attempt == ImageLib::kJpegRetries) return false;
+        SleepMs(1);
+    }
+    if (!image->HasPixels()) return false;
+
+    width = image->GetWidth();
+    height = image->GetHeight();
+    pixels = image->TakePixels();
+    if (toRgba) {
+        for (uint32_t& pixel : pixels) {
+            const uint8_t rgba[4] = {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
+                                     static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 24)};
+            std::memcpy(&pixel, rgba, 4);
+        }
+    }
+    return true;
+}
+
+bool LoadImageWithAlpha(const std::string& colorFile, const std::string& alphaFile, std::vector<uint32_t>& pixels,
+                        int& width, int& height, bool toRgba) {
+    // The alpha byte is the fourth in memory and the mask's value its first, in
+    // either byte order.
+    auto setAlpha = [](uint32_t& pixel, uint8_t alpha) { reinterpret_cast<uint8_t*>(&pixel)[3] = alpha; };
+    auto firstByte = [](const uint32_t& pixel) { return reinterpret_cast<const uint8_t*>(&pixel)[0]; };
+
+    std::vector<uint32_t> color;
+    int w = 0, h = 0;
+    if (LoadImageFile(colorFile, color, w, h, toRgba) && !color.empty()) {
+        std::vector<uint32_t> alpha;
+        int aw = 0, ah = 0;
+        if (!alphaFile.empty() && LoadImageFile(alphaFile, alpha, aw, ah, toRgba) && aw == w && ah == h &&
+            alpha.size() == color.size()) {
+            for (size_t i = 0; i < color.size(); ++i) setAlpha(color[i], firstByte(alpha[i]));
+        }
+        pixels.swap(color);
+        width = w;
+        height = h;
+        return true;
+    }
+
+    // The mask alone stands in for a missing colour file.
+    if (alphaFile.empty() || !LoadImageFile(alphaFile, color, w, h, toRgba) || color.empty()) return false;
+    for (uint32_t& pixel : color) setAlpha(pixel, firstByte(pixel));
+    pixels.swap(color);
+    width = w;
+    height = h;
+    return true;
+}
+
+}  // namespace Kelm

@@ -1,0 +1,76 @@
+#pragma once
+// Image files of the data folder or of the packed archives, decoded into 32-bit
+// pixels for the renderer back ends. TGA and GIF have readers of our own, PNG goes
+// through libpng and JPEG through libjpeg; ".dds" files are handed to the back
+// end's texture undecoded and ".bmp" files are refused. Every file is read through
+// the archive-aware Pak* functions.
+//
+// Pixels are 0xAARRGGBB words (in memory: blue, green, red, alpha), rows from the
+// top, no padding; on request the loaders below rewrite them as the bytes red,
+// green, blue, alpha (the order an OpenGL upload expects).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Kelm {
+
+namespace ImageLib {
+
+// Sides read from a file header above this are refused before anything is
+// allocated for them.
+const int kMaxImageSide = 16384;
+
+// True for sides from 1 to kMaxImageSide.
+bool IsAcceptableSize(int64_t width, int64_t height);
+
+// A decoded picture.
+class Image {
+public:
+    // width * height pixels, all 0 (transparent black).
+    Image(int width, int height);
+    virtual ~Image() = default;
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+
+    int GetWidth() const { return mWidth; }
+    int GetHeight() const { return mHeight; }
+    uint32_t* GetBits() { return mBits.data(); }
+    bool HasPixels() const { return !mBits.empty(); }
+    // Hands the pixel buffer to the caller; the image keeps none.
+    std::vector<uint32_t> TakePixels() { return std::move(mBits); }
+
+private:
+    int mWidth;
+    int mHeight;
+    std::vector<uint32_t> mBits;
+};
+
+// Tries the name's base with ".tga", ".jpg", ".png" and ".gif" in this order when
+// the name has no extension; with an extension only that format (compared without
+// case), and nothing for an extension of another kind.
+std::unique_ptr<Image> LoadImage(const std::string& name);
+
+// One format each, from the full file name; none when the file cannot be opened
+// or its data is refused.
+std::unique_ptr<Image> LoadTGA(const std::string& fileName);
+std::unique_ptr<Image> LoadJPEG(const std::string& fileName);
+std::unique_ptr<Image> LoadPNG(const std::string& fileName);
+std::unique_ptr<Image> LoadGIF(const std::string& fileName);
+
+}  // namespace ImageLib
+
+// Loads any supported image for the name: the given extension never restricts the
+// format (the base is probed as LoadImage does). ".bmp" fails; ".dds" succeeds with
+// no pixels and a size of 0 x 0 (the back end's texture loads those). toRgba asks
+// for the red, green, blue, alpha byte order.
+bool LoadImageFile(const std::string& name, std::vector<uint32_t>& pixels, int& width, int& height, bool toRgba);
+
+// The colour file with its alpha channel taken from the alpha file (optional):
+// the alpha file's first byte of each pixel becomes the colour pixel's alpha when
+// both have the same size. When the colour file is missing the alpha file stands
+// in for it. False when no pixels could be loaded.
+bool LoadImageWithAlpha(const std::string& colorFile, const std::string& alphaFile, std::vector<uint32_t>& pixels,
+                        int& width, int& height, bool toRgba);
+
+}  // namespace Kelm

@@ -1,0 +1,154 @@
+// JPEG through libjpeg, read in 4096-byte blocks through the file layer.
+// Greyscale and colour files are decoded; other component counts are refused.
+#include <csetjmp>
+#include <cstdio>
+// jpeglib.h needs size_t and FILE declared first.
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "engine/graphics/ImageFileReader.h"
+#include "engine/graphics/ImageLib.h"
+
+namespace Kelm {
+namespace ImageLib {
+
+namespace {
+
+const size_t kSourceBlock = 4096;
+
+struct Source {
+    jpeg_source_mgr pub;
+    ImageFileReader* file;
+    JOCTET* buffer;
+    bool startOfFile;
+};
+
+void InitSource(j_decompress_ptr cinfo) { reinterpret_cast<Source*>(cinfo->src)->startOfFile = true; }
+
+boolean FillInputBuffer(j_decompress_ptr cinfo) {
+    Source* src = reinterpret_cast<Source*>(cinfo->src);
+    size_t n = src->file->ReadSome(src->buffer, kSourceBlock);
+    if (n == 0) {
+        if (src->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        // A fake end-of-image marker ends a truncated file cleanly.
+        src->buffer[0] = 0xFF;
+        src->buffer[1] = JPEG_EOI;
+        n = 2;
+    }
+    src->pub.next_input_byte = src->buffer;
+    src->pub.bytes_in_buffer = n;
+    src->startOfFile = false;
+    return TRUE;
+}
+
+void SkipInputData(j_decompress_ptr cinfo, long count) {
+    Source* src = reinterpret_cast<Source*>(cinfo->src);
+    if (count <= 0) return;
+    while (count > static_cast<long>(src->pub.bytes_in_buffer)) {
+        count -= static_cast<long>(src->pub.bytes_in_buffer);
+        FillInputBuffer(cinfo);
+    }
+    src->pub.next_input_byte += count;
+    src->pub.bytes_in_buffer -= static_cast<size_t>(count);
+}
+
+void TermSource(j_decompress_ptr) {}
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+void ErrorExit(j_common_ptr cinfo) {
+    (*cinfo->err->output_message)(cinfo);
+    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+
+// Writes "ImageLib: JPEG: <message>" on stderr.
+void OutputMessage(j_common_ptr cinfo) {
+    char text[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, text);
+    std::fprintf(stderr, "ImageLib: JPEG: %s\n", text);
+}
+
+struct JpegDecode {
+    jpeg_decompress_struct cinfo;
+    ErrorManager error;
+    ImageFileReader* file = nullptr;
+    std::unique_ptr<Image> image;
+};
+
+// Only plain locals here: libjpeg leaves through longjmp on any error.
+bool Decode(JpegDecode* d) {
+    j_decompress_ptr cinfo = &d->cinfo;
+    if (setjmp(d->error.jump)) return false;
+
+    Source* src = static_cast<Source*>(
+        (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(Source)));
+    src->buffer = static_cast<JOCTET*>(
+        (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, kSourceBlock));
+    src->file = d->file;
+    src->startOfFile = true;
+    src->pub.init_source = InitSource;
+    src->pub.fill_input_buffer = FillInputBuffer;
+    src->pub.skip_input_data = SkipInputData;
+    src->pub.resync_to_restart = jpeg_resync_to_restart;
+    src->pub.term_source = TermSource;
+    src->pub.bytes_in_buffer = 0;
+    src->pub.next_input_byte = nullptr;
+    cinfo->src = &src->pub;
+
+    jpeg_read_header(cinfo, TRUE);
+    if (!IsAcceptableSize(cinfo->image_width, cinfo->image_height)) return false;
+    if (cinfo->num_components != 1 && cinfo->num_components != 3) return false;
+    jpeg_start_decompress(cinfo);
+    const int components = cinfo->output_components;
+    if (components != 1 && components != 3) return false;
+
+    const int width = static_cast<int>(cinfo->output_width), height = static_cast<int>(cinfo->output_height);
+    if (!IsAcceptableSize(width, height)) return false;
+    d->image.reset(new Image(width, height));
+    JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                                 static_cast<JDIMENSION>(width * components), 1);
+    while (cinfo->output_scanline < cinfo->output_height) {
+        const int y = static_cast<int>(cinfo->output_scanline);
+        if (jpeg_read_scanlines(cinfo, row, 1) != 1) return false;
+        uint32_t* out = d->image->GetBits() + static_cast<size_t>(y) * width;
+        const JSAMPLE* in = row[0];
+        for (int x = 0; x < width; ++x) {
+            if (components == 1)
+                out[x] = 0xFF000000u + in[x] * 0x010101u;
+            else
+                out[x] = 0xFF000000u + (static_cast<uint32_t>(in[3 * x]) << 16) +
+                         (static_cast<uint32_t>(in[3 * x + 1]) << 8) + in[3 * x + 2];
+        }
+    }
+    jpeg_finish_decompress(cinfo);
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Image> LoadJPEG(const std::string& fileName) {
+    ImageFileReader file(fileName);
+    if (!file.IsOpen()) return nullptr;
+
+    std::unique_ptr<JpegDecode> decode(new JpegDecode());
+    decode->file = &file;
+    decode->cinfo.err = jpeg_std_error(&decode->error.pub);
+    decode->error.pub.error_exit = ErrorExit;
+    decode->error.pub.output_message = OutputMessage;
+    if (setjmp(decode->error.jump)) {
+        // jpeg_CreateDecompress itself failed.
+        return nullptr;
+    }
+    jpeg_create_decompress(&decode->cinfo);
+    const bool ok = Decode(decode.get());
+    jpeg_destroy_decompress(&decode->cinfo);
+    if (!ok) return nullptr;
+    return std::move(decode->image);
+}
+
+}  // namespace ImageLib
+}  // namespace Kelm

@@ -20,7 +20,14 @@ namespace Kelm {
 
 namespace {
 
-std::string NameOf(const XMLElement& e) { return e.mName ? e.mName : NarrowString(e.mText); }
+// A tag's name, or a text item's text without the white space around it.
+std::string NameOf(const XMLElement& e) {
+    if (e.mName) return e.mName;
+    const std::string text = NarrowString(e.mText);
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
 
 // atoi without its undefined overflow: the value is clamped to 32 bits.
 int AtoI(const char* text) {

@@ -192,6 +192,7 @@ bool ResourceManager::ParseAtlasImage(XMLParser& parser, const XMLElement& eleme
         place->mRotated = rotated;
         place->mAtlas = atlas;
         record->mAtlasInfo = place;
+        record->mReady = false;
         record->mImage = image;
     }
     ++atlas->mCellCount;

@@ -3,6 +3,7 @@
 #include "engine/resources/ResourceManager.h"
 
 #include <cstdio>
+#include <thread>
 
 #include "engine/animation/ParticleSystem.h"
 #include "engine/graphics/GraphicsGlobals.h"
@@ -87,6 +88,7 @@ ResourceManager::ImageRes* ResourceManager::AddImageResForPath(const std::string
     record->mPath = bare;
     record->mAnim.Compute(1, 0, 0, 0);
     ImageRes* defined = record.get();
+    std::lock_guard<std::mutex> table(mImageTableLock);
     mTables[BaseRes::kImage][bare] = std::move(record);
     return defined;
 }
@@ -102,6 +104,7 @@ boost::shared_ptr<Image> ResourceManager::LoadImageRes(ImageRes* record, int fla
     ScopedLock lock(ImageLoadLock());
     if (record->mImage && record->mImage->IsLoaded()) {
         record->mAtlasInfo.reset();
+        record->mReady = true;
         return record->mImage;
     }
     if (!LoadImage(record, flag)) return boost::shared_ptr<Image>();
@@ -110,7 +113,16 @@ boost::shared_ptr<Image> ResourceManager::LoadImageRes(ImageRes* record, int fla
 
 boost::shared_ptr<Image> ResourceManager::GetImage(const std::string& id, int flag) {
     if (id.empty()) return boost::shared_ptr<Image>();
+    {
+        std::lock_guard<std::mutex> table(mImageTableLock);
+        const ImageRes* record = static_cast<const ImageRes*>(FindRecord(BaseRes::kImage, id));
+        if (record != nullptr && record->mReady) return record->mImage;
+    }
+    // Not loaded yet: wait for the image-load lock, which group stepping hands
+    // over between two images.
+    ++mImageLoadWaiters;
     ScopedLock lock(ImageLoadLock());
+    --mImageLoadWaiters;
     if (ImageRes* record = FindImageRes(id)) {
         if (!record->mImage || !record->mImage->IsLoaded()) LoadImageRes(record, flag);
         return record->mImage;
@@ -136,6 +148,7 @@ boost::shared_ptr<Image> ResourceManager::GetImageTransient(const std::string& i
     if (record == nullptr) record = AddImageResForPath(id);
     if (record == nullptr) return boost::shared_ptr<Image>();
     boost::shared_ptr<Image> image = LoadImageRes(record, 0);
+    std::lock_guard<std::mutex> table(mImageTableLock);
     record->DeleteResource();
     return image;
 }
@@ -197,6 +210,7 @@ bool ResourceManager::LoadImage(ImageRes* record, int flag) {
     image.SetResourceRecord(record);
     record->mCelWidth = image.GetWidth() / static_cast<float>(record->mCols > 0 ? record->mCols : 1);
     record->mCelHeight = image.GetHeight() / static_cast<float>(record->mRows > 0 ? record->mRows : 1);
+    if (image.IsLoaded()) record->mReady = true;
     return true;
 }
 
@@ -354,6 +368,8 @@ bool ResourceManager::LoadNextResource() {
         BaseRes* record = *mLoadingPos++;
         switch (record->mKind) {
             case BaseRes::kImage:
+                // A thread waiting for an image of its own goes first.
+                while (mImageLoadWaiters > 0) std::this_thread::yield();
                 LoadImageRes(static_cast<ImageRes*>(record), 0);
                 return true;
             case BaseRes::kSound: {
@@ -418,6 +434,7 @@ void ResourceManager::DeleteGroupRecords(int kind, const std::string& group) {
     };
     if (kind == BaseRes::kImage) {
         ScopedLock lock(ImageLoadLock());
+        std::lock_guard<std::mutex> table(mImageTableLock);
         drop();
     } else if (kind == BaseRes::kSound) {
         ScopedLock lock(mSoundLock);

@@ -124,6 +124,9 @@ public:
         void DeleteResource() override;
 
         boost::shared_ptr<Image> mImage;
+        // Set once the image is loaded: a lookup of a ready record takes no
+        // image-load lock, so it never waits for the loader thread.
+        std::atomic<bool> mReady{false};
         int mRows = 1;
         int mCols = 1;
         float mCelWidth = 1.0f;
@@ -321,6 +324,11 @@ private:
     mutable std::mutex mLoadedGroupsLock;
     std::set<std::string> mLoadedGroups;
     Table mTables[BaseRes::kKindCount];
+    // Held to insert image records and to drop or read the image of a ready one.
+    mutable std::mutex mImageTableLock;
+    // Threads waiting for the image-load lock; the group stepping lets them in
+    // between two images.
+    std::atomic<int> mImageLoadWaiters{0};
 
     // Manifest reading.
     std::unique_ptr<XMLParser> mParser;

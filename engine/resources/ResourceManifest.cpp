@@ -176,7 +176,10 @@ ResourceManager::BaseRes* ResourceManager::ParseCommonResource(const XMLElement&
         return nullptr;
     }
     BaseRes* filed = record.get();
-    table[filed->mId] = std::move(record);
+    {
+        std::lock_guard<std::mutex> lock(mImageTableLock);
+        table[filed->mId] = std::move(record);
+    }
     if (mManifestList != nullptr) {
         // A group's fonts load before its images and sounds.
         if (filed->mKind == BaseRes::kFont)

@@ -10,6 +10,7 @@ namespace Kelm {
 // ---- Records ----
 
 void ResourceManager::ImageRes::DeleteResource() {
+    mReady = false;
     mImage.reset();
     mAtlasInfo.reset();
 }

@@ -213,6 +213,30 @@ TEST_F(GroupTest, BackgroundBatchEndToEnd) {
     EXPECT_NE(resources->FindFont("FONT_SCREEN"), nullptr);
 }
 
+// While the loader is inside the load of an image, the main thread still gets
+// the images that are loaded: their lookup takes no image-load lock.
+TEST_F(GroupTest, LoadedImagesAreFoundWhileTheLoaderLoadsAnother) {
+    WriteManifest("m.xml", Section("Shown", 2) + Section("Next", 2));
+    ASSERT_TRUE(Load("m.xml"));
+    ASSERT_TRUE(resources->LoadGroupNow("Shown"));
+    Image* shown = resources->GetImagePtr("Shown_1");
+
+    loads.blockedFile = "Next/0";
+    loads.blockHeld = true;
+    boost::shared_ptr<cResInstance> next = resources->GetResourceGroup("Next");
+    next->RequestLoad();
+    StartBackgroundLoading();
+    while (!loads.blockReached) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::atomic<bool> found{false};
+    std::thread lookup([&] { found = resources->GetImagePtr("Shown_1") == shown && resources->GetImagePtr("Shown_0"); });
+    for (int i = 0; i < 20000 && !found; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(found);
+    loads.blockHeld = false;
+    lookup.join();
+    ASSERT_TRUE(test::WaitForLoader());
+    EXPECT_TRUE(AllLoaded("Next", 2));
+}
+
 // Frames draw images that are not loaded yet (loading them on the main thread)
 // while a background batch loads many images; image loads take the renderer
 // lock inside the image-load lock on both threads. With one lock order

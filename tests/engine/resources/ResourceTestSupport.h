@@ -56,6 +56,10 @@ public:
     std::map<std::string, std::pair<int, int>> sizes;
     // Time each image load takes, so that loads overlap frames.
     std::atomic<int> loadMicros{0};
+    // The load of this file stops (inside the image-load lock) while held.
+    std::string blockedFile;
+    std::atomic<bool> blockHeld{false};
+    std::atomic<bool> blockReached{false};
 
 private:
     std::mutex mLock;
@@ -95,6 +99,10 @@ public:
     bool IsLoaded() override { return mLoaded; }
     bool LoadFiles(const std::string& colorFile, const std::string& alphaFile) override {
         const bool found = mLog.missingFiles.count(colorFile) == 0;
+        if (colorFile == mLog.blockedFile) {
+            mLog.blockReached = true;
+            while (mLog.blockHeld) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         if (mLog.loadMicros > 0) std::this_thread::sleep_for(std::chrono::microseconds(mLog.loadMicros.load()));
         RendererLock lock;
         mLog.Add("load " + colorFile + " " + alphaFile);

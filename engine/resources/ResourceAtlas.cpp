@@ -54,7 +54,7 @@ bool CoordinateAttribute(const XMLElement& e, const char* name, int& out, bool r
 }  // namespace
 
 bool ResourceManager::LoadAtlasSet(const std::string& name) {
-    ScopedLock lock(ImageLoadLock());
+    ImageLoadTurn lock(*this);
     std::string path = mAtlasFolder + name;
     std::unique_ptr<XMLParser> parser(new XMLParser);
     if (!parser->OpenFile(path, UTFReader::kSingleByte, true)) {

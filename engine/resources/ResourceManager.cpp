@@ -34,6 +34,14 @@ std::string AlphaFileName(const std::string& path) {
 
 }  // namespace
 
+ResourceManager::ImageLoadTurn::ImageLoadTurn(ResourceManager& manager) {
+    ++manager.mImageLoadWaiters;
+    ImageLoadLock().Enter();
+    --manager.mImageLoadWaiters;
+}
+
+ResourceManager::ImageLoadTurn::~ImageLoadTurn() { ImageLoadLock().Leave(); }
+
 ResourceManager::ResourceManager() : mLoadingPos(kNoRecords.end()) {}
 
 ResourceManager::~ResourceManager() {
@@ -60,7 +68,7 @@ void ResourceManager::ThrowNotFound(const char* format, const std::string& id) {
 // ---- Images ----
 
 ResourceManager::ImageRes* ResourceManager::FindImageRes(const std::string& id) {
-    ScopedLock lock(ImageLoadLock());
+    ImageLoadTurn lock(*this);
     if (BaseRes* record = FindRecord(BaseRes::kImage, id)) return static_cast<ImageRes*>(record);
     const std::string bare = RemoveExtension(id);
     ImageRes* first = nullptr;
@@ -74,14 +82,14 @@ ResourceManager::ImageRes* ResourceManager::FindImageRes(const std::string& id) 
 }
 
 bool ResourceManager::IsImageDefined(const std::string& id) {
-    ScopedLock lock(ImageLoadLock());
+    ImageLoadTurn lock(*this);
     return FindRecord(BaseRes::kImage, id) != nullptr;
 }
 
 ResourceManager::ImageRes* ResourceManager::AddImageResForPath(const std::string& path) {
     const std::string bare = RemoveExtension(path);
     if (bare.empty()) return nullptr;
-    ScopedLock lock(ImageLoadLock());
+    ImageLoadTurn lock(*this);
     if (BaseRes* record = FindRecord(BaseRes::kImage, bare)) return static_cast<ImageRes*>(record);
     std::unique_ptr<ImageRes> record(new ImageRes);
     record->mId = bare;
@@ -101,7 +109,7 @@ ResourceManager::ImageRes* ResourceManager::LoadImageForPath(const std::string& 
 
 boost::shared_ptr<Image> ResourceManager::LoadImageRes(ImageRes* record, int flag) {
     if (record == nullptr) return boost::shared_ptr<Image>();
-    ScopedLock lock(ImageLoadLock());
+    ImageLoadTurn lock(*this);
     if (record->mImage && record->mImage->IsLoaded()) {
         record->mAtlasInfo.reset();
         record->mReady = true;
@@ -120,9 +128,7 @@ boost::shared_ptr<Image> ResourceManager::GetImage(const std::string& id, int fl
     }
     // Not loaded yet: wait for the image-load lock, which group stepping hands
     // over between two images.
-    ++mImageLoadWaiters;
-    ScopedLock lock(ImageLoadLock());
-    --mImageLoadWaiters;
+    ImageLoadTurn lock(*this);
     if (ImageRes* record = FindImageRes(id)) {
         if (!record->mImage || !record->mImage->IsLoaded()) LoadImageRes(record, flag);
         return record->mImage;
@@ -138,7 +144,7 @@ Image* ResourceManager::GetImagePtr(const std::string& id) {
 
 boost::shared_ptr<Image> ResourceManager::GetImageTransient(const std::string& id) {
     if (id.empty()) return boost::shared_ptr<Image>();
-    ScopedLock lock(ImageLoadLock());
+    ImageLoadTurn lock(*this);
     if (BaseRes* defined = FindRecord(BaseRes::kImage, id)) {
         ImageRes* record = static_cast<ImageRes*>(defined);
         if (!record->mImage) LoadImageRes(record, 0);
@@ -162,7 +168,7 @@ bool ResourceManager::CreateAndLoadImage(boost::shared_ptr<Image>& image, const 
 }
 
 bool ResourceManager::LoadImage(ImageRes* record, int flag) {
-    ScopedLock lock(ImageLoadLock());
+    ImageLoadTurn lock(*this);
     bool filesRead = true;
     if (!record->mImage) {
         filesRead = CreateAndLoadImage(record->mImage, record->mPath, flag);
@@ -412,7 +418,7 @@ bool ResourceManager::IsGroupLoaded(const std::string& name) const {
 }
 
 int ResourceManager::CountGroupResources(const std::string& name) {
-    ScopedLock images(ImageLoadLock());
+    ImageLoadTurn images(*this);
     ScopedLock sounds(mSoundLock);
     int count = 0;
     for (int kind : {BaseRes::kImage, BaseRes::kSound, BaseRes::kFont})
@@ -433,7 +439,7 @@ void ResourceManager::DeleteGroupRecords(int kind, const std::string& group) {
             if (group.empty() || entry.second->mGroup == group) entry.second->DeleteResource();
     };
     if (kind == BaseRes::kImage) {
-        ScopedLock lock(ImageLoadLock());
+        ImageLoadTurn lock(*this);
         std::lock_guard<std::mutex> table(mImageTableLock);
         drop();
     } else if (kind == BaseRes::kSound) {

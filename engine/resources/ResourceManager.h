@@ -302,6 +302,16 @@ private:
     typedef std::map<std::string, std::unique_ptr<BaseRes>> Table;
     friend class SoundRes;
 
+    // Holds the image-load lock for a scope; while a thread waits for it, group
+    // stepping lets it in before the next image.
+    class ImageLoadTurn {
+    public:
+        explicit ImageLoadTurn(ResourceManager& manager);
+        ~ImageLoadTurn();
+        ImageLoadTurn(const ImageLoadTurn&) = delete;
+        ImageLoadTurn& operator=(const ImageLoadTurn&) = delete;
+    };
+
     BaseRes* FindRecord(int kind, const std::string& id) const;
     // Fills path, id and group from the element and files the record in its
     // table and the current group list; null (the record dropped) on an error.

@@ -70,7 +70,7 @@ void ParseIntList(const char* text, std::vector<int>& out) {
 
 bool ResourceManager::LoadManifest(const std::string& path) {
     // Image records may be looked up by a loader thread meanwhile.
-    ScopedLock images(ImageLoadLock());
+    ImageLoadTurn images(*this);
     mHadError = false;
     mDuplicate = false;
     {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "engine/graphics/Graphics.h"
@@ -211,6 +212,27 @@ TEST_F(GroupTest, BackgroundBatchEndToEnd) {
     EXPECT_TRUE(AllLoaded("Screen", 20));
     EXPECT_TRUE(AllLoaded("Backdrop", 4));
     EXPECT_NE(resources->FindFont("FONT_SCREEN"), nullptr);
+}
+
+// The loader makes sound ids for a group while the main thread makes ids for
+// sounds it plays by path: every sound gets an id of its own.
+TEST_F(GroupTest, SoundIdsMadeOnBothThreadsNeverCollide) {
+    std::string section = "<Resources id=\"Sounds\">\n";
+    for (int i = 0; i < 200; ++i) section += test::Fmt("<Sound path=\"sfx/%d.ogg\" id=\"SFX_%d\"/>\n", i, i);
+    WriteManifest("m.xml", section + "</Resources>\n");
+    ASSERT_TRUE(Load("m.xml"));
+    resources->soundLoadMicros = 50;
+    boost::shared_ptr<cResInstance> sounds = resources->GetResourceGroup("Sounds");
+    sounds->RequestLoad();
+    StartBackgroundLoading();
+    std::vector<int> played;
+    for (int i = 0; i < 50; ++i) played.push_back(resources->GetSoundId(test::Fmt("voice/%d.ogg", i)));
+    ASSERT_TRUE(test::WaitForLoader());
+
+    std::set<int> ids(played.begin(), played.end());
+    for (int i = 0; i < 200; ++i) ids.insert(resources->GetSound(test::Fmt("SFX_%d", i)));
+    EXPECT_EQ(ids.size(), 250u);
+    EXPECT_EQ(ids.count(-1), 0u);
 }
 
 // While the loader is inside the load of an image, the main thread still gets

@@ -185,6 +185,7 @@ public:
     std::set<std::string> failingSounds;
     std::vector<std::string> soundCalls;
     bool soundIds[256] = {};
+    int soundLoadMicros = 0;
 
     // Exposed for the tests.
     using ResourceManager::LoadImage;
@@ -197,6 +198,8 @@ protected:
     }
     bool SoundLoad(int id, const std::string& path) override {
         soundCalls.push_back(Fmt("load %d %s", id, path.c_str()));
+        // Decoding takes a while; the id is taken only at its end.
+        if (soundLoadMicros > 0) std::this_thread::sleep_for(std::chrono::microseconds(soundLoadMicros));
         if (failingSounds.count(path) != 0) return false;
         soundIds[id] = true;
         return true;

@@ -130,7 +130,10 @@ boost::shared_ptr<Image> ResourceManager::GetImage(const std::string& id, int fl
     // over between two images.
     ImageLoadTurn lock(*this);
     if (ImageRes* record = FindImageRes(id)) {
-        if (!record->mImage || !record->mImage->IsLoaded()) LoadImageRes(record, flag);
+        if (!record->mImage || !record->mImage->IsLoaded())
+            LoadImageRes(record, flag);
+        else
+            record->mReady = true;
         return record->mImage;
     }
     ImageRes* record = LoadImageForPath(id, flag);

@@ -192,6 +192,7 @@ bool ResourceManager::ParseAtlasImage(XMLParser& parser, const XMLElement& eleme
         place->mRotated = rotated;
         place->mAtlas = atlas;
         record->mAtlasInfo = place;
+        std::lock_guard<std::mutex> table(mImageTableLock);
         record->mReady = false;
         record->mImage = image;
     }

@@ -1,101 +1,138 @@
 #pragma once
-// Resource records and resource groups. A group is one shared state (cResGroup);
-// screens and widgets hold handles on it (cResInstance), and the group's resources
-// are released when its last handle goes. Requested groups are loaded in one
-// batch on a loader thread (StartBackgroundLoading) while the main thread draws.
+// The resource manager. Every image, sound, font, piece of music and particle
+// effect the game uses is known by a resource id that a manifest defines; each
+// manifest section is a resource group that loads and unloads as a unit.
 //
-// No manifest is read here: groups have no records, and the record types are the
-// ones images refer to.
+// Sections: ResourceManagerException; ImageAnimInfo; ResourceManager (records,
+// atlas descriptions, manifests, lookups, loading, atlas sets, groups).
+// Code: ResourceManifest.cpp (the manifest reader), ResourceManager.cpp (lookups
+// and loading), ResourceAtlas.cpp (atlas sets), ResourceRecords.cpp (records and
+// animation timing), ResourceGroups.cpp (group handles and the background loader).
+//
+// Threads: manifests are read on the main thread; groups load on the main thread
+// or on the background loader; lookups run on the main thread. Locks, in the only
+// order they are ever nested: the loader lock (one group stepping at a time,
+// ResourceGroups.cpp); the image-load lock (the image table, image records and
+// atlases); inside image loading the archive lock and the renderer lock. The
+// sound lock (sound table and ids), the font lock and the error lock are taken
+// with none of these needed inside them.
 #include <atomic>
+#include <exception>
+#include <list>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
+#include "engine/platform/Threads.h"
+#include "engine/resources/ResourceGroups.h"
+
 namespace Kelm {
 
 class Font;
 class Image;
-class cResInstance;
+class ImageTexture;
+class XMLElement;
+class XMLParser;
 
-class cResGroup {
+namespace PFX {
+class pfxParticleSystem;
+}
+
+// Thrown by the lookups by id for an id that no manifest defines.
+class ResourceManagerException : public std::exception {
 public:
-    explicit cResGroup(const std::string& name) : mName(name) {}
-    ~cResGroup();
-    cResGroup(const cResGroup&) = delete;
-    cResGroup& operator=(const cResGroup&) = delete;
-
-    // Waits for a running batch to end, then adds the group to the pending batch
-    // unless it is loaded or already pending.
-    bool QueueLoad();
-    // Drops the group's resources when nothing holds it any more; false while a
-    // batch is loading it, it is queued, or another handle uses it.
-    bool Unload();
-
-    const std::string& GetName() const { return mName; }
-    bool IsLoaded() const { return mLoaded.load(); }
-    bool IsQueued() const { return mQueued.load(); }
-    int GetUsers() const { return mUsers; }
-    // The group's records were loaded (by a batch or at once).
-    void MarkLoaded() {
-        mLoaded = true;
-        mQueued = false;
-    }
+    explicit ResourceManagerException(const std::string& message) : mMessage(message) {}
+    const char* what() const noexcept override { return mMessage.c_str(); }
+    const std::string& GetMessage() const { return mMessage; }
 
 private:
-    friend class cResInstance;
-
-    std::string mName;
-    // Written by the loader thread, read by the main thread.
-    std::atomic<bool> mLoaded{false};
-    std::atomic<bool> mQueued{false};
-    int mUsers = 0;
+    std::string mMessage;
 };
 
-class cResInstance {
-public:
-    explicit cResInstance(const boost::shared_ptr<cResGroup>& group);
-    ~cResInstance();
-    cResInstance(const cResInstance&) = delete;
-    cResInstance& operator=(const cResInstance&) = delete;
+// The animation timing of an image's cels (milliseconds).
+struct ImageAnimInfo {
+    enum Kind { kNone = 0, kOnce = 1, kPingPong = 2, kLoop = 3 };
 
-    bool IsLoaded() const { return mGroup && mGroup->IsLoaded(); }
-    // Loads the group at once on the calling thread.
-    void LoadNow();
-    bool RequestLoad() { return mGroup ? mGroup->QueueLoad() : false; }
-    const boost::shared_ptr<cResGroup>& GetGroup() const { return mGroup; }
+    int mKind = kNone;
+    int mFrameDelay = 1;
+    int mCelCount = 1;
+    std::vector<int> mPerCelDelays;
+    std::vector<int> mFrameMap;
+    int mTotalTime = 0;
 
-private:
-    boost::shared_ptr<cResGroup> mGroup;
+    // Settles the cel count, the frame map of a ping-pong, the extra delays and
+    // the total time, once the manifest attributes are read.
+    void Compute(int celCount, int beginDelay, int endDelay, int pongDelay);
+    // Grows the per-cel delays as needed.
+    void SetCelDelay(int cel, int delay);
+    // The cel within the per-cel delays at which the time runs out.
+    int GetCelByDelays(int time) const;
+    int GetCelAtTime(int time) const;
 };
 
 class ResourceManager {
 public:
-    // A record of a manifest.
+    // ---- Records ----
+
     class BaseRes {
     public:
-        enum Kind { kImage = 0, kSound = 1, kFont = 2, kMusic = 3, kParticle = 4 };
+        enum Kind { kImage = 0, kSound = 1, kFont = 2, kMusic = 3, kParticle = 4, kKindCount = 5 };
+
+        explicit BaseRes(int kind = kImage) : mKind(kind) {}
         virtual ~BaseRes() = default;
+        BaseRes(const BaseRes&) = delete;
+        BaseRes& operator=(const BaseRes&) = delete;
         // Drops what was loaded; the record stays defined.
         virtual void DeleteResource() {}
 
-        int mKind = kImage;
+        int mKind;
         std::string mId;
-        std::string mGroup;
+        std::string mGroup;  // empty for records defined on demand
         std::string mPath;
+    };
+
+    // One atlas texture of an atlas set; its cells share the texture.
+    struct AtlasDesc {
+        boost::weak_ptr<ImageTexture> mTexture;  // lives only while images use it
+        int mWidth = 1;
+        int mHeight = 1;
+        int mCellCount = 0;
+        std::string mTexturePath;  // no extension: the texture loader tries them
+        bool mLoaded = false;      // the texture was read from its file
+    };
+
+    // An image record's place in an atlas.
+    struct AtlasInfo {
+        int mX = 0;
+        int mY = 0;
+        int mWidth = 0;
+        int mHeight = 0;
+        bool mRotated = false;
+        boost::shared_ptr<AtlasDesc> mAtlas;  // dropped after the record's first load
     };
 
     class ImageRes : public BaseRes {
     public:
+        ImageRes() : BaseRes(kImage) {}
+        // Drops the image and the atlas place.
         void DeleteResource() override;
 
         boost::shared_ptr<Image> mImage;
+        // Set once the image is loaded: a lookup of a ready record takes no
+        // image-load lock, so it never waits for the loader thread.
+        std::atomic<bool> mReady{false};
         int mRows = 1;
         int mCols = 1;
         float mCelWidth = 1.0f;
         float mCelHeight = 1.0f;
+        ImageAnimInfo mAnim;
+        boost::shared_ptr<AtlasInfo> mAtlasInfo;
         // The size the image reports; -1 means its own size (or its scaled size).
         float mWidth = -1.0f;
         float mHeight = -1.0f;
@@ -106,10 +143,115 @@ public:
         int mHotSpotY = 0;
     };
 
+    class SoundRes : public BaseRes {
+    public:
+        explicit SoundRes(ResourceManager* owner) : BaseRes(kSound), mOwner(owner) {}
+        // Gives the sound id back to the sound manager.
+        void DeleteResource() override;
+
+        int mSoundId = -1;  // -1: not loaded
+        ResourceManager* mOwner;
+    };
+
+    class FontRes : public BaseRes {
+    public:
+        FontRes() : BaseRes(kFont) {}
+        void DeleteResource() override;
+
+        boost::shared_ptr<Font> mFont;
+        float mCorScaleX = 1.0f;
+        float mCorScaleY = 1.0f;
+        bool mUpper = false;
+        bool mFiltering = false;
+        bool mCorrectCharWidths = false;
+    };
+
+    // The particle system is loaded while the manifest is read and kept.
+    class ParticleRes : public BaseRes {
+    public:
+        ParticleRes() : BaseRes(kParticle) {}
+
+        boost::shared_ptr<PFX::pfxParticleSystem> mSystem;
+    };
+
+    // A group's records in load order (fonts first); not owning.
+    typedef std::list<BaseRes*> GroupList;
+
     ResourceManager();
+    // Waits for a background batch to end, then drops every record.
     virtual ~ResourceManager();
     ResourceManager(const ResourceManager&) = delete;
     ResourceManager& operator=(const ResourceManager&) = delete;
+
+    // ---- Manifests ----
+
+    // Reads one manifest. False, with the error text naming the file and line,
+    // when the file is missing or broken, holds an unexpected element or defines
+    // an id twice; resources defined before the error stay defined. A resource
+    // that cannot be loaded (a particle description) is reported on stderr and
+    // does not fail the manifest.
+    bool LoadManifest(const std::string& path);
+    // Set by a manifest-level error; cleared when a manifest or a group starts.
+    bool HadError() const { return mHadError.load(); }
+    std::string GetErrorText() const;
+
+    // ---- Images. Ids are exact; an id that no manifest defines is a file path.
+
+    // Bit 0 of the flag: the alpha file is the colour file itself.
+    boost::shared_ptr<Image> GetImage(const std::string& id, int flag = 0);
+    Image* GetImagePtr(const std::string& id);
+    // The caller holds the only reference: the record lets go of the image.
+    boost::shared_ptr<Image> GetImageTransient(const std::string& id);
+    // The table entry; else the first record whose path matches the id without
+    // its extension (case and separators ignored), preferring one with an image.
+    ImageRes* FindImageRes(const std::string& id);
+    bool IsImageDefined(const std::string& id);
+    // Defines (or finds) the record whose id and path are the path without its
+    // extension; it belongs to no group.
+    ImageRes* AddImageResForPath(const std::string& path);
+    ImageRes* LoadImageForPath(const std::string& path, int flag);
+    boost::shared_ptr<Image> LoadImageRes(ImageRes* record, int flag);
+
+    // ---- Other kinds. The Get lookups throw ResourceManagerException for an
+    // id that no manifest defines.
+
+    // The current sound id (-1 when not loaded; no load is tried). An undefined
+    // id is defined as a sound of that path and loaded.
+    int GetSoundId(const std::string& id);
+    virtual int GetSound(const std::string& id);
+    virtual std::string GetMusic(const std::string& id);
+    // None when the font is not loaded.
+    virtual Font* GetFont(const std::string& id);
+    // A new copy of the record's particle system.
+    virtual boost::shared_ptr<PFX::pfxParticleSystem> GetParticle(const std::string& id);
+    boost::shared_ptr<PFX::pfxParticleSystem> CreateParticleSystem(const std::string& id);
+    // No error: none when undefined or not loaded.
+    virtual Font* FindFont(const std::string& id);
+    // "FONT_DEFAULT", else the first font record's font.
+    Font* GetDefaultFont();
+
+    // Record access (definitions only; none when undefined).
+    SoundRes* FindSoundRes(const std::string& id);
+    FontRes* FindFontRes(const std::string& id);
+    BaseRes* FindMusicRes(const std::string& id);
+    ParticleRes* FindParticleRes(const std::string& id);
+    // The group's records in load order; none for a name no section uses.
+    const GroupList* GetGroupList(const std::string& name) const;
+
+    // ---- Groups ----
+
+    // Makes the group current for LoadNextResource; clears the error.
+    virtual void StartLoadingGroup(const std::string& name);
+    // Loads the next record of the current group that needs loading; false at
+    // the end (or after an error). A record that fails to load does not stop it.
+    virtual bool LoadNextResource();
+    // Loads a whole group on the calling thread; false for a name no section uses.
+    virtual bool LoadGroupNow(const std::string& name);
+    // Image, sound and font records of the group (all of them for an empty name).
+    virtual int CountGroupResources(const std::string& name);
+    // Drops the loaded resources of the group's records; they stay defined.
+    virtual void DeleteResources(const std::string& name);
+    bool IsGroupLoaded(const std::string& name) const;
 
     // The shared handle of the named group; every caller gets the same handle
     // while any of them holds it. The group state is made on first use.
@@ -117,38 +259,112 @@ public:
     // A new handle on the named group, outside the shared-handle cache.
     boost::shared_ptr<cResInstance> MakeGroupHandle(const std::string& name);
 
-    // Drops the loaded resources of every record of the group.
-    virtual void DeleteResources(const std::string& group);
-    // Loads every record of the group on the calling thread.
-    virtual bool LoadGroupNow(const std::string& group);
-    virtual bool LoadAtlasSet(const std::string& name);
-    // Number of image, sound and font records of the group.
-    virtual int CountGroupResources(const std::string& group);
-    // The font of a font record; none when it is not defined or not loaded.
-    virtual Font* FindFont(const std::string& id);
+    // ---- Atlas sets ----
 
-    // Manifests and loading a group one resource at a time. Minimal here: no
-    // manifest records are read and a group has nothing to load.
-    // False, with the error text, when the manifest cannot be read.
-    virtual bool LoadManifest(const std::string& path);
-    virtual void StartLoadingGroup(const std::string& name);
-    // Loads the group's next resource; false when none is left.
-    virtual bool LoadNextResource();
-    virtual bool HadError();
-    virtual std::string GetErrorText();
+    // A "/" is appended to a folder that is not empty.
+    void SetAtlasFolder(const std::string& folder);
+    void SetAtlasTextureFolder(const std::string& folder);
+    // Places the set's pictures in their atlases; reads no picture.
+    virtual bool LoadAtlasSet(const std::string& name);
+
+protected:
+    // Manifest elements; each returns false when the section must stop.
+    virtual bool ParseSoundResource(const XMLElement& element);
+    virtual bool ParseMusicResource(const XMLElement& element);
+    virtual bool ParseImageResource(const XMLElement& element);
+    virtual bool ParseFontResource(const XMLElement& element);
+    virtual bool ParseParticleResource(const XMLElement& element);
+    virtual bool ParseSetDefaults(const XMLElement& element);
+    virtual bool ParseSection();
+
+    virtual void DeleteGroupRecords(int kind, const std::string& group);
+    virtual bool LoadImage(ImageRes* record, int flag);
+    virtual bool LoadFont(FontRes* record);
+    virtual bool LoadSound(SoundRes* record);
+    virtual bool LoadAtlasTexture(const boost::shared_ptr<ImageTexture>& texture, const std::string& path, int width,
+                                  int height);
+
+    // The sound manager's operations. Without a sound manager no sound loads:
+    // there is no free id.
+    virtual int SoundGetFreeId() { return -1; }
+    virtual bool SoundLoad(int /*id*/, const std::string& /*path*/) { return false; }
+    virtual void SoundRelease(int /*id*/) {}
+
+    // Records an error text (with the reader's name, line and file while a
+    // manifest is read) and sets the error indicator; returns false.
+    bool Fail(const std::string& text);
+    // Records the text without setting the indicator; returns what was recorded.
+    std::string RecordError(const std::string& text);
+    // A resource that did not load: recorded, and one line on stderr naming it.
+    void ReportLoadFailure(const std::string& text, const BaseRes& record);
 
 private:
-    boost::shared_ptr<cResGroup> FindOrAddGroup(const std::string& name);
+    typedef std::map<std::string, std::unique_ptr<BaseRes>> Table;
+    friend class SoundRes;
 
-    std::vector<boost::shared_ptr<cResGroup>> mGroups;
+    // Holds the image-load lock for a scope; while a thread waits for it, group
+    // stepping lets it in before the next image.
+    class ImageLoadTurn {
+    public:
+        explicit ImageLoadTurn(ResourceManager& manager);
+        ~ImageLoadTurn();
+        ImageLoadTurn(const ImageLoadTurn&) = delete;
+        ImageLoadTurn& operator=(const ImageLoadTurn&) = delete;
+    };
+
+    BaseRes* FindRecord(int kind, const std::string& id) const;
+    // Fills path, id and group from the element and files the record in its
+    // table and the current group list; null (the record dropped) on an error.
+    BaseRes* ParseCommonResource(const XMLElement& element, std::unique_ptr<BaseRes> record);
+    bool ParseResources();
+    SoundRes* LookupOrDefineSound(const std::string& id);
+    bool CreateAndLoadImage(boost::shared_ptr<Image>& image, const std::string& path, int flag);
+    void ReleaseSoundId(SoundRes& record);
+    // Records the lookup's message for the id and throws it.
+    [[noreturn]] void ThrowNotFound(const char* format, const std::string& id);
+
+    // Atlas sets (ResourceAtlas.cpp).
+    bool ParseMetaAtlas(XMLParser& parser, const std::string& setName);
+    bool ParseAtlasSet(XMLParser& parser, const std::string& setName, int setNumber);
+    bool ParseAtlas(XMLParser& parser, const XMLElement& element, const std::string& setName, int setNumber,
+                    int atlasNumber);
+    bool ParseAtlasImage(XMLParser& parser, const XMLElement& element, const boost::shared_ptr<AtlasDesc>& atlas);
+    ImageRes* FindAtlasImageRes(const std::string& path, const std::string& id);
+
+    mutable std::mutex mLoadedGroupsLock;
+    std::set<std::string> mLoadedGroups;
+    Table mTables[BaseRes::kKindCount];
+    // Held to insert image records and to drop or read the image of a ready one.
+    mutable std::mutex mImageTableLock;
+    // Threads waiting for the image-load lock; the group stepping lets them in
+    // between two images.
+    std::atomic<int> mImageLoadWaiters{0};
+
+    // Manifest reading.
+    std::unique_ptr<XMLParser> mParser;
+    bool mParserOpen = false;
+    std::string mCurrentGroup;
+    std::string mDefaultPath;
+    std::string mIdPrefix;
+    bool mDuplicate = false;
+    std::map<std::string, GroupList> mGroupLists;
+    GroupList* mManifestList = nullptr;
+
+    // Group stepping.
+    const GroupList* mLoadingList = nullptr;
+    GroupList::const_iterator mLoadingPos;
+
+    ResourceGroupTable mGroupTable;
     std::map<std::string, boost::weak_ptr<cResInstance>> mGroupHandles;
-    std::string mErrorText;
-};
 
-// Loads every pending group in one batch on a new loader thread; nothing when no
-// group is pending. Waits first for a batch that is still running.
-void StartBackgroundLoading();
-// True from the start of a batch to its end.
-bool IsBackgroundLoading();
+    std::string mAtlasTextureFolder;
+    std::string mAtlasFolder;
+
+    mutable std::mutex mErrorLock;
+    std::string mErrorText;
+    std::atomic<bool> mHadError{false};
+    CriticalSection mSoundLock;
+    mutable std::mutex mFontLock;
+};
 
 }  // namespace Kelm

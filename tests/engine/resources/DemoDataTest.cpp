@@ -1,0 +1,110 @@
+// The demo data set as the game reads it: its three manifests, the title atlas
+// set and the bitmap font load without an error, and every picture they name
+// exists as a PNG file whose size fits what refers to it.
+#include <png.h>
+
+#include <gtest/gtest.h>
+
+#include "engine/graphics/FontDefinition.h"
+#include "engine/graphics/SimpleFont.h"
+#include "engine/resources/PakInterface.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/resources/UTFReader.h"
+#include "tests/engine/resources/ResourceTestSupport.h"
+
+namespace Kelm {
+namespace {
+
+bool PngSize(const std::string& path, int& width, int& height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    png_image_free(&image);
+    return true;
+}
+
+class DemoData : public ::testing::Test {
+protected:
+    DemoData()
+        : cwd(std::string(KELM_SOURCE_DIR) + "/data"),
+          renderer(new test::FakeRenderer(loads)),
+          resources(new test::TestResourceManager) {
+        scoped.system.mRenderer = renderer;
+        scoped.system.mResourceManager = resources;
+        resources->SetAtlasFolder("properties/atlases");
+        resources->SetAtlasTextureFolder("properties/atlases/textures");
+    }
+
+    testfiles::ScopedCurrentFolder cwd;
+    test::LoadLog loads;
+    test::ScopedSystem scoped;
+    boost::shared_ptr<test::FakeRenderer> renderer;
+    boost::shared_ptr<test::TestResourceManager> resources;
+};
+
+TEST_F(DemoData, ManifestsAtlasAndFontLoad) {
+    testing::internal::CaptureStderr();
+    for (const char* manifest : {"properties/ResourceManifest.xml", "properties/ResourceManifest_fonts.xml",
+                                 "properties/ResourceManifest_platform_images.xml"})
+        EXPECT_TRUE(resources->LoadManifest(manifest)) << resources->GetErrorText();
+    EXPECT_TRUE(resources->LoadAtlasSet("Title"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    EXPECT_EQ(resources->CountGroupResources("Init"), 5);
+    EXPECT_EQ(resources->CountGroupResources("TitleScreen"), 5);
+    EXPECT_EQ(resources->CountGroupResources("GameScreen"), 17);
+    const ResourceManager::ImageRes* banner = resources->FindImageRes("IMAGE_TITLE_BANNER");
+    ASSERT_NE(banner, nullptr);
+    ASSERT_TRUE(banner->mAtlasInfo);
+    EXPECT_TRUE(banner->mAtlasInfo->mRotated);
+
+    // Every picture: an atlas cell inside its texture, or a file of its own.
+    int textureWidth = 0, textureHeight = 0;
+    ASSERT_TRUE(PngSize("properties/atlases/textures/Title1.png", textureWidth, textureHeight));
+    for (const char* group : {"Init", "TitleScreen", "GameScreen"}) {
+        for (const ResourceManager::BaseRes* record : *resources->GetGroupList(group)) {
+            SCOPED_TRACE(record->mId);
+            if (record->mKind != ResourceManager::BaseRes::kImage) continue;
+            const auto* image = static_cast<const ResourceManager::ImageRes*>(record);
+            int w = 0, h = 0;
+            if (image->mAtlasInfo) {
+                const ResourceManager::AtlasInfo& place = *image->mAtlasInfo;
+                EXPECT_EQ(place.mAtlas->mTexturePath, "properties/atlases/textures/Title1");
+                const int cw = place.mRotated ? place.mHeight : place.mWidth;
+                const int ch = place.mRotated ? place.mWidth : place.mHeight;
+                EXPECT_LE(place.mX + cw, textureWidth);
+                EXPECT_LE(place.mY + ch, textureHeight);
+            } else {
+                ASSERT_TRUE(PngSize(image->mPath + ".png", w, h)) << image->mPath;
+                loads.sizes[image->mPath] = {w, h};
+            }
+        }
+    }
+
+    testing::internal::CaptureStderr();
+    for (const char* group : {"Init", "TitleScreen", "GameScreen"}) EXPECT_TRUE(resources->LoadGroupNow(group));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(resources->FindImageRes("IMAGE_LOADING_SPINNER")->mCelWidth, 32.0f);
+    EXPECT_EQ(resources->FindImageRes("IMAGE_CURSOR")->mHotSpotX, 0);
+
+    // The font: its glyphs lie inside its image, and it measures text.
+    SimpleFont* font = static_cast<SimpleFont*>(resources->FindFont("FONT_DEFAULT"));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(resources->GetDefaultFont(), font);
+    int fontWidth = 0, fontHeight = 0;
+    ASSERT_TRUE(PngSize("fonts/_" + font->GetLayerImageName() + ".png", fontWidth, fontHeight));
+    for (wchar_t c = 32; c < 127; ++c) {
+        const CharData* glyph = font->FindGlyph(c);
+        ASSERT_NE(glyph, nullptr) << static_cast<int>(c);
+        EXPECT_LE(glyph->mRectX + glyph->mRectWidth, fontWidth);
+        EXPECT_LE(glyph->mRectY + glyph->mRectHeight, fontHeight);
+        EXPECT_GT(glyph->mAdvance, 0);
+    }
+    EXPECT_GT(font->StringWidth(L"Morvane Tovin"), 100.0f);
+    EXPECT_EQ(font->GetAscent(), 15.0f);
+}
+
+}  // namespace
+}  // namespace Kelm

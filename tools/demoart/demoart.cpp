@@ -1,0 +1,337 @@
+// demoart: draws the pictures of the demo data set and writes them as PNG files,
+// together with the bitmap font's definition and the title screen's atlas set.
+// The outputs are committed; run it again only to change them:
+//
+//   build/bin/demoart data
+//
+// Sections: raster and PNG output; the bitmap font; the atlas set; the plain
+// images; main.
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- Raster and PNG output ----
+
+struct Rgba {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+};
+
+Rgba Mix(const Rgba& x, const Rgba& y, float t) {
+    t = std::min(1.0f, std::max(0.0f, t));
+    auto lerp = [t](uint8_t p, uint8_t q) { return static_cast<uint8_t>(std::lround(p + (q - p) * t)); };
+    return Rgba{lerp(x.r, y.r), lerp(x.g, y.g), lerp(x.b, y.b), lerp(x.a, y.a)};
+}
+
+class Raster {
+public:
+    Raster(int width, int height) : mWidth(width), mHeight(height), mPixels(static_cast<size_t>(width * height)) {}
+
+    int Width() const { return mWidth; }
+    int Height() const { return mHeight; }
+    Rgba& At(int x, int y) { return mPixels[static_cast<size_t>(y * mWidth + x)]; }
+    bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < mWidth && y < mHeight; }
+    void Set(int x, int y, const Rgba& c) {
+        if (Inside(x, y)) At(x, y) = c;
+    }
+    void Fill(int x, int y, int w, int h, const Rgba& c) {
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i) Set(i, j, c);
+    }
+    // Copies the picture in at (x, y), turned 90 degrees clockwise when asked:
+    // the picture's top row becomes the right-hand column.
+    void Blit(const Raster& picture, int x, int y, bool turned) {
+        for (int i = 0; i < picture.Height(); ++i)
+            for (int j = 0; j < picture.Width(); ++j) {
+                const Rgba& c = picture.mPixels[static_cast<size_t>(i * picture.Width() + j)];
+                if (turned)
+                    Set(x + picture.Height() - 1 - i, y + j, c);
+                else
+                    Set(x + j, y + i, c);
+            }
+    }
+
+    bool WritePng(const fs::path& path) const {
+        fs::create_directories(path.parent_path());
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = static_cast<png_uint_32>(mWidth);
+        image.height = static_cast<png_uint_32>(mHeight);
+        image.format = PNG_FORMAT_RGBA;
+        const bool ok =
+            png_image_write_to_file(&image, path.string().c_str(), 0, mPixels.data(), mWidth * 4, nullptr) != 0;
+        if (!ok) std::fprintf(stderr, "demoart: cannot write %s: %s\n", path.string().c_str(), image.message);
+        return ok;
+    }
+
+private:
+    int mWidth, mHeight;
+    std::vector<Rgba> mPixels;
+};
+
+bool WriteText(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) std::fprintf(stderr, "demoart: cannot write %s\n", path.string().c_str());
+    return static_cast<bool>(out);
+}
+
+// A rounded rectangle with a vertical gradient and a border of its own colour.
+Raster Panel(int w, int h, const Rgba& top, const Rgba& bottom, const Rgba& border, int radius) {
+    Raster r(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int cx = std::max(radius - x, std::max(0, x - (w - 1 - radius)));
+            const int cy = std::max(radius - y, std::max(0, y - (h - 1 - radius)));
+            const float d = std::sqrt(static_cast<float>(cx * cx + cy * cy));
+            if (d > radius) continue;
+            Rgba c = Mix(top, bottom, static_cast<float>(y) / static_cast<float>(h - 1));
+            if (d > radius - 2.5f || x < 2 || y < 2 || x > w - 3 || y > h - 3) c = border;
+            r.At(x, y) = c;
+        }
+    return r;
+}
+
+// A five-pointed star, filled, with a soft edge.
+Raster Star(int size, const Rgba& inner, const Rgba& outer) {
+    Raster r(size, size);
+    const float c = (size - 1) / 2.0f, outerRadius = size / 2.0f - 1.0f, innerRadius = outerRadius * 0.45f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float dx = x - c, dy = y - c;
+            const float angle = std::atan2(dy, dx) + 3.14159265f / 2.0f;
+            const float sector = std::fmod(angle + 4.0f * 3.14159265f, 2.0f * 3.14159265f / 5.0f);
+            const float t = std::fabs(sector / (2.0f * 3.14159265f / 5.0f) - 0.5f) * 2.0f;  // 0 at a valley, 1 at a tip
+            const float edge = innerRadius + (outerRadius - innerRadius) * t;
+            const float dist = std::sqrt(dx * dx + dy * dy);
+            if (dist <= edge) r.At(x, y) = Mix(inner, outer, dist / edge);
+        }
+    return r;
+}
+
+// ---- The bitmap font ----
+
+// A 5 x 7 pixel font for the characters 32 to 126: five columns each, bit 0 the
+// top row.
+const uint8_t kGlyphs[95][5] = {
+    {0x00, 0x00, 0x00, 0x00, 0x00}, {0x00, 0x00, 0x5F, 0x00, 0x00}, {0x00, 0x07, 0x00, 0x07, 0x00},
+    {0x14, 0x7F, 0x14, 0x7F, 0x14}, {0x24, 0x2A, 0x7F, 0x2A, 0x12}, {0x23, 0x13, 0x08, 0x64, 0x62},
+    {0x36, 0x49, 0x55, 0x22, 0x50}, {0x00, 0x05, 0x03, 0x00, 0x00}, {0x00, 0x1C, 0x22, 0x41, 0x00},
+    {0x00, 0x41, 0x22, 0x1C, 0x00}, {0x08, 0x2A, 0x1C, 0x2A, 0x08}, {0x08, 0x08, 0x3E, 0x08, 0x08},
+    {0x00, 0x50, 0x30, 0x00, 0x00}, {0x08, 0x08, 0x08, 0x08, 0x08}, {0x00, 0x60, 0x60, 0x00, 0x00},
+    {0x20, 0x10, 0x08, 0x04, 0x02}, {0x3E, 0x51, 0x49, 0x45, 0x3E}, {0x00, 0x42, 0x7F, 0x40, 0x00},
+    {0x42, 0x61, 0x51, 0x49, 0x46}, {0x21, 0x41, 0x45, 0x4B, 0x31}, {0x18, 0x14, 0x12, 0x7F, 0x10},
+    {0x27, 0x45, 0x45, 0x45, 0x39}, {0x3C, 0x4A, 0x49, 0x49, 0x30}, {0x01, 0x71, 0x09, 0x05, 0x03},
+    {0x36, 0x49, 0x49, 0x49, 0x36}, {0x06, 0x49, 0x49, 0x29, 0x1E}, {0x00, 0x36, 0x36, 0x00, 0x00},
+    {0x00, 0x56, 0x36, 0x00, 0x00}, {0x00, 0x08, 0x14, 0x22, 0x41}, {0x14, 0x14, 0x14, 0x14, 0x14},
+    {0x41, 0x22, 0x14, 0x08, 0x00}, {0x02, 0x01, 0x51, 0x09, 0x06}, {0x32, 0x49, 0x79, 0x41, 0x3E},
+    {0x7E, 0x11, 0x11, 0x11, 0x7E}, {0x7F, 0x49, 0x49, 0x49, 0x36}, {0x3E, 0x41, 0x41, 0x41, 0x22},
+    {0x7F, 0x41, 0x41, 0x22, 0x1C}, {0x7F, 0x49, 0x49, 0x49, 0x41}, {0x7F, 0x09, 0x09, 0x01, 0x01},
+    {0x3E, 0x41, 0x41, 0x51, 0x32}, {0x7F, 0x08, 0x08, 0x08, 0x7F}, {0x00, 0x41, 0x7F, 0x41, 0x00},
+    {0x20, 0x40, 0x41, 0x3F, 0x01}, {0x7F, 0x08, 0x14, 0x22, 0x41}, {0x7F, 0x40, 0x40, 0x40, 0x40},
+    {0x7F, 0x02, 0x04, 0x02, 0x7F}, {0x7F, 0x04, 0x08, 0x10, 0x7F}, {0x3E, 0x41, 0x41, 0x41, 0x3E},
+    {0x7F, 0x09, 0x09, 0x09, 0x06}, {0x3E, 0x41, 0x51, 0x21, 0x5E}, {0x7F, 0x09, 0x19, 0x29, 0x46},
+    {0x46, 0x49, 0x49, 0x49, 0x31}, {0x01, 0x01, 0x7F, 0x01, 0x01}, {0x3F, 0x40, 0x40, 0x40, 0x3F},
+    {0x1F, 0x20, 0x40, 0x20, 0x1F}, {0x7F, 0x20, 0x18, 0x20, 0x7F}, {0x63, 0x14, 0x08, 0x14, 0x63},
+    {0x03, 0x04, 0x78, 0x04, 0x03}, {0x61, 0x51, 0x49, 0x45, 0x43}, {0x00, 0x00, 0x7F, 0x41, 0x41},
+    {0x02, 0x04, 0x08, 0x10, 0x20}, {0x41, 0x41, 0x7F, 0x00, 0x00}, {0x04, 0x02, 0x01, 0x02, 0x04},
+    {0x40, 0x40, 0x40, 0x40, 0x40}, {0x00, 0x01, 0x02, 0x04, 0x00}, {0x20, 0x54, 0x54, 0x54, 0x78},
+    {0x7F, 0x48, 0x44, 0x44, 0x38}, {0x38, 0x44, 0x44, 0x44, 0x20}, {0x38, 0x44, 0x44, 0x48, 0x7F},
+    {0x38, 0x54, 0x54, 0x54, 0x18}, {0x08, 0x7E, 0x09, 0x01, 0x02}, {0x08, 0x14, 0x54, 0x54, 0x3C},
+    {0x7F, 0x08, 0x04, 0x04, 0x78}, {0x00, 0x44, 0x7D, 0x40, 0x00}, {0x20, 0x40, 0x44, 0x3D, 0x00},
+    {0x00, 0x7F, 0x10, 0x28, 0x44}, {0x00, 0x41, 0x7F, 0x40, 0x00}, {0x7C, 0x04, 0x18, 0x04, 0x78},
+    {0x7C, 0x08, 0x04, 0x04, 0x78}, {0x38, 0x44, 0x44, 0x44, 0x38}, {0x7C, 0x14, 0x14, 0x14, 0x08},
+    {0x08, 0x14, 0x14, 0x18, 0x7C}, {0x7C, 0x08, 0x04, 0x04, 0x08}, {0x48, 0x54, 0x54, 0x54, 0x20},
+    {0x04, 0x3F, 0x44, 0x40, 0x20}, {0x3C, 0x40, 0x40, 0x20, 0x7C}, {0x1C, 0x20, 0x40, 0x20, 0x1C},
+    {0x3C, 0x40, 0x30, 0x40, 0x3C}, {0x44, 0x28, 0x10, 0x28, 0x44}, {0x0C, 0x50, 0x50, 0x50, 0x3C},
+    {0x44, 0x64, 0x54, 0x4C, 0x44}, {0x00, 0x08, 0x36, 0x41, 0x00}, {0x00, 0x00, 0x7F, 0x00, 0x00},
+    {0x00, 0x41, 0x36, 0x08, 0x00}, {0x02, 0x01, 0x02, 0x04, 0x02},
+};
+
+const int kScale = 2;    // font pixels per glyph dot
+const int kBorder = 1;   // dark outline around every glyph
+const int kAscent = 15;  // outline + 7 rows of 2 pixels: the baseline under the glyphs
+
+// The font image (white glyphs with a dark outline) and its definition: each
+// glyph as wide as its inked columns, placed left to right in rows.
+bool WriteFont(const fs::path& data) {
+    const int imageWidth = 256, imageHeight = 128, cellHeight = 7 * kScale + 2 * kBorder;
+    Raster image(imageWidth, imageHeight);
+    std::string chars, widths, rects, offsets;
+    int penX = 0, penY = 0;
+    for (int index = 0; index < 95; ++index) {
+        const char c = static_cast<char>(32 + index);
+        const uint8_t* columns = kGlyphs[index];
+        int first = 5, last = -1;
+        for (int col = 0; col < 5; ++col)
+            if (columns[col] != 0) {
+                first = std::min(first, col);
+                last = col;
+            }
+        const bool blank = last < 0;
+        const int inked = blank ? 0 : last - first + 1;
+        const int w = blank ? 0 : inked * kScale + 2 * kBorder;
+        if (penX + w + 1 > imageWidth) {
+            penX = 0;
+            penY += cellHeight + 1;
+        }
+        for (int col = 0; !blank && col < inked; ++col)
+            for (int row = 0; row < 7; ++row) {
+                if ((columns[first + col] & (1 << row)) == 0) continue;
+                const int x = penX + kBorder + col * kScale, y = penY + kBorder + row * kScale;
+                for (int dy = -kBorder; dy < kScale + kBorder; ++dy)
+                    for (int dx = -kBorder; dx < kScale + kBorder; ++dx)
+                        if (image.At(x + dx, y + dy).a == 0) image.Set(x + dx, y + dy, Rgba{24, 20, 40, 255});
+            }
+        for (int col = 0; !blank && col < inked; ++col)
+            for (int row = 0; row < 7; ++row)
+                if ((columns[first + col] & (1 << row)) != 0)
+                    image.Fill(penX + kBorder + col * kScale, penY + kBorder + row * kScale, kScale, kScale,
+                               Rgba{255, 255, 255, 255});
+
+        const std::string sep = index == 0 ? "" : (index % 12 == 0 ? ",\n " : ", ");
+        chars += sep + (c == '\'' ? std::string("\"'\"") : "'" + std::string(1, c) + "'");
+        widths += sep + std::to_string(blank ? 6 : w);
+        rects += sep + "(" + std::to_string(penX) + ", " + std::to_string(penY) + ", " + std::to_string(w) + ", " +
+                 std::to_string(blank ? 0 : cellHeight) + ")";
+        offsets += sep + "(0, 0)";
+        penX += w + 1;
+    }
+    const std::string definition =
+        "Define CharList\n(" + chars + ");\n\nDefine WidthList\n(" + widths + ");\n\nDefine RectList\n(" + rects +
+        ");\n\nDefine OffsetList\n(" + offsets +
+        ");\n\nCreateLayer               Main;\nLayerSetImage Main 'Default';\nLayerSetAscent Main " +
+        std::to_string(kAscent) +
+        ";\nLayerSetAscentPadding Main 0;\nLineSpacingOffset Main 4;\nLayerSetPointSize Main 14;\n";
+    return WriteText(data / "fonts" / "Default.txt", definition) && image.WritePng(data / "fonts" / "_Default.png");
+}
+
+// ---- The atlas set ----
+
+struct Cell {
+    const char* name;
+    const char* id;
+    int x, y;
+    bool turned;
+    Raster picture;
+};
+
+// The title screen's pictures in one 256 x 256 atlas texture; the banner is
+// stored turned.
+bool WriteTitleAtlas(const fs::path& data) {
+    std::vector<Cell> cells;
+    cells.push_back({"Button", "IMAGE_TITLE_BUTTON", 0, 0, false,
+                     Panel(128, 48, Rgba{90, 150, 240, 255}, Rgba{30, 60, 160, 255}, Rgba{240, 240, 255, 255}, 12)});
+    cells.push_back({"Star", "IMAGE_TITLE_STAR", 128, 0, false, Star(64, Rgba{255, 250, 200, 255}, Rgba{250, 170, 30, 255})});
+    Raster banner = Panel(160, 40, Rgba{200, 40, 60, 255}, Rgba{120, 10, 30, 255}, Rgba{255, 215, 120, 255}, 6);
+    for (int x = 12; x < 148; x += 16) banner.Fill(x, 18, 8, 4, Rgba{255, 215, 120, 255});
+    cells.push_back({"Banner", "IMAGE_TITLE_BANNER", 192, 0, true, banner});
+    cells.push_back({"Panel", "IMAGE_TITLE_PANEL", 0, 64, false,
+                     Panel(96, 96, Rgba{250, 240, 220, 235}, Rgba{210, 190, 160, 235}, Rgba{110, 80, 50, 255}, 16)});
+
+    Raster texture(256, 256);
+    std::string xml = "<?xml version=\"1.0\"?>\n<AtlasSet>\n <Atlas width=\"256\" height=\"256\">\n";
+    for (const Cell& cell : cells) {
+        texture.Blit(cell.picture, cell.x, cell.y, cell.turned);
+        xml += std::string("  <Image path=\"images/title/") + cell.name + "\" X=\"" + std::to_string(cell.x) +
+               "\" Y=\"" + std::to_string(cell.y) + "\" W=\"" + std::to_string(cell.picture.Width()) + "\" H=\"" +
+               std::to_string(cell.picture.Height()) + "\"" + (cell.turned ? " rot=\"true\"" : "") + "><ID id=\"" +
+               cell.id + "\"/></Image>\n";
+    }
+    xml += " </Atlas>\n</AtlasSet>\n";
+    return WriteText(data / "properties" / "atlases" / "Title.xml", xml) &&
+           texture.WritePng(data / "properties" / "atlases" / "textures" / "Title1.png");
+}
+
+// ---- The plain images ----
+
+Raster Backdrop(int w, int h, const Rgba& top, const Rgba& bottom, uint32_t seed) {
+    Raster r(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) r.At(x, y) = Mix(top, bottom, static_cast<float>(y) / static_cast<float>(h - 1));
+    // A few soft discs.
+    for (int i = 0; i < 6; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int cx = static_cast<int>(seed >> 8) % w, cy = static_cast<int>(seed >> 16) % h;
+        const int radius = 10 + static_cast<int>(seed % 24);
+        for (int y = cy - radius; y <= cy + radius; ++y)
+            for (int x = cx - radius; x <= cx + radius; ++x)
+                if (r.Inside(x, y) && (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius)
+                    r.At(x, y) = Mix(r.At(x, y), Rgba{255, 255, 255, 255}, 0.25f);
+    }
+    return r;
+}
+
+Raster Tile(int n) {
+    const Rgba palette[] = {{220, 80, 70, 255},  {240, 170, 60, 255}, {90, 180, 90, 255},
+                            {70, 140, 220, 255}, {150, 90, 200, 255}, {60, 190, 190, 255}};
+    const Rgba a = palette[n % 6], b = palette[(n + 2) % 6];
+    Raster r(128, 128);
+    const int step = 8 + 4 * (n % 4);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) r.At(x, y) = (((x / step) + (y / step) + n) % 2 == 0) ? a : b;
+    r.Fill(48, 48, 32, 32, Rgba{255, 255, 255, 255});
+    return r;
+}
+
+bool WriteImages(const fs::path& data) {
+    bool ok = Backdrop(256, 192, Rgba{40, 60, 120, 255}, Rgba{200, 120, 90, 255}, 7u)
+                  .WritePng(data / "images" / "title" / "Background.png");
+    ok = Backdrop(256, 192, Rgba{30, 90, 60, 255}, Rgba{180, 200, 120, 255}, 11u)
+             .WritePng(data / "images" / "game" / "Backdrop.png") && ok;
+    for (int n = 1; n <= 16; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Tile%02d.png", n);
+        ok = Tile(n).WritePng(data / "images" / "game" / name) && ok;
+    }
+
+    // The cursor: an arrow with its point at (0, 0), white with a black edge.
+    Raster cursor(32, 32);
+    for (int y = 0; y < 24; ++y) {
+        const int width = y * 2 / 3;
+        for (int x = 0; x <= width; ++x)
+            cursor.Set(x, y, (x == 0 || x == width || y == 23) ? Rgba{0, 0, 0, 255} : Rgba{255, 255, 255, 255});
+    }
+    ok = cursor.WritePng(data / "images" / "common" / "Cursor.png") && ok;
+
+    // The loading spinner: four cels of a dot going round.
+    Raster spinner(128, 32);
+    for (int cel = 0; cel < 4; ++cel)
+        for (int dot = 0; dot < 4; ++dot) {
+            const int dx = (dot == 0 || dot == 3) ? 6 : 18, dy = dot < 2 ? 6 : 18;
+            const Rgba c = dot == cel ? Rgba{255, 255, 255, 255} : Rgba{120, 120, 160, 200};
+            spinner.Fill(cel * 32 + dx, dy, 8, 8, c);
+        }
+    ok = spinner.WritePng(data / "images" / "common" / "Spinner.png") && ok;
+
+    // The loading bar and its frame.
+    ok = Panel(256, 16, Rgba{120, 230, 120, 255}, Rgba{40, 150, 40, 255}, Rgba{20, 80, 20, 255}, 6)
+             .WritePng(data / "images" / "common" / "ProgressBar.png") && ok;
+    ok = Panel(264, 24, Rgba{40, 40, 50, 220}, Rgba{20, 20, 30, 220}, Rgba{200, 200, 220, 255}, 8)
+             .WritePng(data / "images" / "common" / "ProgressFrame.png") && ok;
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 || std::string(argv[1]) == "--help") {
+        std::fprintf(stderr, "usage: demoart <data folder>\n"
+                             "Draws the demo pictures, the bitmap font and the title atlas set into the folder.\n");
+        return argc == 2 ? 0 : 64;
+    }
+    const fs::path data(argv[1]);
+    const bool ok = WriteFont(data) && WriteTitleAtlas(data) && WriteImages(data);
+    return ok ? 0 : 1;
+}

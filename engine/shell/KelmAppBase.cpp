@@ -7,6 +7,8 @@
 #include <cmath>
 #include <iostream>
 
+#include <boost/bind/bind.hpp>
+
 #include "engine/adventure/CurrentProfile.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/GuiGraphics.h"
@@ -16,6 +18,7 @@
 #include "engine/resources/PlayerProfile.h"
 #include "engine/resources/ProfileManager.h"
 #include "engine/resources/PropertiesParser.h"
+#include "engine/resources/ResourceGroups.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/KelmMatrix3.h"
 #include "engine/shell/AppListeners.h"
@@ -55,8 +58,18 @@ void ApplyViewTransform(Renderer& renderer, const DRect& source, const DRect& de
 int ToPercent(float volume) { return static_cast<int>(std::lround(static_cast<double>(volume) * 100.0)); }
 
 // Sound resource ids become sound ids through the sound records of the resource
-// manifests; none is known until the resource manager reads them.
-int SoundIdOf(const std::string& /*resourceId*/) { return -1; }
+// manifests. An id no manifest defines is reported and plays nothing: a missing
+// sound must not end the frame.
+int SoundIdOf(const std::string& resourceId) {
+    const boost::shared_ptr<ResourceManager> resources = GetResourceManager();
+    if (!resources) return -1;
+    try {
+        return resources->GetSoundId(resourceId);
+    } catch (const ResourceManagerException& e) {
+        std::cerr << "KelmAppBase: " << e.GetMessage() << "\n";
+        return -1;
+    }
+}
 
 }  // namespace
 
@@ -102,6 +115,10 @@ void KelmAppBase::InitDataAndText() {
         FatalDataError(mTextTableError.empty() ? std::string("A required text table could not be read.")
                                                : "A required text table could not be read: " + mTextTableError);
     SetCaption(mTitle);
+    if (mResourceManager) {
+        mResourceManager->SetAtlasTextureFolder(GetAtlasTextureFolder());
+        mResourceManager->SetAtlasFolder(GetAtlasFolder());
+    }
 }
 
 void KelmAppBase::FatalDataError(const std::string& text) {
@@ -121,6 +138,9 @@ void KelmAppBase::Startup() {
         renderer->SetForceLinearFiltering(true);
     }
     InitInputAndSettings();
+    // From here on every group (at once or in the background) loads through the
+    // application, which counts progress and stops on a quit.
+    SetGroupLoader(boost::bind(&KelmAppBase::LoadResourceGroup, this, boost::placeholders::_1));
     LoadManifests();
     LoadStartupGroups();
     ShowFirstScreen();
@@ -146,6 +166,8 @@ void KelmAppBase::InitInputAndSettings() {
 }
 
 void KelmAppBase::Shutdown() {
+    WaitForBackgroundLoading();
+    SetGroupLoader(GroupLoader());
     ScreenManager::Shutdown();
     if (mBackRenderTarget) mBackRenderTarget->Reset();
     if (const boost::shared_ptr<MusicInterface> music = GetMusicInterface()) music->StopAllMusic();

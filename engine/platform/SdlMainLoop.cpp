@@ -234,11 +234,34 @@ void SdlMainLoop::SetUpZoom() {
     if (mWindowed) zoom->GetLogicalSize(w, h);
     else w = mDesktopWidth, h = mDesktopHeight;
     zoom->SetWindowSize(w, h, !mWindowed);
+    mClientWidth = w;
+    mClientHeight = h;
     if (renderer) {
         renderer->SetViewport(0, 0, w, h);
         renderer->SetDisplayMode(!mWindowed, w, h);
     }
     zoom->Reset();
+    ApplyWindowClientSize();
+}
+
+void SdlMainLoop::ApplyWindowClientSize() {
+    if (mWindow == nullptr) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(mWindow, &w, &h);
+    ApplyClientSize(w, h);
+}
+
+void SdlMainLoop::ApplyClientSize(int width, int height) {
+    // A window manager (or none, under a bare X server) may not give the window
+    // the size asked for; drawing must follow the size it really has.
+    if (width <= 0 || height <= 0 || (width == mClientWidth && height == mClientHeight)) return;
+    mClientWidth = width;
+    mClientHeight = height;
+    const boost::shared_ptr<IZoomManager> zoom = GetZoomManager();
+    const boost::shared_ptr<Renderer> renderer = GetRenderer();
+    if (zoom) zoom->SetWindowSize(width, height, !mWindowed);
+    if (renderer) renderer->SetViewport(0, 0, width, height);
+    if (zoom) zoom->Recompute();
 }
 
 // ---------------------------------------------------------------------------
@@ -301,6 +324,8 @@ void SdlMainLoop::SetWindowed(bool wantWindowed) {
             renderer->SetViewport(0, 0, w, h);
             renderer->SetDisplayMode(false, w, h);
         }
+        mClientWidth = w;
+        mClientHeight = h;
         CreateMainWindow();
     } else {
         CreateMainWindow();
@@ -311,8 +336,11 @@ void SdlMainLoop::SetWindowed(bool wantWindowed) {
             renderer->SetViewport(0, 0, w, h);
             renderer->SetDisplayMode(true, w, h);
         }
+        mClientWidth = w;
+        mClientHeight = h;
     }
     if (zoom) zoom->Recompute();
+    ApplyWindowClientSize();
     ShowMainWindow();
     if (mInputManager) mInputManager->ReleaseAllKeysAndButtons();
 }
@@ -428,6 +456,7 @@ void SdlMainLoop::ProcessQueuedMessages() {
                         mMinimized = minimized;
                         mApplication->SetMinimized(minimized);
                     }
+                    if (!minimized) ApplyClientSize(static_cast<int>(m.lParam & 0xFFFFu), static_cast<int>((m.lParam >> 16) & 0xFFFFu));
                 }
                 break;
             case WM_CLOSE:

@@ -74,11 +74,17 @@ private:
     TRect<int> WorkArea() const;
     bool ComputeMustRunFullScreen() const;
     void LogicalSize(int& width, int& height) const;
+    // Sizes the zoom manager and the renderer's viewport to the window's real
+    // client area, when it differs from what they were given.
+    void ApplyClientSize(int width, int height);
+    void ApplyWindowClientSize();
 
     SDL_Window* mWindow = nullptr;
     int mDesktopWidth = 0;
     int mDesktopHeight = 0;
     int mDesktopBitsPerPixel = 0;
+    int mClientWidth = 0;   // what the zoom manager and the viewport were last given
+    int mClientHeight = 0;
     bool mActive = true;
     bool mWindowed = false;
     bool mMinimized = false;      // from the queued size messages

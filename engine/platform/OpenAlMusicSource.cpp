@@ -69,8 +69,9 @@ OpenAlMusicSource::~OpenAlMusicSource() {
 void OpenAlMusicSource::Play() {
     std::lock_guard<std::mutex> lock(mLock);
     if (mPlaying) return;
-    // A track that played out starts again from the beginning.
-    if (mEnded) SeekTo(0);
+    // A track that played out starts again from the beginning; a paused one
+    // goes on, even when its last part is already queued.
+    if (mPlayedOut) SeekTo(0);
     QueueFree();
     ALint queued = 0;
     alGetSourcei(mSource, AL_BUFFERS_QUEUED, &queued);
@@ -113,7 +114,7 @@ void OpenAlMusicSource::SetRepeat(bool repeat) {
     std::lock_guard<std::mutex> lock(mLock);
     mRepeat = repeat;
     // A track whose last part is already queued may go round again after all.
-    if (repeat && mEnded && mDecoder->Seek(0)) {
+    if (repeat && mEnded && !mPlayedOut && mDecoder->Seek(0)) {
         mEnded = false;
         mDecoded = 0;
     }
@@ -144,6 +145,7 @@ int64_t OpenAlMusicSource::GetDecodedPosition() {
 // Refilling (the lock is held)
 
 void OpenAlMusicSource::SeekTo(int64_t frame) {
+    mPlayedOut = false;
     mEnded = !mDecoder->Seek(frame);
     mDecoded = mEnded ? 0 : frame;
 }
@@ -213,9 +215,9 @@ void OpenAlMusicSource::Service() {
     alGetSourcei(mSource, AL_BUFFERS_QUEUED, &queued);
     alGetSourcei(mSource, AL_SOURCE_STATE, &state);
     if (queued == 0) {
-        // Played out.
         alSourceStop(mSource);
         mPlaying = false;
+        mPlayedOut = true;
     } else if (state != AL_PLAYING) {
         // The queue ran dry before this refill: carry on.
         alSourcePlay(mSource);

@@ -83,6 +83,8 @@ private:
     bool mRepeat = false;
     // The decoder reached the end (or broke) and nothing more will be queued.
     bool mEnded = false;
+    // Everything queued has been heard too: the track is over.
+    bool mPlayedOut = false;
 };
 
 // The thread that keeps every registered source's queue full.

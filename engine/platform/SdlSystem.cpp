@@ -2,9 +2,13 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <exception>
 #include <string>
 
+#include "engine/platform/OpenAlDevice.h"
+#include "engine/platform/OpenAlMusicInterface.h"
+#include "engine/platform/OpenAlSoundManager.h"
 #include "engine/platform/RendererFactory.h"
 #include "engine/platform/SdlInputManager.h"
 #include "engine/platform/SdlMainLoop.h"
@@ -30,8 +34,16 @@ void SdlSystem::InitPlatform() {
     mInputManager.reset(new SdlInputManager);
     mCursorManager.reset(new ICursorManager);
     mMainLoop.reset(new SdlMainLoop);
-    mMusicInterface.reset(new SilentMusicInterface);
-    mSoundManager.reset(new SilentSoundManager);
+    std::string audioError;
+    const boost::shared_ptr<OpenAlDevice> audio = GetAudioDevice(&audioError);
+    if (audio) {
+        mMusicInterface.reset(new OpenAlMusicInterface(audio));
+        mSoundManager.reset(new OpenAlSoundManager(audio));
+    } else {
+        std::fprintf(stderr, "Sound: %s; the game runs silent\n", audioError.c_str());
+        mMusicInterface.reset(new SilentMusicInterface);
+        mSoundManager.reset(new SilentSoundManager);
+    }
 
     const std::string commandLine =
         mArgumentCount >= 1 && mArguments != nullptr && mArguments[0] != nullptr ? mArguments[0] : "";

@@ -6,7 +6,10 @@
 
 namespace Kelm {
 
-bool SilentSoundManager::Initialize() { return true; }
+int SilentSoundManager::FindSoundId(const std::string& name) {
+    // As without a device: the load "succeeds" into the highest id, holding nothing.
+    return LoadSound(kMaxSoundIds - 1, name) ? static_cast<int>(kMaxSoundIds - 1) : -1;
+}
 
 void SilentSoundManager::SetVolume(float volume) { mVolume = std::clamp(volume, 0.0f, 1.0f); }
 
@@ -14,7 +17,5 @@ boost::shared_ptr<SoundInstance> SilentSoundManager::GetSoundInstance(unsigned) 
     // No sound is ever loaded, so there is nothing to play.
     return boost::shared_ptr<SoundInstance>();
 }
-
-void SilentMusicInterface::SetVolume(float volume) { mVolume = std::clamp(volume, 0.0f, 1.0f); }
 
 }  // namespace Kelm

@@ -2,6 +2,7 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/resources/PakInterface.h"
+#include "game/app/StandInMusic.h"
 
 namespace {
 
@@ -23,6 +24,11 @@ bool StandInApplication::LoadTextTables() {
     LoadProperties(LocalOrData("TextPlatformSpecific.xml"), false);
     if (Kelm::PakFileExists("./Url.xml")) LoadProperties("./Url.xml", false);
     return loaded;
+}
+
+void StandInApplication::Startup() {
+    KelmAppBase::Startup();
+    StartStandInMusic();
 }
 
 void StandInApplication::ShowFirstScreen() { PushScreen(boost::shared_ptr<Kelm::Widget>(new StandInScreen), false); }

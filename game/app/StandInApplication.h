@@ -26,6 +26,8 @@ public:
     // The demo data has no resource manifests yet.
     void LoadManifests() override {}
     void ShowFirstScreen() override;
+    // The base start-up, then the demo music.
+    void Startup() override;
     void SetCaption(std::wstring& title) override { title = GetText("COMMON_TITLE"); }
     std::string GetAtlasTextureFolder() override { return "properties/atlases/textures"; }
     std::string GetAtlasFolder() override { return "properties/atlases"; }

@@ -19,8 +19,7 @@
 #include "engine/shell/KelmAppBase.h"
 #include "engine/shell/OSServices.h"
 #include "engine/shell/ZoomManager.h"
-#include "engine/sound/MusicInterface.h"
-#include "engine/sound/SoundManager.h"
+#include "engine/sound/SilentSound.h"
 #include "tests/engine/renderers/RecordingRenderer.h"
 #include "tests/engine/resources/TestFiles.h"
 
@@ -52,11 +51,9 @@ public:
     std::vector<std::string> messages;
 };
 
-class LoggingSound : public SoundManager {
+class LoggingSound : public SilentSoundManager {
 public:
-    bool Initialize() override { return true; }
     void SetVolume(float v) override { log.push_back(Fmt("sfx %g", v)); }
-    boost::shared_ptr<SoundInstance> GetSoundInstance(unsigned) override { return boost::shared_ptr<SoundInstance>(); }
     float GetMasterVolume() override { return master; }
     void SetMasterVolume(float v) override {
         master = v;
@@ -68,7 +65,7 @@ public:
     std::vector<std::string> log;
 };
 
-class LoggingMusic : public MusicInterface {
+class LoggingMusic : public SilentMusicInterface {
 public:
     void StopAllMusic() override { log.push_back("stop"); }
     void PauseAllMusic() override { log.push_back("pause"); }

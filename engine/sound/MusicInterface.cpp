@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <iostream>
 
+#include "engine/resources/ResourceManager.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
 #include "engine/shell/KelmAppBase.h"
@@ -22,8 +24,18 @@ const float kNoPlayTime = -1.0f;
 const int kFirstSetTrackId = 100000;
 
 // Music resource ids become file names through the music records of the resource
-// manifests (ResourceManager::GetMusic); until those are read, no id names music.
-bool MusicFileOf(const std::string& /*resourceId*/, std::string& /*file*/) { return false; }
+// manifests. An id no manifest defines is reported and names no music.
+bool MusicFileOf(const std::string& resourceId, std::string& file) {
+    const boost::shared_ptr<ResourceManager> resources = GetResourceManager();
+    if (!resources) return false;
+    try {
+        file = resources->GetMusic(resourceId);
+        return true;
+    } catch (const ResourceManagerException& e) {
+        std::cerr << "MusicInterface: " << e.GetMessage() << "\n";
+        return false;
+    }
+}
 
 float ApplicationFrameTime() {
     const boost::shared_ptr<KelmAppBase> app = GetApp();

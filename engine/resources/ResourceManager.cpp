@@ -159,6 +159,8 @@ int ResourceManager::CountGroupResources(const std::string& /*group*/) { return 
 
 Font* ResourceManager::FindFont(const std::string& /*id*/) { return nullptr; }
 
+Image* ResourceManager::GetImagePtr(const std::string& /*id*/) { return nullptr; }
+
 bool ResourceManager::LoadManifest(const std::string& path) {
     mErrorText.clear();
     if (PakFileExists(path.c_str())) return true;

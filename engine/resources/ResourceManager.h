@@ -126,6 +126,9 @@ public:
     virtual int CountGroupResources(const std::string& group);
     // The font of a font record; none when it is not defined or not loaded.
     virtual Font* FindFont(const std::string& id);
+    // The image of an id, loaded when needed; the manager keeps it. None for an
+    // empty id or when it cannot be had (no image records are read here).
+    virtual Image* GetImagePtr(const std::string& id);
 
     // Manifests and loading a group one resource at a time. Minimal here: no
     // manifest records are read and a group has nothing to load.

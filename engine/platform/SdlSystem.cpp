@@ -6,11 +6,11 @@
 #include <string>
 
 #include "engine/platform/RendererFactory.h"
+#include "engine/platform/SdlCursorManager.h"
 #include "engine/platform/SdlInputManager.h"
 #include "engine/platform/SdlMainLoop.h"
 #include "engine/platform/SdlServices.h"
 #include "engine/renderers/Renderer.h"
-#include "engine/shell/ICursorManager.h"
 #include "engine/sound/SilentSound.h"
 
 namespace Kelm {
@@ -28,7 +28,7 @@ void SdlSystem::InitPlatform() {
 
     mOSServices.reset(new SdlServices);
     mInputManager.reset(new SdlInputManager);
-    mCursorManager.reset(new ICursorManager);
+    mCursorManager.reset(new SdlCursorManager);
     mMainLoop.reset(new SdlMainLoop);
     mMusicInterface.reset(new SilentMusicInterface);
     mSoundManager.reset(new SilentSoundManager);

@@ -10,11 +10,11 @@
 #include "engine/platform/OpenAlMusicInterface.h"
 #include "engine/platform/OpenAlSoundManager.h"
 #include "engine/platform/RendererFactory.h"
+#include "engine/platform/SdlCursorManager.h"
 #include "engine/platform/SdlInputManager.h"
 #include "engine/platform/SdlMainLoop.h"
 #include "engine/platform/SdlServices.h"
 #include "engine/renderers/Renderer.h"
-#include "engine/shell/ICursorManager.h"
 #include "engine/sound/SilentSound.h"
 
 namespace Kelm {
@@ -32,7 +32,7 @@ void SdlSystem::InitPlatform() {
 
     mOSServices.reset(new SdlServices);
     mInputManager.reset(new SdlInputManager);
-    mCursorManager.reset(new ICursorManager);
+    mCursorManager.reset(new SdlCursorManager);
     mMainLoop.reset(new SdlMainLoop);
     std::string audioError;
     const boost::shared_ptr<OpenAlDevice> audio = GetAudioDevice(&audioError);

@@ -199,7 +199,7 @@ public:
 
     // Bit 0 of the flag: the alpha file is the colour file itself.
     boost::shared_ptr<Image> GetImage(const std::string& id, int flag = 0);
-    Image* GetImagePtr(const std::string& id);
+    virtual Image* GetImagePtr(const std::string& id);
     // The caller holds the only reference: the record lets go of the image.
     boost::shared_ptr<Image> GetImageTransient(const std::string& id);
     // The table entry; else the first record whose path matches the id without

@@ -1,11 +1,10 @@
 #pragma once
 // The application the game runs until its own one exists: the title "Morvane
 // Tovin" by "Velkor Strand", its data folder and text tables, the caption from
-// "COMMON_TITLE", and one plain screen.
+// "COMMON_TITLE", and the stand-in screen (game/app/StandInScreen.h).
 #include <boost/shared_ptr.hpp>
 
 #include "engine/shell/KelmAppBase.h"
-#include "engine/shell/Widget.h"
 
 class StandInApplication : public Kelm::KelmAppBase {
 public:
@@ -31,12 +30,6 @@ public:
     void SetCaption(std::wstring& title) override { title = GetText("COMMON_TITLE"); }
     std::string GetAtlasTextureFolder() override { return "properties/atlases/textures"; }
     std::string GetAtlasFolder() override { return "properties/atlases"; }
-};
-
-// Fills the screen with one colour and shows the caption when a font exists.
-class StandInScreen : public Kelm::Widget {
-public:
-    void Draw(Kelm::Graphics* g) override;
 };
 
 // The game's application factory.

@@ -195,8 +195,8 @@ void PlayerProfile::RegisterTrophies() {
 
 template <class Archive>
 void PlayerProfile::save(Archive& ar, const unsigned int) const {
-    // The archive library saves through a const reference, but saving is specified
-    // to refresh the settings copies and the trophy registration first.
+    // The archive library saves through a const reference, but a save must first
+    // refresh the settings copies and the trophy registration.
     PlayerProfile& self = const_cast<PlayerProfile&>(*this);
     self.StoreSettingsInVars();
     ar << boost::serialization::make_nvp("mfActiveTime", mfActiveTime);

@@ -15,6 +15,7 @@
 #include "engine/shell/PathUtils.h"
 #include "engine/shell/System.h"
 #include "engine/shell/TextUtils.h"
+#include "engine/sound/SoundManager.h"
 
 namespace Kelm {
 
@@ -262,6 +263,21 @@ int ResourceManager::GetSound(const std::string& id) {
     SoundRes* record = FindSoundRes(id);
     if (record == nullptr) ThrowNotFound("Sound resource not found: %s", id);
     return record->mSoundId;
+}
+
+int ResourceManager::SoundGetFreeId() {
+    const boost::shared_ptr<SoundManager> sounds = GetSoundManager();
+    return sounds ? sounds->GetFreeSoundId() : -1;
+}
+
+bool ResourceManager::SoundLoad(int id, const std::string& path) {
+    const boost::shared_ptr<SoundManager> sounds = GetSoundManager();
+    return sounds && id >= 0 && sounds->LoadSound(static_cast<unsigned>(id), path);
+}
+
+void ResourceManager::SoundRelease(int id) {
+    const boost::shared_ptr<SoundManager> sounds = GetSoundManager();
+    if (sounds && id >= 0) sounds->ReleaseSound(static_cast<unsigned>(id));
 }
 
 bool ResourceManager::LoadSound(SoundRes* record) {

@@ -284,11 +284,11 @@ protected:
     virtual bool LoadAtlasTexture(const boost::shared_ptr<ImageTexture>& texture, const std::string& path, int width,
                                   int height);
 
-    // The sound manager's operations. Without a sound manager no sound loads:
-    // there is no free id.
-    virtual int SoundGetFreeId() { return -1; }
-    virtual bool SoundLoad(int /*id*/, const std::string& /*path*/) { return false; }
-    virtual void SoundRelease(int /*id*/) {}
+    // The platform's sound manager (GetSoundManager). Without one no sound
+    // loads: there is no free id.
+    virtual int SoundGetFreeId();
+    virtual bool SoundLoad(int id, const std::string& path);
+    virtual void SoundRelease(int id);
 
     // Records an error text (with the reader's name, line and file while a
     // manifest is read) and sets the error indicator; returns false.

@@ -475,6 +475,9 @@ void EditWidget::Draw(Graphics* g) {
         }
         marked.DrawString(visible, 4.0f, baseline, Graphics::kAlignLeft, nullptr);
     }
+    // The copies narrowed the renderer's clip; what is drawn next (the outline,
+    // and every widget after this one) must not be cut to the selection.
+    g->SetClipRect(g->GetClipRect());
 
     g->SetColor(GetColor(1));
     if (mDrawOutline) g->DrawRect(0.0f, 0.0f, w - 1.0f, h - 1.0f);

@@ -183,6 +183,8 @@ void Widget::WriteNumberFromStrip(Graphics* g, int n, int x, int y, Image* strip
         cell.DrawImage(strip, static_cast<float>(x + offset - digit * cellWidth), static_cast<float>(y));
         offset += cellWidth + spacing;
     }
+    // The cells narrowed the renderer's clip; later drawing gets the caller's back.
+    g->SetClipRect(g->GetClipRect());
 }
 
 bool Widget::HitTest(int x, int y) {

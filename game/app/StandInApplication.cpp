@@ -1,15 +1,22 @@
 #include "game/app/StandInApplication.h"
 
 #include "engine/resources/PakInterface.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/shell/ICursorManager.h"
+#include "engine/shell/System.h"
+#include "game/app/StandInLoadingScreen.h"
 #include "game/app/StandInMusic.h"
+#include "game/app/StandInResources.h"
 #include "game/app/StandInScreen.h"
+
+using namespace Kelm;
 
 namespace {
 
 // The copy beside the executable wins over the one in the data.
 std::string LocalOrData(const std::string& name) {
     const std::string local = "./" + name;
-    return Kelm::PakFileExists(local.c_str()) ? local : "properties/localized/" + name;
+    return PakFileExists(local.c_str()) ? local : "properties/localized/" + name;
 }
 
 }  // namespace
@@ -22,15 +29,69 @@ StandInApplication::StandInApplication() {
 bool StandInApplication::LoadTextTables() {
     const bool loaded = LoadProperties(LocalOrData("Text.xml"), true);
     LoadProperties(LocalOrData("TextPlatformSpecific.xml"), false);
-    if (Kelm::PakFileExists("./Url.xml")) LoadProperties("./Url.xml", false);
+    if (PakFileExists("./Url.xml")) LoadProperties("./Url.xml", false);
     return loaded;
 }
 
+void StandInApplication::LoadManifests() {
+    LoadManifestOrExit("properties/ResourceManifest.xml");
+    LoadManifestOrExit("properties/ResourceManifest_fonts.xml");
+    LoadManifestOrExit("properties/ResourceManifest_platform_images.xml");
+}
+
+void StandInApplication::GetStartupGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) {
+    groups.push_back(kGroupInit);
+    groups.push_back(kGroupTitleScreen);
+    atlasSets.push_back(kAtlasSetTitle);
+}
+
+void StandInApplication::SetCaption(std::wstring& title) { title = GetText(kTextCaption); }
+
 void StandInApplication::Startup() {
     KelmAppBase::Startup();
+    if (const boost::shared_ptr<ResourceManager> rm = Kelm::GetResourceManager())
+        mInitGroup = rm->GetResourceGroup(kGroupInit);
+    UseGameCursor(true);
     StartStandInMusic();
 }
 
-void StandInApplication::ShowFirstScreen() { PushScreen(boost::shared_ptr<Kelm::Widget>(new StandInScreen), false); }
+void StandInApplication::Shutdown() {
+    // The cursor manager keeps the image's pointer; the image goes with "Init".
+    UseGameCursor(false);
+    KelmAppBase::Shutdown();
+    mInitGroup.reset();
+}
 
-void CreateApplication(boost::shared_ptr<Kelm::KelmAppBase>& out) { out.reset(new StandInApplication); }
+void StandInApplication::UseGameCursor(bool on) {
+    const boost::shared_ptr<ICursorManager> cursors = GetCursorManager();
+    const boost::shared_ptr<ResourceManager> rm = Kelm::GetResourceManager();
+    if (!cursors) return;
+    Image* image = on && rm ? rm->GetImagePtr(kImageCursor) : nullptr;
+    cursors->SetCursorImage(ICursorManager::kArrowCursor, image, nullptr);
+    // Shows the new image at once when the arrow is up.
+    cursors->SetCursor(cursors->GetCursor());
+}
+
+void StandInApplication::ShowFirstScreen() { PushScreen(boost::shared_ptr<Widget>(new StandInScreen), false); }
+
+// ---- Loading ----
+
+boost::shared_ptr<Widget> StandInApplication::CreateLoadingScreen(bool /*firstLoad*/) {
+    return boost::shared_ptr<Widget>(new StandInLoadingScreen);
+}
+
+bool StandInApplication::ShowLoadingScreen(int loadingTotal) {
+    const bool alreadyShown = IsLoadingScreenShown();
+    if (!KelmAppBase::ShowLoadingScreen(loadingTotal)) return false;
+    // Over the screen that asked for the groups; that screen is activated once
+    // the loading screen has left.
+    if (!alreadyShown) PushScreen(GetLoadingScreen(), false);
+    return true;
+}
+
+void StandInApplication::OnResourcesLoaded() {
+    if (StandInLoadingScreen* loading = dynamic_cast<StandInLoadingScreen*>(GetLoadingScreen().get()))
+        loading->SetLoadingDone();
+}
+
+void CreateApplication(boost::shared_ptr<KelmAppBase>& out) { out.reset(new StandInApplication); }

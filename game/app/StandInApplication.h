@@ -1,10 +1,20 @@
 #pragma once
 // The application the game runs until its own one exists: the title "Morvane
-// Tovin" by "Velkor Strand", its data folder and text tables, the caption from
-// "COMMON_TITLE", and the stand-in screen (game/app/StandInScreen.h).
+// Tovin" by "Velkor Strand", its data folder, text tables and resource
+// manifests, the caption from "COMMON_TITLE", the groups loaded at start-up, the
+// game's cursor, the demo music, the title screen (game/app/StandInScreen.h) and
+// the loading screen shown while a screen's groups load in the background
+// (game/app/StandInLoadingScreen.h).
+#include <string>
+#include <vector>
+
 #include <boost/shared_ptr.hpp>
 
 #include "engine/shell/KelmAppBase.h"
+
+namespace Kelm {
+class cResInstance;
+}
 
 class StandInApplication : public Kelm::KelmAppBase {
 public:
@@ -22,14 +32,38 @@ public:
     // executable when it is there, else from "properties/localized/"; "Url.xml"
     // from beside the executable when it is there.
     bool LoadTextTables() override;
-    // The demo data has no resource manifests yet.
-    void LoadManifests() override {}
+    // The three manifests, in this order; a broken one ends the run.
+    void LoadManifests() override;
+    // "Init" (font, cursor, loading screen, sounds) and "TitleScreen" with the
+    // atlas set "Title". Nothing loads in the background at start-up: the game
+    // screen asks for its own group.
+    void GetStartupGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) override;
     void ShowFirstScreen() override;
-    // The base start-up, then the demo music.
+    // The base start-up, then the game's cursor and the demo music.
     void Startup() override;
-    void SetCaption(std::wstring& title) override { title = GetText("COMMON_TITLE"); }
+    void Shutdown() override;
+    void SetCaption(std::wstring& title) override;
     std::string GetAtlasTextureFolder() override { return "properties/atlases/textures"; }
     std::string GetAtlasFolder() override { return "properties/atlases"; }
+
+    // ---- Loading ----
+
+    boost::shared_ptr<Kelm::Widget> CreateLoadingScreen(bool firstLoad) override;
+    // The application puts its loading screen on the stack itself, and the
+    // screen leaves once it has shown the whole bar.
+    bool ManagesLoadingScreen() override { return false; }
+    bool ShowLoadingScreen(int loadingTotal) override;
+    // Tells the loading screen that the batch is done.
+    void OnResourcesLoaded() override;
+
+private:
+    // The cursor image of IMAGE_CURSOR for the arrow; none clears it.
+    void UseGameCursor(bool on);
+
+    // "Init" stays loaded for the whole run: the start-up groups are let go
+    // after the first background batch, and its font, cursor and sounds are
+    // used to the end.
+    boost::shared_ptr<Kelm::cResInstance> mInitGroup;
 };
 
 // The game's application factory.

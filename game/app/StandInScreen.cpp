@@ -1,185 +1,101 @@
 #include "game/app/StandInScreen.h"
 
 #include <algorithm>
-#include <cmath>
-#include <vector>
 
 #include "engine/graphics/Font.h"
 #include "engine/graphics/Graphics.h"
-#include "engine/resources/ResourceManager.h"
-#include "engine/scene/KelmMatrix3.h"
-#include "engine/shell/ButtonHitMask.h"
 #include "engine/shell/ICursorManager.h"
-#include "engine/shell/ScreenManager.h"
+#include "engine/shell/KelmAppBase.h"
 #include "engine/shell/System.h"
 #include "engine/shell/WidgetManager.h"
+#include "game/app/StandInGameScreen.h"
+#include "game/app/StandInResources.h"
+#include "game/app/StandInWidgets.h"
 
 using namespace Kelm;
 
-const char* const StandInScreen::kHelloHintId = "LOADING_TIP_1";
-
 namespace {
 
-const int kDiscSize = 96;
 const float kTurnDegrees = 30.0f;
+const int kDiscSize = 96;  // the round button's picture
 
-// Draws each character as a block, so that typing, the caret and the selection
-// show before the game's bitmap fonts exist.
-class BlockFont : public Font {
-public:
-    static constexpr float kAdvance = 9.0f;
+const Color kTextColor(255, 255, 255);
+const Color kSoftTextColor(255, 240, 200);
 
-    BlockFont() {
-        mAscent = 12;
-        mHeight = 16;
-        mLineSpacingOffset = 2;
-    }
-    bool Load(const std::string&, const std::string&) override { return true; }
-    bool HasChar(wchar_t c) override { return (c >= 32 && c < 127) || (c >= 160 && c <= 255); }
-    float CharWidth(wchar_t c) override { return HasChar(c) ? kAdvance : 0.0f; }
-    float StringWidth(const std::wstring& text) override {
-        float w = 0.0f;
-        for (wchar_t c : text) w += CharWidth(c);
-        return w;
-    }
-    void DrawString(Graphics& g, float x, float y, const KelmMatrix3&, const std::wstring& text,
-                    const Color& color) override {
-        const Color saved = g.GetColor();
-        g.SetColor(color);
-        float pen = x;
-        for (wchar_t c : text) {
-            if (HasChar(c) && c != L' ') {
-                const bool tall = (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9');
-                const float h = tall ? 11.0f : 8.0f;
-                g.FillRectViaTransform(pen + 1.0f, y - h, kAdvance - 2.0f, h);
-            }
-            pen += CharWidth(c);
-        }
-        g.SetColor(saved);
-    }
+// The pictures of the format samples, with what each shows.
+struct FormatSample {
+    const char* image;
+    const wchar_t* label;
+};
+const FormatSample kFormatSamples[] = {
+    {kImageDemoPng, L"PNG"},
+    {kImageDemoJpeg, L"JPEG + mask"},
+    {kImageDemoTga, L"TGA"},
+    {kImageDemoGif, L"GIF"},
+    {kImageDemoMissingPath, L"missing file"},
 };
 
-KelmMatrix3 Rotation(float degrees) {
-    const float r = degrees * 3.14159265f / 180.0f;
-    KelmMatrix3 m;
-    m.m00 = std::cos(r);
-    m.m01 = std::sin(r);
-    m.m10 = -std::sin(r);
-    m.m11 = std::cos(r);
-    m.mRotRad = r;
-    return m;
-}
-
-Color ShapeColor(ButtonEx& b) {
-    if (b.IsButtonDown()) return Color(40, 90, 140);
-    if (b.IsOver()) return Color(110, 170, 220);
-    return Color(70, 130, 180);
-}
-
-void DrawCentredLabel(Graphics* g, ButtonEx& b, Font* font) {
-    if (font == nullptr) return;
-    g->SetFont(font);
-    g->SetColor(255, 255, 255);
-    const float x = (static_cast<float>(b.GetWidth()) - font->StringWidth(b.GetLabel())) * 0.5f;
-    const float y = (static_cast<float>(b.GetHeight()) + font->GetAscent()) * 0.5f;
-    g->DrawString(b.GetLabel(), x, y, Graphics::kAlignLeft);
-}
-
-// A round button: only its disc (the alpha of a disc picture) takes the mouse.
-class DiscButton : public ButtonEx {
-public:
-    DiscButton(int id, ButtonListener* listener, Font* font) : ButtonEx(id, listener), mFont(font) {}
-    void Draw(Graphics* g) override {
-        Widget::Draw(g);
-        g->SetColor(ShapeColor(*this));
-        const float r = kDiscSize * 0.5f;
-        for (int row = 0; row < kDiscSize; ++row) {
-            const float dy = static_cast<float>(row) + 0.5f - r;
-            const float half = std::sqrt(std::max(0.0f, r * r - dy * dy));
-            g->FillRectViaTransform(r - half, static_cast<float>(row), 2.0f * half, 1.0f);
-        }
-        DrawCentredLabel(g, *this, mFont);
-    }
-
-private:
-    Font* mFont;
-};
-
-// A button turned about its centre; it answers the mouse in its turned outline.
-class TurnedButton : public ButtonEx {
-public:
-    TurnedButton(int id, ButtonListener* listener, Font* font) : ButtonEx(id, listener), mFont(font) {}
-    void Draw(Graphics* g) override {
-        Widget::Draw(g);
-        g->SetColor(ShapeColor(*this));
-        KelmMatrix3 place = Rotation(kTurnDegrees);
-        place.Translate(static_cast<float>(GetWidth()) * 0.5f, static_cast<float>(GetHeight()) * 0.5f);
-        g->FillRectTransformed(place, static_cast<float>(GetWidth()), static_cast<float>(GetHeight()));
-        DrawCentredLabel(g, *this, mFont);
-    }
-
-private:
-    Font* mFont;
-};
-
-std::wstring TextOf(const std::string& id) {
-    boost::shared_ptr<ScreenManager> app = GetScreenManager();
-    return app ? app->GetText(id) : std::wstring(id.begin(), id.end());
+// The text with its one "%s" replaced by the value.
+std::wstring Fill(std::wstring text, const std::wstring& value) {
+    const size_t at = text.find(L"%s");
+    if (at != std::wstring::npos) text.replace(at, 2, value);
+    return text;
 }
 
 }  // namespace
 
-StandInScreen::StandInScreen() : mFont(nullptr), mHint(new HintPopup) {
-    if (boost::shared_ptr<ResourceManager> rm = GetResourceManager()) mFont = rm->FindFont("FONT_DEFAULT");
-    if (mFont == nullptr) {
-        mStandInFont.reset(new BlockFont);
-        mFont = mStandInFont.get();
-    }
+StandInScreen::StandInScreen() : mFont(StandInFont()), mHint(new HintPopup) {
     // This screen shows hints, in the font it draws them with.
     HintPopup::SetHintFont(mFont);
     mHint->SetFadeTime(0.25f);
 
-    mHelloButton.reset(new ButtonEx(kHelloButton, this));
-    mHelloButton->SetLabel(TextOf("TITLE_PLAY"));
-    mHelloButton->ResizeButton(312, 300, 180, 40);
-    mHelloButton->SetHintOwner(this);
-    mHelloButton->SetHintTextId(kHelloHintId);
-    mHelloButton->SetHoverCursor(ICursorManager::kOpenHandCursor);
+    mPlayButton.reset(new ButtonEx(kPlayButton, this));
+    UseTitleButtonLooks(*mPlayButton, 448, 236);
+    mPlayButton->SetLabel(StandInText(kTextPlay));
+    mPlayButton->SetHintOwner(this);
+    mPlayButton->SetHintTextId(kTextPlayHint);
+    mPlayButton->SetHoverCursor(ICursorManager::kOpenHandCursor);
 
     mDisabledButton.reset(new ButtonEx(kDisabledButton, this));
-    mDisabledButton->SetLabel(TextOf("TITLE_QUIT"));
-    mDisabledButton->ResizeButton(532, 300, 180, 40);
+    UseTitleButtonLooks(*mDisabledButton, 448, 296);
+    mDisabledButton->SetLabel(StandInText(kTextTrophies));
     mDisabledButton->SetDisabled(true);
 
-    mRoundButton.reset(new DiscButton(kRoundButton, this, mFont));
-    mRoundButton->SetLabel(TextOf("COMMON_OK"));
-    mRoundButton->ResizeButton(340, 380, kDiscSize, kDiscSize);
-    mRoundButton->SetHoverCursor(ICursorManager::kHandCursor);
-    // The mask of a disc picture, made here until the demo has image resources.
-    std::vector<uint8_t> alpha(static_cast<size_t>(kDiscSize * kDiscSize), 0);
-    const float r = kDiscSize * 0.5f;
-    for (int y = 0; y < kDiscSize; ++y)
-        for (int x = 0; x < kDiscSize; ++x) {
-            const float dx = static_cast<float>(x) + 0.5f - r, dy = static_cast<float>(y) + 0.5f - r;
-            if (dx * dx + dy * dy <= r * r) alpha[static_cast<size_t>(y * kDiscSize + x)] = 255;
-        }
-    mRoundButton->SetHitMaskImage("STANDIN_DISC");
-    mRoundButton->GetHitMask()->Build(alpha.data(), kDiscSize, kDiscSize, kDiscSize, kDiscSize, 1, kDiscSize);
-    mRoundButton->SetUseHitMask(true);
+    mQuitButton.reset(new ButtonEx(kQuitButton, this));
+    UseTitleButtonLooks(*mQuitButton, 448, 356);
+    mQuitButton->SetLabel(StandInText(kTextQuit));
+    mQuitButton->SetHoverCursor(ICursorManager::kHandCursor);
 
-    mTurnedButton.reset(new TurnedButton(kTurnedButton, this, mFont));
-    mTurnedButton->SetLabel(TextOf("COMMON_CONTINUE"));
-    mTurnedButton->ResizeButton(540, 410, 180, 40);
-    mTurnedButton->SetShapeTransform(Rotation(kTurnDegrees));
+    mRoundButton.reset(new ButtonEx(kRoundButton, this));
+    mRoundButton->SetImages(kImageTitleRound, kImageTitleRoundOver, std::string(), std::string());
+    mRoundButton->SetFont(mFont);
+    mRoundButton->SetColor(0, Color(255, 255, 255));
+    mRoundButton->SetColor(1, Color(255, 240, 170));
+    mRoundButton->SetLabel(StandInText(kTextOk));
+    mRoundButton->ResizeButton(250, 252, kDiscSize, kDiscSize);
+    mRoundButton->SetHitMaskImage(kImageTitleRound);
+    mRoundButton->SetUseHitMask(true);
+    mRoundButton->SetHoverCursor(ICursorManager::kHandCursor);
+
+    mTurnedButton.reset(new StandInTurnedButton(kTurnedButton, this, kTurnDegrees));
+    UseTitleButtonLooks(*mTurnedButton, 660, 276);
+    mTurnedButton->SetTurnedLabel(StandInText(kTextContinue));
     mTurnedButton->SetHoverCursor(ICursorManager::kHandCursor);
 
     mNameField.reset(new EditWidget(kNameField, this));
     mNameField->SetFont(mFont);
+    // Light text on a dark field: the font's glyphs carry a dark outline.
+    mNameField->SetColor(0, Color(30, 40, 80));     // background
+    mNameField->SetColor(1, Color(255, 235, 150));  // outline
+    mNameField->SetColor(2, Color(255, 255, 255));  // text
+    mNameField->SetColor(3, Color(255, 235, 150));  // selection and caret
+    mNameField->SetColor(4, Color(30, 40, 80));     // selected text
     mNameField->SetMaxChars(24);
-    mNameField->Resize(312, 540, 400, 28);
+    mNameField->Resize(392, 436, 240, 28);
 
-    AddWidget(mHelloButton.get());
+    AddWidget(mPlayButton.get());
     AddWidget(mDisabledButton.get());
+    AddWidget(mQuitButton.get());
     AddWidget(mRoundButton.get());
     AddWidget(mTurnedButton.get());
     AddWidget(mNameField.get());
@@ -188,27 +104,45 @@ StandInScreen::StandInScreen() : mFont(nullptr), mHint(new HintPopup) {
 StandInScreen::~StandInScreen() {
     if (HintPopup::GetHintFont() == mFont) HintPopup::SetHintFont(nullptr);
     // The controls go first; they leave this screen as they go.
-    mHelloButton.reset();
+    mPlayButton.reset();
     mDisabledButton.reset();
+    mQuitButton.reset();
     mRoundButton.reset();
     mTurnedButton.reset();
     mNameField.reset();
 }
 
+void StandInScreen::GetResourceGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) {
+    groups.push_back(kGroupTitleScreen);
+    atlasSets.push_back(kAtlasSetTitle);
+}
+
+void StandInScreen::OnScreenActivated() { PlayMusicSet(kMusicSetMenu); }
+
 ButtonEx* StandInScreen::GetButton(int id) {
     switch (id) {
-        case kHelloButton: return mHelloButton.get();
+        case kPlayButton: return mPlayButton.get();
         case kDisabledButton: return mDisabledButton.get();
+        case kQuitButton: return mQuitButton.get();
         case kRoundButton: return mRoundButton.get();
         case kTurnedButton: return mTurnedButton.get();
         default: return nullptr;
     }
 }
 
-int StandInScreen::GetClickCount(int id) const { return id >= 1 && id <= 5 ? mClicks[id - 1] : 0; }
+int StandInScreen::GetClickCount(int id) const { return id >= 1 && id <= kNameField ? mClicks[id - 1] : 0; }
+
+void StandInScreen::ButtonPress(int /*id*/, int /*button*/, int /*clicks*/) { PlayClickSound(); }
 
 void StandInScreen::ButtonDepress(int id, int /*button*/) {
-    if (id >= 1 && id <= 5) ++mClicks[id - 1];
+    if (id < 1 || id > kNameField) return;
+    ++mClicks[id - 1];
+    const boost::shared_ptr<KelmAppBase> app = GetApp();
+    if (!app) return;
+    if (id == kPlayButton)
+        app->PushScreen(boost::shared_ptr<Widget>(new StandInGameScreen), false);
+    else if (id == kQuitButton)
+        app->Quit();
 }
 
 void StandInScreen::EditWidgetText(int /*id*/, const std::wstring& text) {
@@ -218,21 +152,53 @@ void StandInScreen::EditWidgetText(int /*id*/, const std::wstring& text) {
 
 void StandInScreen::Update(float step) { mHint->AddTime(step); }
 
+// ---- Drawing ----
+
 void StandInScreen::Draw(Graphics* g) {
     Widget::Draw(g);
-    g->SetColor(32, 48, 72);
-    g->FillRectViaTransform(0.0f, 0.0f, static_cast<float>(GetWidth()), static_cast<float>(GetHeight()));
+    DrawImageStretched(g, kImageTitleBackground, 0.0f, 0.0f, static_cast<float>(GetWidth()),
+                       static_cast<float>(GetHeight()));
     if (mHint->IsShown() && mHint->NotExpired()) DrawOverlayLater(1);
     g->SetFont(mFont);
-    g->SetColor(255, 255, 255);
-    const boost::shared_ptr<ScreenManager> app = GetScreenManager();
+    DrawTitle(g);
+    DrawStatus(g);
+    DrawFormatSamples(g);
+}
+
+void StandInScreen::DrawTitle(Graphics* g) {
+    // The banner is stored turned in the atlas; it is drawn upright, three times
+    // its size, with a star on each side.
+    const float centre = GetWidth() * 0.5f;
+    DrawImageStretched(g, kImageTitleBanner, centre - 240.0f, 28.0f, 480.0f, 120.0f);
+    DrawImageStretched(g, kImageTitleStar, centre - 320.0f, 56.0f, 64.0f, 64.0f);
+    DrawImageStretched(g, kImageTitleStar, centre + 256.0f, 56.0f, 64.0f, 64.0f);
+    const boost::shared_ptr<KelmAppBase> app = GetApp();
     const std::wstring caption = app ? app->GetTitle() : std::wstring();
-    g->DrawString(caption, GetWidth() / 2.0f, 200.0f, Graphics::kAlignCenter);
-    std::wstring status = L"Clicks: " + std::to_wstring(mClicks[kHelloButton - 1]) + L" / " +
-                          std::to_wstring(mClicks[kRoundButton - 1]) + L" / " +
-                          std::to_wstring(mClicks[kTurnedButton - 1]);
-    if (!mEnteredText.empty()) status += L"   Name: " + mEnteredText;
-    g->DrawString(status, 312.0f, 620.0f, Graphics::kAlignLeft);
+    DrawText(g, caption, centre, 104.0f, Graphics::kAlignCenter, kTextColor, 2.0f);
+    DrawText(g, StandInText(kTextSubtitle), centre, 188.0f, Graphics::kAlignCenter, kSoftTextColor);
+}
+
+void StandInScreen::DrawStatus(Graphics* g) {
+    const float centre = GetWidth() * 0.5f;
+    if (!mEnteredText.empty())
+        DrawText(g, Fill(StandInText(kTextWelcome), mEnteredText), centre, 494.0f, Graphics::kAlignCenter, kTextColor);
+    const std::wstring counts = StandInText(kTextOk) + L": " + std::to_wstring(GetClickCount(kRoundButton)) +
+                                L"    " + StandInText(kTextContinue) + L": " +
+                                std::to_wstring(GetClickCount(kTurnedButton));
+    DrawText(g, counts, centre, 522.0f, Graphics::kAlignCenter, kSoftTextColor);
+}
+
+void StandInScreen::DrawFormatSamples(Graphics* g) {
+    // Each picture on a panel, its format under it.
+    const int count = static_cast<int>(sizeof kFormatSamples / sizeof kFormatSamples[0]);
+    const float panel = 150.0f, gap = 30.0f, top = 548.0f;
+    float x = (GetWidth() - (count * panel + (count - 1) * gap)) * 0.5f;
+    for (const FormatSample& sample : kFormatSamples) {
+        DrawImageStretched(g, kImageTitlePanel, x, top, panel, panel);
+        DrawImageFitted(g, sample.image, x + 15.0f, top + 15.0f, panel - 30.0f, panel - 30.0f);
+        DrawText(g, sample.label, x + panel * 0.5f, top + panel + 20.0f, Graphics::kAlignCenter, kTextColor);
+        x += panel + gap;
+    }
 }
 
 void StandInScreen::DrawOverlay(Graphics* g) {
@@ -251,19 +217,20 @@ void StandInScreen::DrawOverlay(Graphics* g) {
     const float w = mHint->GetBoxWidth() + 12.0f, h = mHint->GetBoxHeight() + 8.0f;
     x = std::min(x, static_cast<float>(GetWidth()) - w);
     y = std::min(y, static_cast<float>(GetHeight()) - h);
-    g->SetColor(255, 250, 220, alpha);
+    g->SetColor(40, 50, 90, alpha * 7 / 8);
     g->FillRectViaTransform(x, y, w, h);
-    g->SetColor(60, 50, 30, alpha);
+    g->SetColor(255, 235, 150, alpha);
     g->DrawRect(x, y, w - 1.0f, h - 1.0f);
     g->SetFont(font);
     const std::wstring& text = mHint->GetText();
     float lineY = y + 4.0f + mHint->GetTextYOffset() + font->GetAscent();
     size_t start = 0;
     while (start <= text.size()) {
-        size_t end = text.find(L'\0', start);
-        if (end == std::wstring::npos) end = text.size();
-        g->DrawString(text.substr(start, end - start), x + 6.0f, lineY, Graphics::kAlignLeft);
+        size_t stop = text.find(L'\0', start);
+        if (stop == std::wstring::npos) stop = text.size();
+        DrawText(g, text.substr(start, stop - start), x + 6.0f, lineY, Graphics::kAlignLeft,
+                 Color(255, 255, 255, alpha));
         lineY += mHint->GetLineHeight();
-        start = end + 1;
+        start = stop + 1;
     }
 }

@@ -1,13 +1,11 @@
 #pragma once
-// The screen the game shows until its menus exist: the caption, and a few
-// controls to try: a button with a hint and a hover cursor, a disabled one, a
-// round one that only its disc answers (alpha hit mask), a turned one, and an
-// edit field. Pressing Enter in the field shows its text.
-//
-// The demo has no image or font resources yet: its shapes are drawn from plain
-// rectangles and, without "FONT_DEFAULT", a stand-in font draws each character
-// as a block.
-#include <memory>
+// The title screen the game shows until its menus exist. It draws the title
+// pictures (background, the turned banner, stars) with the caption, one
+// picture of each image format the engine reads and one missing picture, and
+// offers controls to try: Play (with a hint and a hover cursor) opens the game
+// screen, a disabled button, Quit, a round button that only its disc answers
+// (the alpha of its picture), a turned button, and a name field whose Enter
+// greets the name. Every button press clicks.
 #include <string>
 
 #include <boost/shared_ptr.hpp>
@@ -22,23 +20,36 @@ namespace Kelm {
 class Font;
 }
 
+class StandInTurnedButton;
+
 class StandInScreen : public Kelm::Widget,
                       public Kelm::ButtonListener,
                       public Kelm::EditListener,
                       public Kelm::HintOwner {
 public:
-    enum ControlId { kHelloButton = 1, kDisabledButton = 2, kRoundButton = 3, kTurnedButton = 4, kNameField = 5 };
-    // The hint text id of the hello button.
-    static const char* const kHelloHintId;
+    enum ControlId {
+        kPlayButton = 1,
+        kDisabledButton = 2,
+        kQuitButton = 3,
+        kRoundButton = 4,
+        kTurnedButton = 5,
+        kNameField = 6,
+    };
 
     StandInScreen();
     ~StandInScreen() override;
 
+    // The title pictures and their atlas set, held while the screen lives.
+    void GetResourceGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) override;
+    // Back on top (also the first time): the menu music.
+    void OnScreenActivated() override;
     void Update(float step) override;
     void Draw(Kelm::Graphics* g) override;
     // The hint box, over the controls.
     void DrawOverlay(Kelm::Graphics* g) override;
 
+    using Kelm::ButtonListener::ButtonPress;
+    void ButtonPress(int id, int button, int clicks) override;
     void ButtonDepress(int id, int button) override;
     void EditWidgetText(int id, const std::wstring& text) override;
     boost::shared_ptr<Kelm::HintPopup> GetHintPopup() override { return mHint; }
@@ -50,14 +61,18 @@ public:
     const std::wstring& GetEnteredText() const { return mEnteredText; }
 
 private:
-    Kelm::Font* mFont;  // FONT_DEFAULT, or the stand-in below
-    std::unique_ptr<Kelm::Font> mStandInFont;
+    void DrawTitle(Kelm::Graphics* g);
+    void DrawFormatSamples(Kelm::Graphics* g);
+    void DrawStatus(Kelm::Graphics* g);
+
+    Kelm::Font* mFont;  // FONT_DEFAULT; not owned
     boost::shared_ptr<Kelm::HintPopup> mHint;
-    boost::shared_ptr<Kelm::ButtonEx> mHelloButton;
+    boost::shared_ptr<Kelm::ButtonEx> mPlayButton;
     boost::shared_ptr<Kelm::ButtonEx> mDisabledButton;
+    boost::shared_ptr<Kelm::ButtonEx> mQuitButton;
     boost::shared_ptr<Kelm::ButtonEx> mRoundButton;
-    boost::shared_ptr<Kelm::ButtonEx> mTurnedButton;
+    boost::shared_ptr<StandInTurnedButton> mTurnedButton;
     boost::shared_ptr<Kelm::EditWidget> mNameField;
-    int mClicks[5] = {0, 0, 0, 0, 0};
+    int mClicks[kNameField] = {};
     std::wstring mEnteredText;
 };

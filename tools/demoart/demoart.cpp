@@ -120,6 +120,23 @@ Raster Star(int size, const Rgba& inner, const Rgba& outer) {
     return r;
 }
 
+// A round button face: a disc with a radial shade, a border and a soft rim (its
+// alpha is what the round button's hit mask reads).
+Raster Disc(int size, const Rgba& centre, const Rgba& edge, const Rgba& border) {
+    Raster r(size, size);
+    const float c = (size - 1) / 2.0f, radius = size / 2.0f - 1.0f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float d = std::sqrt((x - c) * (x - c) + (y - c) * (y - c));
+            const float coverage = std::min(1.0f, std::max(0.0f, radius - d + 0.5f));
+            if (coverage <= 0.0f) continue;
+            Rgba col = d > radius - 3.0f ? border : Mix(centre, edge, d / radius);
+            col.a = static_cast<uint8_t>(std::lround(col.a * coverage));
+            r.At(x, y) = col;
+        }
+    return r;
+}
+
 // ---- The bitmap font ----
 
 // A 5 x 7 pixel font for the characters 32 to 126: five columns each, bit 0 the
@@ -159,6 +176,17 @@ const uint8_t kGlyphs[95][5] = {
     {0x00, 0x41, 0x36, 0x08, 0x00}, {0x02, 0x01, 0x02, 0x04, 0x02},
 };
 
+// Characters beyond ASCII that the demo texts use, as UTF-8 and their columns.
+struct ExtraGlyph {
+    wchar_t c;
+    const char* utf8;
+    uint8_t columns[5];
+};
+const ExtraGlyph kExtraGlyphs[] = {
+    {L'\u2026', "\xE2\x80\xA6", {0x40, 0x00, 0x40, 0x00, 0x40}},  // horizontal ellipsis
+};
+const int kGlyphCount = 95 + static_cast<int>(sizeof kExtraGlyphs / sizeof kExtraGlyphs[0]);
+
 const int kScale = 2;    // font pixels per glyph dot
 const int kBorder = 1;   // dark outline around every glyph
 const int kAscent = 15;  // outline + 7 rows of 2 pixels: the baseline under the glyphs
@@ -170,9 +198,10 @@ bool WriteFont(const fs::path& data) {
     Raster image(imageWidth, imageHeight);
     std::string chars, widths, rects, offsets;
     int penX = 0, penY = 0;
-    for (int index = 0; index < 95; ++index) {
-        const char c = static_cast<char>(32 + index);
-        const uint8_t* columns = kGlyphs[index];
+    for (int index = 0; index < kGlyphCount; ++index) {
+        const bool ascii = index < 95;
+        const char c = ascii ? static_cast<char>(32 + index) : '\0';
+        const uint8_t* columns = ascii ? kGlyphs[index] : kExtraGlyphs[index - 95].columns;
         int first = 5, last = -1;
         for (int col = 0; col < 5; ++col)
             if (columns[col] != 0) {
@@ -201,7 +230,8 @@ bool WriteFont(const fs::path& data) {
                                Rgba{255, 255, 255, 255});
 
         const std::string sep = index == 0 ? "" : (index % 12 == 0 ? ",\n " : ", ");
-        chars += sep + (c == '\'' ? std::string("\"'\"") : "'" + std::string(1, c) + "'");
+        const std::string text = ascii ? std::string(1, c) : std::string(kExtraGlyphs[index - 95].utf8);
+        chars += sep + (c == '\'' ? std::string("\"'\"") : "'" + text + "'");
         widths += sep + std::to_string(blank ? 6 : w);
         rects += sep + "(" + std::to_string(penX) + ", " + std::to_string(penY) + ", " + std::to_string(w) + ", " +
                  std::to_string(blank ? 0 : cellHeight) + ")";
@@ -227,21 +257,36 @@ struct Cell {
     Raster picture;
 };
 
-// The title screen's pictures in one 256 x 256 atlas texture; the banner is
-// stored turned.
+// The title screen's pictures in one 256 x 512 atlas texture; the banner is
+// stored turned. The buttons have a look for each state.
 bool WriteTitleAtlas(const fs::path& data) {
     std::vector<Cell> cells;
     cells.push_back({"Button", "IMAGE_TITLE_BUTTON", 0, 0, false,
                      Panel(128, 48, Rgba{90, 150, 240, 255}, Rgba{30, 60, 160, 255}, Rgba{240, 240, 255, 255}, 12)});
+    cells.push_back({"ButtonOver", "IMAGE_TITLE_BUTTON_OVER", 0, 160, false,
+                     Panel(128, 48, Rgba{140, 200, 255, 255}, Rgba{60, 110, 210, 255}, Rgba{255, 235, 150, 255}, 12)});
+    cells.push_back({"ButtonDown", "IMAGE_TITLE_BUTTON_DOWN", 0, 208, false,
+                     Panel(128, 48, Rgba{25, 50, 140, 255}, Rgba{70, 120, 220, 255}, Rgba{255, 235, 150, 255}, 12)});
+    cells.push_back({"ButtonDisabled", "IMAGE_TITLE_BUTTON_DISABLED", 0, 256, false,
+                     Panel(128, 48, Rgba{160, 160, 170, 255}, Rgba{105, 105, 115, 255}, Rgba{200, 200, 205, 255}, 12)});
+    cells.push_back({"Round", "IMAGE_TITLE_ROUND", 128, 160, false,
+                     Disc(96, Rgba{130, 220, 120, 255}, Rgba{30, 130, 50, 255}, Rgba{235, 255, 225, 255})});
+    cells.push_back({"RoundOver", "IMAGE_TITLE_ROUND_OVER", 128, 256, false,
+                     Disc(96, Rgba{190, 250, 170, 255}, Rgba{60, 170, 80, 255}, Rgba{255, 235, 150, 255})});
     cells.push_back({"Star", "IMAGE_TITLE_STAR", 128, 0, false, Star(64, Rgba{255, 250, 200, 255}, Rgba{250, 170, 30, 255})});
     Raster banner = Panel(160, 40, Rgba{200, 40, 60, 255}, Rgba{120, 10, 30, 255}, Rgba{255, 215, 120, 255}, 6);
-    for (int x = 12; x < 148; x += 16) banner.Fill(x, 18, 8, 4, Rgba{255, 215, 120, 255});
+    // A row of dashes along the top and the bottom edge: upright only when the
+    // turned cell is drawn the right way round.
+    for (int x = 12; x < 148; x += 16) {
+        banner.Fill(x, 7, 8, 3, Rgba{255, 215, 120, 255});
+        banner.Fill(x, 30, 8, 3, Rgba{255, 215, 120, 255});
+    }
     cells.push_back({"Banner", "IMAGE_TITLE_BANNER", 192, 0, true, banner});
     cells.push_back({"Panel", "IMAGE_TITLE_PANEL", 0, 64, false,
                      Panel(96, 96, Rgba{250, 240, 220, 235}, Rgba{210, 190, 160, 235}, Rgba{110, 80, 50, 255}, 16)});
 
-    Raster texture(256, 256);
-    std::string xml = "<?xml version=\"1.0\"?>\n<AtlasSet>\n <Atlas width=\"256\" height=\"256\">\n";
+    Raster texture(256, 512);
+    std::string xml = "<?xml version=\"1.0\"?>\n<AtlasSet>\n <Atlas width=\"256\" height=\"512\">\n";
     for (const Cell& cell : cells) {
         texture.Blit(cell.picture, cell.x, cell.y, cell.turned);
         xml += std::string("  <Image path=\"images/title/") + cell.name + "\" X=\"" + std::to_string(cell.x) +

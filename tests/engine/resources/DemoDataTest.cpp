@@ -1,9 +1,11 @@
 // The demo data set as the game reads it: its three manifests, the title atlas
 // set and the bitmap font load without an error, and every picture they name
-// exists as a PNG file whose size fits what refers to it.
+// exists: a PNG file whose size fits what refers to it, or a format sample.
 #include <png.h>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "engine/graphics/FontDefinition.h"
 #include "engine/graphics/SimpleFont.h"
@@ -52,8 +54,10 @@ TEST_F(DemoData, ManifestsAtlasAndFontLoad) {
     EXPECT_TRUE(resources->LoadAtlasSet("Title"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
-    EXPECT_EQ(resources->CountGroupResources("Init"), 5);
-    EXPECT_EQ(resources->CountGroupResources("TitleScreen"), 5);
+    // Init: three loading-screen pictures, the cursor, the font and the click.
+    EXPECT_EQ(resources->CountGroupResources("Init"), 6);
+    // TitleScreen: the background, nine atlas cells and four format samples.
+    EXPECT_EQ(resources->CountGroupResources("TitleScreen"), 14);
     EXPECT_EQ(resources->CountGroupResources("GameScreen"), 17);
     const ResourceManager::ImageRes* banner = resources->FindImageRes("IMAGE_TITLE_BANNER");
     ASSERT_NE(banner, nullptr);
@@ -76,9 +80,14 @@ TEST_F(DemoData, ManifestsAtlasAndFontLoad) {
                 const int ch = place.mRotated ? place.mWidth : place.mHeight;
                 EXPECT_LE(place.mX + cw, textureWidth);
                 EXPECT_LE(place.mY + ch, textureHeight);
-            } else {
-                ASSERT_TRUE(PngSize(image->mPath + ".png", w, h)) << image->mPath;
+            } else if (PngSize(image->mPath + ".png", w, h)) {
                 loads.sizes[image->mPath] = {w, h};
+            } else {
+                // The format samples: a file of one of the other kinds.
+                bool found = false;
+                for (const char* extension : {".jpg", ".tga", ".gif"})
+                    found = found || std::filesystem::exists(image->mPath + extension);
+                EXPECT_TRUE(found) << image->mPath;
             }
         }
     }
@@ -87,7 +96,9 @@ TEST_F(DemoData, ManifestsAtlasAndFontLoad) {
     for (const char* group : {"Init", "TitleScreen", "GameScreen"}) EXPECT_TRUE(resources->LoadGroupNow(group));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(resources->FindImageRes("IMAGE_LOADING_SPINNER")->mCelWidth, 32.0f);
-    EXPECT_EQ(resources->FindImageRes("IMAGE_CURSOR")->mHotSpotX, 0);
+    // The cursor's hot spot, counted from the picture's centre, is the arrow's point.
+    EXPECT_EQ(resources->FindImageRes("IMAGE_CURSOR")->mHotSpotX, -16);
+    EXPECT_EQ(resources->FindImageRes("IMAGE_CURSOR")->mHotSpotY, -16);
 
     // The font: its glyphs lie inside its image, and it measures text.
     SimpleFont* font = static_cast<SimpleFont*>(resources->FindFont("FONT_DEFAULT"));
@@ -102,6 +113,8 @@ TEST_F(DemoData, ManifestsAtlasAndFontLoad) {
         EXPECT_LE(glyph->mRectY + glyph->mRectHeight, fontHeight);
         EXPECT_GT(glyph->mAdvance, 0);
     }
+    // Beyond ASCII: the ellipsis of the loading text.
+    EXPECT_NE(font->FindGlyph(L'\u2026'), nullptr);
     EXPECT_GT(font->StringWidth(L"Morvane Tovin"), 100.0f);
     EXPECT_EQ(font->GetAscent(), 15.0f);
 }

@@ -5,6 +5,7 @@
 #include "engine/graphics/Font.h"
 #include "engine/graphics/Image.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/sound/SilentSound.h"
 #include "tests/engine/resources/ResourceTestSupport.h"
 
 namespace Kelm {
@@ -135,6 +136,58 @@ TEST_F(LookupTest, SoundIdsAreMadeOnDemandAndFailuresReported) {
               (Entries{"load 0 sounds/ding.ogg", "load 1 sounds/click.ogg", "load 2 sounds/broken.ogg", "release 1"}));
     // Defined on demand: in no group, so the group's release leaves it.
     EXPECT_EQ(resources->GetSoundId("sounds/ding.ogg"), 0);
+}
+
+// The platform's sound manager as the manager's own (not overridden) sound
+// operations see it: the ids it hands out and what it is asked to load.
+class RecordingSounds : public SilentSoundManager {
+public:
+    int GetFreeSoundId() override {
+        for (unsigned i = 0; i < kMaxSoundIds; ++i)
+            if (names[i].empty()) return static_cast<int>(i);
+        return -1;
+    }
+    bool LoadSound(unsigned id, const std::string& name) override {
+        calls.push_back(test::Fmt("load %u %s", id, name.c_str()));
+        if (name == "sounds/broken") return false;
+        names[id] = name;
+        return true;
+    }
+    void ReleaseSound(unsigned id) override {
+        calls.push_back(test::Fmt("release %u", id));
+        names[id].clear();
+    }
+
+    std::string names[kMaxSoundIds];
+    Entries calls;
+};
+
+TEST_F(LookupTest, ManifestSoundsLoadIntoThePlatformSoundManager) {
+    WriteManifest("m.xml",
+                  "<Resources id=\"G\">\n<Sound path=\"sounds/click\" id=\"SOUND_CLICK\"/>\n"
+                  "<Sound path=\"sounds/broken\" id=\"SOUND_BROKEN\"/>\n</Resources>\n");
+    ResourceManager plain;
+    ASSERT_TRUE(plain.LoadManifest("m.xml")) << plain.GetErrorText();
+
+    // Without a sound manager there is no id to load into.
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(plain.LoadGroupNow("G"));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(plain.GetSound("SOUND_CLICK"), -1);
+    plain.DeleteResources("G");
+
+    boost::shared_ptr<RecordingSounds> sounds(new RecordingSounds);
+    scoped.system.mSoundManager = sounds;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(plain.LoadGroupNow("G"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(plain.GetSound("SOUND_CLICK"), 0);
+    EXPECT_EQ(plain.GetSound("SOUND_BROKEN"), -1);
+    EXPECT_NE(err.find("SOUND_BROKEN"), std::string::npos) << err;
+    plain.DeleteResources("G");
+    EXPECT_EQ(plain.GetSound("SOUND_CLICK"), -1);
+    EXPECT_EQ(sounds->calls, (Entries{"load 0 sounds/click", "load 1 sounds/broken", "release 0"}));
+    scoped.system.mSoundManager.reset();
 }
 
 TEST_F(LookupTest, TransientImagesLeaveTheCallerTheOnlyReference) {

@@ -2,6 +2,7 @@
 // selection, limits), mouse selection, scrolling, and the listener's vetoes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/shell/EditWidget.h"
@@ -305,7 +306,14 @@ TEST(EditWidgetView, DrawsBackgroundTextSelectionAndOutline) {
     EXPECT_EQ(scene.font.calls[0].color, Color(0, 0, 0));
     EXPECT_EQ(scene.font.calls[1].color, Color(255, 255, 255));
     EXPECT_EQ(scene.font.calls[1].y, 7.0f + 12.0f);  // (30 - 16) / 2 + ascent
-    EXPECT_EQ(r.Calls("SetClipRect").back(), "SetClipRect 4 7 30 16");
+    // The selection's clip, then the caller's clip back before the outline, so
+    // that the outline and what is drawn after the field are not cut to it.
+    EXPECT_EQ(r.Calls("SetClipRect"), (std::vector<std::string>{"SetClipRect 4 0 192 30", "SetClipRect 4 7 30 16",
+                                                                 "SetClipRect 0 0 1024 768"}));
+    const auto at = [&r](const std::string& entry) {
+        return std::find(r.log.begin(), r.log.end(), entry) - r.log.begin();
+    };
+    EXPECT_LT(at("SetClipRect 0 0 1024 768"), at("DrawRect 0 0 199 29 color=ff000000"));
 }
 
 }  // namespace

@@ -331,8 +331,9 @@ TEST(WidgetParts, ColoursDigitsAndNumberStrips) {
               (Log{"SetClipRect 50 5 10 12", "DrawImage 40 5 flags=0x24 color=ff000000", "SetClipRect 62 5 10 12",
                    "DrawImage 42 5 flags=0x24 color=ff000000", "SetClipRect 74 5 10 12",
                    "DrawImage 74 5 flags=0x24 color=ff000000", "SetClipRect 86 5 10 12",
-                   "DrawImage 36 5 flags=0x24 color=ff000000"}));
-    EXPECT_EQ(g.GetClipRect(), TRect<float>(0, 0, 1024, 768));  // drawn on copies
+                   "DrawImage 36 5 flags=0x24 color=ff000000", "SetClipRect 0 0 1024 768"}));
+    // Drawn on copies; the caller's clip is sent again for what it draws next.
+    EXPECT_EQ(g.GetClipRect(), TRect<float>(0, 0, 1024, 768));
 }
 
 TEST(WidgetParts, DrawResetsTheDrawingState) {

@@ -1,173 +1,98 @@
-// The stand-in screen driven like a player would, through SDL events on the
-// offscreen display: the main loop turns them into the game's input, a click
-// works a button, typing fills the edit field, and Shift+Home, Control+C copy
-// the text out through SDL's clipboard.
+// The title screen driven like a player would, through SDL events on the
+// offscreen display: the demo starts from its manifests without a resource
+// error, the image buttons answer in their shapes, every press clicks, typing
+// fills the name field, and Shift+Home, Control+C copy the text out through
+// SDL's clipboard.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
-#include "engine/platform/Files.h"
-#include "engine/platform/SdlCursorManager.h"
-#include "engine/platform/SdlInputManager.h"
-#include "engine/platform/SdlMainLoop.h"
-#include "engine/platform/SdlServices.h"
-#include "engine/renderers/NullRenderer.h"
-#include "engine/resources/ProfileManager.h"
-#include "engine/resources/ResourceManager.h"
-#include "engine/shell/System.h"
-#include "engine/shell/ZoomManager.h"
-#include "game/app/StandInApplication.h"
+#include "engine/graphics/Image.h"
+#include "engine/shell/ButtonHitMask.h"
+#include "engine/shell/ICursorManager.h"
+#include "game/app/StandInResources.h"
 #include "game/app/StandInScreen.h"
-#include "tests/engine/resources/TestFiles.h"
+#include "tests/game/app/StandInRunSupport.h"
 
+namespace Kelm {
+namespace test {
 namespace {
 
-using namespace Kelm;
-namespace fs = std::filesystem;
+StandInScreen* TitleScreen(StandInApplication& app) { return dynamic_cast<StandInScreen*>(app.GetTopScreen().get()); }
 
-// The game's application without its data files: the text ids show as themselves.
-class DemoApp : public StandInApplication {
-public:
-    bool LoadTextTables() override { return true; }
-};
+TEST_F(StandInRun, StartsFromItsManifestsWithoutAResourceError) {
+    EXPECT_EQ(startupErrors, "");
+    ASSERT_NE(TitleScreen(*app), nullptr);
 
-class StandInScreenRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/kelm-standin-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        runtime = pattern;
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        SetUserDataFolder(testfiles::FreshFolder("user").wstring());
-
-        previous = System::Instance();
-        System::SetInstance(&system);
-        system.mOSServices.reset(new SdlServices);
-        system.mInputManager.reset(new SdlInputManager);
-        system.mCursorManager.reset(new SdlCursorManager);
-        system.mZoomManager.reset(new ZoomManager);
-        system.mResourceManager.reset(new ResourceManager);
-        system.mRenderer.reset(new NullRenderer);
-        system.mProfileManager.reset(new ProfileManager(1));
-        system.mProfileManager->LoadGlobalConfiguration();
-        system.mCursorManager->CreateCursors();
-        app.reset(new DemoApp);
-        system.mApplication = app;
-        loop.Init();
-        loop.Step();  // the first screen arrives with the first update
-        screen = dynamic_cast<StandInScreen*>(app->GetTopScreen().get());
+    // Every id the screens use is defined; the start-up groups are loaded.
+    ResourceManager& rm = *system.mResourceManager;
+    for (const std::string& id : StandInImageIds()) EXPECT_TRUE(rm.IsImageDefined(id)) << id;
+    for (const std::string& id : StandInTextIds()) {
+        std::wstring text;
+        EXPECT_TRUE(app->FindLocalizedText(id, text)) << id;
     }
-    void TearDown() override {
-        app->Shutdown();
-        loop.Shutdown();
-        app.reset();
-        system.mApplication.reset();
-        system.mCursorManager->DestroyCursors();
-        System::SetInstance(previous);
-        SDL_Quit();
-        SetUserDataFolder(std::wstring());
-        unsetenv("XDG_RUNTIME_DIR");
-        fs::remove_all(runtime);
+    EXPECT_TRUE(GroupLoaded(kGroupInit));
+    EXPECT_TRUE(GroupLoaded(kGroupTitleScreen));
+    EXPECT_FALSE(GroupLoaded(kGroupGameScreen));
+    EXPECT_NE(rm.FindFont(kFontDefault), nullptr);
+    EXPECT_GE(rm.GetSound(kSoundClick), 0);
+
+    // The music list's tracks are the manifests' music records; the menu set plays.
+    for (const char* set : {kMusicSetMenu, kMusicSetGame}) {
+        const auto found = music->GetSets().find(set);
+        ASSERT_NE(found, music->GetSets().end()) << set;
+        EXPECT_EQ(found->second.entries.size(), 2u) << set;
     }
+    EXPECT_EQ(music->GetCurrentSet().name, kMusicSetMenu);
 
-    Uint32 WindowId() { return SDL_GetWindowID(loop.GetWindow()); }
+    // The arrow is the game's cursor picture.
+    Image* cursor = rm.GetImagePtr(kImageCursor);
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(GetCursorManager()->GetCursorImage(ICursorManager::kArrowCursor), cursor);
+}
 
-    // The window pixel of a logical point.
-    SDL_Point WindowPoint(float x, float y) {
-        const KelmVector2 p = system.mZoomManager->LogicalToWindow(x, y);
-        return SDL_Point{SdlInputManager::ToWindowPixel(p.x), SdlInputManager::ToWindowPixel(p.y)};
-    }
-
-    // Moves the pointer there (SDL reports the motion and the window gets the
-    // mouse) and clicks the left button.
-    void ClickAt(float x, float y) {
-        const SDL_Point p = WindowPoint(x, y);
-        SDL_WarpMouseInWindow(loop.GetWindow(), p.x, p.y);
-        loop.Step();
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e;
-            SDL_zero(e);
-            e.type = type;
-            e.button.windowID = WindowId();
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = p.x;
-            e.button.y = p.y;
-            SDL_PushEvent(&e);
-        }
-        loop.Step();
-    }
-
-    void Key(SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers, bool down) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = WindowId();
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = key;
-        e.key.keysym.scancode = scancode;
-        e.key.keysym.mod = modifiers;
-        SDL_PushEvent(&e);
-    }
-
-    // A key pressed while a modifier key is held.
-    void Chord(SDL_Keycode modifierKey, SDL_Scancode modifierCode, Uint16 modifier, SDL_Keycode key,
-               SDL_Scancode scancode) {
-        Key(modifierKey, modifierCode, modifier, true);
-        Key(key, scancode, modifier, true);
-        Key(key, scancode, modifier, false);
-        Key(modifierKey, modifierCode, KMOD_NONE, false);
-        loop.Step();
-    }
-
-    void TypeText(const char* utf8) {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = SDL_TEXTINPUT;
-        e.text.windowID = WindowId();
-        SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
-        SDL_PushEvent(&e);
-        loop.Step();
-    }
-
-    std::string runtime;
-    System system;
-    System* previous = nullptr;
-    boost::shared_ptr<DemoApp> app;
-    SdlMainLoop loop;
-    StandInScreen* screen = nullptr;
-};
-
-TEST_F(StandInScreenRun, ClickTypeAndCopyThroughSdlEvents) {
+TEST_F(StandInRun, ClickTypeAndCopyThroughSdlEvents) {
+    StandInScreen* screen = TitleScreen(*app);
     ASSERT_NE(screen, nullptr);
-    ButtonEx* hello = screen->GetButton(StandInScreen::kHelloButton);
-    ASSERT_NE(hello, nullptr);
+    const int quiet = sounds->GetBusyChannelCount();
 
-    // A click on the hello button; the pointer resting on it shows its hint and
-    // its hover cursor.
-    const TRect<int> r = hello->GetRect();
-    ClickAt(r.x + r.width / 2.0f, r.y + r.height / 2.0f);
-    EXPECT_EQ(screen->GetClickCount(StandInScreen::kHelloButton), 1);
+    // The pointer resting on Play shows its over look, its hint and its hover cursor.
+    ButtonEx* play = screen->GetButton(StandInScreen::kPlayButton);
+    const TRect<int> r = play->GetRect();
+    MoveTo(r.x + r.width / 2.0f, r.y + r.height / 2.0f);
+    EXPECT_TRUE(play->IsOver());
     EXPECT_EQ(GetCursorManager()->GetCursor(), ICursorManager::kOpenHandCursor);
     ASSERT_TRUE(screen->GetHintPopup());
-    EXPECT_EQ(screen->GetHintPopup()->GetTextId(), StandInScreen::kHelloHintId);
+    EXPECT_EQ(screen->GetHintPopup()->GetTextId(), kTextPlayHint);
     EXPECT_TRUE(screen->GetHintPopup()->NotExpired());
 
     // The disabled button takes no click.
-    const TRect<int> d = screen->GetButton(StandInScreen::kDisabledButton)->GetRect();
-    ClickAt(d.x + d.width / 2.0f, d.y + d.height / 2.0f);
+    ClickCentreOf(screen->GetButton(StandInScreen::kDisabledButton));
     EXPECT_EQ(screen->GetClickCount(StandInScreen::kDisabledButton), 0);
-    EXPECT_FALSE(screen->GetHintPopup()->NotExpired()) << "leaving the hello button ended its hint";
+    EXPECT_FALSE(screen->GetHintPopup()->NotExpired()) << "leaving Play ended its hint";
 
-    // The round button answers only inside its disc: not in its corner.
-    const TRect<int> round = screen->GetButton(StandInScreen::kRoundButton)->GetRect();
-    ClickAt(round.x + 2.0f, round.y + 2.0f);
+    // The round button answers only where its picture is opaque: not in its corner.
+    ButtonEx* round = screen->GetButton(StandInScreen::kRoundButton);
+    ASSERT_FALSE(round->GetHitMask()->IsEmpty()) << "the mask comes from the picture's alpha";
+    const TRect<int> disc = round->GetRect();
+    ClickAt(disc.x + 6.0f, disc.y + 6.0f);
     EXPECT_EQ(screen->GetClickCount(StandInScreen::kRoundButton), 0);
-    ClickAt(round.x + round.width / 2.0f, round.y + round.height / 2.0f);
+    ClickCentreOf(round);
     EXPECT_EQ(screen->GetClickCount(StandInScreen::kRoundButton), 1);
+
+    // The turned button answers in its turned outline: not in the corner of its
+    // upright rectangle, but past that rectangle along its turned length.
+    const TRect<int> t = screen->GetButton(StandInScreen::kTurnedButton)->GetRect();
+    const float cx = t.x + t.width / 2.0f, cy = t.y + t.height / 2.0f;
+    ClickAt(t.x + 1.0f, t.y + 1.0f);
+    EXPECT_EQ(screen->GetClickCount(StandInScreen::kTurnedButton), 0);
+    ClickAt(cx + 52.0f, cy + 30.0f);  // 60 pixels along the length, turned 30 degrees
+    EXPECT_GT(cy + 30.0f, t.y + t.height);
+    EXPECT_EQ(screen->GetClickCount(StandInScreen::kTurnedButton), 1);
+
+    // Each press played the click.
+    EXPECT_EQ(sounds->GetBusyChannelCount(), quiet + 2);
 
     // Into the edit field, type, select everything back to the start and copy.
     EditWidget* field = screen->GetNameField();
@@ -191,10 +116,15 @@ TEST_F(StandInScreenRun, ClickTypeAndCopyThroughSdlEvents) {
     SDL_SetClipboardText("Ann");
     Chord(SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_LCTRL, SDLK_v, SDL_SCANCODE_V);
     EXPECT_EQ(field->GetText(), L"Ann");
-    Key(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE, true);
-    Key(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE, false);
-    loop.Step();
+    Press(SDLK_RETURN, SDL_SCANCODE_RETURN);
     EXPECT_EQ(screen->GetEnteredText(), L"Ann");
+
+    // Quit ends the run.
+    EXPECT_FALSE(app->IsQuitRequested());
+    ClickCentreOf(screen->GetButton(StandInScreen::kQuitButton));
+    EXPECT_TRUE(app->IsQuitRequested());
 }
 
 }  // namespace
+}  // namespace test
+}  // namespace Kelm

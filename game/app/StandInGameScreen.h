@@ -1,0 +1,41 @@
+#pragma once
+// The second screen of the stand-in game: the backdrop and sixteen tiles of the
+// group "GameScreen", which loads in the background while the loading screen
+// shows its progress. The music set "Game" plays while it is on top; Back or
+// Escape returns to the screen below.
+#include <string>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "engine/shell/ButtonEx.h"
+#include "engine/shell/ButtonListener.h"
+#include "engine/shell/Widget.h"
+
+class StandInGameScreen : public Kelm::Widget, public Kelm::ButtonListener {
+public:
+    enum ControlId { kBackButton = 1 };
+    // Windows key code of Escape, as the input manager reports it.
+    static const int kEscapeKey = 27;
+
+    StandInGameScreen();
+    ~StandInGameScreen() override;
+
+    void GetResourceGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) override;
+    void OnScreenActivated() override;
+    void Draw(Kelm::Graphics* g) override;
+    void KeyDown(int key) override;
+
+    using Kelm::ButtonListener::ButtonPress;
+    void ButtonPress(int id, int button, int clicks) override;
+    void ButtonDepress(int id, int button) override;
+
+    Kelm::ButtonEx* GetBackButton() { return mBackButton.get(); }
+
+private:
+    // Pops this screen, once, when it is the top screen.
+    void GoBack();
+
+    boost::shared_ptr<Kelm::ButtonEx> mBackButton;
+    bool mLeaving = false;
+};

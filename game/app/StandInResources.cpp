@@ -1,0 +1,21 @@
+#include "game/app/StandInResources.h"
+
+#include "engine/shell/StringUtils.h"
+
+std::string GameTileId(int number) { return Kelm::FormatString("IMAGE_GAME_TILE%02d", number); }
+
+std::vector<std::string> StandInImageIds() {
+    std::vector<std::string> ids = {
+        kImageCursor,          kImageLoadingSpinner,    kImageLoadingBar,       kImageLoadingFrame,
+        kImageTitleBackground, kImageTitleButton,       kImageTitleButtonOver,  kImageTitleButtonDown,
+        kImageTitleButtonDisabled, kImageTitleRound,    kImageTitleRoundOver,   kImageTitleStar,
+        kImageTitleBanner,     kImageTitlePanel,        kImageDemoPng,          kImageDemoJpeg,
+        kImageDemoTga,         kImageDemoGif,           kImageGameBackdrop};
+    for (int n = 1; n <= kGameTileCount; ++n) ids.push_back(GameTileId(n));
+    return ids;
+}
+
+std::vector<std::string> StandInTextIds() {
+    return {kTextCaption, kTextSubtitle, kTextPlay,  kTextTrophies, kTextQuit,        kTextWelcome,
+            kTextOk,        kTextContinue, kTextBack,  kTextLoading,  kTextPlayHint,    kTextLoadingTip};
+}

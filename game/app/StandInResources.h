@@ -1,0 +1,71 @@
+#pragma once
+// The resource ids, groups and texts the stand-in screens use. The demo's
+// manifests (data/properties/) define every one of them; the lists at the end
+// let a check walk them all.
+#include <string>
+#include <vector>
+
+// ---- Groups and atlas sets ----
+
+inline constexpr const char* kGroupInit = "Init";
+inline constexpr const char* kGroupTitleScreen = "TitleScreen";
+inline constexpr const char* kGroupGameScreen = "GameScreen";
+inline constexpr const char* kAtlasSetTitle = "Title";
+
+// ---- Fonts, sounds, music sets ----
+
+inline constexpr const char* kFontDefault = "FONT_DEFAULT";
+inline constexpr const char* kSoundClick = "SOUND_CLICK";
+inline constexpr const char* kMusicSetMenu = "Menu";
+inline constexpr const char* kMusicSetGame = "Game";
+
+// ---- Images ----
+
+inline constexpr const char* kImageCursor = "IMAGE_CURSOR";
+inline constexpr const char* kImageLoadingSpinner = "IMAGE_LOADING_SPINNER";
+inline constexpr const char* kImageLoadingBar = "IMAGE_LOADING_BAR";
+inline constexpr const char* kImageLoadingFrame = "IMAGE_LOADING_FRAME";
+
+inline constexpr const char* kImageTitleBackground = "IMAGE_TITLE_BACKGROUND";
+inline constexpr const char* kImageTitleButton = "IMAGE_TITLE_BUTTON";
+inline constexpr const char* kImageTitleButtonOver = "IMAGE_TITLE_BUTTON_OVER";
+inline constexpr const char* kImageTitleButtonDown = "IMAGE_TITLE_BUTTON_DOWN";
+inline constexpr const char* kImageTitleButtonDisabled = "IMAGE_TITLE_BUTTON_DISABLED";
+inline constexpr const char* kImageTitleRound = "IMAGE_TITLE_ROUND";
+inline constexpr const char* kImageTitleRoundOver = "IMAGE_TITLE_ROUND_OVER";
+inline constexpr const char* kImageTitleStar = "IMAGE_TITLE_STAR";
+inline constexpr const char* kImageTitleBanner = "IMAGE_TITLE_BANNER";
+inline constexpr const char* kImageTitlePanel = "IMAGE_TITLE_PANEL";
+
+// One picture per image format the engine reads.
+inline constexpr const char* kImageDemoPng = "IMAGE_DEMO_BADGE";
+inline constexpr const char* kImageDemoJpeg = "IMAGE_DEMO_WINDOW";
+inline constexpr const char* kImageDemoTga = "IMAGE_DEMO_STRIPES";
+inline constexpr const char* kImageDemoGif = "IMAGE_DEMO_SPRITE";
+// A path on purpose, with no file behind it: the image shows its placeholder.
+inline constexpr const char* kImageDemoMissingPath = "images/demo/NoSuchPicture";
+
+inline constexpr const char* kImageGameBackdrop = "IMAGE_GAME_BACKDROP";
+inline constexpr int kGameTileCount = 16;
+// "IMAGE_GAME_TILE01" to "IMAGE_GAME_TILE16" for 1 to 16.
+std::string GameTileId(int number);
+
+// ---- Texts (the text tables, properties/localized/) ----
+
+inline constexpr const char* kTextCaption = "COMMON_TITLE";
+inline constexpr const char* kTextSubtitle = "TITLE_SUBTITLE";
+inline constexpr const char* kTextPlay = "TITLE_PLAY";
+inline constexpr const char* kTextTrophies = "TITLE_TROPHIES";
+inline constexpr const char* kTextQuit = "TITLE_QUIT";
+inline constexpr const char* kTextWelcome = "TITLE_WELCOME";  // one %s: the name
+inline constexpr const char* kTextOk = "COMMON_OK";
+inline constexpr const char* kTextContinue = "COMMON_CONTINUE";
+inline constexpr const char* kTextBack = "COMMON_BACK";
+inline constexpr const char* kTextLoading = "LOADING_TEXT";
+inline constexpr const char* kTextPlayHint = "LOADING_TIP_1";
+inline constexpr const char* kTextLoadingTip = "LOADING_TIP_2";
+
+// ---- Every id, for the check that the data defines them ----
+
+std::vector<std::string> StandInImageIds();
+std::vector<std::string> StandInTextIds();

@@ -1,0 +1,127 @@
+#include "game/app/StandInWidgets.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/graphics/Font.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/Image.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/shell/KelmAppBase.h"
+#include "engine/shell/System.h"
+#include "engine/shell/TextUtils.h"
+#include "engine/sound/MusicInterface.h"
+#include "game/app/StandInResources.h"
+
+using namespace Kelm;
+
+namespace {
+
+// The title button's picture size, for a button whose picture did not load.
+const int kButtonWidth = 128;
+const int kButtonHeight = 48;
+
+Image* FindImage(const char* id) {
+    const boost::shared_ptr<ResourceManager> rm = GetResourceManager();
+    return rm ? rm->GetImagePtr(id) : nullptr;
+}
+
+}  // namespace
+
+// ---- Data ----
+
+Font* StandInFont() {
+    const boost::shared_ptr<ResourceManager> rm = GetResourceManager();
+    return rm ? rm->FindFont(kFontDefault) : nullptr;
+}
+
+std::wstring StandInText(const char* id) {
+    const boost::shared_ptr<KelmAppBase> app = GetApp();
+    return app ? app->GetText(id) : WidenString(id);
+}
+
+void PlayClickSound() {
+    if (const boost::shared_ptr<KelmAppBase> app = GetApp()) app->PlaySoundById(kSoundClick);
+}
+
+void PlayMusicSet(const char* name) {
+    if (const boost::shared_ptr<MusicInterface> music = GetMusicInterface()) music->PlayMusicSet(name);
+}
+
+// ---- Drawing ----
+
+void DrawImageStretched(Graphics* g, const char* id, float x, float y, float w, float h) {
+    Image* image = FindImage(id);
+    if (image == nullptr) return;
+    g->SetColor(255, 255, 255);
+    g->DrawImageScaled(image, x, y, w, h);
+}
+
+void DrawImageFitted(Graphics* g, const char* id, float x, float y, float w, float h) {
+    Image* image = FindImage(id);
+    if (image == nullptr || image->GetWidth() <= 0.0f || image->GetHeight() <= 0.0f) return;
+    const float scale = std::min({w / image->GetWidth(), h / image->GetHeight(), 3.0f});
+    const float dw = image->GetWidth() * scale, dh = image->GetHeight() * scale;
+    g->SetColor(255, 255, 255);
+    g->DrawImageScaled(image, std::floor(x + (w - dw) * 0.5f), std::floor(y + (h - dh) * 0.5f), dw, dh);
+}
+
+void DrawText(Graphics* g, const std::wstring& text, float x, float y, int alignment, const Color& color,
+              float scale) {
+    g->SetColor(color);
+    if (scale == 1.0f) {
+        g->DrawString(text, x, y, alignment);
+        return;
+    }
+    KelmMatrix3 place;
+    place.Scale(scale, scale);
+    // The font reads these to tell a plain move from a scaled draw.
+    place.mScaleX = scale;
+    place.mScaleY = scale;
+    place.Translate(x, y);
+    g->DrawString(text, 0.0f, 0.0f, alignment, &place);
+}
+
+KelmMatrix3 TurnMatrix(float degrees) {
+    const float r = degrees * 3.14159265f / 180.0f;
+    KelmMatrix3 m;
+    m.m00 = std::cos(r);
+    m.m01 = std::sin(r);
+    m.m10 = -std::sin(r);
+    m.m11 = std::cos(r);
+    m.mRotRad = r;
+    return m;
+}
+
+// ---- Buttons ----
+
+void UseTitleButtonLooks(ButtonEx& button, int x, int y) {
+    button.SetImages(kImageTitleButton, kImageTitleButtonOver, kImageTitleButtonDown, kImageTitleButtonDisabled);
+    button.SetFont(StandInFont());
+    button.SetColor(0, Color(255, 255, 255));
+    button.SetColor(1, Color(255, 240, 170));
+    Image* picture = FindImage(kImageTitleButton);
+    const int w = picture ? static_cast<int>(picture->GetWidth()) : kButtonWidth;
+    const int h = picture ? static_cast<int>(picture->GetHeight()) : kButtonHeight;
+    button.ResizeButton(x, y, w, h);
+}
+
+StandInTurnedButton::StandInTurnedButton(int id, ButtonListener* listener, float degrees)
+    : ButtonEx(id, listener), mDegrees(degrees) {
+    // The picture turns with the widget's transform, the hit test with the shape.
+    SetTransform(TurnMatrix(degrees));
+    SetShapeTransform(TurnMatrix(degrees));
+}
+
+void StandInTurnedButton::Draw(Graphics* g) {
+    ButtonEx::Draw(g);
+    Font* font = GetFont();
+    if (font == nullptr || mTurnedLabel.empty()) return;
+    // As the button draws its label: moved by a pixel while pressed.
+    const float shift = IsButtonDown() ? 1.0f : 0.0f;
+    KelmMatrix3 place = TurnMatrix(mDegrees);
+    place.Translate(static_cast<float>(GetWidth()) * 0.5f + shift, static_cast<float>(GetHeight()) * 0.5f + shift);
+    g->SetFont(font);
+    g->SetColor(GetColor(IsOver() || IsButtonDown() ? 1 : 0));
+    g->DrawString(mTurnedLabel, 0.0f, font->GetAscent() * 0.5f, Kelm::Graphics::kAlignCenter, &place);
+}

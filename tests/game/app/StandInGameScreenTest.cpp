@@ -1,0 +1,111 @@
+// Play opens the second screen: its group loads on the loader thread while the
+// loading screen shows the progress, the game music plays there, and Escape or
+// Back return to the title screen and its music, letting go of the group.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/Image.h"
+#include "game/app/StandInGameScreen.h"
+#include "game/app/StandInLoadingScreen.h"
+#include "game/app/StandInResources.h"
+#include "game/app/StandInScreen.h"
+#include "tests/game/app/StandInRunSupport.h"
+
+namespace Kelm {
+namespace test {
+namespace {
+
+template <class Screen>
+Screen* Top(StandInApplication& app) {
+    return dynamic_cast<Screen*>(app.GetTopScreen().get());
+}
+
+class GameScreenRun : public StandInRun {
+protected:
+    // Clicks Play and follows the loading screen until the game screen is on
+    // top; what the loading screen showed in every frame goes into shown.
+    void OpenGameScreen(std::vector<float>& shown) {
+        StandInScreen* title = Top<StandInScreen>(*app);
+        ASSERT_NE(title, nullptr);
+        testing::internal::CaptureStderr();
+        ClickCentreOf(title->GetButton(StandInScreen::kPlayButton));
+        ASSERT_NE(Top<StandInLoadingScreen>(*app), nullptr) << "the loading screen covers the screen that loads";
+        // Below it, the game screen waits hidden for its group.
+        const StandInApplication::ScreenList& stack = app->GetScreens();
+        ASSERT_EQ(stack.size(), 3u);
+        EXPECT_NE(dynamic_cast<StandInGameScreen*>(stack[1].get()), nullptr);
+        EXPECT_FALSE(stack[1]->IsVisible());
+        const bool arrived = StepUntil([&] {
+            if (StandInLoadingScreen* loading = Top<StandInLoadingScreen>(*app)) {
+                const float progress = loading->GetShownProgress();
+                // Never ahead of what has really loaded.
+                if (!loading->IsLoadingDone()) {
+                    EXPECT_LE(progress, app->GetLoadingProgress() + 1e-6f);
+                }
+                shown.push_back(progress);
+            }
+            return Top<StandInGameScreen>(*app) != nullptr;
+        });
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        ASSERT_TRUE(arrived) << "the game screen never came";
+    }
+};
+
+TEST_F(GameScreenRun, PlayLoadsTheGameScreenBehindTheLoadingScreenAndEscapeReturns) {
+    std::vector<float> shown;
+    OpenGameScreen(shown);
+    if (HasFatalFailure()) return;
+
+    // The bar rose step by step to full and the screen left only then.
+    ASSERT_FALSE(shown.empty());
+    for (size_t i = 1; i < shown.size(); ++i) EXPECT_GE(shown[i], shown[i - 1]);
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](float p) { return p > 0.0f && p < 1.0f; }));
+    EXPECT_EQ(shown.back(), 1.0f);
+    EXPECT_EQ(app->GetScreenCount(), 2) << "the loading screen is gone";
+
+    // Everything the screen draws was loaded by the batch.
+    ResourceManager& rm = *system.mResourceManager;
+    EXPECT_TRUE(GroupLoaded(kGroupGameScreen));
+    for (int n = 0; n <= kGameTileCount; ++n) {
+        const std::string id = n == 0 ? std::string(kImageGameBackdrop) : GameTileId(n);
+        const ResourceManager::ImageRes* record = rm.FindImageRes(id);
+        ASSERT_NE(record, nullptr) << id;
+        EXPECT_TRUE(record->mReady.load()) << id;
+    }
+    EXPECT_EQ(music->GetCurrentSet().name, kMusicSetGame);
+
+    // Escape: back to the title screen and its music; the group is let go.
+    Press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    ASSERT_NE(Top<StandInScreen>(*app), nullptr);
+    EXPECT_EQ(app->GetScreenCount(), 1);
+    EXPECT_EQ(music->GetCurrentSet().name, kMusicSetMenu);
+    EXPECT_FALSE(GroupLoaded(kGroupGameScreen));
+    EXPECT_TRUE(GroupLoaded(kGroupTitleScreen));
+}
+
+TEST_F(GameScreenRun, TheGroupLoadsAgainEachTimeAndBackReturns) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<float> shown;
+        OpenGameScreen(shown);
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(GroupLoaded(kGroupGameScreen));
+        // The start-up groups outlive the first background batch: the title
+        // screen holds its own, the application "Init".
+        EXPECT_TRUE(GroupLoaded(kGroupInit));
+        EXPECT_NE(system.mResourceManager->FindFont(kFontDefault), nullptr);
+
+        const int clicks = sounds->GetBusyChannelCount();
+        ClickCentreOf(Top<StandInGameScreen>(*app)->GetBackButton());
+        EXPECT_EQ(sounds->GetBusyChannelCount(), clicks + 1) << "Back clicks";
+        ASSERT_NE(Top<StandInScreen>(*app), nullptr);
+        EXPECT_FALSE(GroupLoaded(kGroupGameScreen));
+    }
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace Kelm

@@ -30,6 +30,7 @@ OpenAlSoundManager::OpenAlSoundManager(const boost::shared_ptr<OpenAlDevice>& de
 
 OpenAlSoundManager::~OpenAlSoundManager() {
     ReleaseChannels();
+    ScopedLock lock(mTableLock);
     for (Slot& slot : mSounds) slot.buffer.reset();
 }
 
@@ -38,6 +39,7 @@ bool OpenAlSoundManager::Initialize() {
     mMix->volume = 1.0f;
     mLastSweep = 0;
     ReleaseChannels();
+    ScopedLock lock(mTableLock);
     for (Slot& slot : mSounds) slot = Slot();
     mDevice = mOfferedDevice;
     return true;
@@ -47,19 +49,31 @@ bool OpenAlSoundManager::Initialize() {
 // Loading
 
 int OpenAlSoundManager::FindSoundId(const std::string& name) {
-    for (unsigned id = 0; id < kMaxSoundIds; ++id)
-        if (!mSounds[id].name.empty() && mSounds[id].name == name) return static_cast<int>(id);
-    for (int id = static_cast<int>(kMaxSoundIds) - 1; id >= 0; --id)
-        if (!mSounds[id].buffer) return LoadSound(static_cast<unsigned>(id), name) ? id : -1;
-    return -1;
+    unsigned id = kMaxSoundIds;
+    {
+        ScopedLock lock(mTableLock);
+        for (unsigned i = 0; i < kMaxSoundIds; ++i)
+            if (!mSounds[i].name.empty() && mSounds[i].name == name) return static_cast<int>(i);
+        for (int i = static_cast<int>(kMaxSoundIds) - 1; i >= 0 && id == kMaxSoundIds; --i)
+            if (IsFree(mSounds[i])) id = static_cast<unsigned>(i);
+    }
+    if (id == kMaxSoundIds) return -1;
+    return LoadSound(id, name) ? static_cast<int>(id) : -1;
 }
 
 bool OpenAlSoundManager::LoadSound(unsigned id, const std::string& name) {
     if (id >= kMaxSoundIds) return false;
     ReleaseSound(id);
     if (!mDevice) return true;
-    mSounds[id].name = name;
-    return LoadOggSound(id, name + ".ogg") || LoadWavSound(id, name + ".wav") || LoadAuSound(id, name + ".au");
+    {
+        ScopedLock lock(mTableLock);
+        mSounds[id].name = name;
+        mSounds[id].reserved = true;
+    }
+    const bool loaded = LoadOggSound(id, name + ".ogg") || LoadWavSound(id, name + ".wav") || LoadAuSound(id, name + ".au");
+    ScopedLock lock(mTableLock);
+    mSounds[id].reserved = false;
+    return loaded;
 }
 
 namespace {
@@ -76,25 +90,23 @@ boost::shared_ptr<AlSampleBuffer> ReadInto(const boost::shared_ptr<OpenAlDevice>
 
 }  // namespace
 
-bool OpenAlSoundManager::LoadOggSound(unsigned id, const std::string& file) {
+bool OpenAlSoundManager::LoadInto(unsigned id, SampleReader read, const std::string& file) {
     if (id >= kMaxSoundIds) return false;
-    mSounds[id].buffer = ReadInto(mDevice, &ReadOggSample, file);
-    return static_cast<bool>(mSounds[id].buffer);
+    // Decoding takes a while; the main thread keeps playing meanwhile.
+    boost::shared_ptr<AlSampleBuffer> buffer = ReadInto(mDevice, read, file);
+    ScopedLock lock(mTableLock);
+    mSounds[id].buffer = buffer;
+    return static_cast<bool>(buffer);
 }
 
-bool OpenAlSoundManager::LoadWavSound(unsigned id, const std::string& file) {
-    if (id >= kMaxSoundIds) return false;
-    mSounds[id].buffer = ReadInto(mDevice, &ReadWavSample, file);
-    return static_cast<bool>(mSounds[id].buffer);
-}
+bool OpenAlSoundManager::LoadOggSound(unsigned id, const std::string& file) { return LoadInto(id, &ReadOggSample, file); }
 
-bool OpenAlSoundManager::LoadAuSound(unsigned id, const std::string& file) {
-    if (id >= kMaxSoundIds) return false;
-    mSounds[id].buffer = ReadInto(mDevice, &ReadAuSample, file);
-    return static_cast<bool>(mSounds[id].buffer);
-}
+bool OpenAlSoundManager::LoadWavSound(unsigned id, const std::string& file) { return LoadInto(id, &ReadWavSample, file); }
+
+bool OpenAlSoundManager::LoadAuSound(unsigned id, const std::string& file) { return LoadInto(id, &ReadAuSample, file); }
 
 void OpenAlSoundManager::ReleaseSound(unsigned id) {
+    ScopedLock lock(mTableLock);
     if (id >= kMaxSoundIds || !mSounds[id].buffer) return;
     // Instances still playing the sound keep its buffer until they go.
     mSounds[id].buffer.reset();
@@ -102,27 +114,37 @@ void OpenAlSoundManager::ReleaseSound(unsigned id) {
 }
 
 void OpenAlSoundManager::ReleaseSounds() {
+    ScopedLock lock(mTableLock);
     for (Slot& slot : mSounds) slot.buffer.reset();
 }
 
 float OpenAlSoundManager::GetSampleLength(unsigned id) {
+    ScopedLock lock(mTableLock);
     if (id >= kMaxSoundIds || !mSounds[id].buffer) return 0.0f;
     return mSounds[id].buffer->GetSeconds();
 }
 
 int OpenAlSoundManager::GetFreeSoundId() {
+    ScopedLock lock(mTableLock);
     for (unsigned id = 0; id < kMaxSoundIds; ++id)
-        if (!mSounds[id].buffer) return static_cast<int>(id);
+        if (IsFree(mSounds[id])) return static_cast<int>(id);
     return -1;
 }
 
 int OpenAlSoundManager::GetNumSounds() {
+    ScopedLock lock(mTableLock);
     return static_cast<int>(
         std::count_if(std::begin(mSounds), std::end(mSounds), [](const Slot& s) { return static_cast<bool>(s.buffer); }));
 }
 
+bool OpenAlSoundManager::HasSound(unsigned id) const {
+    ScopedLock lock(mTableLock);
+    return id < kMaxSoundIds && static_cast<bool>(mSounds[id].buffer);
+}
+
 const std::string& OpenAlSoundManager::GetSoundName(unsigned id) const {
     static const std::string none;
+    ScopedLock lock(mTableLock);
     return id < kMaxSoundIds ? mSounds[id].name : none;
 }
 
@@ -156,12 +178,14 @@ void OpenAlSoundManager::Mute(bool muted) {
 bool OpenAlSoundManager::IsMuted() const { return mMix->mute == 0.0f; }
 
 bool OpenAlSoundManager::SetBaseVolume(unsigned id, float volume) {
+    ScopedLock lock(mTableLock);
     if (id >= kMaxSoundIds) return false;
     mSounds[id].baseVolume = volume;
     return true;
 }
 
 bool OpenAlSoundManager::SetBasePan(unsigned id, int pan) {
+    ScopedLock lock(mTableLock);
     if (id >= kMaxSoundIds) return false;
     mSounds[id].basePan = pan;
     return true;
@@ -174,11 +198,16 @@ boost::shared_ptr<SoundInstance> OpenAlSoundManager::GetSoundInstance(unsigned i
     if (id >= kMaxSoundIds) return boost::shared_ptr<SoundInstance>();
     const int channel = FindFreeChannel();
     if (channel < 0) return boost::shared_ptr<SoundInstance>();
-    if (mDevice && !mSounds[id].buffer) return boost::shared_ptr<SoundInstance>();
-    boost::shared_ptr<OpenAlSoundInstance> instance(new OpenAlSoundInstance(mMix, mSounds[id].buffer));
+    Slot sound;
+    {
+        ScopedLock lock(mTableLock);
+        sound = mSounds[id];
+    }
+    if (mDevice && !sound.buffer) return boost::shared_ptr<SoundInstance>();
+    boost::shared_ptr<OpenAlSoundInstance> instance(new OpenAlSoundInstance(mMix, sound.buffer));
     mChannels[channel] = instance;
-    instance->SetBasePan(mSounds[id].basePan);
-    instance->SetBaseVolume(mSounds[id].baseVolume);
+    instance->SetBasePan(sound.basePan);
+    instance->SetBaseVolume(sound.baseVolume);
     return instance;
 }
 

@@ -8,6 +8,8 @@
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include "engine/platform/Threads.h"
+
 #include "engine/sound/SoundManager.h"
 
 namespace Kelm {
@@ -16,6 +18,7 @@ class AlSampleBuffer;
 class OpenAlDevice;
 class OpenAlSoundInstance;
 struct SoundMix;
+struct SoundSample;
 
 class OpenAlSoundManager : public SoundManager {
 public:
@@ -57,7 +60,7 @@ public:
     // State for checks and tools.
     float GetVolume() const;
     bool IsMuted() const;
-    bool HasSound(unsigned id) const { return id < kMaxSoundIds && static_cast<bool>(mSounds[id].buffer); }
+    bool HasSound(unsigned id) const;
     const std::string& GetSoundName(unsigned id) const;
     int GetBusyChannelCount() const;
     // Replaces the clock (by default the OS services' millisecond clock).
@@ -69,13 +72,21 @@ private:
         std::string name;
         float baseVolume = 1.0f;
         int basePan = 0;
+        bool reserved = false;  // a load into this slot is under way
     };
+
+    bool IsFree(const Slot& slot) const { return !slot.buffer && !slot.reserved; }
+    // Decodes one file outside the table lock and stores the result in the slot.
+    bool LoadInto(unsigned id, bool (*read)(const std::string&, SoundSample&, std::string&), const std::string& file);
 
     int FindFreeChannel();
     void ApplyVolumes();
 
     boost::shared_ptr<OpenAlDevice> mOfferedDevice;
     boost::shared_ptr<OpenAlDevice> mDevice;
+    // The sound table is shared with the background loader, which defines the
+    // sounds of the groups it loads while the main thread plays others.
+    mutable CriticalSection mTableLock;
     Slot mSounds[kMaxSoundIds];
     boost::shared_ptr<OpenAlSoundInstance> mChannels[kMaxSoundChannels];
     boost::shared_ptr<SoundMix> mMix;

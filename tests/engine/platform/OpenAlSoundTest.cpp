@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "engine/platform/OpenAlSoundInstance.h"
 #include "engine/sound/SoundLevels.h"
 #include "tests/engine/platform/OpenAlTestSupport.h"
@@ -245,6 +248,43 @@ TEST(OpenAlSound, WithoutADeviceEverythingIsSilentButAnswers) {
     EXPECT_FLOAT_EQ(s->GetLength(), 0.0f);
     s->SetVolume(0.3f);
     EXPECT_FLOAT_EQ(s->GetVolume(), 0.3f);
+}
+
+}  // namespace
+}  // namespace Kelm
+
+namespace Kelm {
+namespace {
+
+// The background loader defines sounds while the main thread plays others: the
+// table must never hand out a half-made slot or an id a load is filling.
+TEST(OpenAlSound, LoadingOnAnotherThreadWhilePlaying) {
+    Fixture f;
+    ASSERT_TRUE(f.manager.LoadSound(0, f.dir + "tone"));
+    std::atomic<bool> done{false};
+    std::vector<int> loadedIds;
+    std::thread loader([&] {
+        for (int i = 0; i < 40; ++i) {
+            const int id = f.manager.GetFreeSoundId();
+            if (id < 0) break;
+            if (f.manager.LoadSound(static_cast<unsigned>(id), f.dir + "tone")) loadedIds.push_back(id);
+            if (i % 2 == 1) f.manager.ReleaseSound(static_cast<unsigned>(id));
+        }
+        done = true;
+    });
+    int played = 0;
+    while (!done) {
+        if (boost::shared_ptr<SoundInstance> instance = f.manager.GetSoundInstance(0)) {
+            instance->Play(false, true);
+            ++played;
+        }
+        f.now += 2000;  // lets the channel sweep reclaim released instances
+        f.manager.GetNumSounds();
+    }
+    loader.join();
+    EXPECT_GT(played, 0);
+    EXPECT_EQ(loadedIds.size(), 40u);
+    EXPECT_EQ(f.manager.GetNumSounds(), 1 + 20);
 }
 
 }  // namespace

@@ -1,0 +1,176 @@
+#pragma once
+// Runs of the real game executable, headless, each in a sandbox of its own: a
+// temporary home, data and runtime folder, no display, OpenAL's null output
+// unless a run asks for another; the game's stderr goes to a file.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/platform/Files.h"
+#include "engine/resources/ProfileManager.h"
+
+extern char** environ;
+
+namespace gameprocess {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Generous: sanitizer builds start slowly on a busy machine.
+const std::chrono::seconds kDeadline(60);
+
+inline std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A folder of the test's own (short enough for a socket path), removed afterwards.
+class Sandbox {
+public:
+    Sandbox() {
+        char pattern[] = "/tmp/kelm-game-XXXXXX";
+        if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+        root = pattern;
+        fs::create_directories(root / "run");
+        fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
+    }
+    ~Sandbox() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
+
+    fs::path UserFolder() const { return root / "share" / "Velkor Strand" / "Morvane Tovin"; }
+
+    fs::path root;
+};
+
+// A stored setting as the game left it on disk; -99 when absent.
+inline int StoredSetting(const Sandbox& box, const std::string& name) {
+    Kelm::SetUserDataFolder(box.UserFolder().wstring());
+    Kelm::ProfileManager settings(1);
+    settings.LoadGlobalConfiguration();
+    int value = -99;
+    settings.GetInt(settings.MakeKeyName(name), value, -99);
+    Kelm::SetUserDataFolder(std::wstring());
+    return value;
+}
+
+// Stores a setting before the game reads it.
+inline void StoreSetting(const Sandbox& box, const std::string& name, int value) {
+    Kelm::SetUserDataFolder(box.UserFolder().wstring());
+    Kelm::MakeDirectories(box.UserFolder().wstring());
+    Kelm::ProfileManager settings(1);
+    settings.LoadGlobalConfiguration();
+    settings.SetInt(settings.MakeKeyName(name), value);
+    settings.SaveConfiguration();
+    Kelm::SetUserDataFolder(std::wstring());
+}
+
+// One started game. `environment` adds or replaces variables of the sandbox's
+// environment (e.g. OpenAL's drivers).
+class Game {
+public:
+    Game(const Sandbox& box, const std::string& exe, const std::vector<std::string>& words, const std::string& tag,
+         const std::map<std::string, std::string>& environment = {})
+        : mStderrPath((box.root / (tag + ".stderr")).string()) {
+        std::map<std::string, std::string> set = {
+            {"SDL_VIDEODRIVER", "offscreen"},
+            {"ALSOFT_DRIVERS", "null"},
+            {"XDG_DATA_HOME", (box.root / "share").string()},
+            {"XDG_RUNTIME_DIR", (box.root / "run").string()},
+            {"HOME", box.root.string()},
+        };
+        for (const auto& e : environment) set[e.first] = e.second;
+        // No display: a message box must never wait for a click here.
+        const std::vector<std::string> dropped = {"DISPLAY", "WAYLAND_DISPLAY", "ALSOFT_CONF"};
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('='));
+            bool keep = set.count(name) == 0;
+            for (const std::string& d : dropped) keep = keep && name != d;
+            if (keep) env.push_back(entry);
+        }
+        for (const auto& e : set) env.push_back(e.first + "=" + e.second);
+        std::vector<std::string> args = {exe};
+        args.insert(args.end(), words.begin(), words.end());
+
+        std::vector<char*> argv, envp;
+        for (std::string& a : args) argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        for (std::string& e : env) envp.push_back(&e[0]);
+        envp.push_back(nullptr);
+        const int err = ::open(mStderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        mPid = ::fork();
+        if (mPid == 0) {
+            ::dup2(err, 2);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        ::close(err);
+    }
+    ~Game() {
+        if (mPid > 0 && !mExited) {
+            ::kill(mPid, SIGKILL);
+            ::waitpid(mPid, nullptr, 0);
+        }
+    }
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // True with the exit code once the process ended before the deadline.
+    bool Wait(int& exitCode, std::chrono::seconds limit = kDeadline) {
+        const auto end = Clock::now() + limit;
+        while (Clock::now() < end) {
+            if (Poll()) {
+                exitCode = mExitCode;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    bool Poll() {
+        if (mExited) return true;
+        int status = 0;
+        if (::waitpid(mPid, &status, WNOHANG) != mPid) return false;
+        mExited = true;
+        mExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return true;
+    }
+    void Signal(int signal) { ::kill(mPid, signal); }
+    std::string Stderr() const { return Slurp(mStderrPath); }
+
+private:
+    std::string mStderrPath;
+    pid_t mPid = -1;
+    bool mExited = false;
+    int mExitCode = -1;
+};
+
+// Waits until the running game has read its settings (it marks itself running).
+inline bool WaitUntilRunning(const Sandbox& box, Game& game) {
+    const auto end = Clock::now() + kDeadline;
+    while (Clock::now() < end && !game.Poll()) {
+        if (StoredSetting(box, "InProgress") == 1) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+}  // namespace gameprocess

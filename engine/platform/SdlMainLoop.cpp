@@ -482,29 +482,13 @@ void SdlMainLoop::ProcessQueuedMessages() {
                 mDesktopBitsPerPixel = static_cast<int>(m.wParam);
                 break;
             }
-            case WM_KEYDOWN:
-            case WM_KEYUP:
-            case WM_CHAR:
-            case WM_SYSKEYDOWN:
-            case WM_SYSKEYUP:
-            case WM_MOUSEMOVE:
-            case WM_LBUTTONDOWN:
-            case WM_LBUTTONUP:
-            case WM_LBUTTONDBLCLK:
-            case WM_RBUTTONDOWN:
-            case WM_RBUTTONUP:
-            case WM_RBUTTONDBLCLK:
-            case WM_MBUTTONDOWN:
-            case WM_MBUTTONUP:
-            case WM_MBUTTONDBLCLK:
-            case WM_MOUSEWHEEL:
-                if (SdlInputManager* input = dynamic_cast<SdlInputManager*>(mInputManager.get()))
-                    input->HandleWindowMessage(m.message, m.lParam, m.wParam, m.window);
-                break;
             case WM_TIMER:
                 mApplication->OnTimer();
                 break;
             default:
+                // Keyboard and mouse messages; the input manager ignores the rest.
+                if (SdlInputManager* input = dynamic_cast<SdlInputManager*>(mInputManager.get()))
+                    input->HandleWindowMessage(m.message, m.lParam, m.wParam, m.window);
                 break;
         }
     }

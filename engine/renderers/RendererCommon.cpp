@@ -218,9 +218,7 @@ void RendererCommon::DrawLine3DVec(const KelmVector3& a, const KelmVector3& b, u
     DrawLines3D(v, 2);
 }
 
-void RendererCommon::DrawRect(float x, float y, float w, float h, uint32_t color) {
-    const KelmVector2 corners[4] = {KelmVector2(x, y), KelmVector2(x + w, y), KelmVector2(x + w, y + h),
-                                    KelmVector2(x, y + h)};
+void RendererCommon::DrawOutline(const KelmVector2 corners[4], uint32_t color) {
     LineVertex v[8];
     for (int i = 0; i < 4; ++i) {
         const KelmVector2& from = corners[i];
@@ -233,22 +231,19 @@ void RendererCommon::DrawRect(float x, float y, float w, float h, uint32_t color
     DrawLines2D(v, 8);
 }
 
+void RendererCommon::DrawRect(float x, float y, float w, float h, uint32_t color) {
+    const KelmVector2 corners[4] = {KelmVector2(x, y), KelmVector2(x + w, y), KelmVector2(x + w, y + h),
+                                    KelmVector2(x, y + h)};
+    DrawOutline(corners, color);
+}
+
 void RendererCommon::DrawRectTransformed(const Matrix3x3* m, float w, float h, uint32_t color) {
     if (m == nullptr) return;
     const KelmVector2 corners[4] = {m->TransformPoint(KelmVector2(-w / 2, -h / 2)),
                                     m->TransformPoint(KelmVector2(w / 2, -h / 2)),
                                     m->TransformPoint(KelmVector2(w / 2, h / 2)),
                                     m->TransformPoint(KelmVector2(-w / 2, h / 2))};
-    LineVertex v[8];
-    for (int i = 0; i < 4; ++i) {
-        const KelmVector2& from = corners[i];
-        const KelmVector2& to = corners[(i + 1) % 4];
-        v[2 * i].x = from.x, v[2 * i].y = from.y;
-        v[2 * i + 1].x = to.x, v[2 * i + 1].y = to.y;
-        v[2 * i].SetColor(color);
-        v[2 * i + 1].SetColor(color);
-    }
-    DrawLines2D(v, 8);
+    DrawOutline(corners, color);
 }
 
 void RendererCommon::FillRect(float x, float y, float w, float h, uint32_t color) {

@@ -141,6 +141,8 @@ protected:
     std::vector<BatchVertex> mBatchBuffer;
 
 private:
+    // The four edges of a quad (corners in order) as lines of one colour.
+    void DrawOutline(const KelmVector2 corners[4], uint32_t color);
     // Common steps of the image draws; false when nothing is to be drawn.
     bool PrepareImageDraw(Image* image, bool blending);
     // Size, colour, corners and blending from draw parameters.

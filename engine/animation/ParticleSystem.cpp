@@ -1,7 +1,7 @@
 #include "engine/animation/ParticleSystem.h"
 
 #include "engine/resources/ResourceManager.h"
-#include "engine/shell/PathUtils.h"
+#include "engine/core/PathUtils.h"
 #include "engine/shell/System.h"
 
 namespace Kelm {

@@ -1,7 +1,7 @@
 #include "engine/graphics/GuiGraphics.h"
 
-#include "engine/renderers/Renderer.h"
-#include "engine/scene/KelmMatrix3.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/core/KelmMatrix3.h"
 #include "engine/shell/System.h"
 
 namespace Kelm {

@@ -6,7 +6,7 @@
 #include <thread>
 #include <utility>
 
-#include "engine/platform/Threads.h"
+#include "engine/core/Threads.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/shell/IApplication.h"
 #include "engine/shell/ScreenManager.h"

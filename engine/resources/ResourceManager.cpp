@@ -10,11 +10,11 @@
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ImageTexture.h"
 #include "engine/graphics/SimpleFont.h"
-#include "engine/renderers/Renderer.h"
-#include "engine/resources/XMLParser.h"
-#include "engine/shell/PathUtils.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/io/XMLParser.h"
+#include "engine/core/PathUtils.h"
 #include "engine/shell/System.h"
-#include "engine/shell/TextUtils.h"
+#include "engine/core/TextUtils.h"
 #include "engine/sound/SoundManager.h"
 
 namespace Kelm {

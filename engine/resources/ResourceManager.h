@@ -29,7 +29,7 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
-#include "engine/platform/Threads.h"
+#include "engine/core/Threads.h"
 #include "engine/resources/ResourceGroups.h"
 
 namespace Kelm {

@@ -8,7 +8,7 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "engine/graphics/Geometry.h"
+#include "engine/core/Geometry.h"
 
 namespace Kelm {
 

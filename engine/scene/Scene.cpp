@@ -1,8 +1,8 @@
 #include "engine/scene/Scene.h"
 
-#include "engine/resources/XMLParser.h"
+#include "engine/io/XMLParser.h"
 #include "engine/scene/Clip.h"
-#include "engine/shell/StringUtils.h"
+#include "engine/core/StringUtils.h"
 
 namespace Kelm {
 

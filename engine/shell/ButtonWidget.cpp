@@ -7,7 +7,7 @@
 #include "engine/graphics/GuiGraphics.h"
 #include "engine/graphics/Image.h"
 #include "engine/resources/ResourceManager.h"
-#include "engine/scene/KelmMatrix3.h"
+#include "engine/core/KelmMatrix3.h"
 #include "engine/shell/ButtonHitMask.h"
 #include "engine/shell/ButtonListener.h"
 #include "engine/shell/System.h"

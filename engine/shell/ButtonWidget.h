@@ -13,7 +13,7 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "engine/graphics/Rect.h"
+#include "engine/core/Rect.h"
 #include "engine/shell/Widget.h"
 
 namespace Kelm {

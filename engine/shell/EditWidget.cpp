@@ -8,9 +8,9 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/shell/ICursorManager.h"
 #include "engine/shell/InputManager.h"
-#include "engine/shell/OSServices.h"
+#include "engine/core/OSServices.h"
 #include "engine/shell/System.h"
-#include "engine/shell/TextUtils.h"
+#include "engine/core/TextUtils.h"
 
 namespace Kelm {
 

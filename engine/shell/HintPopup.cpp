@@ -6,10 +6,10 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
 #include "engine/resources/ResourceManager.h"
-#include "engine/resources/UTFReader.h"
+#include "engine/io/UTFReader.h"
 #include "engine/shell/KelmAppBase.h"
 #include "engine/shell/System.h"
-#include "engine/shell/TextUtils.h"
+#include "engine/core/TextUtils.h"
 
 namespace Kelm {
 

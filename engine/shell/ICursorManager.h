@@ -9,7 +9,7 @@
 // the platform's manager (engine/platform/SdlCursorManager.h) makes and shows
 // the system cursors. Without a platform nothing is shown and nothing is drawn
 // by the platform hooks.
-#include "engine/graphics/Rect.h"
+#include "engine/core/Rect.h"
 
 namespace Kelm {
 

@@ -4,9 +4,9 @@
 // and the mouse position in window, logical and screen coordinates. Also a zoom
 // factor between two layout rectangles, a clamped view centre and an animated
 // move of the centre. Screens install their layout; the main loop sizes it.
-#include "engine/graphics/Geometry.h"
-#include "engine/graphics/Rect.h"
-#include "engine/scene/KelmMatrix3.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/Rect.h"
+#include "engine/core/KelmMatrix3.h"
 
 namespace Kelm {
 

@@ -5,7 +5,7 @@
 #include <boost/bind/bind.hpp>
 #include <boost/weak_ptr.hpp>
 
-#include "engine/platform/Threads.h"
+#include "engine/core/Threads.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/shell/IZoomManager.h"
 #include "engine/shell/KelmAppBase.h"

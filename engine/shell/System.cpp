@@ -3,8 +3,8 @@
 #include <atomic>
 #include <mutex>
 
-#include "engine/platform/Files.h"
-#include "engine/renderers/Renderer.h"
+#include "engine/io/Files.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/resources/ProfileManager.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/shell/ICursorManager.h"
@@ -12,7 +12,7 @@
 #include "engine/shell/IZoomManager.h"
 #include "engine/shell/InputManager.h"
 #include "engine/shell/KelmAppBase.h"
-#include "engine/shell/OSServices.h"
+#include "engine/core/OSServices.h"
 #include "engine/sound/MusicInterface.h"
 #include "engine/sound/SoundManager.h"
 

@@ -7,7 +7,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/shell/ICursorManager.h"
 #include "engine/shell/InputManager.h"
-#include "engine/shell/OSServices.h"
+#include "engine/core/OSServices.h"
 #include "engine/shell/ScreenManager.h"
 #include "engine/shell/System.h"
 #include "engine/shell/WidgetManager.h"

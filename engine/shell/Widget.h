@@ -14,7 +14,7 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
-#include "engine/graphics/Color.h"
+#include "engine/core/Color.h"
 #include "engine/shell/IZoomManager.h"
 #include "engine/shell/WidgetContainer.h"
 

@@ -9,9 +9,9 @@
 #include <list>
 #include <vector>
 
-#include "engine/graphics/Geometry.h"
-#include "engine/graphics/Rect.h"
-#include "engine/scene/KelmMatrix3.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/Rect.h"
+#include "engine/core/KelmMatrix3.h"
 
 namespace Kelm {
 

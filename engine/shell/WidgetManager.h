@@ -9,8 +9,8 @@
 #include <climits>
 #include <vector>
 
-#include "engine/graphics/Geometry.h"
-#include "engine/graphics/Rect.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/Rect.h"
 #include "engine/shell/WidgetContainer.h"
 
 namespace Kelm {

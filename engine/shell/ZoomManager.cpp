@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/shell/StringUtils.h"
+#include "engine/core/StringUtils.h"
 
 namespace Kelm {
 

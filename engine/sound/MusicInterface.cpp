@@ -11,7 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/shell/KelmAppBase.h"
 #include "engine/shell/System.h"
-#include "engine/shell/TextUtils.h"
+#include "engine/core/TextUtils.h"
 #include "engine/sound/MusicSource.h"
 
 namespace Kelm {

@@ -1,6 +1,6 @@
 #include "game/app/StandInApplication.h"
 
-#include "engine/resources/PakInterface.h"
+#include "engine/io/PakInterface.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/shell/ICursorManager.h"
 #include "engine/shell/System.h"

@@ -9,7 +9,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/shell/KelmAppBase.h"
 #include "engine/shell/System.h"
-#include "engine/shell/TextUtils.h"
+#include "engine/core/TextUtils.h"
 #include "engine/sound/MusicInterface.h"
 #include "game/app/StandInResources.h"
 

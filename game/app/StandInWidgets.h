@@ -4,8 +4,8 @@
 // button.
 #include <string>
 
-#include "engine/graphics/Color.h"
-#include "engine/scene/KelmMatrix3.h"
+#include "engine/core/Color.h"
+#include "engine/core/KelmMatrix3.h"
 #include "engine/shell/ButtonEx.h"
 
 namespace Kelm {

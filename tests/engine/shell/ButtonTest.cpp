@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "engine/graphics/Graphics.h"
-#include "engine/scene/KelmMatrix3.h"
+#include "engine/core/KelmMatrix3.h"
 #include "engine/shell/ButtonEx.h"
 #include "engine/shell/ButtonHitMask.h"
 #include "engine/shell/ButtonListener.h"

@@ -11,10 +11,10 @@
 
 #include "engine/shell/ICursorManager.h"
 #include "engine/shell/KelmAppBase.h"
-#include "engine/shell/OSServices.h"
-#include "tests/engine/graphics/FakeFont.h"
-#include "tests/engine/graphics/PixelImage.h"
-#include "tests/engine/shell/ShellFakes.h"
+#include "engine/core/OSServices.h"
+#include "tests/support/FakeFont.h"
+#include "tests/support/PixelImage.h"
+#include "tests/support/ShellFakes.h"
 
 namespace Kelm {
 namespace test {

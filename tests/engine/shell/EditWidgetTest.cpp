@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "engine/shell/EditWidget.h"
-#include "engine/shell/TextUtils.h"
+#include "engine/core/TextUtils.h"
 #include "tests/engine/shell/ControlFakes.h"
 
 namespace Kelm {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/graphics/Font.h"
-#include "engine/renderers/NullRenderer.h"
-#include "tests/engine/shell/ShellFakes.h"
+#include "engine/renderers/null/NullRenderer.h"
+#include "tests/support/ShellFakes.h"
 
 namespace Kelm {
 namespace {

@@ -12,10 +12,10 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "engine/resources/PakInterface.h"
+#include "engine/io/PakInterface.h"
 #include "engine/sound/MusicInterface.h"
 #include "engine/sound/MusicSource.h"
-#include "tests/engine/resources/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 namespace Kelm {
 namespace soundtest {

@@ -7,11 +7,11 @@
 
 #include "engine/core/Threads.h"
 #include "engine/resources/ResourceManager.h"
-#include "engine/shell/IZoomManager.h"
+#include "engine/widgets/IZoomManager.h"
 #include "engine/shell/KelmAppBase.h"
 #include "engine/shell/System.h"
-#include "engine/shell/Widget.h"
-#include "engine/shell/WidgetManager.h"
+#include "engine/widgets/Widget.h"
+#include "engine/widgets/WidgetManager.h"
 
 namespace Kelm {
 

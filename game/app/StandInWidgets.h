@@ -6,7 +6,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/KelmMatrix3.h"
-#include "engine/shell/ButtonEx.h"
+#include "engine/widgets/ButtonEx.h"
 
 namespace Kelm {
 class Font;

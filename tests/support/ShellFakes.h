@@ -13,12 +13,12 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/resources/ResourceManager.h"
-#include "engine/shell/ICursorManager.h"
-#include "engine/shell/IZoomManager.h"
-#include "engine/shell/InputManager.h"
+#include "engine/widgets/ICursorManager.h"
+#include "engine/widgets/IZoomManager.h"
+#include "engine/widgets/InputManager.h"
 #include "engine/shell/ScreenManager.h"
-#include "engine/shell/Widget.h"
-#include "engine/shell/WidgetManager.h"
+#include "engine/widgets/Widget.h"
+#include "engine/widgets/WidgetManager.h"
 #include "tests/support/RecordingRenderer.h"
 
 namespace Kelm {

@@ -6,7 +6,7 @@
 
 #include "engine/graphics/Image.h"
 #include "engine/shell/IApplication.h"
-#include "engine/shell/InputManager.h"
+#include "engine/widgets/InputManager.h"
 #include "engine/shell/ScreenManager.h"
 #include "engine/shell/System.h"
 

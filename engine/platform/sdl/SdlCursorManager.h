@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/shell/ICursorManager.h"
+#include "engine/widgets/ICursorManager.h"
 
 struct SDL_Cursor;
 

@@ -7,7 +7,7 @@
 #include "engine/platform/sdl/SdlServices.h"
 #include "engine/platform/sdl/SdlWindowEvents.h"
 #include "engine/shell/System.h"
-#include "engine/shell/ZoomManager.h"
+#include "engine/widgets/ZoomManager.h"
 
 namespace Kelm {
 

@@ -5,7 +5,7 @@
 // polls the cursor once per frame for entering and leaving the drawn area.
 #include <cstdint>
 
-#include "engine/shell/InputManager.h"
+#include "engine/widgets/InputManager.h"
 
 struct SDL_Window;
 

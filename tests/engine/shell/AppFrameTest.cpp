@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "engine/graphics/Graphics.h"
-#include "engine/shell/Widget.h"
-#include "engine/shell/WidgetManager.h"
+#include "engine/widgets/Widget.h"
+#include "engine/widgets/WidgetManager.h"
 #include "tests/engine/shell/AppTestSupport.h"
 
 namespace Kelm {

@@ -4,8 +4,8 @@
 
 #include "engine/resources/CurrentProfile.h"
 #include "engine/resources/PlayerProfile.h"
-#include "engine/shell/Widget.h"
-#include "engine/shell/WidgetManager.h"
+#include "engine/widgets/Widget.h"
+#include "engine/widgets/WidgetManager.h"
 #include "tests/engine/shell/AppTestSupport.h"
 #include "tests/support/ShellFakes.h"
 

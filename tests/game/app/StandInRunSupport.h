@@ -29,7 +29,7 @@
 #include "engine/resources/ProfileManager.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/shell/System.h"
-#include "engine/shell/ZoomManager.h"
+#include "engine/widgets/ZoomManager.h"
 #include "game/app/StandInApplication.h"
 #include "tests/support/TestFiles.h"
 

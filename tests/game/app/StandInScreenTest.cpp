@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/graphics/Image.h"
-#include "engine/shell/ButtonHitMask.h"
-#include "engine/shell/ICursorManager.h"
+#include "engine/widgets/ButtonHitMask.h"
+#include "engine/widgets/ICursorManager.h"
 #include "game/app/StandInResources.h"
 #include "game/app/StandInScreen.h"
 #include "tests/game/app/StandInRunSupport.h"

@@ -10,7 +10,7 @@
 
 #include "engine/platform/sdl/SdlWindowEvents.h"
 #include "engine/shell/System.h"
-#include "engine/shell/ZoomManager.h"
+#include "engine/widgets/ZoomManager.h"
 
 namespace Kelm {
 namespace {

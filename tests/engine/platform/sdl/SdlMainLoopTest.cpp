@@ -16,11 +16,11 @@
 #include "engine/renderers/null/NullRenderer.h"
 #include "engine/resources/ProfileManager.h"
 #include "engine/resources/ResourceManager.h"
-#include "engine/shell/ICursorManager.h"
+#include "engine/widgets/ICursorManager.h"
 #include "engine/shell/KelmAppBase.h"
 #include "engine/shell/System.h"
-#include "engine/shell/Widget.h"
-#include "engine/shell/ZoomManager.h"
+#include "engine/widgets/Widget.h"
+#include "engine/widgets/ZoomManager.h"
 #include "tests/support/TestFiles.h"
 
 namespace Kelm {

@@ -1,8 +1,8 @@
 // The hint box: its timeline, and how it measures its text and background.
 #include <gtest/gtest.h>
 
-#include "engine/shell/HintPopup.h"
-#include "tests/engine/shell/ControlFakes.h"
+#include "engine/widgets/HintPopup.h"
+#include "tests/engine/widgets/ControlFakes.h"
 
 namespace Kelm {
 namespace {

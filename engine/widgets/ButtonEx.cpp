@@ -1,9 +1,9 @@
-#include "engine/shell/ButtonEx.h"
+#include "engine/widgets/ButtonEx.h"
 
-#include "engine/shell/HintPopup.h"
-#include "engine/shell/ICursorManager.h"
+#include "engine/widgets/HintPopup.h"
+#include "engine/widgets/ICursorManager.h"
 #include "engine/shell/System.h"
-#include "engine/shell/WidgetManager.h"
+#include "engine/widgets/WidgetManager.h"
 
 namespace Kelm {
 

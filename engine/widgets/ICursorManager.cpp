@@ -1,9 +1,9 @@
-#include "engine/shell/ICursorManager.h"
+#include "engine/widgets/ICursorManager.h"
 
 #include "engine/graphics/DrawRecords.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
-#include "engine/shell/IZoomManager.h"
+#include "engine/widgets/IZoomManager.h"
 #include "engine/shell/System.h"
 
 namespace Kelm {

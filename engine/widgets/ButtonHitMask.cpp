@@ -1,4 +1,4 @@
-#include "engine/shell/ButtonHitMask.h"
+#include "engine/widgets/ButtonHitMask.h"
 
 #include "engine/graphics/Image.h"
 

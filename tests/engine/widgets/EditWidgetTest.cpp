@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "engine/shell/EditWidget.h"
+#include "engine/widgets/EditWidget.h"
 #include "engine/core/TextUtils.h"
-#include "tests/engine/shell/ControlFakes.h"
+#include "tests/engine/widgets/ControlFakes.h"
 
 namespace Kelm {
 namespace {

@@ -1,11 +1,11 @@
-#include "engine/shell/WidgetManager.h"
+#include "engine/widgets/WidgetManager.h"
 
 #include <memory>
 
 #include "engine/graphics/Graphics.h"
-#include "engine/shell/InputManager.h"
+#include "engine/widgets/InputManager.h"
 #include "engine/shell/System.h"
-#include "engine/shell/Widget.h"
+#include "engine/widgets/Widget.h"
 
 namespace Kelm {
 

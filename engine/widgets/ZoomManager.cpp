@@ -1,4 +1,4 @@
-#include "engine/shell/ZoomManager.h"
+#include "engine/widgets/ZoomManager.h"
 
 #include <algorithm>
 

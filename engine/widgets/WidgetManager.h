@@ -11,7 +11,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/core/Rect.h"
-#include "engine/shell/WidgetContainer.h"
+#include "engine/widgets/WidgetContainer.h"
 
 namespace Kelm {
 

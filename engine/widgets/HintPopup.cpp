@@ -1,4 +1,4 @@
-#include "engine/shell/HintPopup.h"
+#include "engine/widgets/HintPopup.h"
 
 #include <algorithm>
 

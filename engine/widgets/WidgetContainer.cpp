@@ -1,10 +1,10 @@
-#include "engine/shell/WidgetContainer.h"
+#include "engine/widgets/WidgetContainer.h"
 
 #include <iterator>
 
 #include "engine/graphics/Graphics.h"
-#include "engine/shell/Widget.h"
-#include "engine/shell/WidgetManager.h"
+#include "engine/widgets/Widget.h"
+#include "engine/widgets/WidgetManager.h"
 
 namespace Kelm {
 

@@ -9,7 +9,7 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "engine/shell/ICursorManager.h"
+#include "engine/widgets/ICursorManager.h"
 #include "engine/shell/KelmAppBase.h"
 #include "engine/core/OSServices.h"
 #include "tests/support/FakeFont.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/shell/IZoomManager.h"
+#include "engine/widgets/IZoomManager.h"
 
 namespace Kelm {
 

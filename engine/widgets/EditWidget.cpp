@@ -1,4 +1,4 @@
-#include "engine/shell/EditWidget.h"
+#include "engine/widgets/EditWidget.h"
 
 #include <algorithm>
 #include <locale>
@@ -6,8 +6,8 @@
 
 #include "engine/graphics/Font.h"
 #include "engine/graphics/Graphics.h"
-#include "engine/shell/ICursorManager.h"
-#include "engine/shell/InputManager.h"
+#include "engine/widgets/ICursorManager.h"
+#include "engine/widgets/InputManager.h"
 #include "engine/core/OSServices.h"
 #include "engine/shell/System.h"
 #include "engine/core/TextUtils.h"

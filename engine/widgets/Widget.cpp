@@ -1,16 +1,16 @@
-#include "engine/shell/Widget.h"
+#include "engine/widgets/Widget.h"
 
 #include <cstdlib>
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
 #include "engine/resources/ResourceManager.h"
-#include "engine/shell/ICursorManager.h"
-#include "engine/shell/InputManager.h"
+#include "engine/widgets/ICursorManager.h"
+#include "engine/widgets/InputManager.h"
 #include "engine/core/OSServices.h"
 #include "engine/shell/ScreenManager.h"
 #include "engine/shell/System.h"
-#include "engine/shell/WidgetManager.h"
+#include "engine/widgets/WidgetManager.h"
 
 namespace Kelm {
 

@@ -15,8 +15,8 @@
 #include <boost/weak_ptr.hpp>
 
 #include "engine/core/Color.h"
-#include "engine/shell/IZoomManager.h"
-#include "engine/shell/WidgetContainer.h"
+#include "engine/widgets/IZoomManager.h"
+#include "engine/widgets/WidgetContainer.h"
 
 namespace Kelm {
 

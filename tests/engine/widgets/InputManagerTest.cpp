@@ -1,4 +1,4 @@
-#include "engine/shell/InputManager.h"
+#include "engine/widgets/InputManager.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <boost/make_shared.hpp>
 
 #include "engine/shell/System.h"
-#include "engine/shell/ZoomManager.h"
+#include "engine/widgets/ZoomManager.h"
 
 namespace Kelm {
 namespace {

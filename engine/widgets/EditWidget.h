@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/shell/Widget.h"
+#include "engine/widgets/Widget.h"
 
 namespace Kelm {
 

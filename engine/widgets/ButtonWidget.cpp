@@ -1,4 +1,4 @@
-#include "engine/shell/ButtonWidget.h"
+#include "engine/widgets/ButtonWidget.h"
 
 #include <cmath>
 
@@ -8,10 +8,10 @@
 #include "engine/graphics/Image.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/core/KelmMatrix3.h"
-#include "engine/shell/ButtonHitMask.h"
-#include "engine/shell/ButtonListener.h"
+#include "engine/widgets/ButtonHitMask.h"
+#include "engine/widgets/ButtonListener.h"
 #include "engine/shell/System.h"
-#include "engine/shell/WidgetManager.h"
+#include "engine/widgets/WidgetManager.h"
 
 namespace Kelm {
 

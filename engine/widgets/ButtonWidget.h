@@ -14,7 +14,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "engine/core/Rect.h"
-#include "engine/shell/Widget.h"
+#include "engine/widgets/Widget.h"
 
 namespace Kelm {
 

@@ -8,11 +8,11 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/core/KelmMatrix3.h"
-#include "engine/shell/ButtonEx.h"
-#include "engine/shell/ButtonHitMask.h"
-#include "engine/shell/ButtonListener.h"
-#include "engine/shell/HintPopup.h"
-#include "tests/engine/shell/ControlFakes.h"
+#include "engine/widgets/ButtonEx.h"
+#include "engine/widgets/ButtonHitMask.h"
+#include "engine/widgets/ButtonListener.h"
+#include "engine/widgets/HintPopup.h"
+#include "tests/engine/widgets/ControlFakes.h"
 
 namespace Kelm {
 namespace {

@@ -1,9 +1,9 @@
-#include "engine/shell/InputManager.h"
+#include "engine/widgets/InputManager.h"
 
 #include <algorithm>
 
 #include "engine/shell/System.h"
-#include "engine/shell/ZoomManager.h"
+#include "engine/widgets/ZoomManager.h"
 
 namespace Kelm {
 

@@ -7,7 +7,7 @@
 
 #include <boost/function.hpp>
 
-#include "engine/shell/ButtonWidget.h"
+#include "engine/widgets/ButtonWidget.h"
 
 namespace Kelm {
 

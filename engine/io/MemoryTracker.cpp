@@ -1,4 +1,4 @@
-#include "engine/core/MemoryTracker.h"
+#include "engine/io/MemoryTracker.h"
 
 #include <cstdio>
 #include <ctime>

@@ -77,4 +77,8 @@ bool StartThreadChecked(ThreadFunction function, intptr_t argument, int priority
     return StartThread(function, argument, priorityLevel) != nullptr;
 }
 
+void SleepMs(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds < 0 ? 0 : milliseconds));
+}
+
 }  // namespace Kelm

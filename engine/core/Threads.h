@@ -73,6 +73,9 @@ std::unique_ptr<ThreadHandle> StartThread(ThreadFunction function, intptr_t argu
 // The same, letting the thread run on; true when a thread was made.
 bool StartThreadChecked(ThreadFunction function, intptr_t argument, int priorityLevel);
 
+// Sleeps the calling thread; a negative time sleeps not at all.
+void SleepMs(int milliseconds);
+
 // Kept for callers that ask; there is no Windows 9x here.
 inline bool IsNotWindows9x() { return true; }
 

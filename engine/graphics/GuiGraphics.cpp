@@ -2,7 +2,7 @@
 
 #include "engine/graphics/Renderer.h"
 #include "engine/core/KelmMatrix3.h"
-#include "engine/shell/System.h"
+#include "engine/core/Services.h"
 
 namespace Kelm {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/platform/sdl/SdlServices.h"
+#include "engine/core/Threads.h"
 #include "engine/io/PakInterface.h"
 #include "engine/core/TextUtils.h"
 

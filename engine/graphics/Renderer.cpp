@@ -1,7 +1,7 @@
 #include "engine/graphics/Renderer.h"
 
 #include "engine/graphics/Image.h"
-#include "engine/shell/System.h"
+#include "engine/core/Services.h"
 
 namespace Kelm {
 

@@ -6,7 +6,7 @@
 
 #include "engine/graphics/Image.h"
 #include "engine/graphics/Material.h"
-#include "engine/shell/ScreenManager.h"
+#include "engine/graphics/ScreenInfo.h"
 
 namespace Kelm {
 
@@ -116,9 +116,10 @@ RendererCommon::~RendererCommon() = default;
 void RendererCommon::GetLogicalSize(int& width, int& height) {
     width = 1024;
     height = 768;
-    if (boost::shared_ptr<ScreenManager> app = GetScreenManager()) {
-        width = app->GetWidth();
-        height = app->GetHeight();
+    ScreenInfo screen;
+    if (GetScreenInfo(screen)) {
+        width = screen.width;
+        height = screen.height;
     }
 }
 

@@ -7,14 +7,13 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/graphics/ScreenInfo.h"
 #include "engine/io/PakInterface.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/io/UTFReader.h"
 #include "engine/core/KelmMatrix3.h"
-#include "engine/shell/IApplication.h"
 #include "engine/core/PathUtils.h"
-#include "engine/shell/ScreenManager.h"
-#include "engine/shell/System.h"
+#include "engine/core/Services.h"
 
 namespace Kelm {
 
@@ -141,8 +140,8 @@ void SimpleFont::DrawString(Graphics& g, float x, float y, const KelmMatrix3& tr
     boost::shared_ptr<Renderer> renderer = GetRenderer();
     bool pixelAligned = !mFiltering && transform.HasNoScaleOrRotation();
     if (pixelAligned) {
-        boost::shared_ptr<ScreenManager> app = GetScreenManager();
-        const bool backTarget = app ? app->UsesBackRenderTarget() : true;
+        ScreenInfo screen;
+        const bool backTarget = GetScreenInfo(screen) ? screen.usesBackRenderTarget : true;
         pixelAligned = backTarget || !(renderer && renderer->IsFullscreen());
     }
     g.SetColor(color);

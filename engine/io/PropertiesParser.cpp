@@ -1,7 +1,7 @@
 #include "engine/io/PropertiesParser.h"
 
 #include "engine/io/XMLParser.h"
-#include "engine/shell/KelmAppBase.h"
+#include "engine/io/TextTable.h"
 #include "engine/core/TextUtils.h"
 
 namespace Kelm {
@@ -10,7 +10,7 @@ namespace {
 std::string NameOf(const XMLElement& e) { return e.mName ? e.mName : ""; }
 }  // namespace
 
-PropertiesParser::PropertiesParser(KelmAppBase* application) : mApplication(application) {}
+PropertiesParser::PropertiesParser(TextTable* table) : mApplication(table) {}
 
 PropertiesParser::~PropertiesParser() = default;
 

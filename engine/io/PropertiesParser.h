@@ -1,6 +1,6 @@
 #pragma once
 // Reads a text-table file (XML that a spreadsheet program writes) and hands every
-// row to the application's text table. Two layouts:
+// row to a text table (the application's). Two layouts:
 //   spreadsheet: Workbook / Worksheet / Table / Row / Cell / Data, the first cell
 //                the id and the second the text;
 //   record:      Dataroot / Row / Id and String.
@@ -11,12 +11,12 @@
 
 namespace Kelm {
 
-class KelmAppBase;
+class TextTable;
 class XMLParser;
 
 class PropertiesParser {
 public:
-    explicit PropertiesParser(KelmAppBase* application);
+    explicit PropertiesParser(TextTable* table);
     virtual ~PropertiesParser();
     PropertiesParser(const PropertiesParser&) = delete;
     PropertiesParser& operator=(const PropertiesParser&) = delete;
@@ -40,7 +40,7 @@ private:
     // Records only the first error.
     bool Fail(const std::string& what);
 
-    KelmAppBase* mApplication;  // not owned
+    TextTable* mApplication;  // not owned
     std::unique_ptr<XMLParser> mParser;
     std::string mErrorText;
     bool mFailed = false;

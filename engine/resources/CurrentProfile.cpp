@@ -2,7 +2,7 @@
 
 #include "engine/resources/PlayerProfile.h"
 #include "engine/resources/ProfileManager.h"
-#include "engine/shell/System.h"
+#include "engine/core/Services.h"
 
 namespace Kelm {
 

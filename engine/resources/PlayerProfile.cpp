@@ -14,7 +14,7 @@
 
 #include "engine/resources/CurrentProfile.h"
 #include "engine/resources/ProfileManager.h"
-#include "engine/shell/System.h"
+#include "engine/core/Services.h"
 #include "engine/core/TextUtils.h"
 
 namespace Kelm {

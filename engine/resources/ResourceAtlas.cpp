@@ -13,7 +13,7 @@
 #include "engine/io/XMLParser.h"
 #include "engine/core/PathUtils.h"
 #include "engine/core/StringUtils.h"
-#include "engine/shell/System.h"
+#include "engine/core/Services.h"
 #include "engine/core/TextUtils.h"
 
 namespace Kelm {

@@ -10,6 +10,7 @@
 #include <boost/bind/bind.hpp>
 
 #include "engine/resources/CurrentProfile.h"
+#include "engine/scene/MusicListReader.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/GuiGraphics.h"
 #include "engine/graphics/Image.h"
@@ -76,6 +77,23 @@ int SoundIdOf(const std::string& resourceId) {
 // ---------------------------------------------------------------------------
 // Construction
 
+namespace {
+
+// Handed down to the lower layers; each finds the current application when called.
+float ApplicationFrameTime() {
+    const boost::shared_ptr<KelmAppBase> app = GetApp();
+    return app ? app->GetLastFrameTime() : 0.0f;
+}
+
+bool LookupApplicationText(const std::string& id, std::wstring& text) {
+    const boost::shared_ptr<KelmAppBase> app = GetApp();
+    if (!app) return false;
+    app->GetLocalizedText(id, text);
+    return true;
+}
+
+}  // namespace
+
 KelmAppBase::KelmAppBase() : mWidgetManager(new WidgetManager(this)), mResourceManager(Kelm::GetResourceManager()) {
     // The current-profile functions reach the application through these.
     CurrentProfileHooks hooks;
@@ -87,6 +105,9 @@ KelmAppBase::KelmAppBase() : mWidgetManager(new WidgetManager(this)), mResourceM
         return !cursors || cursors->AreCursorsEnabled();
     };
     SetCurrentProfileHooks(hooks);
+    SetTextLookup(&LookupApplicationText);
+    SetMusicFrameClock(&ApplicationFrameTime);
+    SetMusicListReader(&ReadMusicListScene);
 }
 
 KelmAppBase::~KelmAppBase() {

@@ -2,7 +2,7 @@
 
 #include "engine/widgets/HintPopup.h"
 #include "engine/widgets/ICursorManager.h"
-#include "engine/shell/System.h"
+#include "engine/core/Services.h"
 #include "engine/widgets/WidgetManager.h"
 
 namespace Kelm {

@@ -10,7 +10,7 @@
 #include "engine/core/KelmMatrix3.h"
 #include "engine/widgets/ButtonHitMask.h"
 #include "engine/widgets/ButtonListener.h"
-#include "engine/shell/System.h"
+#include "engine/core/Services.h"
 #include "engine/widgets/WidgetManager.h"
 
 namespace Kelm {

@@ -9,7 +9,7 @@
 #include "engine/widgets/ICursorManager.h"
 #include "engine/widgets/InputManager.h"
 #include "engine/core/OSServices.h"
-#include "engine/shell/System.h"
+#include "engine/core/Services.h"
 #include "engine/core/TextUtils.h"
 
 namespace Kelm {

@@ -7,8 +7,8 @@
 #include "engine/graphics/Image.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/io/UTFReader.h"
-#include "engine/shell/KelmAppBase.h"
-#include "engine/shell/System.h"
+#include "engine/io/TextTable.h"
+#include "engine/core/Services.h"
 #include "engine/core/TextUtils.h"
 
 namespace Kelm {
@@ -33,10 +33,7 @@ void HintPopup::SetTextId(const std::string& id) {
     if (font == nullptr) return;
     mTextId = id;
     std::wstring text;
-    if (boost::shared_ptr<KelmAppBase> app = GetApp())
-        app->GetLocalizedText(id, text);
-    else
-        text = WidenString(id);
+    if (!LookupText(id, text)) text = WidenString(id);
     UnescapeWideText(text);
     mText = text;
 

@@ -4,7 +4,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
 #include "engine/widgets/IZoomManager.h"
-#include "engine/shell/System.h"
+#include "engine/core/Services.h"
 
 namespace Kelm {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/shell/System.h"
+#include "engine/core/Services.h"
 #include "engine/widgets/ZoomManager.h"
 
 namespace Kelm {

@@ -4,12 +4,13 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
+#include "engine/graphics/ScreenInfo.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/widgets/ICursorManager.h"
 #include "engine/widgets/InputManager.h"
-#include "engine/core/OSServices.h"
 #include "engine/shell/ScreenManager.h"
-#include "engine/shell/System.h"
+#include "engine/core/OSServices.h"
+#include "engine/core/Services.h"
 #include "engine/widgets/WidgetManager.h"
 
 namespace Kelm {
@@ -20,9 +21,10 @@ const Color kDefaultColor;  // opaque black
 
 ZoomLayout WholeScreenLayout() {
     double w = 1024.0, h = 768.0;
-    if (boost::shared_ptr<ScreenManager> app = GetScreenManager()) {
-        w = app->GetWidth();
-        h = app->GetHeight();
+    ScreenInfo screen;
+    if (GetScreenInfo(screen)) {
+        w = screen.width;
+        h = screen.height;
     }
     ZoomLayout layout;
     layout.mZoomed = TRect<double>(0.0, 0.0, w, h);

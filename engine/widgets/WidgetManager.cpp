@@ -4,7 +4,7 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/widgets/InputManager.h"
-#include "engine/shell/System.h"
+#include "engine/core/Services.h"
 #include "engine/widgets/Widget.h"
 
 namespace Kelm {

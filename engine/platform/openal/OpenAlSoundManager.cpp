@@ -7,7 +7,7 @@
 #include "engine/platform/openal/OpenAlDevice.h"
 #include "engine/platform/openal/OpenAlSoundInstance.h"
 #include "engine/core/OSServices.h"
-#include "engine/shell/System.h"
+#include "engine/core/Services.h"
 #include "engine/sound/SampleReaders.h"
 
 namespace Kelm {

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <thread>
 
+#include "engine/core/Threads.h"
 #include "engine/io/Files.h"
 #include "engine/core/TextUtils.h"
 
@@ -22,10 +23,6 @@ uint32_t GetMillisecondClock() {
 // Linux timers already have millisecond resolution.
 void SetTimerResolution() {}
 void ResetTimerResolution() {}
-
-void SleepMs(int milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds < 0 ? 0 : milliseconds));
-}
 
 int ShowMessageBox(SDL_Window* window, const std::string& text, const std::string& caption, unsigned type) {
     std::cerr << caption << ": " << text << "\n";

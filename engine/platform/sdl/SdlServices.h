@@ -38,7 +38,6 @@ private:
 uint32_t GetMillisecondClock();
 void SetTimerResolution();
 void ResetTimerResolution();
-void SleepMs(int milliseconds);
 // Shows a message box (when a display exists) and always writes the text to stderr.
 int ShowMessageBox(SDL_Window* window, const std::string& text, const std::string& caption, unsigned type);
 // Opens only http:// and https:// addresses without control characters, never

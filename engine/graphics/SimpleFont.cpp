@@ -1,6 +1,7 @@
 #include "engine/graphics/SimpleFont.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "engine/graphics/FontDefinition.h"
@@ -9,13 +10,20 @@
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/ScreenInfo.h"
 #include "engine/io/PakInterface.h"
-#include "engine/resources/ResourceManager.h"
 #include "engine/io/UTFReader.h"
 #include "engine/core/KelmMatrix3.h"
 #include "engine/core/PathUtils.h"
 #include "engine/core/Services.h"
 
 namespace Kelm {
+
+namespace {
+
+std::atomic<FontImageLookup> gImageLookup{nullptr};
+
+}  // namespace
+
+void SetFontImageLookup(FontImageLookup lookup) { gImageLookup.store(lookup); }
 
 wchar_t UpperCaseChar(wchar_t c) {
     const unsigned u = static_cast<unsigned>(c);
@@ -74,8 +82,8 @@ bool SimpleFont::Load(const std::string& /*resourceId*/, const std::string& path
     }
 
     const std::string imagePath = MakeAbsolutePathNarrow("_" + mLayerImageName, GetDirectory(path, false));
-    boost::shared_ptr<ResourceManager> resources = GetResourceManager();
-    mImage = resources ? resources->GetImage(imagePath) : boost::shared_ptr<Image>();
+    const FontImageLookup lookup = gImageLookup.load();
+    mImage = lookup ? lookup(imagePath) : boost::shared_ptr<Image>();
     return mImage && mImage->IsLoaded();
 }
 

@@ -48,6 +48,11 @@ bool MusicFileOf(const std::string& resourceId, std::string& file) {
     }
 }
 
+boost::shared_ptr<Image> FontImageOf(const std::string& path) {
+    const boost::shared_ptr<ResourceManager> resources = GetResourceManager();
+    return resources ? resources->GetImage(path) : boost::shared_ptr<Image>();
+}
+
 }  // namespace
 
 ResourceManager::ImageLoadTurn::ImageLoadTurn(ResourceManager& manager) {
@@ -59,9 +64,10 @@ ResourceManager::ImageLoadTurn::ImageLoadTurn(ResourceManager& manager) {
 ResourceManager::ImageLoadTurn::~ImageLoadTurn() { ImageLoadLock().Leave(); }
 
 ResourceManager::ResourceManager() : mLoadingPos(kNoRecords.end()) {
-    // The music player finds its files through the installed manager; installing
-    // again for every manager made is harmless.
+    // The music player and the fonts find their files through the installed
+    // manager; installing again for every manager made is harmless.
     SetMusicFileLookup(&MusicFileOf);
+    SetFontImageLookup(&FontImageOf);
 }
 
 ResourceManager::~ResourceManager() {

@@ -8,7 +8,6 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/widgets/ICursorManager.h"
 #include "engine/widgets/InputManager.h"
-#include "engine/shell/ScreenManager.h"
 #include "engine/core/OSServices.h"
 #include "engine/core/Services.h"
 #include "engine/widgets/WidgetManager.h"

@@ -25,7 +25,7 @@ struct ClearOnExit {
 
 }  // namespace
 
-WidgetManager::WidgetManager(ScreenManager* application) : mApplication(application) { mWidgetManager = this; }
+WidgetManager::WidgetManager(WidgetViewHost* application) : mApplication(application) { mWidgetManager = this; }
 
 WidgetManager::~WidgetManager() {
     // Widgets may outlive the manager: they leave it, and stop pointing at it.

@@ -15,7 +15,16 @@
 
 namespace Kelm {
 
-class ScreenManager;
+// What the widget tree asks of the application above it (the screen manager
+// implements it).
+class WidgetViewHost {
+public:
+    // Installs a widget's own view before the widget tree draws it.
+    virtual void ApplyWidgetView(Widget* widget) = 0;
+
+protected:
+    ~WidgetViewHost() = default;
+};
 
 class WidgetManager : public WidgetContainer {
 public:
@@ -24,7 +33,7 @@ public:
     // Button bits of the held and down masks.
     enum ButtonBit { kLeftBit = 1, kRightBit = 2, kMiddleBit = 4 };
 
-    explicit WidgetManager(ScreenManager* application);
+    explicit WidgetManager(WidgetViewHost* application);
     ~WidgetManager() override;
 
     void RemoveWidget(Widget* widget) override;
@@ -74,7 +83,7 @@ public:
     // the Control+Tab widget and its pending overlays are dropped.
     void ForgetContainer(WidgetContainer* container);
 
-    ScreenManager* GetApplication() const { return mApplication; }
+    WidgetViewHost* GetApplication() const { return mApplication; }
     Graphics* GetCurrentGraphics() const { return mCurrentGraphics; }
     Widget* GetFocusWidget() const { return mFocusWidget; }
     Widget* GetOverWidget() const { return mOverWidget; }
@@ -111,7 +120,7 @@ private:
 
     Widget* mCtrlTabWidget = nullptr;
     Graphics* mCurrentGraphics = nullptr;
-    ScreenManager* mApplication;
+    WidgetViewHost* mApplication;
     Widget* mPopupWidget = nullptr;
     std::vector<Overlay> mOverlays;
     int mLowestOverlayPriority = INT_MAX;

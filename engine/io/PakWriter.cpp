@@ -8,6 +8,7 @@
 #include <memory>
 #include <system_error>
 
+#include "engine/io/FileTimes.h"
 #include "engine/io/PakInterface.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/TextUtils.h"
@@ -32,9 +33,8 @@ void PutLe32(std::string& out, uint32_t v) {
 // Modification time as the directory stores it: 100 ns steps since 1601-01-01 UTC.
 uint64_t FileTimeOf(const std::string& path) {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || st.st_mtim.tv_sec < -11644473600LL) return 0;
-    return (static_cast<uint64_t>(st.st_mtim.tv_sec + 11644473600LL) * 10000000ULL) +
-           static_cast<uint64_t>(st.st_mtim.tv_nsec / 100);
+    if (::stat(path.c_str(), &st) != 0) return 0;
+    return FileTimeFromUnix(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
 }
 
 bool WriteScrambled(FILE* out, std::string bytes) {

@@ -34,8 +34,6 @@ void DrawImageFitted(Kelm::Graphics* g, const char* id, float x, float y, float 
 // for the alignment (Graphics::kAlignLeft, kAlignCenter, kAlignRight).
 void DrawText(Kelm::Graphics* g, const std::wstring& text, float x, float y, int alignment, const Kelm::Color& color,
               float scale = 1.0f);
-// A turn about the origin (degrees, clockwise on the screen).
-Kelm::KelmMatrix3 TurnMatrix(float degrees);
 
 // ---- Buttons ----
 

@@ -8,6 +8,7 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/core/KelmMatrix3.h"
+#include "engine/core/Rotation.h"
 #include "engine/widgets/ButtonEx.h"
 #include "engine/widgets/ButtonHitMask.h"
 #include "engine/widgets/ButtonListener.h"
@@ -37,16 +38,7 @@ private:
     Log* mLog;
 };
 
-KelmMatrix3 Rotation(float degrees) {
-    const float r = degrees * 3.14159265f / 180.0f;
-    KelmMatrix3 m;
-    m.m00 = std::cos(r);
-    m.m01 = std::sin(r);
-    m.m10 = -std::sin(r);
-    m.m11 = std::cos(r);
-    m.mRotRad = r;
-    return m;
-}
+KelmMatrix3 Rotation(float degrees) { return TurnMatrix(degrees); }
 
 // One button (id 1) at (100, 100), 80 x 40, in the widget manager.
 struct ButtonScene {

@@ -1,6 +1,6 @@
 #pragma once
 // The engine's small window onto the operating system. The platform object makes
-// one at start-up (engine/platform/SdlServices.h); everything else reaches it
+// one at start-up (engine/platform/sdl/SdlServices.h); everything else reaches it
 // through the platform object.
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // Path text functions. A separator is "/" or "\" and both are accepted; a colon as
 // the second character marks a drive. Narrow and wide twins behave alike. These
-// work on text only; engine/platform/Files.h touches the file system.
+// work on text only; engine/io/Files.h touches the file system.
 #include <string>
 
 namespace Kelm {

@@ -33,7 +33,7 @@ std::wstring GetExecutableFolder();
 std::wstring getAppDataFolder();
 
 // Relative paths resolve against the working folder. Both go through the one
-// real-file opener (engine/platform/RealFile.h): "\" or "/" separators, names
+// real-file opener (engine/io/RealFile.h): "\" or "/" separators, names
 // matched without regard to case, carriage returns dropped in text reads. No file
 // on any failure.
 FILE* FOpenWide(const std::wstring& path, const std::wstring& mode);

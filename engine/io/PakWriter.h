@@ -1,5 +1,5 @@
 #pragma once
-// Writing archives in the format the file layer reads (engine/resources/PakInterface.h),
+// Writing archives in the format the file layer reads (engine/io/PakInterface.h),
 // with the same byte transform. Used by the paktool program and by tests.
 #include <string>
 #include <vector>

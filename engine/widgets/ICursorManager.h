@@ -6,7 +6,7 @@
 // mouse position after the frame was scaled into the window.
 //
 // This interface holds the platform-neutral state and the engine-drawn cursor;
-// the platform's manager (engine/platform/SdlCursorManager.h) makes and shows
+// the platform's manager (engine/platform/sdl/SdlCursorManager.h) makes and shows
 // the system cursors. Without a platform nothing is shown and nothing is drawn
 // by the platform hooks.
 #include "engine/core/Rect.h"

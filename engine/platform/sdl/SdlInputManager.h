@@ -1,6 +1,6 @@
 #pragma once
 // The input manager on SDL: handles the main loop's queued keyboard and mouse
-// records (engine/platform/SdlWindowEvents.h), holds the mouse capture while a
+// records (engine/platform/sdl/SdlWindowEvents.h), holds the mouse capture while a
 // button is down, keeps the system cursor on the logical mouse position and
 // polls the cursor once per frame for entering and leaving the drawn area.
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 // The main loop on SDL: owns the program's window and drives every frame. SDL
-// events become the queued window messages of engine/platform/SdlWindowEvents.h,
+// events become the queued window messages of engine/platform/sdl/SdlWindowEvents.h,
 // drained once per frame on the main thread before the update; only focus changes
 // are acted on at once. Also the window placement (pure functions), the
 // single-instance hand-over, Alt+Enter, and the termination signals, which quit

@@ -3,7 +3,8 @@
 # DEVELOPERS.md says. Run as
 #   cmake -DKELM_ROOT=<source folder> -P cmake/CheckLayers.cmake
 # (ctest runs it as "LayerCheck"). Prints every offending include as
-# "file:line: ..." and fails when there is one.
+# "file:line: ..." and fails when there is one. The layers' CMake lists are held
+# to the same table: a library links only the libraries of the layers below it.
 #
 # The table rows read here look like
 #   | `engine/io/` | `kelm_io` | `engine/core/` |
@@ -40,6 +41,10 @@ foreach(_row IN LISTS _rows)
   endforeach()
   list(APPEND _layers "${_folder}")
   set(_below_${_id} "${_direct}")
+  list(GET _cells 2 _libCell)
+  if(_libCell MATCHES "`([^`]+)`")
+    set(_layerOfLib_${CMAKE_MATCH_1} "${_folder}")
+  endif()
 endforeach()
 list(LENGTH _layers _layerCount)
 if(_layerCount LESS 2)
@@ -153,6 +158,30 @@ foreach(_file IN LISTS _files)
   endforeach()
 endforeach()
 
+# Each layer's CMake list links only libraries of the layers it may reach.
+foreach(_layer IN LISTS _layers)
+  set(_list "${KELM_ROOT}/${_layer}/CMakeLists.txt")
+  if(NOT EXISTS "${_list}")
+    continue()
+  endif()
+  string(MAKE_C_IDENTIFIER "${_layer}" _id)
+  file(READ "${_list}" _text)
+  string(REGEX MATCHALL "kelm_add_library\\([^)]*\\)" _calls "${_text}")
+  foreach(_call IN LISTS _calls)
+    string(REGEX REPLACE "PRIVATE_DEPS.*" "" _call "${_call}")
+    string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_:]*" _words "${_call}")
+    foreach(_lib IN LISTS _words)
+      if(DEFINED _layerOfLib_${_lib})
+        set(_libLayer "${_layerOfLib_${_lib}}")
+        if(NOT _libLayer STREQUAL _layer AND NOT _libLayer IN_LIST _reach_${_id})
+          message("${_layer}/CMakeLists.txt:1: ${_layer} may not link ${_lib} (${_libLayer})")
+          math(EXPR _failures "${_failures} + 1")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
 foreach(_entry IN LISTS _exceptions)
   if(NOT _entry IN_LIST _usedExceptions)
     message("cmake/LayerExceptions.txt: \"${_entry}\" no longer happens; remove the line")
@@ -162,6 +191,6 @@ endforeach()
 
 list(LENGTH _files _fileCount)
 if(_failures GREATER 0)
-  message(FATAL_ERROR "LayerCheck: ${_failures} include(s) against the layer table in ${_fileCount} files")
+  message(FATAL_ERROR "LayerCheck: ${_failures} finding(s) against the layer table (${_fileCount} files read)")
 endif()
 message(STATUS "LayerCheck: ${_fileCount} files follow the layer table")

@@ -20,6 +20,7 @@
 #include "engine/resources/PropertiesParser.h"
 #include "engine/resources/ResourceGroups.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/scene/Command.h"
 #include "engine/scene/KelmMatrix3.h"
 #include "engine/shell/AppListeners.h"
 #include "engine/shell/ICursorManager.h"
@@ -76,7 +77,10 @@ int SoundIdOf(const std::string& resourceId) {
 // ---------------------------------------------------------------------------
 // Construction
 
-KelmAppBase::KelmAppBase() : mWidgetManager(new WidgetManager(this)), mResourceManager(Kelm::GetResourceManager()) {
+KelmAppBase::KelmAppBase()
+    : mWidgetManager(new WidgetManager(this)),
+      mCommandManager(new TCommandManager),
+      mResourceManager(Kelm::GetResourceManager()) {
     // The current-profile functions reach the application through these.
     CurrentProfileHooks hooks;
     hooks.applyProfileSettings = [this](const boost::shared_ptr<PlayerProfile>& p) { ApplyProfileSettings(p); };
@@ -216,6 +220,7 @@ void KelmAppBase::Update(float step) {
     }
     if (const boost::shared_ptr<MusicInterface> music = GetMusicInterface()) music->Update(step);
     if (const boost::shared_ptr<SoundManager> sound = GetSoundManager()) sound->Update(step);
+    mCommandManager->Update(step);
 }
 
 void KelmAppBase::DrawFrame() {

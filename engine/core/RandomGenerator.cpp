@@ -40,4 +40,17 @@ RandomGenerator& GetRandomGenerator() {
     return generator;
 }
 
+namespace {
+uint32_t gParticleSeed = 0;
+}  // namespace
+
+void SeedParticleRandom(uint32_t seed) {
+    gParticleSeed = seed != 0 ? seed : static_cast<uint32_t>(GetRandomGenerator().Next());
+}
+
+float ParticleRandomFloat(float min, float max) {
+    gParticleSeed = gParticleSeed * 214013u + 2531011u;
+    return min + (max - min) * (static_cast<float>(gParticleSeed >> 16) * (1.0f / 65535.0f));
+}
+
 }  // namespace Kelm

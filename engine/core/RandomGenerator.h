@@ -1,7 +1,7 @@
 #pragma once
 // The program's single Mersenne-twister generator (MT19937, outputs cut to 31
 // bits). It is seeded with 4357 before the entry function runs; the application
-// seeds it once more during start-up.
+// seeds it once more during start-up. Beside it the particle generator.
 #include <cstdint>
 
 namespace Kelm {
@@ -31,5 +31,15 @@ private:
 
 // The program-wide generator.
 RandomGenerator& GetRandomGenerator();
+
+// The engine-wide generator's other name; the same class, not a second one.
+typedef RandomGenerator MersenneTwister;
+
+// The particle systems' own small generator (seed * 214013 + 2531011), with a
+// seed of its own apart from the engine-wide generator and from the game's
+// rand()-style function. A seed of 0 takes the engine-wide generator's next value.
+void SeedParticleRandom(uint32_t seed);
+// min + (max - min) * (seed >> 16) / 65535: max itself can come out.
+float ParticleRandomFloat(float min, float max);
 
 }  // namespace Kelm

@@ -1,16 +1,422 @@
 #include "engine/scene/Clip.h"
 
+#include <algorithm>
+
+#include "engine/graphics/GuiGraphics.h"
+#include "engine/scene/DottedPath.h"
+#include "engine/scene/Fader.h"
+#include "engine/scene/Scene.h"
+#include "engine/widgets/IZoomManager.h"
+#include "engine/core/Services.h"
+
 namespace Kelm {
 
-boost::shared_ptr<Clip> Clip::GetChildAt(int index) const {
-    if (index < 0 || index >= GetChildCount()) return boost::shared_ptr<Clip>();
-    return mChildren[static_cast<size_t>(index)];
+namespace {
+// Every walk of a child list gets its own number; 0 means "none".
+unsigned gLastWalk = 0;
+
+unsigned NextWalk() {
+    if (++gLastWalk == 0) ++gLastWalk;
+    return gLastWalk;
+}
+}  // namespace
+
+// ---- Construction ----
+
+Clip::Clip() = default;
+
+Clip::Clip(const std::string& name, const boost::weak_ptr<Scene>& scene) : mName(name), mScene(scene) {}
+
+Clip::Clip(const Clip& other) = default;
+
+Clip::~Clip() { RemoveAll(); }
+
+Clip::Ptr Clip::Create(const std::string& name, const boost::weak_ptr<Scene>& scene) {
+    Ptr clip(new Clip(name, scene));
+    clip->mSelf = clip;
+    return clip;
 }
 
-boost::shared_ptr<Clip> Clip::FindChild(const std::string& name) const {
-    for (const boost::shared_ptr<Clip>& child : mChildren)
-        if (child->GetName() == name) return child;
-    return boost::shared_ptr<Clip>();
+// ---- Contents interface ----
+
+void Clip::SetColor(const Color& c) {
+    mOwnColor = c;
+    SetParentColor(mParentColor);
 }
+
+void Clip::UpdateChildren() {
+    const KelmMatrix3 world = GetWorldMatrix();
+    if (const boost::shared_ptr<TClipContent> content = mContent) content->SetWorldTransform(world);
+    for (size_t i = 0; i < mChildren.size(); ++i) {
+        const Ptr child = mChildren[i];
+        child->SetParentMatrix(world);
+    }
+}
+
+// ---- The frame ----
+
+template <class F>
+void Clip::WalkChildren(F f) {
+    const unsigned walk = NextWalk();
+    const unsigned outer = mWalk.walking;
+    mWalk.walking = walk;
+    size_t i = 0;
+    while (i < mChildren.size()) {
+        if (mChildren[i]->mWalk.visitedIn == walk) {
+            ++i;
+            continue;
+        }
+        const Ptr child = mChildren[i];  // alive while it runs, even when removed
+        child->mWalk.visitedIn = walk;
+        f(*child);
+        // The list changed under the call: look again from the start; the marks
+        // skip the children already visited.
+        if (i < mChildren.size() && mChildren[i] == child)
+            ++i;
+        else
+            i = 0;
+    }
+    mWalk.walking = outer;
+}
+
+bool Clip::PassesGroupGate() const {
+    const boost::shared_ptr<Scene> scene = mScene.lock();
+    return !scene || (scene->GetActiveGroups() & mGroup) != 0;
+}
+
+void Clip::Update(float dt) {
+    if (!PassesGroupGate()) return;
+    if (const boost::shared_ptr<TClipContent> content = mContent) content->Update(dt);
+    WalkChildren([dt](Clip& child) { child.Update(dt); });
+    if (const boost::shared_ptr<TTransModifer> modifier = mTransModifier) modifier->Update(dt);
+    if (mAbsoluteSize) {
+        if (const boost::shared_ptr<IZoomManager> zoom = GetZoomManager()) {
+            const float s = zoom->GetTransform().mScaleX;
+            SetScale(s, s);
+            RecalcMatrix();
+        }
+    }
+}
+
+void Clip::Draw(Graphics* g, const KelmMatrix3& m) {
+    if (!mVisible || !PassesGroupGate()) return;
+
+    if (const boost::shared_ptr<TFader> fader = mFader.lock()) {
+        const float v = fader->GetValue();
+        if (static_cast<float>(mOwnColor.mAlpha) / 255.0f != v) {
+            mOwnColor.mAlpha = static_cast<int32_t>(v * 255.0f);
+            SetColor(mOwnColor);
+        }
+    }
+
+    KelmMatrix3 world;
+    if (const boost::shared_ptr<TTransModifer> modifier = mTransModifier) {
+        // The modified matrix is pushed to content and children; the local one
+        // comes back unpushed, so they keep the modified one until the next push.
+        const KelmMatrix3 saved = mMyTransform;
+        KelmMatrix3 modified;
+        SetLocalMatrix(modifier->GetTransform().Multiply(modified, mMyTransform));
+        world = GetWorldMatrix();
+        mMyTransform = saved;
+    } else {
+        world = GetWorldMatrix();
+    }
+    KelmMatrix3 combined;
+    world.Multiply(combined, m);
+
+    Graphics* target = g;
+    if (mDrawAbsolute && g != nullptr) target = GuiGraphics::GetInstance(*g);
+    const boost::shared_ptr<TRenderModifer> renderModifier = mRenderModifier;
+    if (renderModifier) renderModifier->BeginDraw(this, target);
+    if (const boost::shared_ptr<TClipContent> content = mContent) content->Render(target, combined);
+    WalkChildren([target, &m](Clip& child) { child.Draw(target, m); });
+    if (renderModifier) renderModifier->EndDraw(this, target);
+}
+
+void Clip::DrawAt(Graphics* g, float x, float y) {
+    KelmMatrix3 m;
+    m.SetTranslationMatrix(x, y);
+    Draw(g, m);
+}
+
+// ---- Lookups ----
+
+Clip::Ptr Clip::FindChildByPath(const char* const* parts, int count) const {
+    if (count <= 0 || parts == nullptr || parts[0] == nullptr) return Ptr();
+    for (const Ptr& child : mChildren) {
+        if (child->mName != parts[0]) continue;
+        return count == 1 ? child : child->FindChildByPath(parts + 1, count - 1);
+    }
+    return Ptr();
+}
+
+Clip::Ptr Clip::FindChild(const std::string& path) const {
+    if (path.empty()) return Ptr();
+    std::string copy = path;
+    const char* parts[kMaxPathParts];
+    int count = 0;
+    if (!SplitDottedPath(&copy[0], parts, count)) return Ptr();
+    return FindChildByPath(parts, count);
+}
+
+boost::shared_ptr<TRenderable> Clip::GetRenderable() const {
+    return boost::dynamic_pointer_cast<TRenderable>(mContent);
+}
+
+boost::shared_ptr<TTransform> Clip::GetTransform() const {
+    if (const Ptr self = mSelf.lock()) return self;
+    return boost::shared_ptr<TTransform>(new TTransform);
+}
+
+Clip::Ptr Clip::GetChild(int i) const {
+    if (i < 0 || i >= GetChildCount()) return Ptr();
+    return mChildren[static_cast<size_t>(i)];
+}
+
+std::string Clip::GetFullPath() const {
+    if (const Ptr parent = mParent.lock()) return parent->GetFullPath() + "." + mName;
+    return mName;
+}
+
+bool Clip::IsWithin(const Clip* other) const {
+    if (other == nullptr) return false;
+    if (other == this) return true;
+    for (Ptr p = mParent.lock(); p; p = p->mParent.lock())
+        if (p.get() == other) return true;
+    return false;
+}
+
+// ---- Children ----
+
+bool Clip::HasChildNamed(const std::string& name) const {
+    for (const Ptr& child : mChildren)
+        if (child->mName == name) return true;
+    return false;
+}
+
+Clip::ChildList::iterator Clip::FindChildIt(const Clip* c) {
+    return std::find_if(mChildren.begin(), mChildren.end(), [c](const Ptr& p) { return p.get() == c; });
+}
+
+void Clip::Adopt(const Ptr& child) {
+    child->SetParent(mSelf.lock());
+    child->SetParentMatrix(GetWorldMatrix());
+    child->mWalk.visitedIn = mWalk.walking;
+}
+
+Clip::Ptr Clip::NewChild(const boost::shared_ptr<TClipContent>& content, const std::string& name) {
+    if (!name.empty() && HasChildNamed(name)) return Ptr();
+    Ptr child = Create(name, mScene);
+    Adopt(child);
+    child->SetContent(content);
+    return child;
+}
+
+Clip::Ptr Clip::AddChild(const boost::shared_ptr<TClipContent>& content, const std::string& name) {
+    Ptr child = NewChild(content, name);
+    if (child) mChildren.push_back(child);
+    return child;
+}
+
+Clip::Ptr Clip::InsertChildAfter(const Ptr& reference, const boost::shared_ptr<TClipContent>& content,
+                                 const std::string& name) {
+    Ptr child = NewChild(content, name);
+    if (!child) return child;
+    ChildList::iterator it = FindChildIt(reference.get());
+    mChildren.insert(it == mChildren.end() ? it : it + 1, child);
+    return child;
+}
+
+Clip::Ptr Clip::AddChildCopy(const Ptr& c) {
+    if (!c || (!c->mName.empty() && HasChildNamed(c->mName))) return Ptr();
+    Ptr copy = c->CloneClip();
+    Adopt(copy);
+    mChildren.push_back(copy);
+    return copy;
+}
+
+Clip::Ptr Clip::InsertChildCopyAfter(const Ptr& reference, const Ptr& c) {
+    if (!c || (!c->mName.empty() && HasChildNamed(c->mName))) return Ptr();
+    Ptr copy = c->CloneClip();
+    Adopt(copy);
+    ChildList::iterator it = FindChildIt(reference.get());
+    mChildren.insert(it == mChildren.end() ? it : it + 1, copy);
+    return copy;
+}
+
+void Clip::Detach(Clip& child) { child.mParent.reset(); }
+
+bool Clip::Move(const Ptr& c, const Ptr& reference, bool after) {
+    if (const Ptr former = c->mParent.lock()) former->RemoveChildClip(c);
+    Adopt(c);
+    // The place is looked up after c left its former list, which may be this one.
+    ChildList::iterator at = reference ? FindChildIt(reference.get()) : mChildren.end();
+    if (at != mChildren.end() && after) ++at;
+    mChildren.insert(at, c);
+    return true;
+}
+
+bool Clip::AttachChild(const Ptr& c) {
+    if (!c || IsWithin(c.get())) return false;
+    if (!c->mName.empty() && HasChildNamed(c->mName)) return false;
+    return Move(c, Ptr(), false);
+}
+
+bool Clip::AttachChildBefore(const Ptr& reference, const Ptr& c) {
+    if (!c || !reference || IsWithin(c.get())) return false;
+    if (FindChildIt(reference.get()) == mChildren.end() || HasChildNamed(c->mName)) return false;
+    return Move(c, reference, false);
+}
+
+bool Clip::AttachChildAfter(const Ptr& reference, const Ptr& c) {
+    if (!c || !reference || IsWithin(c.get())) return false;
+    if (FindChildIt(reference.get()) == mChildren.end() || HasChildNamed(c->mName)) return false;
+    return Move(c, reference, true);
+}
+
+Clip::Ptr Clip::ReplaceChild(const Ptr& c, const std::string& name, bool keepTransform) {
+    if (!c || c->mName.empty()) return Ptr();
+    ChildList::iterator it =
+        std::find_if(mChildren.begin(), mChildren.end(), [&name](const Ptr& p) { return p->mName == name; });
+    if (it == mChildren.end()) return Ptr();
+    Ptr copy = c->CloneClip();
+    copy->mParent = mSelf;
+    copy->mName = name;
+    copy->SetParentMatrix(GetWorldMatrix());
+    if (keepTransform) copy->CopyTransform(**it);
+    copy->UpdateChildren();
+    copy->mWalk.visitedIn = mWalk.walking;
+    Detach(**it);
+    *it = copy;
+    return copy;
+}
+
+Clip::Ptr Clip::ReplaceChildWithNew(const boost::shared_ptr<TClipContent>& content, const std::string& name,
+                                    bool keepTransform) {
+    if (name.empty()) return Ptr();
+    ChildList::iterator it =
+        std::find_if(mChildren.begin(), mChildren.end(), [&name](const Ptr& p) { return p->mName == name; });
+    if (it == mChildren.end()) return Ptr();
+    Ptr fresh = Create(name, mScene);
+    fresh->mParent = mSelf;
+    fresh->SetParentMatrix(GetWorldMatrix());
+    if (keepTransform) fresh->CopyTransform(**it);
+    fresh->UpdateChildren();
+    fresh->SetContentDerived(content);
+    fresh->mWalk.visitedIn = mWalk.walking;
+    Detach(**it);
+    *it = fresh;
+    return fresh;
+}
+
+bool Clip::RemoveChildByRenderable(const boost::shared_ptr<TRenderable>& r) {
+    ChildList::iterator it =
+        std::find_if(mChildren.begin(), mChildren.end(), [&r](const Ptr& p) { return p->GetRenderable() == r; });
+    if (it == mChildren.end()) return false;
+    const Ptr child = *it;  // alive until it is out of the list
+    Detach(*child);
+    mChildren.erase(it);
+    return true;
+}
+
+bool Clip::RemoveChild(const std::string& name) {
+    if (name.empty()) return false;
+    ChildList::iterator it =
+        std::find_if(mChildren.begin(), mChildren.end(), [&name](const Ptr& p) { return p->mName == name; });
+    if (it == mChildren.end()) return false;
+    const Ptr child = *it;
+    Detach(*child);
+    mChildren.erase(it);
+    return true;
+}
+
+bool Clip::RemoveChildClip(const Ptr& c) {
+    ChildList::iterator it = FindChildIt(c.get());
+    if (!c || it == mChildren.end()) return false;
+    Detach(*c);
+    mChildren.erase(it);
+    return true;
+}
+
+void Clip::RemoveAllChildren() {
+    ChildList children;
+    children.swap(mChildren);
+    for (const Ptr& child : children) Detach(*child);
+}
+
+void Clip::RemoveAll() {
+    RemoveAllChildren();
+    mContent.reset();
+}
+
+void Clip::BringChildToFront(const Ptr& child) {
+    ChildList::iterator it = FindChildIt(child.get());
+    if (!child || it == mChildren.end()) return;
+    mChildren.erase(it);
+    mChildren.push_back(child);
+}
+
+void Clip::PutChildInFront(const Ptr& child, const Ptr& reference) {
+    ChildList::iterator it = FindChildIt(child.get());
+    if (!child || it == mChildren.end()) return;
+    const Ptr held = child;
+    mChildren.erase(it);
+    ChildList::iterator at = FindChildIt(reference.get());
+    mChildren.insert(at == mChildren.end() ? at : at + 1, held);
+}
+
+void Clip::SendChildToBack(const Ptr& child) {
+    ChildList::iterator it = FindChildIt(child.get());
+    if (!child || it == mChildren.end()) return;
+    const Ptr held = child;
+    mChildren.erase(it);
+    mChildren.insert(mChildren.begin(), held);
+}
+
+Clip::Ptr Clip::CloneClip() const {
+    Ptr copy(new Clip(*this));
+    copy->mSelf = copy;
+    copy->mParent.reset();
+    copy->mTransModifier.reset(mTransModifier ? mTransModifier->Clone() : nullptr);
+    copy->mRenderModifier.reset(mRenderModifier ? mRenderModifier->Clone() : nullptr);
+    copy->SetContent(boost::shared_ptr<TClipContent>(mContent ? mContent->Clone() : nullptr));
+    for (size_t i = 0; i < mChildren.size(); ++i) {
+        copy->mChildren[i] = mChildren[i]->CloneClip();
+        copy->mChildren[i]->mParent = copy;
+    }
+    return copy;
+}
+
+// ---- Colours, flags and links ----
+
+void Clip::SetContent(const boost::shared_ptr<TClipContent>& content) {
+    mContent = content;
+    if (content) content->SetWorldTransform(GetWorldMatrix());
+}
+
+void Clip::SetParent(const Ptr& p) {
+    if (p && p->IsWithin(this)) return;
+    mParent = p;
+}
+
+void Clip::ApplyTransModifier() {
+    if (!mTransModifier) return;
+    KelmMatrix3 local;
+    SetLocalMatrix(mMyTransform.Multiply(local, mTransModifier->GetTransform()));
+}
+
+void Clip::SetColorARGB(int argb) { SetParentColor(Color(static_cast<uint32_t>(argb))); }
+
+void Clip::SetParentColor(const Color& p) {
+    mParentColor = p;
+    const Color effective = MultiplyColors(mParentColor, mOwnColor);
+    for (size_t i = 0; i < mChildren.size(); ++i) {
+        const Ptr child = mChildren[i];
+        child->SetColor(effective);
+    }
+    if (const boost::shared_ptr<TClipContent> content = mContent) content->SetColor(effective);
+}
+
+Color Clip::GetColor() const { return MultiplyColors(mParentColor, mOwnColor); }
 
 }  // namespace Kelm

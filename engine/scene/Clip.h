@@ -1,38 +1,276 @@
 #pragma once
-// A node of a scene's object tree: its name, its position and its children in
-// file order. This is the part of the scene system that the engine's services use
-// so far (the music list); drawing, contents, transforms and the rest of the
-// object kinds arrive with the scene system itself.
+// The node of every scene tree: a transform with a name, at most one content,
+// ordered children, two colours (own and parent; the effective colour is their
+// product), optional transform and render modifiers, an optional linked fader,
+// a visibility flag, a group mask and two drawing flags.
+//
+// Update and Draw walk the tree depth first in child order; the content comes
+// before the children. Colour and matrix changes are pushed down when they
+// happen, not per frame. Parents and the scene are held weakly: a tree is owned
+// top-down only.
+//
+// Sections: modifier interfaces; construction; the frame; lookups; children
+// (add, copy, move, replace, remove, reorder); colours, flags and links; names
+// other parts of the program call.
 #include <string>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include "engine/core/Geometry.h"
+#include "engine/scene/Transform.h"
 
 namespace Kelm {
 
-class Clip {
-public:
-    explicit Clip(const std::string& name) : mName(name) {}
-    Clip(const Clip&) = delete;
-    Clip& operator=(const Clip&) = delete;
+class Clip;
+class Graphics;
+class Scene;
+class TFader;
 
+// Animates a clip's local matrix; the clip updates it and folds its output in
+// while drawing.
+class TTransModifer {
+public:
+    virtual ~TTransModifer() = default;
+    virtual KelmMatrix3 GetTransform() = 0;
+    virtual void Update(float dt) = 0;
+    virtual void Reset() = 0;
+    // A new modifier of the same kind with every field copied.
+    virtual TTransModifer* Clone() = 0;
+};
+
+// Called around a clip's drawing.
+class TRenderModifer {
+public:
+    virtual ~TRenderModifer() = default;
+    virtual void BeginDraw(Clip* clip, Graphics* g) = 0;
+    virtual void EndDraw(Clip* clip, Graphics* g) = 0;
+    virtual TRenderModifer* Clone() = 0;
+};
+
+class ClipBase : public TTransform {};
+
+class Clip : public ClipBase {
+public:
+    typedef boost::shared_ptr<Clip> Ptr;
+    typedef std::vector<Ptr> ChildList;
+
+    // ---- Construction ----
+
+    static Ptr Create(const std::string& name, const boost::weak_ptr<Scene>& scene);
+    static Ptr Create(const std::string& name) { return Create(name, boost::weak_ptr<Scene>()); }
+    // For archive loading: an empty name, no self.
+    Clip();
+    // Copies every field, sharing content, modifiers, fader, parent, scene,
+    // self and children.
+    Clip(const Clip& other);
+    Clip& operator=(const Clip&) = delete;
+    ~Clip() override;
+
+    // ---- Contents interface ----
+
+    // Deep copies go through CloneClip.
+    TClipContent* Clone() override { return nullptr; }
+    // Own colour := c, then re-propagates the current parent colour.
+    void SetColor(const Color& c) override;
+    // Pushes local x parent to the content and the children.
+    void UpdateChildren() override;
+
+    // ---- The frame ----
+
+    // Content, children, transform modifier; also while invisible. Skipped with
+    // the subtree when the clip's group shares no bit with its scene's mask.
+    void Update(float dt) override;
+    // Content, then children (drawn over it), with the combined matrix
+    // world x m. Skipped when invisible or gated as Update.
+    virtual void Draw(Graphics* g, const KelmMatrix3& m);
+    void DrawAt(Graphics* g, float x, float y);
+    void DrawAt(Graphics* g) { DrawAt(g, 0.0f, 0.0f); }
+    void SetVisible(bool visible) { mVisible = visible; }
+    void Show(bool visible) { mVisible = visible; }
+    bool IsVisible() const { return mVisible; }
+
+    // ---- Lookups ----
+
+    // Follows the parts from this clip's children down; empty when any part is
+    // missing or count <= 0.
+    Ptr FindChildByPath(const char* const* parts, int count) const;
+    // A dotted path below this clip (a plain name finds a direct child).
+    Ptr FindChild(const std::string& path) const;
+    const boost::shared_ptr<TClipContent>& GetContent() const { return mContent; }
+    // The content when it is drawable.
+    boost::shared_ptr<TRenderable> GetRenderable() const;
     const std::string& GetName() const { return mName; }
-    // The "transx" and "transy" of the clip's element; 0 when absent.
-    KelmVector2 GetTranslation() const { return mTranslation; }
-    void SetTranslation(const KelmVector2& translation) { mTranslation = translation; }
+    // This clip as a transform; a new default one when the clip has no owner.
+    boost::shared_ptr<TTransform> GetTransform() const;
+    boost::shared_ptr<Scene> GetScene() const { return mScene.lock(); }
     int GetChildCount() const { return static_cast<int>(mChildren.size()); }
-    // Empty for an index outside 0..count-1.
-    boost::shared_ptr<Clip> GetChildAt(int index) const;
-    // The first direct child of that name; empty when none.
-    boost::shared_ptr<Clip> FindChild(const std::string& name) const;
-    void AttachChild(const boost::shared_ptr<Clip>& child) { mChildren.push_back(child); }
+    // Empty outside 0..count-1.
+    Ptr GetChild(int i) const;
+    const ChildList& GetChildren() const { return mChildren; }
+    const boost::shared_ptr<TTransModifer>& GetTransModifier() const { return mTransModifier; }
+    const boost::shared_ptr<TRenderModifer>& GetRenderModifier() const { return mRenderModifier; }
+    // The parent's full path, ".", the name; the name alone without a parent.
+    std::string GetFullPath() const;
+    Ptr GetParent() const { return mParent.lock(); }
+    // True when this clip is other or lies below it.
+    bool IsWithin(const Clip* other) const;
+
+    // ---- Children ----
+    // A clip whose name is non-empty is refused where a child of that name
+    // exists. A placed child gets this clip as parent and its world matrix as
+    // parent matrix (its colour waits for the next colour change). Children added
+    // while this clip walks its children are first walked in the next frame.
+
+    // A new child of that name holding the content; empty when refused.
+    Ptr AddChild(const boost::shared_ptr<TClipContent>& content, const std::string& name);
+    template <class T>
+    Ptr AddChildDerived(const boost::shared_ptr<T>& content, const std::string& name) {
+        return AddChild(boost::shared_ptr<TClipContent>(content), name);
+    }
+    // As AddChild, just after reference (at the end when it is not a child).
+    Ptr InsertChildAfter(const Ptr& reference, const boost::shared_ptr<TClipContent>& content,
+                         const std::string& name);
+    // A deep copy of c as a new child; c itself stays where it is.
+    Ptr AddChildCopy(const Ptr& c);
+    Ptr InsertChildCopyAfter(const Ptr& reference, const Ptr& c);
+    // Moves c here from its former parent; refused for a clip that holds this
+    // one (no cycles).
+    bool AttachChild(const Ptr& c);
+    // As AttachChild, just before or after reference; false when reference is
+    // not a child or a child of c's name (an empty one too) exists.
+    bool AttachChildBefore(const Ptr& reference, const Ptr& c);
+    bool AttachChildAfter(const Ptr& reference, const Ptr& c);
+    // Puts a copy of c, named name, in the place of the child called name;
+    // keepTransform keeps the old child's placement. Empty when c or its name is
+    // empty or no child is called name.
+    Ptr ReplaceChild(const Ptr& c, const std::string& name, bool keepTransform);
+    Ptr ReplaceChildWithNew(const boost::shared_ptr<TClipContent>& content, const std::string& name,
+                            bool keepTransform);
+    bool RemoveChildByRenderable(const boost::shared_ptr<TRenderable>& r);
+    // The first child of that name; false for an empty name or none.
+    bool RemoveChild(const std::string& name);
+    bool RemoveChildClip(const Ptr& c);
+    // Every child detached, the content released.
+    void RemoveAll();
+    void BringChildToFront(const Ptr& child);
+    // Just after reference, or at the end when reference is not a child.
+    void PutChildInFront(const Ptr& child, const Ptr& reference);
+    void SendChildToBack(const Ptr& child);
+    // A deep copy without a parent: cloned content and modifiers, cloned
+    // children; the fader stays shared.
+    Ptr CloneClip() const;
+
+    // ---- Colours, flags and links ----
+
+    // Content := c; it is told the world matrix at once.
+    void SetContent(const boost::shared_ptr<TClipContent>& content);
+    template <class T>
+    void SetContentDerived(const boost::shared_ptr<T>& content) {
+        SetContent(boost::shared_ptr<TClipContent>(content));
+    }
+    // Refused when p is this clip or lies below it.
+    void SetParent(const Ptr& p);
+    void SetRenderModifier(const boost::shared_ptr<TRenderModifer>& m) { mRenderModifier = m; }
+    void SetTransModifier(const boost::shared_ptr<TTransModifer>& m) { mTransModifier = m; }
+    void SetDrawCenter(bool flag, int argb) {
+        mDrawCenter = flag;
+        mCenterColor = argb;
+    }
+    bool GetDrawCenter() const { return mDrawCenter; }
+    int GetCenterColor() const { return mCenterColor; }
+    // The fader drives the own colour's alpha while drawing.
+    void SetFader(const boost::weak_ptr<TFader>& fader) { mFader = fader; }
+    // local := local x the modifier's transform, pushed.
+    void ApplyTransModifier();
+    void MoveBy(const KelmVector2& v) { TranslateVec(v); }
+    void SetPosition(float x, float y) { SetTranslation(x, y); }
+    void SetPositionAbsolute(float x, float y) { mTTransformSetTranslationAbsolute(x, y); }
+    void SetName(const std::string& name) { mName = name; }
+    // Sets the parent colour from 0xAARRGGBB.
+    void SetColorARGB(int argb);
+    // Parent colour := p; every child and the content get the new effective colour.
+    void SetParentColor(const Color& p);
+    // parent colour x own colour.
+    Color GetColor() const;
+    const Color& GetOwnColor() const { return mOwnColor; }
+    void SetGroup(int group) { mGroup = group; }
+    int GetGroup() const { return mGroup; }
+    void SetDrawAbsolute(bool on) { mDrawAbsolute = on; }
+    bool GetDrawAbsolute() const { return mDrawAbsolute; }
+    void SetAbsoluteSize(bool on) { mAbsoluteSize = on; }
+    bool GetAbsoluteSize() const { return mAbsoluteSize; }
+
+    // ---- Names other parts of the program call ----
+
+    Ptr GetChildAt(int i) const { return GetChild(i); }
+    std::string GetFullName() const { return GetFullPath(); }
+    std::string GetPath() const { return GetFullPath(); }
+    int GetGroupMask() const { return GetGroup(); }
+    KelmVector2 GetAbsolutePosition() const { return GetWorldTranslation(); }
+    KelmVector2 GetWorldPosition() const { return GetWorldTranslation(); }
+    KelmVector2 GetLocalPosition() const { return GetTranslation(); }
+    void SetLocalPosition(float x, float y) { SetPosition(x, y); }
+    void SetAbsolutePosition(float x, float y) { SetPositionAbsolute(x, y); }
+    void SetWorldPosition(float x, float y) { SetPositionAbsolute(x, y); }
+    // Detaches every child but keeps the content (unlike RemoveAll).
+    void RemoveAllChildren();
+    Ptr AddContent(const boost::shared_ptr<TClipContent>& content, const std::string& name) {
+        return AddChild(content, name);
+    }
+    Ptr AddCopy(const Ptr& c) { return AddChildCopy(c); }
+    bool AddChild(const Ptr& c) { return AttachChild(c); }
+    bool RemoveChild(const Ptr& c) { return RemoveChildClip(c); }
+    bool InsertChildBefore(const Ptr& existing, const Ptr& c) { return AttachChildBefore(existing, c); }
+    bool InsertChildAfter(const Ptr& existing, const Ptr& c) { return AttachChildAfter(existing, c); }
 
 private:
+    Clip(const std::string& name, const boost::weak_ptr<Scene>& scene);
+
+    // Which walk of the parent's children has visited this clip, and which
+    // walk of its own children is running. Not copied.
+    struct WalkState {
+        unsigned visitedIn = 0;
+        unsigned walking = 0;
+        WalkState() = default;
+        WalkState(const WalkState&) {}
+        WalkState& operator=(const WalkState&) { return *this; }
+    };
+
+    bool PassesGroupGate() const;
+    bool HasChildNamed(const std::string& name) const;
+    ChildList::iterator FindChildIt(const Clip* c);
+    // Parent, parent matrix, and the mark that keeps it out of a running walk.
+    void Adopt(const Ptr& child);
+    Ptr NewChild(const boost::shared_ptr<TClipContent>& content, const std::string& name);
+    // Takes c from its former parent and places it before or after reference
+    // (at the end without one).
+    bool Move(const Ptr& c, const Ptr& reference, bool after);
+    void Detach(Clip& child);
+    // Calls f on every child once, in order, each held while it runs; children
+    // removed meanwhile are not visited, children added are left to the next walk.
+    template <class F>
+    void WalkChildren(F f);
+
     std::string mName;
-    KelmVector2 mTranslation;
-    std::vector<boost::shared_ptr<Clip>> mChildren;
+    boost::shared_ptr<TClipContent> mContent;
+    boost::shared_ptr<TTransModifer> mTransModifier;
+    boost::shared_ptr<TRenderModifer> mRenderModifier;
+    boost::weak_ptr<TFader> mFader;
+    Color mOwnColor{255, 255, 255, 255};
+    Color mParentColor{255, 255, 255, 255};
+    boost::weak_ptr<Clip> mParent;
+    boost::weak_ptr<Scene> mScene;
+    boost::weak_ptr<Clip> mSelf;
+    ChildList mChildren;
+    bool mVisible = true;
+    bool mDrawCenter = false;
+    int mCenterColor = static_cast<int>(0xFF000000u);
+    int mGroup = -1;
+    bool mDrawAbsolute = false;
+    bool mAbsoluteSize = false;
+    WalkState mWalk;
 };
 
 }  // namespace Kelm

@@ -1,8 +1,11 @@
 #include "engine/scene/Scene.h"
 
+#include <cstring>
+
+#include "engine/core/StringUtils.h"
 #include "engine/io/XMLParser.h"
 #include "engine/scene/Clip.h"
-#include "engine/core/StringUtils.h"
+#include "engine/scene/DottedPath.h"
 
 namespace Kelm {
 
@@ -18,10 +21,8 @@ float FloatAttribute(const XMLElement& element, const char* name) {
     return value;
 }
 
-boost::shared_ptr<Clip> MakeClip(const XMLElement& element, const std::string& name) {
-    boost::shared_ptr<Clip> clip(new Clip(name));
-    clip->SetTranslation(KelmVector2(FloatAttribute(element, "transx"), FloatAttribute(element, "transy")));
-    return clip;
+void ReadPosition(const XMLElement& element, Clip& clip) {
+    clip.SetPosition(FloatAttribute(element, "transx"), FloatAttribute(element, "transy"));
 }
 
 // The next item; false at the end of the input, a syntax error throws.
@@ -44,7 +45,7 @@ void SkipContent(XMLParser& parser) {
 
 // Object elements up to the end tag of the enclosing element: "clip" elements
 // become children of the parent; other kinds are passed over.
-void ReadObjects(XMLParser& parser, Clip& parent) {
+void ReadObjects(XMLParser& parser, Clip& parent, const boost::weak_ptr<Scene>& scene) {
     XMLElement element;
     while (Next(parser, element)) {
         if (element.mType == XMLElement::kEndTag) return;
@@ -55,22 +56,40 @@ void ReadObjects(XMLParser& parser, Clip& parent) {
         }
         std::string name;
         element.GetAttributeString("name", name);
-        const boost::shared_ptr<Clip> clip = MakeClip(element, name);
-        ReadObjects(parser, *clip);
+        const boost::shared_ptr<Clip> clip = Clip::Create(name, scene);
+        ReadPosition(element, *clip);
         parent.AttachChild(clip);
+        ReadObjects(parser, *clip, scene);
     }
 }
 
 }  // namespace
 
-Scene::Scene() : mRoot(new Clip("_root")), mLibrary(new Clip("_library")) {}
+Scene::Scene() = default;
 
 Scene::~Scene() = default;
 
 boost::shared_ptr<Scene> Scene::Create() {
     boost::shared_ptr<Scene> scene(new Scene);
     scene->mSelf = scene;
+    scene->Clear();
     return scene;
+}
+
+boost::shared_ptr<Clip> Scene::NewClip(const std::string& name) const { return Clip::Create(name, mSelf); }
+
+void Scene::Clear() {
+    mRoot = NewClip("_root");
+    mLibrary = NewClip("_library");
+    mLoaded = false;
+}
+
+void Scene::Update(float dt) {
+    if (const boost::shared_ptr<Clip> root = mRoot) root->Update(dt);
+}
+
+void Scene::Draw(Graphics* g) {
+    if (const boost::shared_ptr<Clip> root = mRoot) root->DrawAt(g);
 }
 
 bool Scene::Load(const boost::shared_ptr<Scene>& scene, const std::string& path) {
@@ -78,9 +97,7 @@ bool Scene::Load(const boost::shared_ptr<Scene>& scene, const std::string& path)
 }
 
 bool Scene::Read(const std::string& path) {
-    mRoot.reset(new Clip("_root"));
-    mLibrary.reset(new Clip("_library"));
-    mLoaded = false;
+    Clear();
 
     std::string simplified = path;
     SimplifyPath(simplified);
@@ -97,11 +114,12 @@ bool Scene::Read(const std::string& path) {
             if (element.mType != XMLElement::kStartTag) throw SceneFormatError();
             if (element.NameIs("root") && !rootRead) {
                 rootRead = true;
-                mRoot = MakeClip(element, "_root");
-                ReadObjects(parser, *mRoot);
+                mRoot = NewClip("_root");
+                ReadPosition(element, *mRoot);
+                ReadObjects(parser, *mRoot, mSelf);
             } else if (element.NameIs("library") && !libraryRead) {
                 libraryRead = true;
-                ReadObjects(parser, *mLibrary);
+                ReadObjects(parser, *mLibrary, mSelf);
             } else if (element.NameIs("variables") || element.NameIs("properties")) {
                 SkipContent(parser);
             } else {
@@ -110,8 +128,7 @@ bool Scene::Read(const std::string& path) {
         }
         if (!rootRead) throw SceneFormatError();
     } catch (const SceneFormatError&) {
-        mRoot.reset(new Clip("_root"));
-        mLibrary.reset(new Clip("_library"));
+        Clear();
         return false;
     }
     mLoaded = true;
@@ -119,21 +136,28 @@ bool Scene::Read(const std::string& path) {
 }
 
 boost::shared_ptr<Clip> Scene::GetObject(const boost::shared_ptr<Scene>& scene, const std::string& path) {
-    if (!scene) return boost::shared_ptr<Clip>();
-    std::string::size_type start = 0;
-    std::string::size_type dot = path.find('.');
-    const std::string first = path.substr(0, dot);
+    return scene ? scene->GetObject(path) : boost::shared_ptr<Clip>();
+}
+
+boost::shared_ptr<Clip> Scene::GetObject(const std::string& path) const { return GetObjectTrimmed(path, 0); }
+
+boost::shared_ptr<Clip> Scene::GetObjectTrimmed(const std::string& path, int n) const {
+    std::string copy = path;
+    const char* parts[kMaxPathParts];
+    int count = 0;
+    if (copy.empty() || !SplitDottedPath(&copy[0], parts, count)) return boost::shared_ptr<Clip>();
+    return GetObjectByParts(parts, count - n);
+}
+
+boost::shared_ptr<Clip> Scene::GetObjectByParts(const char* const* parts, int count) const {
+    if (count <= 0 || parts == nullptr || parts[0] == nullptr) return boost::shared_ptr<Clip>();
     boost::shared_ptr<Clip> clip;
-    if (first == "_root")
-        clip = scene->mRoot;
-    else if (first == "_library")
-        clip = scene->mLibrary;
-    while (clip && dot != std::string::npos) {
-        start = dot + 1;
-        dot = path.find('.', start);
-        clip = clip->FindChild(path.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
-    }
-    return clip;
+    if (mRoot && std::strcmp(parts[0], "_root") == 0)
+        clip = mRoot;
+    else if (mLibrary && std::strcmp(parts[0], "_library") == 0)
+        clip = mLibrary;
+    if (!clip || count == 1) return clip;
+    return clip->FindChildByPath(parts + 1, count - 1);
 }
 
 }  // namespace Kelm

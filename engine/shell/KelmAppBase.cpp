@@ -22,6 +22,7 @@
 #include "engine/resources/ResourceGroups.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/core/KelmMatrix3.h"
+#include "engine/scene/Command.h"
 #include "engine/shell/AppListeners.h"
 #include "engine/widgets/ICursorManager.h"
 #include "engine/widgets/InputManager.h"
@@ -94,7 +95,10 @@ bool LookupApplicationText(const std::string& id, std::wstring& text) {
 
 }  // namespace
 
-KelmAppBase::KelmAppBase() : mWidgetManager(new WidgetManager(this)), mResourceManager(Kelm::GetResourceManager()) {
+KelmAppBase::KelmAppBase()
+    : mWidgetManager(new WidgetManager(this)),
+      mCommandManager(new TCommandManager),
+      mResourceManager(Kelm::GetResourceManager()) {
     // The current-profile functions reach the application through these.
     CurrentProfileHooks hooks;
     hooks.applyProfileSettings = [this](const boost::shared_ptr<PlayerProfile>& p) { ApplyProfileSettings(p); };
@@ -237,6 +241,7 @@ void KelmAppBase::Update(float step) {
     }
     if (const boost::shared_ptr<MusicInterface> music = GetMusicInterface()) music->Update(step);
     if (const boost::shared_ptr<SoundManager> sound = GetSoundManager()) sound->Update(step);
+    mCommandManager->Update(step);
 }
 
 void KelmAppBase::DrawFrame() {

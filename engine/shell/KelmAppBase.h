@@ -24,6 +24,7 @@ class PlayerProfile;
 class Renderer;
 class ResourceManager;
 class SoundInstance;
+class TCommandManager;
 class WidgetManager;
 
 class KelmAppBase : public ScreenManager, public TextTable {
@@ -55,7 +56,10 @@ public:
     float UpdateFrame() override;
     // Every top-level widget redrawn, then the deferred deletions.
     void DrawFrame() override;
+    // Widgets, music and sound, then the application's command manager.
     void Update(float step) override;
+    // The application's timed commands, updated every frame.
+    TCommandManager& GetCommandManager() { return *mCommandManager; }
     // Draws the widget tree into the back render target and scales it into the
     // window's letterbox rectangle; without a target, straight to the window.
     virtual void DrawScreen();
@@ -244,6 +248,7 @@ private:
     bool mMinimized = false;
     bool mActive = true;
     boost::shared_ptr<WidgetManager> mWidgetManager;
+    boost::shared_ptr<TCommandManager> mCommandManager;
     std::atomic<int> mLoadingTotal{0};
     std::atomic<int> mLoadedCount{0};
     float mLastFrameTime = 0.0f;

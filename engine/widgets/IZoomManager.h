@@ -55,6 +55,8 @@ public:
     bool IsClipped() const { return mClipped; }
     const KelmMatrix3& GetViewMatrix() const { return mViewMatrix; }
     const KelmMatrix3& GetInverseViewMatrix() const { return mInverseViewMatrix; }
+    // The view matrix; its scale field is what clips of absolute size follow.
+    const KelmMatrix3& GetTransform() const { return mViewMatrix; }
 
     void SetMouseFromWindow(float x, float y);
     void SetMouseFromLogical(float x, float y);

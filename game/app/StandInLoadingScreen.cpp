@@ -19,11 +19,6 @@ namespace {
 const float kFrameWidth = 264.0f, kFrameHeight = 24.0f;
 const float kBarInset = 4.0f, kBarWidth = 256.0f, kBarHeight = 16.0f;
 
-Image* FindImage(const char* id) {
-    const boost::shared_ptr<ResourceManager> rm = GetResourceManager();
-    return rm ? rm->GetImagePtr(id) : nullptr;
-}
-
 // The spinner's cel for the time, drawn twice its size centred on (x, y).
 void DrawSpinner(Graphics* g, float seconds, float x, float y) {
     Image* image = FindImage(kImageLoadingSpinner);

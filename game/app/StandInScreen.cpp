@@ -10,6 +10,7 @@
 #include "engine/widgets/WidgetManager.h"
 #include "game/app/StandInGameScreen.h"
 #include "game/app/StandInResources.h"
+#include "game/app/StandInStars.h"
 #include "game/app/StandInWidgets.h"
 
 using namespace Kelm;
@@ -44,7 +45,8 @@ std::wstring Fill(std::wstring text, const std::wstring& value) {
 
 }  // namespace
 
-StandInScreen::StandInScreen() : mFont(StandInFont()), mHint(new HintPopup) {
+StandInScreen::StandInScreen()
+    : mFont(StandInFont()), mHint(new HintPopup), mStars(new StandInStars(-288.0f, 288.0f, 88.0f)) {
     // This screen shows hints, in the font it draws them with.
     HintPopup::SetHintFont(mFont);
     mHint->SetFadeTime(0.25f);
@@ -150,7 +152,10 @@ void StandInScreen::EditWidgetText(int /*id*/, const std::wstring& text) {
     SetDirty();
 }
 
-void StandInScreen::Update(float step) { mHint->AddTime(step); }
+void StandInScreen::Update(float step) {
+    mHint->AddTime(step);
+    mStars->Update(step);
+}
 
 // ---- Drawing ----
 
@@ -167,11 +172,11 @@ void StandInScreen::Draw(Graphics* g) {
 
 void StandInScreen::DrawTitle(Graphics* g) {
     // The banner is stored turned in the atlas; it is drawn upright, three times
-    // its size, with a star on each side.
+    // its size, with a turning star on each side.
     const float centre = GetWidth() * 0.5f;
     DrawImageStretched(g, kImageTitleBanner, centre - 240.0f, 28.0f, 480.0f, 120.0f);
-    DrawImageStretched(g, kImageTitleStar, centre - 320.0f, 56.0f, 64.0f, 64.0f);
-    DrawImageStretched(g, kImageTitleStar, centre + 256.0f, 56.0f, 64.0f, 64.0f);
+    mStars->SetOrigin(centre, 0.0f);
+    mStars->Draw(g);
     const boost::shared_ptr<KelmAppBase> app = GetApp();
     const std::wstring caption = app ? app->GetTitle() : std::wstring();
     DrawText(g, caption, centre, 104.0f, Graphics::kAlignCenter, kTextColor, 2.0f);

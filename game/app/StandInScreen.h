@@ -1,6 +1,7 @@
 #pragma once
 // The title screen the game shows until its menus exist. It draws the title
-// pictures (background, the turned banner, stars) with the caption, one
+// pictures (background, the turned banner, a clip tree of turning, fading
+// stars) with the caption, one
 // picture of each image format the engine reads and one missing picture, and
 // offers controls to try: Play (with a hint and a hover cursor) opens the game
 // screen, a disabled button, Quit, a round button that only its disc answers
@@ -20,6 +21,7 @@ namespace Kelm {
 class Font;
 }
 
+class StandInStars;
 class StandInTurnedButton;
 
 class StandInScreen : public Kelm::Widget,
@@ -56,6 +58,7 @@ public:
 
     Kelm::ButtonEx* GetButton(int id);
     Kelm::EditWidget* GetNameField() { return mNameField.get(); }
+    StandInStars& GetStars() { return *mStars; }
     int GetClickCount(int id) const;
     // The last text entered with Enter.
     const std::wstring& GetEnteredText() const { return mEnteredText; }
@@ -73,6 +76,7 @@ private:
     boost::shared_ptr<Kelm::ButtonEx> mRoundButton;
     boost::shared_ptr<StandInTurnedButton> mTurnedButton;
     boost::shared_ptr<Kelm::EditWidget> mNameField;
+    boost::shared_ptr<StandInStars> mStars;
     int mClicks[kNameField] = {};
     std::wstring mEnteredText;
 };

@@ -22,12 +22,12 @@ namespace {
 const int kButtonWidth = 128;
 const int kButtonHeight = 48;
 
+}  // namespace
+
 Image* FindImage(const char* id) {
     const boost::shared_ptr<ResourceManager> rm = GetResourceManager();
     return rm ? rm->GetImagePtr(id) : nullptr;
 }
-
-}  // namespace
 
 // ---- Data ----
 

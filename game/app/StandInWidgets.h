@@ -11,6 +11,7 @@
 namespace Kelm {
 class Font;
 class Graphics;
+class Image;
 }  // namespace Kelm
 
 // ---- Data ----
@@ -25,6 +26,9 @@ void PlayClickSound();
 void PlayMusicSet(const char* name);
 
 // ---- Drawing ----
+
+// The image of the id from the resource manager; null when there is none.
+Kelm::Image* FindImage(const char* id);
 
 // The image of the id stretched over the rectangle; nothing when there is none.
 void DrawImageStretched(Kelm::Graphics* g, const char* id, float x, float y, float w, float h);

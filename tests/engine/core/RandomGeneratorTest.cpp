@@ -32,5 +32,31 @@ TEST(RandomGenerator, DerivedDraws) {
     EXPECT_EQ(static_cast<uint32_t>(e.Next()), std::mt19937(4357)() & 0x7FFFFFFFu);
 }
 
+TEST(RandomGenerator, MersenneTwisterIsTheSameGenerator) {
+    MersenneTwister& global = GetRandomGenerator();
+    global.Seed(0);
+    EXPECT_EQ(static_cast<uint32_t>(global.Next()), std::mt19937(4357)() & 0x7FFFFFFFu);
+}
+
+TEST(ParticleRandom, OwnSeedAndRange) {
+    SeedParticleRandom(1);
+    // 1 * 214013 + 2531011 = 2745024, whose top half is 41.
+    EXPECT_FLOAT_EQ(ParticleRandomFloat(0.0f, 1.0f), 41.0f / 65535.0f);
+    EXPECT_EQ(ParticleRandomFloat(2.0f, 2.0f), 2.0f);
+    for (int i = 0; i < 1000; ++i) {
+        const float v = ParticleRandomFloat(-3.0f, 5.0f);
+        ASSERT_GE(v, -3.0f);
+        ASSERT_LE(v, 5.0f);
+    }
+
+    // Seed 0 takes the engine-wide generator's next value and leaves the
+    // particle sequence apart from it afterwards.
+    GetRandomGenerator().Seed(99);
+    const uint32_t taken = static_cast<uint32_t>(RandomGenerator(99).Next());
+    SeedParticleRandom(0);
+    const float first = ParticleRandomFloat(0.0f, 65535.0f);
+    EXPECT_FLOAT_EQ(first, static_cast<float>((taken * 214013u + 2531011u) >> 16));
+}
+
 }  // namespace
 }  // namespace Kelm

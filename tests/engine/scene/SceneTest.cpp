@@ -83,5 +83,27 @@ TEST(Scene, BrokenFilesFailWithEmptyTrees) {
     EXPECT_TRUE(Scene::GetObject(missing, "_root"));
 }
 
+TEST(Scene, ReadsRealClipsOfTheScene) {
+    const std::string file = Write(
+        "<scene><root transx=\"100\"><clip name=\"A\" transx=\"5\"><clip name=\"B\" transy=\"2\"/></clip>"
+        "<clip name=\"A\"/></root></scene>");
+    const boost::shared_ptr<Scene> scene = Scene::Create();
+    ASSERT_TRUE(Scene::Load(scene, file));
+    const boost::shared_ptr<Clip> b = scene->GetObject("_root.A.B");
+    ASSERT_TRUE(b);
+    // Placed under their parents, and linked to the scene for its group mask.
+    EXPECT_EQ(b->GetWorldPosition(), KelmVector2(105, 2));
+    EXPECT_EQ(b->GetScene(), scene);
+    EXPECT_EQ(b->GetFullPath(), "_root.A.B");
+    // Sibling names are unique: the first clip of a name stays.
+    EXPECT_EQ(scene->GetRoot()->GetChildCount(), 1);
+
+    scene->Clear();
+    EXPECT_FALSE(scene->IsLoaded());
+    ASSERT_TRUE(scene->GetRoot());
+    EXPECT_EQ(scene->GetRoot()->GetChildCount(), 0);
+    EXPECT_EQ(scene->GetLibrary()->GetScene(), scene);
+}
+
 }  // namespace
 }  // namespace Kelm

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/graphics/Graphics.h"
+#include "engine/scene/Command.h"
 #include "engine/widgets/Widget.h"
 #include "engine/widgets/WidgetManager.h"
 #include "tests/engine/shell/AppTestSupport.h"
@@ -64,6 +65,18 @@ TEST(AppTimeStep, WithoutFocusOnlyTheZoomManagerMoves) {
     env.app->SetHasFocus(true);
     env.app->UpdateFrame();
     EXPECT_EQ(env.app->GetScreenCount(), 1);
+}
+
+TEST(AppTimeStep, TheCommandManagerRunsWithTheFrame) {
+    AppEnvironment env;
+    std::vector<float> steps;
+    env.app->GetCommandManager().AddCommandDt([&steps](float dt) { steps.push_back(dt); }, 10.0f, 0.0f);
+    env.services->now = 1000;
+    env.app->UpdateFrame();
+    env.services->now += 50;
+    env.app->UpdateFrame();
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_NEAR(steps[1], 0.05f, 1e-6f);
 }
 
 // Focus and minimise transitions with the player's own mute nested inside.

@@ -264,11 +264,11 @@ TEST(MusicList, KeywordsTracksAndFailures) {
     EXPECT_TRUE(b.shuffle);
     EXPECT_TRUE(b.fade);
     EXPECT_EQ(b.entries.size(), 3u);
-    // A later set of the same name replaces the earlier one.
-    EXPECT_EQ(sets.at("C").entries.size(), 2u);
+    // Sibling clips have unique names: the scene keeps the first set of a name.
+    EXPECT_EQ(sets.at("C").entries.size(), 1u);
     // Every entry of every set is a track of its own, even for the same resource.
     EXPECT_NE(a.entries[0].trackId, b.entries[2].trackId);
-    EXPECT_EQ(music.GetTrackCount(), 7u);
+    EXPECT_EQ(music.GetTrackCount(), 5u);
 
     FakeMusic broken;
     const fs::path file = FreshFolder("broken") / "list.xml";

@@ -6,13 +6,16 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/graphics/Image.h"
+#include "engine/scene/Clip.h"
 #include "engine/widgets/ButtonHitMask.h"
 #include "engine/widgets/ICursorManager.h"
 #include "game/app/StandInResources.h"
 #include "game/app/StandInScreen.h"
+#include "game/app/StandInStars.h"
 #include "tests/game/app/StandInRunSupport.h"
 
 namespace Kelm {
@@ -50,6 +53,23 @@ TEST_F(StandInRun, StartsFromItsManifestsWithoutAResourceError) {
     Image* cursor = rm.GetImagePtr(kImageCursor);
     ASSERT_NE(cursor, nullptr);
     EXPECT_EQ(GetCursorManager()->GetCursorImage(ICursorManager::kArrowCursor), cursor);
+}
+
+TEST_F(StandInRun, TitleStarsTurnAndFadeAsAClipTree) {
+    StandInScreen* screen = TitleScreen(*app);
+    ASSERT_NE(screen, nullptr);
+    const boost::shared_ptr<Clip> root = screen->GetStars().GetRoot();
+    const boost::shared_ptr<Clip> big = root->FindChild("Left");
+    const boost::shared_ptr<Clip> small = root->FindChild("Left.Small0");
+    ASSERT_TRUE(big && small);
+    const KelmVector2 start = small->GetWorldPosition();
+    // The command turns the big star and fades the tree; the small star goes
+    // round with the big one's matrix and takes the faded colour.
+    EXPECT_TRUE(StepUntil([&]() { return big->GetRotation() > 0.3f && small->GetColor().mAlpha < 250; }));
+    const KelmVector2 now = small->GetWorldPosition();
+    EXPECT_NE(now, start);
+    const KelmVector2 centre = big->GetWorldPosition();
+    EXPECT_NEAR(std::hypot(now.x - centre.x, now.y - centre.y), 46.0f, 0.01f);
 }
 
 TEST_F(StandInRun, ClickTypeAndCopyThroughSdlEvents) {

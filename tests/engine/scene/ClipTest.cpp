@@ -1,0 +1,355 @@
+// Clips: the group gate, visibility, names, copying and moving, cycles, colour
+// and matrix pushes, the fader link, replacing and cloning, and walks whose
+// callbacks change the child list.
+#include "engine/scene/Clip.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Fader.h"
+#include "engine/scene/Scene.h"
+#include "engine/shell/System.h"
+#include "engine/widgets/ZoomManager.h"
+
+namespace Kelm {
+namespace {
+
+// A content that logs what its clip tells it, and can run a hook on update or
+// render.
+class Probe : public TUpdatable {
+public:
+    Probe(std::vector<std::string>* log, const std::string& name) : mLog(log), mName(name) {}
+    TClipContent* Clone() override { return new Probe(*this); }
+    void Update(float) override {
+        if (mLog) mLog->push_back("update " + mName);
+        if (onUpdate) onUpdate();
+    }
+    void Render(Graphics*, const KelmMatrix3& m) override {
+        if (mLog) mLog->push_back("draw " + mName);
+        lastRender = m;
+        if (onRender) onRender();
+    }
+    void SetColor(const Color& c) override { tint = c; }
+    void SetWorldTransform(const KelmMatrix3& world) override { lastWorld = world; }
+
+    std::function<void()> onUpdate, onRender;
+    Color tint{255, 255, 255, 255};
+    KelmMatrix3 lastRender, lastWorld;
+
+private:
+    std::vector<std::string>* mLog;
+    std::string mName;
+};
+
+typedef boost::shared_ptr<Probe> ProbePtr;
+
+ProbePtr MakeProbe(std::vector<std::string>& log, const std::string& name) {
+    return ProbePtr(new Probe(&log, name));
+}
+
+void Frame(Clip& clip) {
+    clip.Update(0.1f);
+    clip.DrawAt(nullptr);
+}
+
+TEST(Clip, GroupGateInvisibilityAndOrder) {
+    std::vector<std::string> log;
+    const boost::shared_ptr<Scene> scene = Scene::Create();
+    Clip& root = *scene->GetRoot();
+    const Clip::Ptr a = root.AddChild(MakeProbe(log, "a"), "a");
+    a->AddChild(MakeProbe(log, "a1"), "a1");
+    root.AddChild(MakeProbe(log, "b"), "b");
+
+    Frame(root);
+    EXPECT_EQ(log, (std::vector<std::string>{"update a", "update a1", "update b", "draw a", "draw a1", "draw b"}));
+
+    // An invisible clip is not drawn, but it and its subtree still update.
+    log.clear();
+    a->SetVisible(false);
+    Frame(root);
+    EXPECT_EQ(log, (std::vector<std::string>{"update a", "update a1", "update b", "draw b"}));
+    a->SetVisible(true);
+
+    // A group sharing no bit with the scene's mask skips the whole subtree.
+    log.clear();
+    scene->SetActiveGroups(1);
+    a->SetGroup(2);
+    Frame(root);
+    EXPECT_EQ(log, (std::vector<std::string>{"update b", "draw b"}));
+
+    // Without a scene the gate passes.
+    log.clear();
+    const Clip::Ptr loose = Clip::Create("loose");
+    loose->SetGroup(0);
+    loose->AddChild(MakeProbe(log, "x"), "x");
+    Frame(*loose);
+    EXPECT_EQ(log, (std::vector<std::string>{"update x", "draw x"}));
+}
+
+TEST(Clip, NamesCopiesMovesAndCycles) {
+    const Clip::Ptr root = Clip::Create("_root");
+    const boost::shared_ptr<TClipContent> none;
+    ASSERT_TRUE(root->AddChild(none, "a"));
+    EXPECT_FALSE(root->AddChild(none, "a"));
+    EXPECT_TRUE(root->AddChild(none, ""));
+    EXPECT_TRUE(root->AddChild(none, ""));
+    EXPECT_EQ(root->GetChildCount(), 3);
+
+    const Clip::Ptr other = Clip::Create("other");
+    const Clip::Ptr c = other->AddChild(none, "c");
+    // A copy leaves c where it was.
+    const Clip::Ptr copy = root->AddChildCopy(c);
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy, c);
+    EXPECT_EQ(c->GetParent(), other);
+    EXPECT_EQ(copy->GetParent(), root);
+    EXPECT_FALSE(root->AddChildCopy(c));  // "c" exists now
+    // A move takes it away from its parent.
+    const Clip::Ptr d = other->AddChild(none, "d");
+    EXPECT_TRUE(root->AttachChild(d));
+    EXPECT_EQ(d->GetParent(), root);
+    EXPECT_EQ(other->GetChildCount(), 1);
+    EXPECT_FALSE(root->InsertChildBefore(root->GetChild(0), c));  // "c" exists
+    const Clip::Ptr e = other->AddChild(none, "e");
+    EXPECT_TRUE(root->InsertChildBefore(root->GetChild(0), e));
+    EXPECT_EQ(root->GetChild(0), e);
+    EXPECT_FALSE(e->GetParent() == other);
+    EXPECT_FALSE(root->InsertChildAfter(other, Clip::Create("f")));  // not a child
+
+    // No cycles: a clip cannot go below itself or its own children.
+    const Clip::Ptr a = root->FindChild("a");
+    const Clip::Ptr grandchild = a->AddChild(none, "g");
+    a->SetParent(grandchild);
+    a->SetParent(a);
+    EXPECT_EQ(a->GetParent(), root);
+    EXPECT_FALSE(grandchild->AttachChild(root));
+    EXPECT_FALSE(a->AttachChild(a));
+    EXPECT_EQ(grandchild->GetChildCount(), 0);
+
+    EXPECT_EQ(grandchild->GetFullPath(), "_root.a.g");
+    EXPECT_TRUE(root->RemoveChild(a));
+    EXPECT_FALSE(a->GetParent());
+    EXPECT_EQ(grandchild->GetFullPath(), "a.g");
+}
+
+TEST(Clip, PathsAreExactAndCaseSensitive) {
+    const Clip::Ptr root = Clip::Create("_root");
+    const boost::shared_ptr<TClipContent> none;
+    const Clip::Ptr b = root->AddChild(none, "a")->AddChild(none, "b");
+    struct Row {
+        const char* path;
+        bool found;
+    } rows[] = {{"a.b", true}, {"A.b", false}, {"a.B", false}, {"a.b.", true}, {"", false}, {".a.b", false},
+                {"a..b", false}, {"b", false}};
+    for (const Row& r : rows) EXPECT_EQ(root->FindChild(r.path) == b, r.found) << r.path;
+}
+
+TEST(Clip, ColoursPropagateAndTheFaderDrivesAlpha) {
+    std::vector<std::string> log;
+    const Clip::Ptr parent = Clip::Create("p");
+    const Clip::Ptr child = parent->AddChild(MakeProbe(log, "c"), "c");
+    const ProbePtr grandProbe = MakeProbe(log, "g");
+    const Clip::Ptr grandchild = child->AddChild(grandProbe, "g");
+
+    parent->SetParentColor(Color(255, 255, 255, 128));
+    EXPECT_EQ(child->GetOwnColor().mAlpha, 128);
+    EXPECT_EQ(grandchild->GetOwnColor().mAlpha, 128);
+    EXPECT_EQ(grandProbe->tint, Color(255, 255, 255, 128));
+    parent->SetColor(Color(255, 0, 0, 255));
+    EXPECT_EQ(grandProbe->tint, Color(255, 0, 0, 128));
+    EXPECT_EQ(parent->GetColor(), Color(255, 0, 0, 128));
+
+    // A fader at 0.5 gives alpha 127 (cut, not rounded), pushed to the subtree.
+    const boost::shared_ptr<TFader> fader(new TFader);
+    fader->SetValue(0.5f);
+    const Clip::Ptr faded = Clip::Create("f");
+    const ProbePtr fadedProbe = MakeProbe(log, "f1");
+    faded->AddChild(fadedProbe, "f1");
+    faded->SetFader(fader);
+    faded->DrawAt(nullptr);
+    EXPECT_EQ(faded->GetOwnColor().mAlpha, 127);
+    EXPECT_EQ(fadedProbe->tint.mAlpha, 127);
+    // A copy shares the fader.
+    const Clip::Ptr copy = faded->CloneClip();
+    fader->SetValue(1.0f);
+    copy->DrawAt(nullptr);
+    EXPECT_EQ(copy->GetOwnColor().mAlpha, 255);
+}
+
+TEST(Clip, MatricesArePushedWhenTheyChange) {
+    std::vector<std::string> log;
+    const Clip::Ptr parent = Clip::Create("p");
+    const ProbePtr probe = MakeProbe(log, "c");
+    const Clip::Ptr child = parent->AddChild(probe, "c");
+    child->SetPosition(1, 2);
+    EXPECT_EQ(probe->lastWorld.GetTranslation(), KelmVector2(1, 2));
+    parent->SetPosition(10, 20);
+    EXPECT_EQ(probe->lastWorld.GetTranslation(), KelmVector2(11, 22));
+    EXPECT_EQ(child->GetWorldPosition(), KelmVector2(11, 22));
+    EXPECT_EQ(child->GetLocalPosition(), KelmVector2(1, 2));
+    child->SetWorldPosition(100, 100);
+    EXPECT_EQ(child->GetTranslation(), KelmVector2(90, 80));
+
+    // Drawing combines the world matrix with the caller's.
+    parent->DrawAt(nullptr, 5, 0);
+    EXPECT_EQ(probe->lastRender.GetTranslation(), KelmVector2(105, 100));
+    // A child added later is placed under the parent at once.
+    const ProbePtr late = MakeProbe(log, "late");
+    parent->AddChild(late, "late");
+    EXPECT_EQ(late->lastWorld.GetTranslation(), KelmVector2(10, 20));
+}
+
+// Shifts its clip by a fixed amount.
+class Shift : public TTransModifer {
+public:
+    KelmMatrix3 GetTransform() override {
+        KelmMatrix3 m;
+        m.SetTranslationMatrix(0, 7);
+        return m;
+    }
+    void Update(float) override { ++updates; }
+    void Reset() override {}
+    TTransModifer* Clone() override { return new Shift(*this); }
+    int updates = 0;
+};
+
+TEST(Clip, TransformModifierShiftsTheDrawingOnly) {
+    std::vector<std::string> log;
+    const Clip::Ptr clip = Clip::Create("m");
+    const ProbePtr probe = MakeProbe(log, "p");
+    clip->SetContent(probe);
+    clip->SetPosition(1, 0);
+    const boost::shared_ptr<Shift> shift(new Shift);
+    clip->SetTransModifier(shift);
+    clip->Update(0.1f);
+    EXPECT_EQ(shift->updates, 1);
+    clip->DrawAt(nullptr);
+    EXPECT_EQ(probe->lastRender.GetTranslation(), KelmVector2(1, 7));
+    EXPECT_EQ(clip->GetLocalMatrix().GetTranslation(), KelmVector2(1, 0));
+    // A clone gets its own modifier.
+    EXPECT_NE(clip->CloneClip()->GetTransModifier(), clip->GetTransModifier());
+}
+
+TEST(Clip, ReplaceAndClone) {
+    std::vector<std::string> log;
+    const Clip::Ptr root = Clip::Create("_root");
+    const Clip::Ptr old = root->AddChild(MakeProbe(log, "old"), "slot");
+    old->SetPosition(3, 4);
+    old->SetUniformScale(2);
+    old->SetRotation(0.5f);
+    const Clip::Ptr model = Clip::Create("model");
+    model->AddChild(MakeProbe(log, "inner"), "inner");
+
+    const Clip::Ptr kept = root->ReplaceChild(model, "slot", true);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(root->GetChild(0), kept);
+    EXPECT_EQ(kept->GetName(), "slot");
+    EXPECT_EQ(kept->GetTranslation(), KelmVector2(3, 4));
+    EXPECT_EQ(kept->GetScale(), KelmVector2(2, 2));
+    EXPECT_EQ(kept->GetRotation(), 0.5f);
+    EXPECT_FALSE(old->GetParent());
+    EXPECT_EQ(kept->GetParent(), root);
+    EXPECT_FALSE(root->ReplaceChild(model, "missing", true));
+    EXPECT_FALSE(root->ReplaceChild(Clip::Create(""), "slot", true));
+
+    const Clip::Ptr fresh = root->ReplaceChildWithNew(MakeProbe(log, "new"), "slot", false);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->GetTranslation(), KelmVector2(0, 0));
+    EXPECT_EQ(root->GetChildCount(), 1);
+
+    // Deep copy: contents cloned, children cloned, a transform content dropped.
+    const Clip::Ptr source = Clip::Create("s");
+    source->SetContent(boost::shared_ptr<TClipContent>(new TTransform));
+    const Clip::Ptr sub = source->AddChild(MakeProbe(log, "sub"), "sub");
+    const Clip::Ptr clone = source->CloneClip();
+    EXPECT_FALSE(clone->GetContent());
+    ASSERT_EQ(clone->GetChildCount(), 1);
+    EXPECT_NE(clone->GetChild(0), sub);
+    EXPECT_EQ(clone->GetChild(0)->GetParent(), clone);
+    EXPECT_NE(clone->GetChild(0)->GetContent(), sub->GetContent());
+    EXPECT_TRUE(clone->GetChild(0)->GetContent());
+    EXPECT_FALSE(clone->GetParent());
+    EXPECT_EQ(clone->GetTransform(), clone);
+}
+
+TEST(Clip, WalksSurviveCallbacksThatChangeTheChildren) {
+    // Each row: which phase's callback changes the list, and what it does.
+    enum Change { kRemoveNextSibling, kRemoveItself, kRemoveEarlierSibling, kAddChildren, kRemoveAll };
+    struct Row {
+        const char* what;
+        Change change;
+        std::vector<std::string> expected;  // the update pass, then the draw pass
+    } rows[] = {
+        {"remove next sibling", kRemoveNextSibling, {"update a", "update b", "draw a", "draw b"}},
+        {"remove itself", kRemoveItself, {"update a", "update b", "update c", "draw a", "draw c"}},
+        {"remove earlier sibling", kRemoveEarlierSibling, {"update a", "update b", "update c", "draw b", "draw c"}},
+        // Children added meanwhile wait for the next walk of their parent.
+        {"add children", kAddChildren,
+         {"update a", "update b", "update c", "draw a", "draw b", "draw c", "draw new0"}},
+        {"remove all", kRemoveAll, {"update a", "update b"}},
+    };
+    for (const Row& r : rows) {
+        std::vector<std::string> log;
+        const Clip::Ptr root = Clip::Create("_root");
+        root->AddChild(MakeProbe(log, "a"), "a");
+        const ProbePtr b = MakeProbe(log, "b");
+        root->AddChild(b, "b");
+        root->AddChild(MakeProbe(log, "c"), "c");
+        int added = 0;
+        const std::function<void()> change = [&]() {
+            switch (r.change) {
+                case kRemoveNextSibling: root->RemoveChild(std::string("c")); break;
+                case kRemoveItself: root->RemoveChild(std::string("b")); break;
+                case kRemoveEarlierSibling: root->RemoveChild(std::string("a")); break;
+                case kAddChildren:
+                    root->AddChild(MakeProbe(log, "new" + std::to_string(added)), "new" + std::to_string(added));
+                    ++added;
+                    break;
+                case kRemoveAll: root->RemoveAll(); break;
+            }
+        };
+        b->onUpdate = change;
+        root->Update(0.1f);
+        b->onUpdate = nullptr;
+        // The draw pass changes the list again where something is left to change.
+        if (r.change == kRemoveNextSibling || r.change == kAddChildren) b->onRender = change;
+        root->DrawAt(nullptr);
+        EXPECT_EQ(log, r.expected) << r.what;
+    }
+}
+
+// A zoom manager that shows twice the logical screen's extent.
+class DoubleZoom : public ZoomManager {
+public:
+    DoubleZoom() {
+        mUseMatrices = true;
+        SetLogicalSize(1024, 768);
+        SetLayout(ZoomLayout{DRect{0, 0, 2048, 1536}, DRect{0, 0, 2048, 1536}});
+        SetZoom(0);
+        SetWindowSize(1024, 768, true);
+        Recompute();
+    }
+};
+
+TEST(Clip, AbsoluteSizeFollowsTheZoomScale) {
+    System system;
+    system.mZoomManager.reset(new DoubleZoom);
+    System::SetInstance(&system);
+    const float zoomScale = system.mZoomManager->GetTransform().mScaleX;
+    ASSERT_NE(zoomScale, 1.0f);
+    const Clip::Ptr clip = Clip::Create("c");
+    clip->SetUniformScale(5);
+    clip->Update(0.1f);
+    EXPECT_EQ(clip->GetScale(), KelmVector2(5, 5));
+    clip->SetAbsoluteSize(true);
+    clip->Update(0.1f);
+    EXPECT_EQ(clip->GetScale(), KelmVector2(zoomScale, zoomScale));
+    EXPECT_EQ(clip->GetLocalMatrix().m00, zoomScale);
+    System::SetInstance(nullptr);
+}
+
+}  // namespace
+}  // namespace Kelm

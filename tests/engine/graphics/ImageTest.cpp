@@ -66,6 +66,8 @@ TEST(Image, ReportedSizeFollowsTheResourceRecord) {
     EXPECT_EQ(image.GetWidth(), 100);
     EXPECT_EQ(image.GetCelWidth(), 100);
     EXPECT_EQ(image.GetHotSpotX(), 0);
+    EXPECT_EQ(image.GetAnimInfo(), nullptr);
+    EXPECT_EQ(image.GetCelAtTime(250), 0);
 
     ResourceManager::ImageRes record;
     record.mIPhoneSpecific = true;
@@ -80,6 +82,13 @@ TEST(Image, ReportedSizeFollowsTheResourceRecord) {
     EXPECT_EQ(image.GetHeight(), 10);
     EXPECT_EQ(image.GetCelHeight(), 20);
     EXPECT_EQ(image.GetHotSpotY(), 7);
+    // The record's timing, in milliseconds: a loop of 3 cels of 100 ms.
+    record.mAnim.mKind = ImageAnimInfo::kLoop;
+    record.mAnim.mFrameDelay = 100;
+    record.mAnim.Compute(3, 0, 0, 0);
+    EXPECT_EQ(image.GetAnimInfo(), &record.mAnim);
+    EXPECT_EQ(image.GetCelAtTime(250), 2);
+    EXPECT_EQ(image.GetCelAtTime(310), 0);
 
     // A size given by the record wins; pixel sizes round to nearest.
     ResourceManager::ImageRes sized;

@@ -10,6 +10,8 @@
 
 namespace Kelm {
 
+class Clip;
+
 using DRect = TRect<double>;
 
 // What a screen wants shown: the view at zoom factor 1 (zoomed) and at zoom factor 0
@@ -43,6 +45,7 @@ public:
     KelmVector2 GetCenter() const { return KelmVector2(mCenterX, mCenterY); }
 
     void StartPan(float x, float y, float duration);
+    void PanTo(float x, float y, float seconds) { StartPan(x, y, seconds); }
     void Update(float dt);
     bool IsPanning() const { return mPanActive; }
 
@@ -70,6 +73,14 @@ public:
     KelmVector2 LogicalToScreenPoint(const KelmVector2& p) const { return LogicalToScreen(p.x, p.y); }
     // A position given in screen coordinates, mapped back into logical coordinates.
     KelmVector2 RemapPosition(const KelmVector2& p) const;
+    // The inverse of RemapPosition: a logical point back in screen coordinates.
+    KelmVector2 UnmapPoint(float x, float y) const { return LogicalToScreen(x, y); }
+    // A clip placed in screen coordinates moved into logical ones (RemapPosition),
+    // and back (UnmapClipPosition); RemapClipPositionToScreen maps its logical
+    // position to the screen (LogicalToScreen).
+    void RemapClipPosition(Clip& clip) const;
+    void RemapClipPositionToScreen(Clip& clip) const;
+    void UnmapClipPosition(Clip& clip) const;
 
 protected:
     bool mUseMatrices = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/Clip.h"
 #include "engine/shell/StringUtils.h"
 
 namespace Kelm {
@@ -186,6 +187,17 @@ KelmVector2 IZoomManager::RemapPosition(const KelmVector2& p) const {
     const double wx = p.x / static_cast<double>(mLogicalWidth) * mDest.width + mDest.x;
     const double wy = p.y / static_cast<double>(mLogicalHeight) * mDest.height + mDest.y;
     return WindowToLogical(static_cast<float>(wx), static_cast<float>(wy));
+}
+
+void IZoomManager::RemapClipPosition(Clip& clip) const { clip.SetTranslation(RemapPosition(clip.GetTranslation())); }
+
+void IZoomManager::RemapClipPositionToScreen(Clip& clip) const {
+    clip.SetTranslation(LogicalToScreenPoint(clip.GetTranslation()));
+}
+
+void IZoomManager::UnmapClipPosition(Clip& clip) const {
+    const KelmVector2 p = clip.GetTranslation();
+    clip.SetTranslation(UnmapPoint(p.x, p.y));
 }
 
 void IZoomManager::StartPan(float x, float y, float duration) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/scene/Clip.h"
+
 namespace Kelm {
 namespace {
 
@@ -127,6 +129,37 @@ TEST(ZoomManager, ViewMatricesMapScreenToView) {
     KelmVector2 back;
     z.GetInverseViewMatrix().TransformPoint(back, p);
     EXPECT_NEAR(back.x, 0, 1e-3);
+}
+
+TEST(ZoomManager, ClipPositionsBetweenScreenAndZoomedView) {
+    // Zoomed in on the half-size view (344, 108, 512, 384) in a 1024 x 768 window:
+    // a screen point lands at half its distance from the view's corner.
+    ZoomManager z;
+    SetScreenMode(z, 1024, 768, false);
+    ZoomLayout layout;
+    layout.mWhole = DRect(0, 0, 1024, 768);
+    layout.mZoomed = DRect(0, 0, 512, 384);
+    z.SetLayout(layout);
+    z.SetZoom(1);
+    z.SetCenter(600, 300);
+    z.Recompute();
+
+    Clip clip("item");
+    clip.SetTranslation(KelmVector2(100, 50));
+    z.RemapClipPosition(clip);
+    EXPECT_NEAR(clip.GetTranslation().x, 394, 1e-3);
+    EXPECT_NEAR(clip.GetTranslation().y, 133, 1e-3);
+    z.UnmapClipPosition(clip);
+    EXPECT_NEAR(clip.GetTranslation().x, 100, 1e-3);
+    EXPECT_NEAR(clip.GetTranslation().y, 50, 1e-3);
+    const KelmVector2 back = z.UnmapPoint(394, 133);
+    EXPECT_NEAR(back.x, 100, 1e-3);
+    EXPECT_NEAR(back.y, 50, 1e-3);
+
+    clip.SetTranslation(KelmVector2(600, 300));  // the view's centre: the screen's
+    z.RemapClipPositionToScreen(clip);
+    EXPECT_NEAR(clip.GetTranslation().x, 512, 1e-3);
+    EXPECT_NEAR(clip.GetTranslation().y, 384, 1e-3);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "engine/platform/Files.h"
+#include "engine/shell/KelmAppBase.h"
+#include "engine/shell/System.h"
 #include "engine/shell/TextUtils.h"
 
 namespace Kelm {
@@ -83,6 +85,11 @@ bool SdlServices::SetClipboardText(const std::string& text) {
 }
 
 void SdlServices::Sleep(int milliseconds) { SleepMs(milliseconds); }
+
+bool SdlServices::IsLoadingInProgress() {
+    const boost::shared_ptr<KelmAppBase> app = GetApp();
+    return app && app->IsLoading();
+}
 
 int SdlServices::ShowMessage(const std::string& text) { return ShowMessageBox(mWindow, text, "2D Game Message", 0); }
 

@@ -101,6 +101,8 @@ Renderer* KelmAppBase::GetRenderer() const { return Kelm::GetRenderer().get(); }
 
 std::string KelmAppBase::GetDataFolderName() { return "data"; }
 
+void KelmAppBase::LoadResourceManifest(const std::string& path) { LoadManifestOrExit(path); }
+
 // ---------------------------------------------------------------------------
 // Start-up and shutdown
 

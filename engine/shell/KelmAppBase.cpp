@@ -604,12 +604,15 @@ void KelmAppBase::ReleaseObject(SoundInstance* instance) {
 
 bool KelmAppBase::LoadProperties(const std::string& path, bool required) {
     PropertiesParser parser(this);
-    if (parser.ParseFile(path)) return true;
+    const bool parsed = parser.ParseFile(path);
+    if (parsed && (parser.GetRowCount() > 0 || !required)) return true;
+    // A required table that reads as empty (a layout this reader does not know)
+    // would leave every text missing: that is a failure, not success.
+    const std::string error = parsed ? "PropertiesParser::No text rows in File '" + path + "'" : parser.GetErrorText();
     // A missing optional table is normal; anything else is worth a line.
     if (required || PakFileExists(path.c_str()))
-        std::cerr << "KelmAppBase: " << (required ? "" : "optional text table skipped: ") << parser.GetErrorText()
-                  << "\n";
-    if (required && mTextTableError.empty()) mTextTableError = parser.GetErrorText();
+        std::cerr << "KelmAppBase: " << (required ? "" : "optional text table skipped: ") << error << "\n";
+    if (required && mTextTableError.empty()) mTextTableError = error;
     return !required;
 }
 

@@ -235,6 +235,26 @@ TEST(OpenAlSound, TheMixCarriesLevelAndPan) {
     EXPECT_LE(muted.left + muted.right, 8);
 }
 
+// A stereo sound (the two-channel Ogg) follows its pan like a mono one.
+TEST(OpenAlSound, StereoSoundsArePannedToo) {
+    Fixture f;
+    ASSERT_TRUE(f.manager.LoadSound(2, f.dir + "both"));
+    const boost::shared_ptr<SoundInstance> s = f.manager.GetSoundInstance(2);
+    s->Play(true, true);
+    const Peaks centre = Render(*f.device, 0.2f);
+    EXPECT_GT(centre.left, 2000);
+    EXPECT_NEAR(centre.left, centre.right, centre.left / 10);
+    for (int pan : {kPanRight, kPanLeft}) {
+        SCOPED_TRACE(pan);
+        s->SetPan(pan);
+        Render(*f.device, 0.05f);  // the mixer glides to the new pan
+        const Peaks p = Render(*f.device, 0.2f);
+        const int near = pan > 0 ? p.right : p.left, far = pan > 0 ? p.left : p.right;
+        EXPECT_GT(near, 2000);
+        EXPECT_GT(near, far * 4);
+    }
+}
+
 TEST(OpenAlSound, WithoutADeviceEverythingIsSilentButAnswers) {
     OpenAlSoundManager manager((boost::shared_ptr<OpenAlDevice>()));
     manager.Initialize();

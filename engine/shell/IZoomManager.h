@@ -36,6 +36,8 @@ public:
 
     void SetLogicalSize(int width, int height);
     void SetWindowSize(int width, int height, bool keepAspect);
+    int GetWindowWidth() const { return mWindowWidth; }
+    int GetWindowHeight() const { return mWindowHeight; }
     virtual void SetLayout(const ZoomLayout& layout);
     virtual void Recompute();
 

@@ -298,10 +298,10 @@ void KelmAppBase::DrawScreen() {
         if (const boost::shared_ptr<ICursorManager> cursors = GetCursorManager()) cursors->DrawCursor(&g);
 
     if (!mBackRenderTarget && r.IsFullscreen()) {
-        // Black bars over the desktop outside the letterbox.
-        const boost::shared_ptr<OSServices> services = GetOSServices();
-        const float w = services ? static_cast<float>(services->GetDesktopWidth()) : static_cast<float>(dest.width);
-        const float h = services ? static_cast<float>(services->GetDesktopHeight()) : static_cast<float>(dest.height);
+        // Black bars over the window outside the letterbox (the window's real
+        // size, which need not be the desktop's).
+        const float w = static_cast<float>(zoom->GetWindowWidth());
+        const float h = static_cast<float>(zoom->GetWindowHeight());
         if (w > dest.width) {
             const float bar = (w - static_cast<float>(dest.width)) * 0.5f;
             r.FillRect(0.0f, 0.0f, bar, h, kOpaqueBlack);

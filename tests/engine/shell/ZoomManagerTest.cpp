@@ -17,6 +17,15 @@ void SetScreenMode(ZoomManager& z, int w, int h, bool fullScreen) {
     z.Recompute();
 }
 
+// A zoomed rectangle of half the screen's size, fully zoomed in.
+void ZoomInOnHalf(ZoomManager& z) {
+    ZoomLayout layout;
+    layout.mWhole = DRect(0, 0, 1024, 768);
+    layout.mZoomed = DRect(0, 0, 512, 384);
+    z.SetLayout(layout);
+    z.SetZoom(1);
+}
+
 void ExpectRect(const DRect& r, double x, double y, double w, double h) {
     EXPECT_NEAR(r.x, x, 0.01);
     EXPECT_NEAR(r.y, y, 0.01);
@@ -90,11 +99,7 @@ TEST(ZoomManager, ZoomCenterAndPan) {
     EXPECT_EQ(z.GetCenter(), KelmVector2(512, 384));
 
     // A half-size zoomed rectangle lets the centre move, clamped to the bounds.
-    ZoomLayout layout;
-    layout.mWhole = DRect(0, 0, 1024, 768);
-    layout.mZoomed = DRect(0, 0, 512, 384);
-    z.SetLayout(layout);
-    z.SetZoom(1);
+    ZoomInOnHalf(z);
     z.SetCenter(0, 0);
     EXPECT_EQ(z.GetCenter(), KelmVector2(256, 192));
     z.SetCenter(600, 300);
@@ -136,11 +141,7 @@ TEST(ZoomManager, ClipPositionsBetweenScreenAndZoomedView) {
     // a screen point lands at half its distance from the view's corner.
     ZoomManager z;
     SetScreenMode(z, 1024, 768, false);
-    ZoomLayout layout;
-    layout.mWhole = DRect(0, 0, 1024, 768);
-    layout.mZoomed = DRect(0, 0, 512, 384);
-    z.SetLayout(layout);
-    z.SetZoom(1);
+    ZoomInOnHalf(z);
     z.SetCenter(600, 300);
     z.Recompute();
 

@@ -331,7 +331,8 @@ void SdlMainLoop::CreateMainWindow() {
         // before it acts) nothing else would resize the window, while SDL reports
         // the desktop size for it all the same.
         mWindow = mWindowed ? SDL_CreateWindow(title.c_str(), place.x, place.y, width, height, flags)
-                            : SDL_CreateWindow(title.c_str(), 0, 0, mDesktopWidth, mDesktopHeight, flags);
+                            : SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                               mDesktopWidth, mDesktopHeight, flags);
         if (mWindow == nullptr) throw std::runtime_error(std::string("The window could not be created: ") + SDL_GetError());
         if (SdlServices* services = Services()) services->SetMainWindow(mWindow);
         mTranslator.SetMainWindow(mWindow);
@@ -342,7 +343,7 @@ void SdlMainLoop::CreateMainWindow() {
     } else {
         // Sized first, for the same reason as at creation.
         SDL_SetWindowSize(mWindow, mDesktopWidth, mDesktopHeight);
-        SDL_SetWindowPosition(mWindow, 0, 0);
+        SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     SDL_ShowWindow(mWindow);

@@ -3,6 +3,7 @@
 // one at start-up (engine/platform/sdl/SdlServices.h); everything else reaches it
 // through the platform object.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <boost/function.hpp>
@@ -25,6 +26,13 @@ public:
     virtual void Sleep(int milliseconds) = 0;
     virtual int ShowMessage(const std::string& text) = 0;
     virtual void IgnoreText(const std::string&) {}
+    // A new block of that many bytes (none for a negative size), made only once no
+    // resource group is loading: waits, 50 ms at a time, as long as it takes.
+    virtual std::unique_ptr<uint8_t[]> AllocateWhenIdle(int size) {
+        while (IsLoadingInProgress()) Sleep(50);
+        if (size < 0) return std::unique_ptr<uint8_t[]>();
+        return std::unique_ptr<uint8_t[]>(new uint8_t[static_cast<size_t>(size)]);
+    }
     virtual bool SkipFirstLoadGroups() { return false; }
     virtual std::string GetDefaultLanguage() { return "en"; }
     virtual std::string GetLanguage() { return mLanguage; }
@@ -39,8 +47,23 @@ public:
     virtual void ShowNativeDialog(const std::string& /*title*/, const std::string& /*message*/,
                                   const std::string& /*firstButton*/, const std::string& /*secondButton*/,
                                   const boost::function<void(int)>& /*callback*/) {}
+    // The game's two-button questions, through the native dialog: the callback runs
+    // when the first button is chosen.
+    void AskUser(const std::string& title, const std::string& message, const std::string& acceptText,
+                 const std::string& cancelText, const boost::function<void()>& onAccept) {
+        ShowNativeDialog(title, message, acceptText, cancelText, [onAccept](int button) {
+            if (button == 0 && onAccept) onAccept();
+        });
+    }
+    void ShowOkCancelBox(const std::string& title, const std::string& message, const std::string& okText,
+                         const std::string& cancelText, const boost::function<void()>& onOk) {
+        AskUser(title, message, okText, cancelText, onOk);
+    }
 
 protected:
+    // The application's loading flag; none without an application.
+    virtual bool IsLoadingInProgress() { return false; }
+
     std::string mLanguage;
 };
 

@@ -175,6 +175,20 @@ void Graphics::DrawImageScaled(Image* image, float x, float y, float w, float h)
     DrawImageAt(image, x + mTransX, y + mTransY, p);
 }
 
+void Graphics::DrawImageStretched(Image* image, float x, float y, float w, float h) {
+    if (image == nullptr) return;
+    DrawParams p;
+    p.mFlags = DrawParams::kWidthGiven | DrawParams::kHeightGiven | DrawParams::kColorGiven |
+               DrawParams::kBlendingGiven | DrawParams::kSourceInPixels;
+    p.mWidth = w;
+    p.mHeight = h;
+    p.mColor = mColor.ToInt();
+    p.mBlending = mBlending;
+    p.mSrcWidth = image->GetCelWidth();
+    p.mSrcHeight = image->GetCelHeight();
+    DrawImageAt(image, x + mTransX, y + mTransY, p);
+}
+
 void Graphics::DrawImageTransformed(Image* image, const KelmMatrix3& transform, float x, float y) {
     if (image == nullptr) return;
     DrawParams p;

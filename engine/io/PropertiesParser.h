@@ -4,8 +4,11 @@
 //   spreadsheet: Workbook / Worksheet / Table / Row / Cell / Data, the first cell
 //                the id and the second the text;
 //   record:      Dataroot / Row / Id and String.
-// Element names are exact; attributes are never read. Errors are recorded as
-// text: "PropertiesParser::" + what, " on Line N" and " in File 'path'".
+// Element names are exact but for a namespace prefix ("ss:Worksheet" is a
+// "Worksheet"). Inside a table a cell's "ss:Index" gives its column (1-based):
+// spreadsheet programs leave empty cells out and number the next one. A row
+// without an id is skipped (with a line on stderr when it held a text). Errors are
+// recorded as text: "PropertiesParser::" + what, " on Line N" and " in File 'path'".
 #include <memory>
 #include <string>
 
@@ -25,6 +28,8 @@ public:
     // file that simply ends inside an element keeps the rows read and is no error.
     bool ParseFile(const std::string& path);
     std::string GetErrorText() const { return mErrorText; }
+    // The rows stored by the last ParseFile.
+    int GetRowCount() const { return mRowCount; }
 
 private:
     bool DoParse();
@@ -44,6 +49,7 @@ private:
     std::unique_ptr<XMLParser> mParser;
     std::string mErrorText;
     bool mFailed = false;
+    int mRowCount = 0;
 };
 
 }  // namespace Kelm

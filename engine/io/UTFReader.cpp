@@ -15,6 +15,7 @@ void UTFReader::SetFile(PakFileHandle* file, int encoding) {
     mBuffer.reset();
     mSize = 0;
     mSwapBytes = false;
+    mPendingLow = 0;
     mFile = file;
     mEncoding = encoding;
     mAtStart = file ? PakFTell(file) == 0 : true;
@@ -90,6 +91,7 @@ int UTFReader::Seek(int offset, int origin) {
     if (std::min(position, size) < 1) position = 0;
     else if (position >= size) position = size;
     mPosition = static_cast<int>(position);
+    mPendingLow = 0;
     return 0;
 }
 
@@ -144,6 +146,12 @@ bool UTFReader::ReadChar(wchar_t& character, bool& error) {
 
 bool UTFReader::ReadUtf8(wchar_t& character, bool& error) {
     static const unsigned kMasks[5] = {0xC0, 0xE0, 0xF0, 0xF8, 0xFC};
+    if (mPendingLow != 0) {
+        character = mPendingLow;
+        mPendingLow = 0;
+        error = false;
+        return true;
+    }
     for (;;) {
         error = true;
         if (!mBuffer || mPosition >= mSize) {
@@ -185,7 +193,17 @@ bool UTFReader::ReadUtf8(wchar_t& character, bool& error) {
             mAtStart = false;
             continue;
         }
-        character = static_cast<wchar_t>(value & 0xFFFF);
+        // Wide text holds UTF-16 units: beyond U+FFFF a surrogate pair, of which
+        // the low half comes with the next read. Beyond Unicode's last character
+        // (a five-byte form) the replacement character stands in.
+        if (value > 0x10FFFF) value = 0xFFFD;
+        if (value > 0xFFFF) {
+            value -= 0x10000;
+            character = static_cast<wchar_t>(0xD800 + (value >> 10));
+            mPendingLow = static_cast<wchar_t>(0xDC00 + (value & 0x3FF));
+        } else {
+            character = static_cast<wchar_t>(value);
+        }
         error = false;
         return true;
     }

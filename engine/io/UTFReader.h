@@ -89,6 +89,8 @@ private:
     int mPosition = 0;
     bool mAtStart = true;
     bool mSwapBytes = false;
+    // The second half of a UTF-16 surrogate pair, delivered by the next read.
+    wchar_t mPendingLow = 0;
     int mEncoding = kUtf8;
 
     struct ByteTable {

@@ -287,7 +287,15 @@ void XMLParser::AppendEntity(const char* name, std::wstring& text) {
                      {"gt", L'>'},   {"nbsp", L' '},  {"cr", L'\n'}};
     if (name[0] == '#') {
         int value = 0;
-        if (StringToInt(name + 1, value, 0) && value >= 1 && value <= 0xFFFF) text += static_cast<wchar_t>(value);
+        if (!StringToInt(name + 1, value, 0) || value < 1 || value > 0x10FFFF) return;
+        if (value <= 0xFFFF) {
+            text += static_cast<wchar_t>(value);
+            return;
+        }
+        // Beyond U+FFFF wide text holds the UTF-16 surrogate pair.
+        value -= 0x10000;
+        text += static_cast<wchar_t>(0xD800 + (value >> 10));
+        text += static_cast<wchar_t>(0xDC00 + (value & 0x3FF));
         return;
     }
     for (const auto& e : kEntities) {

@@ -472,7 +472,9 @@ int ResourceManager::CountGroupResources(const std::string& name) {
 void ResourceManager::DeleteResources(const std::string& name) {
     for (int kind = 0; kind < BaseRes::kKindCount; ++kind) DeleteGroupRecords(kind, name);
     std::lock_guard<std::mutex> lock(mLoadedGroupsLock);
-    mLoadedGroups.erase(name);
+    // The empty name dropped every group's records: none is loaded any more.
+    if (name.empty()) mLoadedGroups.clear();
+    else mLoadedGroups.erase(name);
 }
 
 void ResourceManager::DeleteGroupRecords(int kind, const std::string& group) {

@@ -91,6 +91,7 @@ struct ImageAnimInfo {
     // The cel within the per-cel delays at which the time runs out.
     int GetCelByDelays(int time) const;
     int GetCelAtTime(int time) const;
+    int GetCel(int time) const { return GetCelAtTime(time); }
 };
 
 class ResourceManager {
@@ -270,6 +271,7 @@ public:
     virtual int CountGroupResources(const std::string& name);
     // Drops the loaded resources of the group's records; they stay defined.
     virtual void DeleteResources(const std::string& name);
+    void UnloadGroup(const std::string& name) { DeleteResources(name); }
     bool IsGroupLoaded(const std::string& name) const;
 
     // The shared handle of the named group; every caller gets the same handle

@@ -16,6 +16,9 @@ public:
     // window settings.
     virtual void Shutdown() = 0;
     virtual bool IsFullScreen() = 0;
+    bool IsFullscreen() { return IsFullScreen(); }
+    // No newsletter sign-up exists on this platform.
+    virtual void OpenNewsletter() {}
     // A paused loop neither updates nor draws.
     virtual void SetPaused(bool paused) { mPaused = paused; }
     virtual void TakeSnapshot() {}

@@ -126,6 +126,8 @@ Renderer* KelmAppBase::GetRenderer() const { return Kelm::GetRenderer().get(); }
 
 std::string KelmAppBase::GetDataFolderName() { return "data"; }
 
+void KelmAppBase::LoadResourceManifest(const std::string& path) { LoadManifestOrExit(path); }
+
 // ---------------------------------------------------------------------------
 // Start-up and shutdown
 
@@ -322,10 +324,10 @@ void KelmAppBase::DrawScreen() {
         if (const boost::shared_ptr<ICursorManager> cursors = GetCursorManager()) cursors->DrawCursor(&g);
 
     if (!mBackRenderTarget && r.IsFullscreen()) {
-        // Black bars over the desktop outside the letterbox.
-        const boost::shared_ptr<OSServices> services = GetOSServices();
-        const float w = services ? static_cast<float>(services->GetDesktopWidth()) : static_cast<float>(dest.width);
-        const float h = services ? static_cast<float>(services->GetDesktopHeight()) : static_cast<float>(dest.height);
+        // Black bars over the window outside the letterbox (the window's real
+        // size, which need not be the desktop's).
+        const float w = static_cast<float>(zoom->GetWindowWidth());
+        const float h = static_cast<float>(zoom->GetWindowHeight());
         if (w > dest.width) {
             const float bar = (w - static_cast<float>(dest.width)) * 0.5f;
             r.FillRect(0.0f, 0.0f, bar, h, kOpaqueBlack);
@@ -628,12 +630,15 @@ void KelmAppBase::ReleaseObject(SoundInstance* instance) {
 
 bool KelmAppBase::LoadProperties(const std::string& path, bool required) {
     PropertiesParser parser(this);
-    if (parser.ParseFile(path)) return true;
+    const bool parsed = parser.ParseFile(path);
+    if (parsed && (parser.GetRowCount() > 0 || !required)) return true;
+    // A required table that reads as empty (a layout this reader does not know)
+    // would leave every text missing: that is a failure, not success.
+    const std::string error = parsed ? "PropertiesParser::No text rows in File '" + path + "'" : parser.GetErrorText();
     // A missing optional table is normal; anything else is worth a line.
     if (required || PakFileExists(path.c_str()))
-        std::cerr << "KelmAppBase: " << (required ? "" : "optional text table skipped: ") << parser.GetErrorText()
-                  << "\n";
-    if (required && mTextTableError.empty()) mTextTableError = parser.GetErrorText();
+        std::cerr << "KelmAppBase: " << (required ? "" : "optional text table skipped: ") << error << "\n";
+    if (required && mTextTableError.empty()) mTextTableError = error;
     return !required;
 }
 

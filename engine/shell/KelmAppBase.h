@@ -89,6 +89,9 @@ public:
     bool AllowsActivation() override { return true; }
     bool PrefersFullScreen() override { return true; }
     bool IsWindowedAllowed() const { return mWindowedAllowed; }
+    bool CanSwitchScreenMode() const { return IsWindowedAllowed(); }
+    // The wanted screen mode; the main loop follows on its next pass.
+    void SetFullscreen(bool fullScreen) { SetFullScreenRequested(fullScreen); }
     bool IsFullScreenRequested() const { return mFullScreenRequested; }
     // Alt+Enter: the main loop follows on its next pass.
     void ToggleFullScreenRequest() { mFullScreenRequested = !mFullScreenRequested; }
@@ -144,6 +147,7 @@ public:
     virtual void SaveSettings();
     // The player profile's volumes and cursor choice; nothing without a profile.
     virtual void ApplyProfileSettings(const boost::shared_ptr<PlayerProfile>& profile);
+    void OnProfileChanged(const boost::shared_ptr<PlayerProfile>& profile) { ApplyProfileSettings(profile); }
     // "-atlas_only", "-native_only" and "-dds_only", each only as the whole text.
     virtual void HandleCommandLineArg(const std::string& text);
     bool AllowsNonAtlasImages() const { return !mAtlasOnly; }
@@ -177,6 +181,8 @@ public:
     // By sound resource id; the instance is not kept.
     virtual void PlaySoundByIdEx(const std::string& resourceId, int pan, float volume, bool looping);
     virtual void PlaySoundById(const std::string& resourceId);
+    void PlaySound(const std::string& resourceId) { PlaySoundById(resourceId); }
+    virtual void PlaySoundByName(const std::string& resourceId) { PlaySoundById(resourceId); }
     virtual void ReleaseObject(SoundInstance* instance);
 
     // ---- Text tables ----
@@ -194,6 +200,9 @@ public:
     bool GetLocalizedText(const std::string& id, std::wstring& text) const override { return FindLocalizedText(id, text); }
     // The text when the id is known, otherwise the fallback widened.
     std::wstring GetTextOr(const std::string& id, const std::string& fallback) const;
+    std::wstring GetTextOrDefault(const std::string& id, const std::string& fallback) const {
+        return GetTextOr(id, fallback);
+    }
 
     // ---- The game's hooks ----
 
@@ -211,6 +220,8 @@ public:
     // The rest have nothing to do until the game supplies them.
     // The game's resource manifests, each through LoadManifestOrExit.
     virtual void LoadManifests() {}
+    // One manifest through LoadManifestOrExit.
+    void LoadResourceManifest(const std::string& path);
     virtual void ShowFirstScreen() {}
     // Fills the window caption.
     virtual void SetCaption(std::wstring& /*title*/) {}

@@ -40,6 +40,8 @@ public:
 
     // Without replace the covered screen stays in the tree, hidden and disabled.
     virtual void PushScreen(const boost::shared_ptr<Widget>& screen, bool replace);
+    // The game's form: a screen over the others (the int is 0 in every call).
+    void AddScreen(const boost::shared_ptr<Widget>& screen, int /*layer*/) { PushScreen(screen, false); }
     virtual void RemoveScreen(Widget* screen);
     virtual void PopScreen();
     virtual void PopToBottom();

@@ -202,10 +202,20 @@ void MusicInterface::FadeOut(int id, bool stopWhenSilent, double time) {
     t->stopWhenSilent = stopWhenSilent;
     t->fadeToMode = false;
     t->fadeTime = static_cast<float>(-time);
+    // No time to fade in: a fade time of 0 would mean no fade at all and leave
+    // the music playing.
+    if (time <= 0.0) OnFadedOut(id, *t);
 }
 
 void MusicInterface::FadeOutAll(bool stopWhenSilent, double time) {
+    // Ending every track at once ends the set too: no next entry may start.
+    if (stopWhenSilent && time <= 0.0) StopMusicSet(false);
     for (std::map<int, MusicTrack>::value_type& entry : mTracks) FadeOut(entry.first, stopWhenSilent, time);
+}
+
+void MusicInterface::FadeOutAll(bool fade) {
+    StopMusicSet(fade);
+    FadeOutAll(true, fade ? kSetFadeSeconds : 0.0);
 }
 
 void MusicInterface::SetSongVolume(int id, float volume) {
@@ -261,23 +271,30 @@ void MusicInterface::FadeStep(int id, MusicTrack& t, float step) {
             t.volume = t.maxVolume;
             t.fadeTime = 0.0f;
         } else if (t.volume < 0.0f) {
-            t.volume = 0.0f;
-            t.fadeTime = 0.0f;
-            if (t.stopWhenSilent && t.source->IsPlaying()) {
-                t.source->Stop();
-                t.source->SetPosition(0);
-                ApplyVolume(t);
-                if (id == mCurrentTrack) {
-                    if (mStoppingSet) {
-                        mStoppingSet = false;
-                        mCurrentTrack = -1;
-                    } else {
-                        OnSetEntryEnded();
-                    }
-                }
-                return;
+            OnFadedOut(id, t);
+            return;
+        }
+    }
+    ApplyVolume(t);
+}
+
+void MusicInterface::OnFadedOut(int id, MusicTrack& t) {
+    t.volume = 0.0f;
+    t.fadeTime = 0.0f;
+    if (t.stopWhenSilent && t.source && (t.source->IsPlaying() || t.paused)) {
+        t.source->Stop();
+        t.source->SetPosition(0);
+        t.paused = false;
+        ApplyVolume(t);
+        if (id == mCurrentTrack) {
+            if (mStoppingSet) {
+                mStoppingSet = false;
+                mCurrentTrack = -1;
+            } else {
+                OnSetEntryEnded();
             }
         }
+        return;
     }
     ApplyVolume(t);
 }

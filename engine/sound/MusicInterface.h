@@ -114,8 +114,13 @@ public:
     virtual void ResumeAllAfter(float seconds);
     // Fades from the track's current volume to the target over the time.
     virtual void FadeIn(int id, int position, double time, bool noLoop, float target);
+    // A time of 0 (or less) silences the track at once, and with stopWhenSilent
+    // stops and rewinds it, as a fade that has run out does.
     virtual void FadeOut(int id, bool stopWhenSilent, double time);
     virtual void FadeOutAll(bool stopWhenSilent, double time);
+    // The game's form: ends all music and its set, with fade over the set's
+    // 2-second fade (quitting), without at once (a level's end).
+    void FadeOutAll(bool fade);
     virtual void SetSongVolume(int id, float volume);
     // Changes the volume by target / time per second towards the target.
     virtual void FadeTo(int id, float target, float time);
@@ -174,6 +179,8 @@ private:
     MusicTrack* Track(int id);
     void ApplyVolume(MusicTrack& track);
     void FadeStep(int id, MusicTrack& track, float step);
+    // The end of a fade-out: silent, and stopped when the track asks for it.
+    void OnFadedOut(int id, MusicTrack& track);
     // Appends a newly loaded track under a fresh id to the set; false when the
     // resource could not be loaded.
     bool CreateSetEntry(MusicSet& set, const std::string& resourceId, MusicSetEntry*& entry);

@@ -30,11 +30,17 @@ class EditListener {
 public:
     virtual ~EditListener() = default;
     // Enter was pressed.
-    virtual void EditWidgetText(int /*id*/, const std::wstring& /*text*/) {}
-    virtual bool AllowKey(int /*id*/, int /*key*/) { return true; }
-    virtual bool AllowChar(int /*id*/, wchar_t /*c*/) { return true; }
+    virtual void EditWidgetText(int id, const std::wstring& text) { OnTextSubmitted(id, text); }
+    virtual bool AllowKey(int id, int key) { return AcceptKey(id, key); }
+    virtual bool AllowChar(int id, wchar_t c) { return AcceptChar(id, c); }
     // False undoes the key that led to the text. The flag is not read.
-    virtual bool AllowText(int /*id*/, const std::wstring& /*text*/, bool& flag) {
+    virtual bool AllowText(int id, const std::wstring& text, bool& flag) { return ValidateText(id, text, flag); }
+
+    // The same four under the names the game's listeners override.
+    virtual void OnTextSubmitted(int /*id*/, const std::wstring& /*text*/) {}
+    virtual bool AcceptKey(int /*id*/, int /*key*/) { return true; }
+    virtual bool AcceptChar(int /*id*/, wchar_t /*c*/) { return true; }
+    virtual bool ValidateText(int /*id*/, const std::wstring& /*text*/, bool& flag) {
         flag = true;
         return true;
     }

@@ -41,7 +41,8 @@ TRect<int> ICursorManager::GetCursorCelRect(Image* image) {
     const int rows = fullHeight / h;
     // A cel larger than its image: there is no grid to step through.
     if (columns < 1 || rows < 1) return whole;
-    int cel = GetCelAtTime(image, static_cast<int>(mAnimationTime / 0.01f));
+    // The manifest's delays are milliseconds.
+    int cel = image->GetCelAtTime(static_cast<int>(mAnimationTime * 1000.0f));
     if (cel < 0) cel = 0;
     return TRect<int>(w * (cel % columns), h * ((cel / columns) % rows), w, h);
 }

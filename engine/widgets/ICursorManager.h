@@ -77,10 +77,6 @@ public:
     Image* GetAlternateImage(int index) const { return IsValidIndex(index) ? mImages[index].mAlternate : nullptr; }
 
 protected:
-    // The cel an animated image shows at a time in hundredths of a second. Images
-    // carry no animation record yet: every time shows the first cel.
-    virtual int GetCelAtTime(Image* /*image*/, int /*hundredths*/) { return 0; }
-
     struct CursorImages {
         Image* mPrimary = nullptr;    // not owned
         Image* mAlternate = nullptr;  // not owned

@@ -10,6 +10,7 @@
 
 namespace Kelm {
 
+
 using DRect = TRect<double>;
 
 // What a screen wants shown: the view at zoom factor 1 (zoomed) and at zoom factor 0
@@ -34,6 +35,8 @@ public:
 
     void SetLogicalSize(int width, int height);
     void SetWindowSize(int width, int height, bool keepAspect);
+    int GetWindowWidth() const { return mWindowWidth; }
+    int GetWindowHeight() const { return mWindowHeight; }
     virtual void SetLayout(const ZoomLayout& layout);
     virtual void Recompute();
 
@@ -43,6 +46,7 @@ public:
     KelmVector2 GetCenter() const { return KelmVector2(mCenterX, mCenterY); }
 
     void StartPan(float x, float y, float duration);
+    void PanTo(float x, float y, float seconds) { StartPan(x, y, seconds); }
     void Update(float dt);
     bool IsPanning() const { return mPanActive; }
 
@@ -72,6 +76,29 @@ public:
     KelmVector2 LogicalToScreenPoint(const KelmVector2& p) const { return LogicalToScreen(p.x, p.y); }
     // A position given in screen coordinates, mapped back into logical coordinates.
     KelmVector2 RemapPosition(const KelmVector2& p) const;
+    // The inverse of RemapPosition: a logical point back in screen coordinates.
+    KelmVector2 UnmapPoint(float x, float y) const { return LogicalToScreen(x, y); }
+    // A clip placed in screen coordinates moved into logical ones (RemapPosition),
+    // and back (UnmapClipPosition); RemapClipPositionToScreen maps its logical
+    // position to the screen (LogicalToScreen).
+    // Templates, so that the widget layer needs no clip: anything with a translation
+    // (a clip of the scene layer above) is accepted where the call is made.
+    template <class ClipT>
+    void RemapClipPosition(ClipT& clip) const {
+        const KelmVector2 p = RemapPosition(clip.GetTranslation());
+        clip.SetTranslation(p.x, p.y);
+    }
+    template <class ClipT>
+    void RemapClipPositionToScreen(ClipT& clip) const {
+        const KelmVector2 p = LogicalToScreenPoint(clip.GetTranslation());
+        clip.SetTranslation(p.x, p.y);
+    }
+    template <class ClipT>
+    void UnmapClipPosition(ClipT& clip) const {
+        const KelmVector2 p = clip.GetTranslation();
+        const KelmVector2 q = UnmapPoint(p.x, p.y);
+        clip.SetTranslation(q.x, q.y);
+    }
 
 protected:
     bool mUseMatrices = false;

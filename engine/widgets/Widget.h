@@ -78,6 +78,8 @@ public:
     virtual bool IsPointVisible(int /*x*/, int /*y*/) { return true; }
     virtual void SetWantsFinger(bool on) { mWantsFinger = on; }
     virtual bool GetWantsFinger() { return mWantsFinger; }
+    void SetFingerOnHover(bool on) { SetWantsFinger(on); }
+    bool GetFingerOnHover() { return GetWantsFinger(); }
     virtual void GestureMove(int /*a*/, int /*b*/) {}
     virtual int GetNumDigits(int n);
     // The strip holds the digits 0 to 9 side by side.

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ public:
     ~FileSizeLimit() {
         setrlimit(RLIMIT_FSIZE, &mOld);
         std::signal(SIGXFSZ, mOldHandler);
+        // Diagnostics written while the limit held (into a captured stderr file)
+        // may have failed and left the streams failed for every later test.
+        std::cerr.clear();
+        std::cout.clear();
     }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;

@@ -1,6 +1,7 @@
 #include "engine/platform/openal/OpenAlSoundInstance.h"
 
 #include <AL/al.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 
@@ -66,6 +67,9 @@ OpenAlSoundInstance::OpenAlSoundInstance(const boost::shared_ptr<const SoundMix>
             // must not soften.
             alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
             alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+            // OpenAL places only mono sources; a stereo sound is down-mixed and
+            // placed too, so that its pan is heard.
+            if (alIsExtensionPresent("AL_SOFT_source_spatialize")) alSourcei(source, AL_SOURCE_SPATIALIZE_SOFT, AL_TRUE);
             mBaseFrequency = mFrequency = static_cast<unsigned>(buffer->GetRate());
             ApplyPan();
         }

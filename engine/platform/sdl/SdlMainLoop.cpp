@@ -50,12 +50,16 @@ Uint32 PushTimerEvent(Uint32 interval, void* param) {
 // ---------------------------------------------------------------------------
 // Window placement
 
-bool MustRunFullScreen(int width, int height, const TRect<int>& workArea, int desktopWidth, int desktopHeight) {
-    const bool fits = height < workArea.y + workArea.height && width < workArea.x + workArea.width;
+bool MustRunFullScreen(int width, int height, const TRect<int>& workArea, int desktopWidth, int desktopHeight,
+                       const WindowFrame& frame) {
+    const int framedWidth = width + frame.left + frame.right, framedHeight = height + frame.top + frame.bottom;
+    const bool fits = framedHeight < workArea.y + workArea.height && framedWidth < workArea.x + workArea.width;
     return !fits || width >= desktopWidth || height >= desktopHeight;
 }
 
-TPoint<int> PlaceWindow(int width, int height, const TRect<int>& workArea, int preferredX, int preferredY) {
+namespace {
+// The top left of a framed window of that size.
+TPoint<int> PlaceFramedWindow(int width, int height, const TRect<int>& workArea, int preferredX, int preferredY) {
     const int left = workArea.x, top = workArea.y;
     const int right = workArea.x + workArea.width, bottom = workArea.y + workArea.height;
     TPoint<int> p;
@@ -68,6 +72,21 @@ TPoint<int> PlaceWindow(int width, int height, const TRect<int>& workArea, int p
     p.y = std::max(preferredY, top + 4);
     if (p.x + width >= right - 4) p.x = right - width - 4;
     if (p.y + height >= bottom - 4) p.y = bottom - height - 4;
+    return p;
+}
+}  // namespace
+
+TPoint<int> PlaceWindow(int clientWidth, int clientHeight, const TRect<int>& workArea, int preferredX, int preferredY,
+                        const WindowFrame& frame) {
+    // SDL places and reports the client area; the rules place the framed window.
+    const int width = clientWidth + frame.left + frame.right, height = clientHeight + frame.top + frame.bottom;
+    if (preferredX != -1) {
+        preferredX -= frame.left;
+        preferredY -= frame.top;
+    }
+    TPoint<int> p = PlaceFramedWindow(width, height, workArea, preferredX, preferredY);
+    p.x += frame.left;
+    p.y += frame.top;
     return p;
 }
 
@@ -145,7 +164,7 @@ TRect<int> SdlMainLoop::WorkArea() const {
 bool SdlMainLoop::ComputeMustRunFullScreen() const {
     int width = 0, height = 0;
     LogicalSize(width, height);
-    return MustRunFullScreen(width, height, WorkArea(), mDesktopWidth, mDesktopHeight);
+    return MustRunFullScreen(width, height, WorkArea(), mDesktopWidth, mDesktopHeight, mFrame);
 }
 
 void SdlMainLoop::Init() {
@@ -200,6 +219,7 @@ void SdlMainLoop::Init() {
     if (const boost::shared_ptr<SoundManager> sound = GetSoundManager()) sound->Initialize();
     app.Startup();
     ShowMainWindow();
+    CheckWindowFrame();
     mCursorManager = GetCursorManager();
 }
 
@@ -247,8 +267,36 @@ void SdlMainLoop::SetUpZoom() {
 void SdlMainLoop::ApplyWindowClientSize() {
     if (mWindow == nullptr) return;
     int w = 0, h = 0;
-    SDL_GetWindowSize(mWindow, &w, &h);
+    if (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_OPENGL) SDL_GL_GetDrawableSize(mWindow, &w, &h);
+    else SDL_GetWindowSize(mWindow, &w, &h);
     ApplyClientSize(w, h);
+}
+
+void SdlMainLoop::CheckWindowFrame() {
+    if (mWindow == nullptr || !mWindowed) return;
+    WindowFrame frame;
+    if (SDL_GetWindowBordersSize(mWindow, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) return;
+    if (frame.left == mFrame.left && frame.top == mFrame.top && frame.right == mFrame.right &&
+        frame.bottom == mFrame.bottom)
+        return;
+    mFrame = frame;
+    if (ComputeMustRunFullScreen()) {
+        // The framed window does not fit after all: full screen from the next pass.
+        mMustRunFullScreen = true;
+        mApplication->SetWindowedAllowed(false);
+        mApplication->SetFullScreenRequested(true);
+        return;
+    }
+    int width = 0, height = 0;
+    LogicalSize(width, height);
+    const TPoint<int> place = PlaceWindow(width, height, WorkArea(), mPreferredX, mPreferredY, mFrame);
+    SDL_SetWindowPosition(mWindow, place.x, place.y);
+}
+
+bool SdlMainLoop::WindowHasFocus() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) return true;
+    return mWindow != nullptr && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
 void SdlMainLoop::ApplyClientSize(int width, int height) {
@@ -271,7 +319,7 @@ void SdlMainLoop::CreateMainWindow() {
     int width = 0, height = 0;
     LogicalSize(width, height);
     const TRect<int> work = WorkArea();
-    const TPoint<int> place = PlaceWindow(width, height, work, mPreferredX, mPreferredY);
+    const TPoint<int> place = PlaceWindow(width, height, work, mPreferredX, mPreferredY, mFrame);
     if (mWindow == nullptr) {
         // The null renderer draws nothing, so it needs no OpenGL surface.
         const bool wantsGl = dynamic_cast<NullRenderer*>(GetRenderer().get()) == nullptr;
@@ -279,9 +327,12 @@ void SdlMainLoop::CreateMainWindow() {
         if (wantsGl) flags |= SDL_WINDOW_OPENGL;
         if (!mWindowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         const std::string title = WideToUtf8(mApplication->GetTitle());
+        // Full screen is made at the desktop's size: without a window manager (or
+        // before it acts) nothing else would resize the window, while SDL reports
+        // the desktop size for it all the same.
         mWindow = mWindowed ? SDL_CreateWindow(title.c_str(), place.x, place.y, width, height, flags)
-                            : SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                               height, flags);
+                            : SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                               mDesktopWidth, mDesktopHeight, flags);
         if (mWindow == nullptr) throw std::runtime_error(std::string("The window could not be created: ") + SDL_GetError());
         if (SdlServices* services = Services()) services->SetMainWindow(mWindow);
         mTranslator.SetMainWindow(mWindow);
@@ -290,12 +341,17 @@ void SdlMainLoop::CreateMainWindow() {
         SDL_SetWindowSize(mWindow, width, height);
         SDL_SetWindowPosition(mWindow, place.x, place.y);
     } else {
+        // Sized first, for the same reason as at creation.
+        SDL_SetWindowSize(mWindow, mDesktopWidth, mDesktopHeight);
+        SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     SDL_ShowWindow(mWindow);
     SDL_RaiseWindow(mWindow);
-    // The window was shown and raised; SDL reports focus changes as they come.
-    mActive = true;
+    // Without a window manager nothing gives a raised window the keyboard focus.
+    if (mApplication->AllowsActivation()) SDL_SetWindowInputFocus(mWindow);
+    // The focus the window really has; SDL reports later changes as they come.
+    mActive = WindowHasFocus();
     mApplication->SetHasFocus(mActive);
     mMinimized = false;
     mMinimizedNow = false;
@@ -327,6 +383,7 @@ void SdlMainLoop::SetWindowed(bool wantWindowed) {
         mClientWidth = w;
         mClientHeight = h;
         CreateMainWindow();
+        CheckWindowFrame();
     } else {
         CreateMainWindow();
         w = mDesktopWidth;
@@ -366,6 +423,9 @@ bool SdlMainLoop::Step() {
     PumpEvents();
     if (mGuard.TakeNotification()) OnNotify();
     ProcessQueuedMessages();
+    // Drawing and the letterbox follow the size the window really has, in both
+    // modes and whether or not a size message came.
+    ApplyWindowClientSize();
     if (mPaused || !mActive || mMinimizedNow) {
         SDL_Delay(1);
         return true;
@@ -443,6 +503,8 @@ void SdlMainLoop::ProcessQueuedMessages() {
         const bool main = m.window == mWindow;
         switch (m.message) {
             case WM_MOVE:
+                // A window manager moves the window when it adds its frame.
+                if (main) CheckWindowFrame();
                 if (main && mWindowed) {
                     const Uint32 flags = SDL_GetWindowFlags(mWindow);
                     if (!(flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_HIDDEN)))

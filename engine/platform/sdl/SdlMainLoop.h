@@ -26,14 +26,21 @@ class KelmAppBase;
 
 // ---- Window placement ----
 
-// True when a window of the logical size does not fit the desktop's work area
-// (right edge and bottom compared strictly), or the desktop is not larger than the
-// logical screen.
-bool MustRunFullScreen(int width, int height, const TRect<int>& workArea, int desktopWidth, int desktopHeight);
-// Where a windowed window of that size goes: centred horizontally and 38.2 % down
-// the free height when preferredX is -1; otherwise the preferred point, kept at
-// least 4 pixels inside the work area.
-TPoint<int> PlaceWindow(int width, int height, const TRect<int>& workArea, int preferredX, int preferredY);
+// The window manager's frame around the client area, in pixels.
+struct WindowFrame {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// True when a window of the logical size with its frame does not fit the
+// desktop's work area (right edge and bottom compared strictly), or the desktop is
+// not larger than the logical screen.
+bool MustRunFullScreen(int width, int height, const TRect<int>& workArea, int desktopWidth, int desktopHeight,
+                       const WindowFrame& frame = WindowFrame());
+// Where the client area of a windowed window of that size goes: the framed window
+// centred horizontally and 38.2 % down the free height when preferredX is -1;
+// otherwise at the preferred point, kept at least 4 pixels inside the work area.
+TPoint<int> PlaceWindow(int width, int height, const TRect<int>& workArea, int preferredX, int preferredY,
+                        const WindowFrame& frame = WindowFrame());
 
 // ---- Termination signals ----
 
@@ -78,6 +85,12 @@ private:
     // client area, when it differs from what they were given.
     void ApplyClientSize(int width, int height);
     void ApplyWindowClientSize();
+    // The frame the window manager put around a windowed window, once it is known;
+    // a window that no longer fits with it makes the game run full screen.
+    void CheckWindowFrame();
+    // The window's real focus; a display without keyboard focus (offscreen) counts
+    // its window as focused.
+    bool WindowHasFocus() const;
 
     SDL_Window* mWindow = nullptr;
     int mDesktopWidth = 0;
@@ -92,6 +105,7 @@ private:
     bool mMustRunFullScreen = false;
     int mPreferredX = -1;
     int mPreferredY = -1;
+    WindowFrame mFrame;
     // The window settings are written back only once they were read (and this
     // copy is the one that runs).
     bool mWindowSettingsRead = false;

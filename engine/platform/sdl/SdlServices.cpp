@@ -11,6 +11,8 @@
 
 #include "engine/core/Threads.h"
 #include "engine/io/Files.h"
+#include "engine/shell/KelmAppBase.h"
+#include "engine/shell/System.h"
 #include "engine/core/TextUtils.h"
 
 namespace Kelm {
@@ -80,6 +82,11 @@ bool SdlServices::SetClipboardText(const std::string& text) {
 }
 
 void SdlServices::Sleep(int milliseconds) { SleepMs(milliseconds); }
+
+bool SdlServices::IsLoadingInProgress() {
+    const boost::shared_ptr<KelmAppBase> app = GetApp();
+    return app && app->IsLoading();
+}
 
 int SdlServices::ShowMessage(const std::string& text) { return ShowMessageBox(mWindow, text, "2D Game Message", 0); }
 

@@ -29,6 +29,9 @@ public:
     int GetProcessId() override;
     std::wstring GetExecutablePath() override;
 
+protected:
+    bool IsLoadingInProgress() override;
+
 private:
     SDL_Window* mWindow = nullptr;
     std::string mLocaleName;
@@ -43,6 +46,8 @@ int ShowMessageBox(SDL_Window* window, const std::string& text, const std::strin
 // Opens only http:// and https:// addresses without control characters, never
 // through a shell; true when the address was handed to the desktop.
 bool OpenURL(const std::string& url);
+// The game's shell request: only web addresses open (OpenURL); the flag is unused.
+inline bool OpenWithShell(const std::string& target, bool = false) { return OpenURL(target); }
 // The rule OpenURL applies.
 bool IsOpenableUrl(const std::string& url);
 

@@ -170,12 +170,12 @@ bool GlTexture::LoadDds(const std::string& fileName, int width, int height) {
         ReleaseGlObjects(renderer.get());
         FreePixels();
     }
-    // Block data of another size than the picture's blocks would be read or
-    // decoded out of range later.
+    // The top level comes first; smaller mipmap levels may follow and are not
+    // used. Less data than the top level would be read or decoded out of range.
     const size_t expected = DxtDataSize(kDxt5, width, height);
-    if (static_cast<size_t>(dataSize) != expected) {
-        std::fprintf(stderr, "GlTexture: %s.dds holds %d bytes of block data; a %d x %d picture needs %zu\n",
-                     fileName.c_str(), dataSize, width, height, expected);
+    if (static_cast<size_t>(dataSize) < expected) {
+        std::fprintf(stderr, "GlTexture: %s.dds holds %d bytes of block data, fewer than the %zu of a %d x %d picture\n",
+                     fileName.c_str(), dataSize, expected, width, height);
         PakFClose(file);
         return false;
     }

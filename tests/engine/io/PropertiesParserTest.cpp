@@ -45,14 +45,37 @@ TEST(PropertiesParser, SpreadsheetLayout) {
         "<Row><Cell><Data ss:Type=\"String\">HELLO</Data></Cell><Cell><Data>Hello &amp; welcome</Data></Cell></Row>\n"
         "<Row><Cell><Data>ONLY_ID</Data></Cell></Row>\n"
         "<Row><Cell><Data>THREE</Data></Cell><Cell><Data>a</Data></Cell><Cell><Data>skipped</Data></Cell></Row>\n"
-        "<Row><Cell><Data>PREFIXED</Data></Cell><Cell><ss:Data>lost</ss:Data></Cell></Row>\n"
+        "<Row><Cell><Data>PREFIXED</Data></Cell><Cell><ss:Data>kept</ss:Data></Cell></Row>\n"
         "<Row><Cell/><Cell><Data>no id: dropped</Data></Cell></Row>\n"
         "<Row><Cell><Data></Data></Cell><Cell><Data>empty id: dropped</Data></Cell></Row>\n"
         "<Row ss:Height=\"30\"><Cell ss:StyleID=\"s1\"><Data>MULTI</Data></Cell>"
         "<Cell><Data>two&#10;lines \xE2\x80\xA6</Data></Cell></Row>\n";
     EXPECT_TRUE(parser.ParseFile(Write("sheet.xml", Sheet(rows)))) << parser.GetErrorText();
     EXPECT_EQ(parser.GetErrorText(), "");
-    EXPECT_EQ(Dump(app), "HELLO=Hello & welcome;MULTI=two\nlines \xE2\x80\xA6;ONLY_ID=;PREFIXED=;THREE=a;");
+    EXPECT_EQ(Dump(app), "HELLO=Hello & welcome;MULTI=two\nlines \xE2\x80\xA6;ONLY_ID=;PREFIXED=kept;THREE=a;");
+    EXPECT_EQ(parser.GetRowCount(), 5);
+}
+
+// A table as a spreadsheet program saves it ("XML Spreadsheet 2003"): prefixed
+// worksheet and table, empty cells left out with the next one numbered, a number
+// cell, a multi-line cell and a character beyond U+FFFF.
+TEST(PropertiesParser, SpreadsheetProgramExport) {
+    TableApp app;
+    PropertiesParser parser(&app);
+    const std::string path = std::string(KELM_SOURCE_DIR) + "/tests/corpus/texttable/ok_spreadsheet_export.xml";
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(parser.ParseFile(path)) << parser.GetErrorText();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "PropertiesParser: row 4 of '" + path + "' has no id in its first column; the row is skipped\n");
+    EXPECT_EQ(parser.GetRowCount(), 6);
+    const KelmAppBase::TextTable& t = app.Table();
+    ASSERT_EQ(t.size(), 6u) << Dump(app);
+    EXPECT_EQ(t.at("COMMON_TITLE"), L"Morvane Tovin");
+    EXPECT_EQ(t.at("LEVEL_GOAL"), L"1500");
+    EXPECT_EQ(t.at("NO_TEXT"), L"") << "the third column is no text";
+    EXPECT_EQ(t.at("HINT_WELCOME"), L"Welcome!\nDrag a guest to a room.");
+    EXPECT_EQ(t.at("SMILE"), std::wstring(L"Well done ") + wchar_t(0xD83D) + wchar_t(0xDE00) + L" " + wchar_t(0x2026));
+    EXPECT_EQ(t.at("AFTER_GAP"), L"<b> & more");
 }
 
 TEST(PropertiesParser, RecordLayout) {
@@ -66,6 +89,7 @@ TEST(PropertiesParser, RecordLayout) {
         "</Dataroot>\r\n";
     EXPECT_TRUE(parser.ParseFile(Write("records.xml", xml))) << parser.GetErrorText();
     EXPECT_EQ(Dump(app), "=no id;A=first;B=;");
+    EXPECT_EQ(parser.GetRowCount(), 3);
 }
 
 TEST(PropertiesParser, ErrorsNameWhatLineAndFile) {

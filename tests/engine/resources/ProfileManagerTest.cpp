@@ -65,6 +65,10 @@ TEST(ProfileManager, ListFollowsTheFilesAndCreationFillsTheFirstGap) {
     ASSERT_TRUE(env.manager->LoadProfileByName(bert, L"Bert"));
     EXPECT_EQ(bert->GetFilePath(), "Profile_02");
     EXPECT_FALSE(env.manager->LoadProfileByName(bert, L"Nobody"));
+    // The game's form: a display name.
+    boost::shared_ptr<PlayerProfile> carl;
+    ASSERT_TRUE(env.manager->LoadProfile(carl, L"Carl"));
+    EXPECT_EQ(carl->GetFilePath(), "Profile_03");
 }
 
 TEST(ProfileManager, TenProfilesRefuseAnEleventh) {

@@ -181,6 +181,35 @@ TEST(EditWidgetKeys, EnterHandsTheTextToTheListenerAndTabMovesTheFocus) {
     scene.env.wm().RemoveWidget(&next);
 }
 
+// A listener written with the game's names hears the same calls.
+class GameListener : public EditListener {
+public:
+    void OnTextSubmitted(int id, const std::wstring& text) override {
+        entered.push_back(Fmt("%d:", id) + NarrowString(text));
+    }
+    bool AcceptKey(int, int key) override { return key != kHome; }
+    bool AcceptChar(int, wchar_t c) override { return c != L'#'; }
+    bool ValidateText(int, const std::wstring& text, bool&) override { return text.find(L'z') == std::wstring::npos; }
+    std::vector<std::string> entered;
+};
+
+TEST(EditWidgetKeys, TheGamesListenerNamesAreCalled) {
+    ControlEnvironment env;
+    GlyphFont font;
+    GameListener listener;
+    EditWidget field(5, &listener);
+    field.SetFont(&font);
+    field.Resize(10.0f, 10.0f, 200, 30);
+    env.wm().AddWidget(&field);
+    env.wm().SetFocus(&field);
+    for (wchar_t c : std::wstring(L"a#bz")) env.wm().KeyChar(c);
+    env.wm().KeyDown(kHome);  // refused: the caret stays at the end
+    env.wm().KeyChar(L'c');
+    env.wm().KeyDown(kEnter);
+    EXPECT_EQ(listener.entered, std::vector<std::string>{"5:abc"});
+    env.wm().RemoveAllWidgets(false, false);
+}
+
 TEST(EditWidgetKeys, WithoutAFontNothingHappens) {
     FieldScene scene;
     scene.field.SetFont(nullptr);

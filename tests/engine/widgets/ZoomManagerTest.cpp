@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/scene/Clip.h"
+
 namespace Kelm {
 namespace {
 
@@ -13,6 +15,15 @@ void SetScreenMode(ZoomManager& z, int w, int h, bool fullScreen) {
     z.SetZoom(0);
     z.SetWindowSize(w, h, fullScreen);
     z.Recompute();
+}
+
+// A zoomed rectangle of half the screen's size, fully zoomed in.
+void ZoomInOnHalf(ZoomManager& z) {
+    ZoomLayout layout;
+    layout.mWhole = DRect(0, 0, 1024, 768);
+    layout.mZoomed = DRect(0, 0, 512, 384);
+    z.SetLayout(layout);
+    z.SetZoom(1);
 }
 
 void ExpectRect(const DRect& r, double x, double y, double w, double h) {
@@ -88,11 +99,7 @@ TEST(ZoomManager, ZoomCenterAndPan) {
     EXPECT_EQ(z.GetCenter(), KelmVector2(512, 384));
 
     // A half-size zoomed rectangle lets the centre move, clamped to the bounds.
-    ZoomLayout layout;
-    layout.mWhole = DRect(0, 0, 1024, 768);
-    layout.mZoomed = DRect(0, 0, 512, 384);
-    z.SetLayout(layout);
-    z.SetZoom(1);
+    ZoomInOnHalf(z);
     z.SetCenter(0, 0);
     EXPECT_EQ(z.GetCenter(), KelmVector2(256, 192));
     z.SetCenter(600, 300);
@@ -127,6 +134,34 @@ TEST(ZoomManager, ViewMatricesMapScreenToView) {
     KelmVector2 back;
     z.GetInverseViewMatrix().TransformPoint(back, p);
     EXPECT_NEAR(back.x, 0, 1e-3);
+}
+
+TEST(ZoomManager, ClipPositionsBetweenScreenAndZoomedView) {
+    // Zoomed in on the half-size view (344, 108, 512, 384) in a 1024 x 768 window:
+    // a screen point lands at half its distance from the view's corner.
+    ZoomManager z;
+    SetScreenMode(z, 1024, 768, false);
+    ZoomInOnHalf(z);
+    z.SetCenter(600, 300);
+    z.Recompute();
+
+    const Clip::Ptr item = Clip::Create("item");
+    Clip& clip = *item;
+    clip.SetTranslation(100, 50);
+    z.RemapClipPosition(clip);
+    EXPECT_NEAR(clip.GetTranslation().x, 394, 1e-3);
+    EXPECT_NEAR(clip.GetTranslation().y, 133, 1e-3);
+    z.UnmapClipPosition(clip);
+    EXPECT_NEAR(clip.GetTranslation().x, 100, 1e-3);
+    EXPECT_NEAR(clip.GetTranslation().y, 50, 1e-3);
+    const KelmVector2 back = z.UnmapPoint(394, 133);
+    EXPECT_NEAR(back.x, 100, 1e-3);
+    EXPECT_NEAR(back.y, 50, 1e-3);
+
+    clip.SetTranslation(600, 300);  // the view's centre: the screen's
+    z.RemapClipPositionToScreen(clip);
+    EXPECT_NEAR(clip.GetTranslation().x, 512, 1e-3);
+    EXPECT_NEAR(clip.GetTranslation().y, 384, 1e-3);
 }
 
 }  // namespace

@@ -214,25 +214,35 @@ TEST(OpenAlSound, InstanceLifecycle) {
     EXPECT_TRUE(loop->IsReleased());
 }
 
+// The mono sound (the WAV) and the stereo one (the two-channel Ogg) alike: OpenAL
+// places only mono sources unless a stereo one is down-mixed for it.
 TEST(OpenAlSound, TheMixCarriesLevelAndPan) {
-    Fixture f;
-    ASSERT_TRUE(f.manager.LoadSound(1, f.dir + "tone"));
-    const boost::shared_ptr<SoundInstance> s = f.manager.GetSoundInstance(1);
-    s->Play(true, true);
-    const Peaks centre = Render(*f.device, 0.2f);
-    EXPECT_GT(centre.left, 2000);
-    EXPECT_NEAR(centre.left, centre.right, centre.left / 10);
+    for (const char* base : {"tone", "both"}) {
+        SCOPED_TRACE(base);
+        Fixture f;
+        ASSERT_TRUE(f.manager.LoadSound(1, f.dir + base));
+        const boost::shared_ptr<SoundInstance> s = f.manager.GetSoundInstance(1);
+        s->Play(true, true);
+        const Peaks centre = Render(*f.device, 0.2f);
+        EXPECT_GT(centre.left, 2000);
+        EXPECT_NEAR(centre.left, centre.right, centre.left / 10);
 
-    s->SetPan(kPanRight);
-    Render(*f.device, 0.05f);  // the mixer glides to a new pan or gain
-    const Peaks right = Render(*f.device, 0.2f);
-    EXPECT_GT(right.right, right.left * 4);
+        for (int pan : {kPanRight, kPanLeft}) {
+            SCOPED_TRACE(pan);
+            s->SetPan(pan);
+            Render(*f.device, 0.05f);  // the mixer glides to a new pan or gain
+            const Peaks p = Render(*f.device, 0.2f);
+            const int near = pan > 0 ? p.right : p.left, far = pan > 0 ? p.left : p.right;
+            EXPECT_GT(near, 2000);
+            EXPECT_GT(near, far * 4);
+        }
 
-    f.manager.Mute(true);
-    Render(*f.device, 0.05f);
-    // Silence, but for the output's dither.
-    const Peaks muted = Render(*f.device, 0.2f);
-    EXPECT_LE(muted.left + muted.right, 8);
+        f.manager.Mute(true);
+        Render(*f.device, 0.05f);
+        // Silence, but for the output's dither.
+        const Peaks muted = Render(*f.device, 0.2f);
+        EXPECT_LE(muted.left + muted.right, 8);
+    }
 }
 
 TEST(OpenAlSound, WithoutADeviceEverythingIsSilentButAnswers) {

@@ -259,17 +259,19 @@ TEST(CursorBuiltIns, MadeOnceBetweenCreateAndDestroy) {
 
 // ---- The engine-drawn cursor ----
 
-// Every tenth of a second the next cel.
-class AnimatedCursors : public ICursorManager {
-protected:
-    int GetCelAtTime(Image*, int hundredths) override { return hundredths / 10; }
-};
-
 TEST(CursorDrawing, CelOfAnAnimatedSheetOverTime) {
-    PixelImage sheet(64, 32);  // 4 x 2 cels of 16 x 16
+    // The sheet's record as the manifest gives it: 4 x 2 cels of 16 x 16, a loop
+    // with the next cel every 100 ms.
+    PixelImage sheet(64, 32);
     sheet.SetCels(16, 16);
+    sheet.record.mRows = 2;
+    sheet.record.mCols = 4;
+    sheet.record.mAnim.mKind = ImageAnimInfo::kLoop;
+    sheet.record.mAnim.mFrameDelay = 100;
+    sheet.record.mAnim.Compute(8, 0, 0, 0);
     PixelImage single(16, 16);
     single.SetCels(16, 16);
+    single.record.mAnim = sheet.record.mAnim;
     struct Case {
         float time;
         TRect<int> sheetCel;
@@ -278,7 +280,7 @@ TEST(CursorDrawing, CelOfAnAnimatedSheetOverTime) {
         {0.405f, {0, 16, 16, 16}}, {0.705f, {48, 16, 16, 16}}, {0.805f, {0, 0, 16, 16}},
     };
     for (const Case& c : cases) {
-        AnimatedCursors m;
+        ICursorManager m;
         m.AdvanceCursor(c.time);
         EXPECT_EQ(m.GetAnimationTime(), c.time);
         EXPECT_EQ(m.GetCursorCelRect(&sheet), c.sheetCel) << c.time;

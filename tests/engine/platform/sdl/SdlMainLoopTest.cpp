@@ -163,6 +163,24 @@ TEST_F(SdlMainLoopTest, WindowEventsReachTheApplication) {
     ShutDown();
 }
 
+// A window whose size is not what the loop asked for (a window manager that did
+// not resize it, or not yet) is drawn at the size it has, letterboxed within it.
+TEST_F(SdlMainLoopTest, DrawingFollowsTheWindowsRealSize) {
+    loop.Init();
+    ASSERT_TRUE(loop.IsFullScreen());
+    SDL_SetWindowFullscreen(loop.GetWindow(), 0);
+    SDL_SetWindowSize(loop.GetWindow(), 1000, 600);
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_WINDOWEVENT);  // no size message reaches the loop
+    loop.Step();
+    const DRect dest = system.mZoomManager->GetDestRect();
+    EXPECT_NEAR(dest.x, 100, 0.01);
+    EXPECT_NEAR(dest.y, 0, 0.01);
+    EXPECT_NEAR(dest.width, 800, 0.01);
+    EXPECT_NEAR(dest.height, 600, 0.01);
+    ShutDown();
+}
+
 TEST_F(SdlMainLoopTest, TerminationSignalQuitsOnTheMainThreadAndSettingsAreSaved) {
     loop.Init();
     // The offscreen desktop is no larger than the logical screen: full screen only.

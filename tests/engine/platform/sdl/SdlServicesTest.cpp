@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "engine/io/Files.h"
+#include "engine/shell/KelmAppBase.h"
+#include "engine/shell/System.h"
 
 namespace Kelm {
 namespace {
@@ -49,6 +51,40 @@ TEST(SdlServices, ClockAdvancesAndSleeps) {
     const uint32_t before = services.GetMilliseconds();
     services.Sleep(5);
     EXPECT_GE(static_cast<uint32_t>(services.GetMilliseconds() - before), 5u);
+}
+
+// Loading for the first three questions, then idle.
+class LoadingApp : public KelmAppBase {
+public:
+    bool IsLoading() override { return ++asked <= 3; }
+    bool LoadTextTables() override { return true; }
+    std::string GetFolderPrefix() override { return "Morvane"; }
+    int asked = 0;
+};
+
+// Counts the pauses instead of sleeping.
+class CountingServices : public SdlServices {
+public:
+    void Sleep(int milliseconds) override { sleeps.push_back(milliseconds); }
+    std::vector<int> sleeps;
+};
+
+TEST(SdlServices, AllocationWaitsUntilNoGroupLoads) {
+    System system;
+    System* previous = System::Instance();
+    System::SetInstance(&system);
+    boost::shared_ptr<LoadingApp> app(new LoadingApp);
+    system.mApplication = app;
+    CountingServices services;
+    const std::unique_ptr<uint8_t[]> block = services.AllocateWhenIdle(64);
+    EXPECT_TRUE(block);
+    EXPECT_EQ(services.sleeps, (std::vector<int>{50, 50, 50}));
+    EXPECT_EQ(app->asked, 4);
+    EXPECT_FALSE(services.AllocateWhenIdle(-1));
+    system.mApplication.reset();
+    System::SetInstance(previous);
+    // Without an application nothing is loading.
+    EXPECT_TRUE(services.AllocateWhenIdle(0));
 }
 
 TEST(OpenURL, OnlyHttpAndHttpsWithoutControlCharacters) {

@@ -22,6 +22,14 @@ TEST(WindowPlacement, MustRunFullScreen) {
     };
     for (const auto& r : rows)
         EXPECT_EQ(MustRunFullScreen(1024, 768, r.work, r.desktopWidth, r.desktopHeight), r.full) << r.name;
+
+    // The window manager's frame counts: a title bar of 30 and borders of 4.
+    WindowFrame frame;
+    frame.left = frame.right = frame.bottom = 4;
+    frame.top = 30;
+    EXPECT_FALSE(MustRunFullScreen(1024, 768, {0, 0, 1280, 803}, 1280, 832, frame));
+    EXPECT_TRUE(MustRunFullScreen(1024, 768, {0, 0, 1280, 802}, 1280, 832, frame)) << "one pixel short with the frame";
+    EXPECT_TRUE(MustRunFullScreen(1024, 768, {0, 0, 1032, 1000}, 1280, 1024, frame)) << "too narrow with the frame";
 }
 
 TEST(WindowPlacement, PlaceWindow) {
@@ -44,6 +52,17 @@ TEST(WindowPlacement, PlaceWindow) {
         EXPECT_EQ(p.x, r.x) << r.name;
         EXPECT_EQ(p.y, r.y) << r.name;
     }
+
+    // With a frame the framed window follows the rules; the result is the client
+    // area's corner, and a stored client position comes back unchanged.
+    WindowFrame frame;
+    frame.left = frame.right = frame.bottom = 4;
+    frame.top = 30;
+    const TRect<int> work(0, 0, 1920, 1040);
+    EXPECT_EQ(PlaceWindow(1024, 768, work, -1, -1, frame), TPoint<int>(444 + 4, 90 + 30));
+    EXPECT_EQ(PlaceWindow(1024, 768, work, 100, 50, frame), TPoint<int>(100, 50));
+    EXPECT_EQ(PlaceWindow(1024, 768, work, 0, 0, frame), TPoint<int>(8, 34)) << "the frame kept 4 pixels inside";
+    EXPECT_EQ(PlaceWindow(1024, 768, work, 1500, 500, frame), TPoint<int>(1920 - 4 - 4 - 1024, 1040 - 4 - 4 - 768));
 }
 
 }  // namespace

@@ -89,11 +89,26 @@ TEST_F(GlTextures, DdsBlocksDecodedWithoutS3tc) {
     EXPECT_EQ(texture->GetDataSize(), 8 * 8 * 4);
 }
 
-// Block data of another size than the picture's blocks is refused.
-TEST_F(GlTextures, DdsDataMustMatchThePictureExactly) {
+// A DXT5 file with three mipmap levels below its 8 x 8 top, as an image editor
+// writes it (ImageMagick: red, green / blue, white quarters): the top level draws.
+TEST_F(GlTextures, MipmappedDdsDrawsItsTopLevel) {
+    const std::filesystem::path fixture = std::filesystem::path(KELM_SOURCE_DIR) / "tests/corpus/image/ok_mipmapped_dxt5";
+    ASSERT_EQ(std::filesystem::file_size(fixture.string() + ".dds"), 128u + 64 + 16 + 16 + 16);
+    boost::shared_ptr<ImageTexture> texture = renderer->CreateTexture();
+    ASSERT_TRUE(texture->Load(fixture.string(), 8, 8));
+    EXPECT_EQ(texture->GetDataSize(), 64);
+    DrawAndCheckBlocks(*ImageOf(texture, 8, 8));
+}
+
+// Block data shorter than the picture's top level is refused, with a line naming the file.
+TEST_F(GlTextures, DdsDataMustHoldTheTopLevel) {
     boost::shared_ptr<ImageTexture> texture = renderer->CreateTexture();
     const std::string shortFile = WriteDds("short", 16);
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(texture->LoadDds(shortFile, 8, 8));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "GlTexture: " + shortFile + ".dds holds 48 bytes of block data, fewer than the 64 of a 8 x 8 picture\n");
+    EXPECT_TRUE(texture->LoadDds(WriteDds("longer"), 4, 8)) << "more than the top level is fine";
     EXPECT_FALSE(texture->LoadDds(WriteDds("whole"), 16, 16));
     EXPECT_FALSE(texture->LoadDds(WriteDds("whole"), 0, 8));
     EXPECT_TRUE(texture->LoadDds(WriteDds("whole"), 8, 8));

@@ -81,7 +81,8 @@ bool ResourceManager::LoadManifest(const std::string& path) {
     mParserOpen = mParser->OpenFile(path, UTFReader::kSingleByte, true);
     bool ok = mParserOpen;
     if (!ok) {
-        Fail("Resource file not found: " + path);
+        const std::string why = mParser->GetOpenError();
+        Fail(why.empty() ? "Resource file not found: " + path : "Resource file " + path + " " + why);
     } else {
         XMLElement e(false);
         bool rootFound = false;

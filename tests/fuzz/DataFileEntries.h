@@ -113,16 +113,21 @@ inline Outcome ReadTextTable(const std::string& path) {
     return outcome;
 }
 
-// The values of every id="..." in the file: the candidates for group names.
-inline std::vector<std::string> IdValues(const std::string& path) {
-    std::vector<std::string> ids;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return ids;
+inline std::string FileBytes(const std::string& path) {
     std::string text;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return text;
     char chunk[4096];
     size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
     std::fclose(f);
+    return text;
+}
+
+// The values of every id="..." in the file: the candidates for group names.
+inline std::vector<std::string> IdValues(const std::string& path) {
+    std::vector<std::string> ids;
+    const std::string text = FileBytes(path);
     for (size_t at = text.find("id=\""); at != std::string::npos; at = text.find("id=\"", at + 1)) {
         const size_t end = text.find('"', at + 4);
         if (end != std::string::npos) ids.push_back(text.substr(at + 4, end - at - 4));
@@ -201,16 +206,7 @@ inline Outcome ReadFontFile(const std::string& path) {
 // loaded again.
 inline Outcome ReadProfileFile(const std::string& path) {
     Outcome outcome;
-    const std::string bytes = [&] {
-        std::string text;
-        FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f) return text;
-        char chunk[4096];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
-        std::fclose(f);
-        return text;
-    }();
+    const std::string bytes = FileBytes(path);
     std::string pattern = (std::filesystem::temp_directory_path() / "kelm_fuzz_profile.XXXXXX").string();
     if (!::mkdtemp(&pattern[0])) return Outcome{false, "no scratch folder"};
     const std::filesystem::path folder = pattern;

@@ -45,14 +45,20 @@ TEST(GameRun, SecondStartHandsOverAndEndsAtOnce) {
     EXPECT_EQ(code, 0) << first.Stderr();
 }
 
-TEST(GameRun, BrokenTextTableEndsWithCodeTwoNamingTheFile) {
-    // The executable beside a data folder of the test's own.
-    Sandbox box;
+// The executable beside a data folder of the test's own (the folder the game's
+// search folder names: <root>/Morvane/data/Game).
+fs::path GameBesideItsOwnData(const Sandbox& box) {
     fs::create_directories(box.root / "bin");
     const fs::path exe = box.root / "bin" / "game";
     std::error_code ec;
     fs::create_hard_link(KELM_GAME_EXE, exe, ec);
     if (ec) fs::copy_file(KELM_GAME_EXE, exe);
+    return exe;
+}
+
+TEST(GameRun, BrokenTextTableEndsWithCodeTwoNamingTheFile) {
+    Sandbox box;
+    const fs::path exe = GameBesideItsOwnData(box);
     const fs::path table = box.root / "Morvane" / "data" / "Game" / "properties" / "localized" / "Text.xml";
     fs::create_directories(table.parent_path());
     std::ofstream(table) << "<Workbook><Worksheet><Table>\n<Row><Cell><Data>A</Data></Cell></Row>\n<Row x=\"";
@@ -129,11 +135,7 @@ TEST(GameRun, ManifestValuesThatAskForTooMuchEndWithCodeTwo) {
     for (const char* image : images) {
         SCOPED_TRACE(image);
         Sandbox box;
-        fs::create_directories(box.root / "bin");
-        const fs::path exe = box.root / "bin" / "game";
-        std::error_code ec;
-        fs::create_hard_link(KELM_GAME_EXE, exe, ec);
-        if (ec) fs::copy_file(KELM_GAME_EXE, exe);
+        const fs::path exe = GameBesideItsOwnData(box);
         const fs::path properties = box.root / "Morvane" / "data" / "Game" / "properties";
         fs::create_directories(properties);
         fs::copy(fs::path(KELM_SOURCE_DIR) / "data" / "properties" / "localized", properties / "localized");

@@ -150,7 +150,8 @@ public:
         bool isFolder = false;
         const int64_t size = OpenFileSize(mFile, &isFolder);
         if (size < 0) why = isFolder ? "it is a folder" : "it is no regular file";
-        else if (size > kMaxProfileBytes) why = FormatStringAnyLength("it is larger than %d MB", int(kMaxProfileBytes >> 20));
+        else if (size > kMaxProfileBytes)
+            why = FormatStringAnyLength("it is larger than %d MB", static_cast<int>(kMaxProfileBytes >> 20));
         if (!why.empty()) return false;
         mBuffer.reset(new ProfileStreamBuf(mFile));
         mStream.rdbuf(mBuffer.get());
@@ -255,10 +256,8 @@ void ProfileManager::LoadGlobalConfiguration() {
     ScanProfiles();
     if (LoadProfile(mSettings, GlobalConfigName)) return;
 
-    std::wstring path;
-    const std::string file = WithXmlExtension(GlobalConfigName);
     // The defaults would replace it at the next save: keep the player's file.
-    if (UserDataPath(file, path) && FileExistsWide(path)) SetAside(file, "the settings file", "using the default settings");
+    SetAside(WithXmlExtension(GlobalConfigName), "the settings file", "using the default settings");
     mSettings.reset(new PlayerProfile());
     mSettings->m_Name = L"Global Configuration Profile";
     mSettings->msFilePath = GlobalConfigName;
@@ -266,11 +265,13 @@ void ProfileManager::LoadGlobalConfiguration() {
 
 void ProfileManager::SetAside(const std::string& file, const char* what, const char* instead) const {
     std::wstring path;
-    if (!UserDataPath(file, path)) return;
+    // Only a damaged file goes aside; a folder of that name is left where it is.
+    if (!UserDataPath(file, path) || !FileExistsWide(path)) return;
     const std::string from = WideToUtf8(path);
     // An earlier file kept aside is never replaced.
     std::string to = from + kUnreadableSuffix;
-    for (int n = 2; FileExistsWide(Utf8ToWide(to)) && n <= 100; ++n) to = from + kUnreadableSuffix + "." + std::to_string(n);
+    for (int n = 2; FileExistsWide(Utf8ToWide(to)) && n <= 100; ++n)
+        to = from + kUnreadableSuffix + "." + std::to_string(n);
     if (!FileExistsWide(Utf8ToWide(to)) && std::rename(from.c_str(), to.c_str()) == 0)
         std::cerr << "ProfileManager: " << what << " cannot be read; kept as \"" << to << "\", " << instead << "\n";
     else

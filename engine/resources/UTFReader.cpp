@@ -69,7 +69,8 @@ bool UTFReader::LoadIntoMemory() {
     const size_t capacity = static_cast<size_t>(measured);
     mBuffer.reset(new (std::nothrow) char[capacity + 1]);
     if (!mBuffer) {
-        mLoadError = FormatStringAnyLength("cannot be read: no memory for its %lld bytes", static_cast<long long>(measured));
+        mLoadError =
+            FormatStringAnyLength("cannot be read: no memory for its %lld bytes", static_cast<long long>(measured));
         return false;
     }
     PakFSeek(mFile, 0, 0);

@@ -164,7 +164,8 @@ TEST_F(FontTest, AnUnusableDefinitionIsReportedWithTheReason) {
         testing::internal::CaptureStderr();
         EXPECT_FALSE(font.Load("FONT", "fonts/Bad.txt"));
         const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(said, std::string("SimpleFont: the font definition 'fonts/Bad.txt' cannot be used: ") + r.reason + "\n");
+        EXPECT_EQ(said,
+                  std::string("SimpleFont: the font definition 'fonts/Bad.txt' cannot be used: ") + r.reason + "\n");
         EXPECT_EQ(loads.Entries(), std::vector<std::string>{});
     }
     std::filesystem::create_directories(folder / "fonts/Folder.txt");

@@ -236,7 +236,8 @@ TEST(PakArchive, LargeFilesAndFoldersAreMeasuredForWhatTheyAre) {
     const fs::path root = FreshFolder("large");
     const uint64_t bigSize = 0x80000010u;
     const fs::path archive = root / "big.pak";
-    WriteBytes(archive, RawArchive(kPakMagic, 0, {{"big.bin", static_cast<uint32_t>(bigSize)}, {"tail.txt", 5}}, true, ""));
+    WriteBytes(archive,
+               RawArchive(kPakMagic, 0, {{"big.bin", static_cast<uint32_t>(bigSize)}, {"tail.txt", 5}}, true, ""));
     fs::resize_file(archive, fs::file_size(archive) + bigSize);
     {
         std::string tail = "hello";

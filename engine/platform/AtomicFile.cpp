@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <ctime>
 #include <cstdio>
@@ -47,8 +46,10 @@ std::string TempPrefixFor(const std::string& fileName) { return "." + fileName +
 bool IsTempNameFor(const std::string& name, const std::string& fileName) {
     const std::string prefix = TempPrefixFor(fileName);
     if (name.size() != prefix.size() + kTempRandomLength || name.compare(0, prefix.size(), prefix) != 0) return false;
-    for (size_t i = prefix.size(); i < name.size(); ++i)
-        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    for (size_t i = prefix.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
     return true;
 }
 
@@ -134,10 +135,6 @@ bool WriteFileAtomically(const std::wstring& path, const std::string& bytes) {
     AtomicFileWriter out(path);
     return out.Write(bytes.data(), bytes.size()) && out.Commit();
 }
-
-}  // namespace Kelm
-
-namespace Kelm {
 
 std::vector<std::string> RemoveStaleTemporaryFilesOf(const std::wstring& folder,
                                                      const std::vector<std::string>& fileNames) {

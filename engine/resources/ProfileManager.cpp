@@ -93,9 +93,15 @@ size_t WholeSequences(const std::string& bytes) {
 // block at a time, so the file is never held whole. Once sealed it serves only the
 // document's closing tag: the archive checks that tag when it is destroyed, where
 // a failure cannot be reported and would end the program.
+//
+// The archive sizes a collection by its "count" before reading the items, so a
+// count is checked against what the file can hold (an item takes at least
+// "<item></item>"); a larger one ends the input, and the file is damaged.
 class ProfileStreamBuf : public std::wstreambuf {
 public:
-    explicit ProfileStreamBuf(FILE* file) : mFile(file) {}
+    ProfileStreamBuf(FILE* file, int64_t size) : mFile(file), mCountLimit(static_cast<uint64_t>(size) / 13) {}
+
+    bool HasImpossibleCount() const { return mImpossibleCount; }
 
     void Seal() {
         mFile = nullptr;
@@ -116,6 +122,13 @@ protected:
             if (n == 0) mFile = nullptr;
             mUnits = Utf8ToWide(mPending.substr(0, whole));
             mPending.erase(0, whole);
+            // The input ends where the count would have been read.
+            const size_t bad = FirstImpossibleCount(mUnits);
+            if (bad != std::wstring::npos) {
+                mImpossibleCount = true;
+                mFile = nullptr;
+                mUnits.resize(bad);
+            }
         }
         if (mUnits.empty()) return traits_type::eof();
         setg(&mUnits[0], &mUnits[0], &mUnits[0] + mUnits.size());
@@ -123,9 +136,44 @@ protected:
     }
 
 private:
+    // Follows every "<count>" through the blocks, as the archive reads it (white
+    // space and a plus sign may come before the digits); the position of the
+    // first digit of a count too large, or npos.
+    size_t FirstImpossibleCount(const std::wstring& units) {
+        static const wchar_t kTag[] = L"<count>";
+        const size_t tagLength = sizeof kTag / sizeof kTag[0] - 1;
+        for (size_t i = 0; i < units.size(); ++i) {
+            const wchar_t c = units[i];
+            if (mInCount) {
+                if (c >= L'0' && c <= L'9') {
+                    mCount = mCount * 10 + static_cast<uint64_t>(c - L'0');
+                    mDigits = true;
+                    if (mCount > mCountLimit) return i;
+                    continue;
+                }
+                if (!mDigits && (std::iswspace(c) || c == L'+')) continue;
+                mInCount = false;
+            }
+            mMatched = c == kTag[mMatched] ? mMatched + 1 : (c == kTag[0] ? 1 : 0);
+            if (mMatched == tagLength) {
+                mInCount = true;
+                mDigits = false;
+                mCount = 0;
+                mMatched = 0;
+            }
+        }
+        return std::wstring::npos;
+    }
+
     FILE* mFile;            // not owned; null once read to its end
     std::string mPending;   // bytes of an incomplete sequence
     std::wstring mUnits;    // the decoded block being served
+    uint64_t mCountLimit;
+    size_t mMatched = 0;    // characters of "<count>" seen
+    bool mInCount = false;  // after "<count>", before the number ended
+    bool mDigits = false;
+    uint64_t mCount = 0;
+    bool mImpossibleCount = false;
 };
 
 // One profile file read through the archive. No exception leaves it: its end is
@@ -153,7 +201,7 @@ public:
         else if (size > kMaxProfileBytes)
             why = FormatStringAnyLength("it is larger than %d MB", static_cast<int>(kMaxProfileBytes >> 20));
         if (!why.empty()) return false;
-        mBuffer.reset(new ProfileStreamBuf(mFile));
+        mBuffer.reset(new ProfileStreamBuf(mFile, size));
         mStream.rdbuf(mBuffer.get());
         return true;
     }
@@ -168,6 +216,11 @@ public:
                 throw boost::archive::archive_exception(boost::archive::archive_exception::unsupported_version);
         }
         return *mArchive;
+    }
+
+    // What is wrong, given what the archive reported.
+    const char* Why(const char* reported) const {
+        return mBuffer && mBuffer->HasImpossibleCount() ? "a count is larger than the file can hold" : reported;
     }
 
     // Throws unless only the document's closing tag (and white space) follows.
@@ -336,10 +389,10 @@ bool ProfileManager::LoadProfile(boost::shared_ptr<PlayerProfile>& out, const st
         reader.Archive() >> boost::serialization::make_nvp("profile", *fresh);
         reader.ExpectEnd();
     } catch (const std::exception& e) {
-        ReportUnreadable(file, e.what());
+        ReportUnreadable(file, reader.Why(e.what()));
         return false;
     } catch (...) {
-        ReportUnreadable(file, "unknown error");
+        ReportUnreadable(file, reader.Why("unknown error"));
         return false;
     }
     out = fresh;
@@ -413,7 +466,7 @@ ProfileManager::NameRead ProfileManager::ReadListedName(const std::string& file,
         out = name;
         return NameRead::kListed;
     } catch (const std::exception& e) {
-        ReportUnreadable(file, e.what());
+        ReportUnreadable(file, reader.Why(e.what()));
         return NameRead::kDamaged;
     }
 }

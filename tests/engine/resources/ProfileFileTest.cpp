@@ -252,6 +252,8 @@ TEST(ProfileFile, DamagedFilesAreUnreadableListedAsFarAsTheyGoAndKept) {
         {"cut short", valid.substr(0, valid.size() / 2), L"Anna"},
         {"count too high", ReplaceOnce(valid, "<count>4</count>", "<count>5</count>"), L"Anna"},
         {"closing tag cut off", valid.substr(0, valid.size() - 23), L"Anna"},
+        // The archive sizes a collection by its count first: 3.2 GB from 2 KB.
+        {"count of a hundred million", ReplaceOnce(valid, "<count>0</count>", "<count> 100000000</count>"), L"Anna"},
         {"text after the closing tag", valid + "<x/>", L"Anna"},
         {"header only, ends in >>",
          "<?xml version=\"1.0\"?><!DOCTYPE><boost_serialization signature=\"s\" version=\"8\">>", nullptr},

@@ -35,6 +35,9 @@ std::unique_ptr<Image> LoadTGA(const std::string& fileName) {
     const size_t colorMapBytes =
         colorMapType == 1 ? static_cast<size_t>(colorMapLength) * ((colorMapEntryBits + 7u) / 8u) : 0;
     if (!file.Skip(idLength) || !file.Skip(colorMapBytes)) return nullptr;
+    // A header may claim a gigabyte of pixels in a file of a few bytes: the
+    // buffer is made only for pixels the file holds.
+    if (file.BytesLeft() < static_cast<int64_t>(width) * height * 4) return nullptr;
 
     std::unique_ptr<Image> image(new Image(width, height));
     if (!file.Read(image->GetBits(), static_cast<size_t>(width) * height * 4)) return nullptr;

@@ -144,6 +144,11 @@ bool ReadLayerBlock(UTFReader& reader, FontDefinition& definition) {
     return true;
 }
 
+bool Stop(FontDefinition& definition, const std::string& why) {
+    definition.mError = why;
+    return false;
+}
+
 }  // namespace
 
 bool ReadFontDefinition(UTFReader& reader, FontDefinition& definition) {
@@ -151,7 +156,7 @@ bool ReadFontDefinition(UTFReader& reader, FontDefinition& definition) {
     for (;;) {
         const LineRead read = ReadLine(reader, line);
         if (read == LineRead::kEnd) return true;
-        if (read == LineRead::kError) return false;
+        if (read == LineRead::kError) return Stop(definition, "it is no UTF-8 text");
         if (line.empty()) continue;
         bool ok;
         if (line == L"Define CharList") {
@@ -167,11 +172,11 @@ bool ReadFontDefinition(UTFReader& reader, FontDefinition& definition) {
         } else if (line == L"Define KerningValues") {
             ok = reader.SkipPast(L';');
         } else if (line == L"CreateLayer               Main;") {
-            return ReadLayerBlock(reader, definition);
+            return ReadLayerBlock(reader, definition) || Stop(definition, "its layer block is incomplete");
         } else {
-            return false;
+            return Stop(definition, "the line \"" + WideToUtf8(line.substr(0, 40)) + "\" is no command");
         }
-        if (!ok) return false;
+        if (!ok) return Stop(definition, "the data of \"" + WideToUtf8(line) + "\" is malformed or cut short");
     }
 }
 

@@ -40,11 +40,13 @@ struct FontDefinition {
     int mAscentPadding = 0;
     int mLineSpacingOffset = 0;
     int mPointSize = 0;
+    std::string mError;  // why reading stopped, when it failed
 };
 
 // False at an unrecognised line, a list or layer block that ends early or holds
-// a number out of range, or a list with more entries than characters; what was
-// read so far stays in the definition. A last line without a line end is not read.
+// a number out of range, or a list with more entries than characters; mError
+// says which. What was read so far stays in the definition. A last line without
+// a line end is not read.
 bool ReadFontDefinition(UTFReader& reader, FontDefinition& definition);
 
 }  // namespace Kelm

@@ -35,6 +35,12 @@ public:
         value = static_cast<uint16_t>(b[0] | (b[1] << 8));
         return true;
     }
+    // The bytes from the read position to the end of the file; -1 when unknown.
+    int64_t BytesLeft() const {
+        const int64_t size = mHandle != nullptr ? PakFSize(mHandle) : -1;
+        const int64_t position = size >= 0 ? PakFTell(mHandle) : -1;
+        return position >= 0 && position <= size ? size - position : -1;
+    }
     // Reads and drops count bytes.
     bool Skip(size_t count) {
         uint8_t scratch[256];

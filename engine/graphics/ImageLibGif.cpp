@@ -240,6 +240,12 @@ std::unique_ptr<Image> ReadGif(ImageFileReader& file) {
         }
         uint8_t minCodeSize = 0;
         if (!file.ReadByte(minCodeSize) || minCodeSize < 1 || minCodeSize > 8) return nullptr;
+        // A code takes at least minCodeSize + 1 bits and gives at most 4096 pixels:
+        // a picture larger than the rest of the file could ever give is damage, and
+        // no buffer is made for it (a few hundred bytes could ask for a gigabyte).
+        const int64_t bytesLeft = file.BytesLeft();
+        if (bytesLeft >= 0 && static_cast<int64_t>(width) * height > bytesLeft * 8 / (minCodeSize + 1) * kMaxCodes)
+            return nullptr;
 
         std::unique_ptr<Image> image(new Image(width, height));
         PixelSink sink(*image, table, transparent, (imageFlags & 0x40) != 0);

@@ -45,9 +45,19 @@ std::unique_ptr<Image> LoadTGA(const std::string& fileName) {
     // The image ID and an (unused) colour map lie between the header and the pixels.
     const size_t colorMapBytes =
         colorMapType == 1 ? static_cast<size_t>(colorMapLength) * ((colorMapEntryBits + 7u) / 8u) : 0;
+    if (!file.Skip(idLength) || !file.Skip(colorMapBytes)) {
+        NoteRefusal(fileName, "the TGA header fields run past the end of the file");
+        return nullptr;
+    }
+    // A header may claim a gigabyte of pixels in a file of a few bytes: the
+    // buffer is made only for pixels the file holds.
+    if (file.BytesLeft() < static_cast<int64_t>(width) * height * 4) {
+        NoteRefusal(fileName, "the TGA pixel data is cut short");
+        return nullptr;
+    }
+
     std::unique_ptr<Image> image(new Image(width, height));
-    if (!file.Skip(idLength) || !file.Skip(colorMapBytes) ||
-        !file.Read(image->GetBits(), static_cast<size_t>(width) * height * 4)) {
+    if (!file.Read(image->GetBits(), static_cast<size_t>(width) * height * 4)) {
         NoteRefusal(fileName, "the TGA pixel data is cut short");
         return nullptr;
     }

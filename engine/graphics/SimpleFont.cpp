@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <vector>
 
 #include "engine/graphics/FontDefinition.h"
@@ -64,6 +65,7 @@ bool SimpleFont::Load(const std::string& /*resourceId*/, const std::string& path
     {
         UTFReader reader(file, UTFReader::kUtf8Bom);
         read = reader.LoadIntoMemory();
+        if (!read) definition.mError = "it " + reader.GetLoadError();
         PakFClose(file);
         read = read && ReadFontDefinition(reader, definition);
     }
@@ -72,7 +74,13 @@ bool SimpleFont::Load(const std::string& /*resourceId*/, const std::string& path
     mAscentPadding = definition.mAscentPadding;
     mLineSpacingOffset = definition.mLineSpacingOffset;
     mPointSize = definition.mPointSize;
-    if (!read) return false;
+    // Without a layer block (an empty definition) there is no image to name.
+    if (read && mLayerImageName.empty()) definition.mError = "it names no font image (no layer block)";
+    if (!read || mLayerImageName.empty()) {
+        std::fprintf(stderr, "SimpleFont: the font definition '%s' cannot be used: %s\n", path.c_str(),
+                     definition.mError.empty() ? "it cannot be read" : definition.mError.c_str());
+        return false;
+    }
 
     for (const boost::shared_ptr<CharData>& glyph : definition.mGlyphs) {
         if (mCorrectCharWidths && glyph->mAdvance < glyph->mRectWidth + glyph->mOffsetX + 1 && glyph->mOffsetX <= 10)

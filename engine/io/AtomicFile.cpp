@@ -1,9 +1,12 @@
 #include "engine/io/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -33,6 +36,23 @@ int SyncFolder(const std::string& folder) {
     return error;
 }
 
+// The writer's temporary name for a file: hidden, in the same folder, ending in
+// six characters that mkostemp picks.
+const char* const kTempInfix = ".tmp-";
+const size_t kTempRandomLength = 6;
+
+std::string TempPrefixFor(const std::string& fileName) { return "." + fileName + kTempInfix; }
+
+bool IsTempNameFor(const std::string& name, const std::string& fileName) {
+    const std::string prefix = TempPrefixFor(fileName);
+    if (name.size() != prefix.size() + kTempRandomLength || name.compare(0, prefix.size(), prefix) != 0) return false;
+    for (size_t i = prefix.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 AtomicFileWriter::AtomicFileWriter(const std::wstring& path) {
@@ -44,7 +64,8 @@ AtomicFileWriter::AtomicFileWriter(const std::wstring& path) {
     }
     mFolder = slash == 0 ? std::string("/") : mTarget.substr(0, slash);
     // A hidden name in the same folder; mkostemp makes it 0600 and unique.
-    std::string pattern = mTarget.substr(0, slash + 1) + "." + mTarget.substr(slash + 1) + ".tmp-XXXXXX";
+    std::string pattern = mTarget.substr(0, slash + 1) + TempPrefixFor(mTarget.substr(slash + 1)) +
+                          std::string(kTempRandomLength, 'X');
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     mFd = ::mkostemp(buffer.data(), O_CLOEXEC);
@@ -113,6 +134,30 @@ bool AtomicFileWriter::Commit() {
 bool WriteFileAtomically(const std::wstring& path, const std::string& bytes) {
     AtomicFileWriter out(path);
     return out.Write(bytes.data(), bytes.size()) && out.Commit();
+}
+
+std::vector<std::string> RemoveStaleTemporaryFilesOf(const std::wstring& folder,
+                                                     const std::vector<std::string>& fileNames) {
+    const int kStaleSeconds = 60;
+    std::vector<std::string> removed;
+    std::string base = WideToUtf8(folder);
+    if (base.empty()) return removed;
+    if (base.back() != '/') base += '/';
+    DIR* dir = ::opendir(base.c_str());
+    if (!dir) return removed;
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        bool ours = false;
+        for (const std::string& fileName : fileNames) ours = ours || IsTempNameFor(name, fileName);
+        struct stat st;
+        const std::string path = base + name;
+        if (!ours || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (now - st.st_mtime < kStaleSeconds) continue;
+        if (::unlink(path.c_str()) == 0) removed.push_back(path);
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 }  // namespace Kelm

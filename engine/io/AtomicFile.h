@@ -8,6 +8,7 @@
 // temporary file: readers see either the complete old or the complete new file.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace Kelm {
 
@@ -50,5 +51,12 @@ private:
 // Replaces the file at the absolute path with the bytes: true only when the new
 // content is safely on disk under that name.
 bool WriteFileAtomically(const std::wstring& path, const std::string& bytes);
+
+// Removes, in the folder, the temporary files that writers of the named files
+// (names without folder) left when they were killed before renaming: regular
+// files named as the writer names them, untouched for a minute (so a save that
+// another process is making right now is left alone). Returns their paths.
+std::vector<std::string> RemoveStaleTemporaryFilesOf(const std::wstring& folder,
+                                                     const std::vector<std::string>& fileNames);
 
 }  // namespace Kelm

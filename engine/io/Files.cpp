@@ -69,6 +69,23 @@ bool FileExistsWide(const std::wstring& path) {
     return ::stat(ToNative(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+int64_t OpenFileSize(FILE* file, bool* isFolder) {
+    if (isFolder) *isFolder = false;
+    if (!file) return -1;
+    if (::fileno(file) < 0) {
+        // A text read holds its file in memory without a descriptor: measure it.
+        const off_t here = ::ftello(file);
+        if (here < 0 || ::fseeko(file, 0, SEEK_END) != 0) return -1;
+        const off_t size = ::ftello(file);
+        ::fseeko(file, here, SEEK_SET);
+        return size;
+    }
+    struct stat st;
+    if (::fstat(::fileno(file), &st) != 0) return -1;
+    if (isFolder) *isFolder = S_ISDIR(st.st_mode);
+    return S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : -1;
+}
+
 std::wstring GetExecutableFilePath() {
     std::error_code ec;
     const std::filesystem::path p = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -4,6 +4,7 @@
 //
 // The current folder is set once at start-up (the executable's folder) and never
 // changed afterwards; user-data files are opened by absolute path.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -21,6 +22,10 @@ bool MakeDirectory(const std::wstring& path);
 void MakeDirectories(const std::wstring& path);
 bool RemoveFile(const std::wstring& path);
 bool FileExistsWide(const std::wstring& path);
+// The length of an open regular file, in 64 bits; -1 for anything else (a
+// folder, a pipe) or when it cannot be asked. isFolder, when given, tells a
+// folder apart, so that readers can say what is wrong.
+int64_t OpenFileSize(FILE* file, bool* isFolder = nullptr);
 
 // The executable's full path; its file name without extension, and its folder without a final
 // separator (from /proc/self/exe).

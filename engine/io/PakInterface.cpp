@@ -118,14 +118,6 @@ bool ParseDirectory(Source& read, int64_t fileLength, const std::string& path,
     return true;
 }
 
-// Length of a file (seek to end and back); -1 on failure.
-int64_t MeasureFile(FILE* file) {
-    if (fseeko(file, 0, SEEK_END) != 0) return -1;
-    const off_t length = ftello(file);
-    if (fseeko(file, 0, SEEK_SET) != 0) return -1;
-    return length;
-}
-
 }  // namespace
 
 std::string NormalizePakPath(const std::string& name) {
@@ -178,9 +170,10 @@ bool ReadPakDirectory(const std::string& archivePath, std::vector<PakDirectoryRe
         error = "cannot open archive '" + archivePath + "'";
         return false;
     }
-    const int64_t length = MeasureFile(file);
+    bool isFolder = false;
+    const int64_t length = OpenFileSize(file, &isFolder);
     bool ok = length >= 0;
-    if (!ok) error = "cannot measure archive '" + archivePath + "'";
+    if (!ok) error = "'" + archivePath + (isFolder ? "' is a folder, not an archive" : "' is no regular file");
     if (ok) {
         auto read = [file](void* buffer, size_t n) {
             const size_t got = std::fread(buffer, 1, n, file);
@@ -212,10 +205,11 @@ PakInterface::~PakInterface() {
 bool PakInterface::AddPakFile(const std::string& archivePath, const std::string& prefix) {
     FILE* file = FOpen(archivePath, "rb");
     if (!file) return false;
-    const int64_t length = MeasureFile(file);
-    if (length < 0 || length > kPakMaxArchiveSize) {
-        std::cerr << "PakInterface: archive '" << archivePath << "' cannot be served: "
-                  << (length < 0 ? "its size cannot be measured" : "it is larger than 2 GB") << "\n";
+    bool isFolder = false;
+    const int64_t length = OpenFileSize(file, &isFolder);
+    if (length < 0) {
+        std::cerr << "PakInterface: '" << archivePath << "' cannot be served: "
+                  << (isFolder ? "it is a folder, not an archive" : "it is no regular file") << "\n";
         std::fclose(file);
         return false;
     }
@@ -231,7 +225,7 @@ bool PakInterface::AddPakFile(const std::string& archivePath, const std::string&
     self.mArchive = &archive;
     self.mName = archivePath;
     self.mStart = 0;
-    self.mSize = static_cast<int>(length);
+    self.mSize = length;
     PakFileHandle handle;
     handle.mInArchive = true;
     handle.mEntry = self;
@@ -254,8 +248,8 @@ bool PakInterface::AddPakFile(const std::string& archivePath, const std::string&
         PakEntry& entry = mTable[upperPrefix + ToUpper(r.mName)];
         entry.mArchive = &archive;
         entry.mName = r.mName;
-        entry.mStart = static_cast<int>(r.mStart);
-        entry.mSize = static_cast<int>(r.mSize);
+        entry.mStart = r.mStart;
+        entry.mSize = r.mSize;
     }
     return true;
 }
@@ -302,9 +296,9 @@ int PakInterface::CloseFile(PakFileHandle* handle) {
     return 0;
 }
 
-int PakInterface::Seek(PakFileHandle* handle, int offset, int origin) {
+int PakInterface::Seek(PakFileHandle* handle, int64_t offset, int origin) {
     if (!handle) return -1;
-    if (!handle->mInArchive) return std::fseek(handle->mFile, offset, origin);
+    if (!handle->mInArchive) return fseeko(handle->mFile, static_cast<off_t>(offset), origin);
     const int64_t size = handle->mEntry.mSize;
     int64_t position = handle->mPosition;
     if (origin == 0) position = offset;
@@ -312,13 +306,13 @@ int PakInterface::Seek(PakFileHandle* handle, int offset, int origin) {
     else if (origin == 2) position = size - offset;
     if (std::min(position, size) < 1) position = 0;
     else if (position >= size) position = size;
-    handle->mPosition = static_cast<int>(position);
+    handle->mPosition = position;
     return 0;
 }
 
-int PakInterface::Tell(PakFileHandle* handle) {
+int64_t PakInterface::Tell(PakFileHandle* handle) {
     if (!handle) return -1;
-    if (!handle->mInArchive) return static_cast<int>(std::ftell(handle->mFile));
+    if (!handle->mInArchive) return ftello(handle->mFile);
     return handle->mPosition;
 }
 
@@ -332,11 +326,11 @@ size_t PakInterface::Read(void* buffer, size_t elementSize, size_t count, PakFil
     size_t got = 0;
     {
         ScopedLock lock(mLock);
-        if (fseeko(entry.mArchive->mFile, static_cast<off_t>(entry.mStart) + handle->mPosition, SEEK_SET) == 0)
+        if (fseeko(entry.mArchive->mFile, static_cast<off_t>(entry.mStart + handle->mPosition), SEEK_SET) == 0)
             got = std::fread(buffer, 1, n, entry.mArchive->mFile);
     }
     PakScramble(buffer, got);
-    handle->mPosition += static_cast<int>(got);
+    handle->mPosition += static_cast<int64_t>(got);
     return got / elementSize;
 }
 
@@ -346,7 +340,7 @@ int PakInterface::ReadEntryByte(PakFileHandle* handle) {
     int c;
     {
         ScopedLock lock(mLock);
-        c = fseeko(entry.mArchive->mFile, static_cast<off_t>(entry.mStart) + handle->mPosition, SEEK_SET) == 0
+        c = fseeko(entry.mArchive->mFile, static_cast<off_t>(entry.mStart + handle->mPosition), SEEK_SET) == 0
                 ? std::fgetc(entry.mArchive->mFile)
                 : EOF;
     }
@@ -444,14 +438,21 @@ int PakFClose(PakFileHandle* handle) {
     return r;
 }
 
-int PakFSeek(PakFileHandle* handle, int offset, int origin) {
+int PakFSeek(PakFileHandle* handle, int64_t offset, int origin) {
     if (PakInterface* layer = GetPakInterface()) return layer->Seek(handle, offset, origin);
-    return (handle && handle->mFile) ? std::fseek(handle->mFile, offset, origin) : -1;
+    return (handle && handle->mFile) ? fseeko(handle->mFile, static_cast<off_t>(offset), origin) : -1;
 }
 
-int PakFTell(PakFileHandle* handle) {
+int64_t PakFTell(PakFileHandle* handle) {
     if (PakInterface* layer = GetPakInterface()) return layer->Tell(handle);
-    return (handle && handle->mFile) ? static_cast<int>(std::ftell(handle->mFile)) : -1;
+    return (handle && handle->mFile) ? static_cast<int64_t>(ftello(handle->mFile)) : -1;
+}
+
+int64_t PakFSize(PakFileHandle* handle, bool* isFolder) {
+    if (isFolder) *isFolder = false;
+    if (!handle) return -1;
+    if (handle->mInArchive) return handle->mEntry.mSize;
+    return OpenFileSize(handle->mFile, isFolder);
 }
 
 size_t PakFRead(void* buffer, size_t elementSize, size_t count, PakFileHandle* handle) {

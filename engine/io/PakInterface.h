@@ -24,7 +24,8 @@ namespace Kelm {
 
 const uint32_t kPakMagic = 0xBAC04AC0u;
 const uint32_t kPakVersion = 0;
-// The largest archive the layer serves: offsets and sizes inside it are ints.
+// The largest archive the packing tool writes. The layer itself measures and
+// positions in 64 bits and serves larger ones.
 const int64_t kPakMaxArchiveSize = 0x7FFFFFFF;
 
 // The byte transform of archive contents: each byte XOR 0xF7, on its own and
@@ -44,8 +45,8 @@ class PakArchive;
 struct PakEntry {
     PakArchive* mArchive = nullptr;  // not owned
     std::string mName;               // as stored in the directory
-    int mStart = 0;                  // absolute offset of the first data byte
-    int mSize = 0;
+    int64_t mStart = 0;              // absolute offset of the first data byte
+    int64_t mSize = 0;
 };
 
 // A mounted archive: its file stays open as long as the layer.
@@ -60,7 +61,7 @@ public:
 struct PakFileHandle {
     bool mInArchive = false;
     PakEntry mEntry;      // a copy of the table line, when in an archive
-    int mPosition = 0;    // inside the entry
+    int64_t mPosition = 0;  // inside the entry
     FILE* mFile = nullptr;  // a real file
 };
 
@@ -81,8 +82,8 @@ public:
     virtual ~PakInterfaceBase() = default;
     virtual PakFileHandle* OpenFile(const char* name, const char* mode) = 0;
     virtual int CloseFile(PakFileHandle* handle) = 0;
-    virtual int Seek(PakFileHandle* handle, int offset, int origin) = 0;
-    virtual int Tell(PakFileHandle* handle) = 0;
+    virtual int Seek(PakFileHandle* handle, int64_t offset, int origin) = 0;
+    virtual int64_t Tell(PakFileHandle* handle) = 0;
     virtual size_t Read(void* buffer, size_t elementSize, size_t count, PakFileHandle* handle) = 0;
     virtual int GetChar(PakFileHandle* handle) = 0;
     virtual int UngetChar(int character, PakFileHandle* handle) = 0;
@@ -115,8 +116,8 @@ public:
     int CloseFile(PakFileHandle* handle) override;
     // Inside an archive, origin 2 counts the offset back from the end, and the
     // position is clamped to the entry. Returns 0 (fseek's result for real files).
-    int Seek(PakFileHandle* handle, int offset, int origin) override;
-    int Tell(PakFileHandle* handle) override;
+    int Seek(PakFileHandle* handle, int64_t offset, int origin) override;
+    int64_t Tell(PakFileHandle* handle) override;
     // Whole elements read.
     size_t Read(void* buffer, size_t elementSize, size_t count, PakFileHandle* handle) override;
     // Archive entries skip carriage returns; -1 at the end.
@@ -149,8 +150,12 @@ PakFileHandle* PakFOpen(const char* name, const char* mode);
 // Names reach the file system as UTF-8.
 PakFileHandle* PakFOpenWide(const wchar_t* name, const wchar_t* mode);
 int PakFClose(PakFileHandle* handle);
-int PakFSeek(PakFileHandle* handle, int offset, int origin);
-int PakFTell(PakFileHandle* handle);
+int PakFSeek(PakFileHandle* handle, int64_t offset, int origin);
+int64_t PakFTell(PakFileHandle* handle);
+// The length of the open file in 64 bits (an archive entry's size, or a real
+// file's); -1 for a folder or anything else that is no regular file, which
+// isFolder, when given, tells apart.
+int64_t PakFSize(PakFileHandle* handle, bool* isFolder = nullptr);
 size_t PakFRead(void* buffer, size_t elementSize, size_t count, PakFileHandle* handle);
 int PakFEof(PakFileHandle* handle);
 bool PakFileExists(const char* name);

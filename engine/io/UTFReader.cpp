@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
+#include "engine/core/TextUtils.h"
 #include "engine/io/PakInterface.h"
 
 namespace Kelm {
@@ -16,6 +18,7 @@ void UTFReader::SetFile(PakFileHandle* file, int encoding) {
     mSize = 0;
     mSwapBytes = false;
     mPendingLow = 0;
+    mLoadError.clear();
     mFile = file;
     mEncoding = encoding;
     mAtStart = file ? PakFTell(file) == 0 : true;
@@ -53,11 +56,25 @@ bool UTFReader::DetectEncoding() {
 bool UTFReader::LoadIntoMemory() {
     if (mBuffer) return true;
     if (!mFile) return false;
-    PakFSeek(mFile, 0, 2);
-    const int measured = PakFTell(mFile);
+    bool isFolder = false;
+    const int64_t measured = PakFSize(mFile, &isFolder);
+    if (measured < 0) {
+        mLoadError = isFolder ? "is a folder" : "is no regular file";
+        return false;
+    }
+    if (measured > kMaxBytes) {
+        mLoadError = FormatStringAnyLength("is too large to read (%lld bytes; at most %lld)",
+                                           static_cast<long long>(measured), static_cast<long long>(kMaxBytes));
+        return false;
+    }
+    const size_t capacity = static_cast<size_t>(measured);
+    mBuffer.reset(new (std::nothrow) char[capacity + 1]);
+    if (!mBuffer) {
+        mLoadError =
+            FormatStringAnyLength("cannot be read: no memory for its %lld bytes", static_cast<long long>(measured));
+        return false;
+    }
     PakFSeek(mFile, 0, 0);
-    const size_t capacity = measured > 0 ? static_cast<size_t>(measured) : 0;
-    mBuffer.reset(new char[capacity + 1]);
     const size_t got = capacity ? PakFRead(mBuffer.get(), 1, capacity, mFile) : 0;
     mSize = static_cast<int>(got);
     mBuffer[mSize] = '\0';

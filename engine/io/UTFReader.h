@@ -7,6 +7,7 @@
 // UTF-16 (byte order from the data); any other value fails every character read.
 // The copy is writable (the XML parser ends names and values inside it) and is
 // always followed by one zero byte that no read reaches.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -32,8 +33,14 @@ public:
     void SetEncoding(int encoding) { mEncoding = encoding; }
     int GetEncoding() const { return mEncoding; }
     // Copies the whole attached file into memory and detaches it. True when a copy
-    // exists afterwards (an empty file gives an empty copy).
+    // exists afterwards (an empty file gives an empty copy). A folder, a file
+    // larger than the copy can address (kMaxBytes) or one there is no memory for
+    // is refused, with the reason in GetLoadError.
     bool LoadIntoMemory();
+    // Why the last LoadIntoMemory refused ("is a folder", ...); empty otherwise.
+    const std::string& GetLoadError() const { return mLoadError; }
+    // Positions in the copy are ints; one byte stays for the terminating zero.
+    static const int64_t kMaxBytes = 0x7FFFFFFE;
 
     // Copies up to elementSize * count bytes; returns the bytes copied (without a
     // copy: PakFRead's element count).
@@ -84,6 +91,7 @@ private:
     bool ReadUtf16(wchar_t& character);
 
     PakFileHandle* mFile = nullptr;
+    std::string mLoadError;
     int mSize = 0;
     std::unique_ptr<char[]> mBuffer;
     int mPosition = 0;

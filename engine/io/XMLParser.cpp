@@ -61,9 +61,11 @@ bool XMLParser::OpenFile(const std::string& path, int encoding, bool force) {
     }
     mReader.SetFile(mFile, encoding);
     if (force) mReader.SetEncoding(encoding);
-    mReader.LoadIntoMemory();
-    mFailed = false;
-    return true;
+    const bool read = mReader.LoadIntoMemory();
+    PakFClose(mFile);
+    mFile = nullptr;
+    mFailed = !read;
+    return read;
 }
 
 bool XMLParser::NextElement(XMLElement& element) {

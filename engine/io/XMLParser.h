@@ -55,6 +55,9 @@ public:
     // is used unless a byte-order mark says otherwise; force keeps it regardless.
     // Scene files, manifests and atlas sets: 1 forced; text tables: 2.
     bool OpenFile(const std::string& path, int encoding, bool force);
+    // Why a file that opened could not be read ("is a folder", ...; see
+    // UTFReader::LoadIntoMemory); empty when it was read or not found at all.
+    const std::string& GetOpenError() const { return mReader.GetLoadError(); }
     // The next item; false at the end of the input (HasFailed() false) or on a
     // syntax error (HasFailed() true). Pointers stay valid while the parser lives.
     bool NextElement(XMLElement& element);

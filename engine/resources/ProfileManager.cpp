@@ -4,12 +4,16 @@
 #include <boost/archive/xml_wiarchive.hpp>
 #include <boost/archive/xml_woarchive.hpp>
 #include <boost/serialization/nvp.hpp>
+#include <cstdint>
 #include <cstdio>
+#include <cwctype>
+#include <cwchar>
 #include <exception>
 #include <iostream>
 #include <locale>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/resources/CurrentProfile.h"
 #include "engine/io/AtomicFile.h"
@@ -66,34 +70,180 @@ std::string ProfileDocument(const PlayerProfile& profile) {
     return WideToUtf8(ToUtf16Units(text.str()));
 }
 
-bool ReadWholeFile(const std::wstring& path, std::string& out) {
-    FILE* f = FOpen(WideToUtf8(path), "rb");
-    if (!f) return false;
-    out.clear();
-    char buffer[16384];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+// Profile and settings files hold a few kilobytes; anything this large is damage.
+const int64_t kMaxProfileBytes = 4 * 1024 * 1024;
+const wchar_t* const kDocumentEnd = L"</boost_serialization>";
+
+// The length of the prefix of bytes that ends on a whole UTF-8 sequence: a lead
+// byte whose continuation bytes have not all arrived is kept for the next block.
+size_t WholeSequences(const std::string& bytes) {
+    size_t i = bytes.size();
+    int continuations = 0;
+    while (i > 0 && continuations < 3 && (static_cast<unsigned char>(bytes[i - 1]) & 0xC0) == 0x80) {
+        --i;
+        ++continuations;
+    }
+    if (i == 0) return bytes.size();
+    const unsigned char lead = static_cast<unsigned char>(bytes[i - 1]);
+    const size_t length = lead >= 0xF8 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return bytes.size() - (i - 1) < length ? i - 1 : bytes.size();
 }
 
-// A wide stream over the decoded document for the input archive.
-void PrepareStream(std::wistringstream& text, const std::string& bytes) {
-    text.imbue(std::locale::classic());
-    text.str(Utf8ToWide(bytes));
-}
+// Serves a profile file to the archive as UTF-16 units, decoded from UTF-8 one
+// block at a time, so the file is never held whole. Once sealed it serves only the
+// document's closing tag: the archive checks that tag when it is destroyed, where
+// a failure cannot be reported and would end the program.
+//
+// The archive sizes a collection by its "count" before reading the items, so a
+// count is checked against what the file can hold (an item takes at least
+// "<item></item>"); a larger one ends the input, and the file is damaged.
+class ProfileStreamBuf : public std::wstreambuf {
+public:
+    ProfileStreamBuf(FILE* file, int64_t size) : mFile(file), mCountLimit(static_cast<uint64_t>(size) / 13) {}
 
-// Reads and checks the archive header; throws for a file that is no archive of
-// ours or one written by a newer archive library.
-std::unique_ptr<boost::archive::xml_wiarchive> OpenArchive(std::wistringstream& text) {
-    // The stream holds UTF-16 units already; the archive must not convert again.
-    std::unique_ptr<boost::archive::xml_wiarchive> ar(
-        new boost::archive::xml_wiarchive(text, boost::archive::no_codecvt));
-    if (ar->get_library_version() > boost::archive::BOOST_ARCHIVE_VERSION())
-        throw boost::archive::archive_exception(boost::archive::archive_exception::unsupported_version);
-    return ar;
-}
+    bool HasImpossibleCount() const { return mImpossibleCount; }
+
+    void Seal() {
+        mFile = nullptr;
+        mPending.clear();
+        mUnits = std::wstring(kDocumentEnd) + L"\n";
+        setg(&mUnits[0], &mUnits[0], &mUnits[0] + mUnits.size());
+    }
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        mUnits.clear();
+        while (mFile && mUnits.empty()) {
+            char block[4096];
+            const size_t n = std::fread(block, 1, sizeof block, mFile);
+            mPending.append(block, n);
+            const size_t whole = n == 0 ? mPending.size() : WholeSequences(mPending);
+            if (n == 0) mFile = nullptr;
+            mUnits = Utf8ToWide(mPending.substr(0, whole));
+            mPending.erase(0, whole);
+            // The input ends where the count would have been read.
+            const size_t bad = FirstImpossibleCount(mUnits);
+            if (bad != std::wstring::npos) {
+                mImpossibleCount = true;
+                mFile = nullptr;
+                mUnits.resize(bad);
+            }
+        }
+        if (mUnits.empty()) return traits_type::eof();
+        setg(&mUnits[0], &mUnits[0], &mUnits[0] + mUnits.size());
+        return traits_type::to_int_type(mUnits[0]);
+    }
+
+private:
+    // Follows every "<count>" through the blocks, as the archive reads it (white
+    // space and a plus sign may come before the digits); the position of the
+    // first digit of a count too large, or npos.
+    size_t FirstImpossibleCount(const std::wstring& units) {
+        static const wchar_t kTag[] = L"<count>";
+        const size_t tagLength = sizeof kTag / sizeof kTag[0] - 1;
+        for (size_t i = 0; i < units.size(); ++i) {
+            const wchar_t c = units[i];
+            if (mInCount) {
+                if (c >= L'0' && c <= L'9') {
+                    mCount = mCount * 10 + static_cast<uint64_t>(c - L'0');
+                    mDigits = true;
+                    if (mCount > mCountLimit) return i;
+                    continue;
+                }
+                if (!mDigits && (std::iswspace(c) || c == L'+')) continue;
+                mInCount = false;
+            }
+            mMatched = c == kTag[mMatched] ? mMatched + 1 : (c == kTag[0] ? 1 : 0);
+            if (mMatched == tagLength) {
+                mInCount = true;
+                mDigits = false;
+                mCount = 0;
+                mMatched = 0;
+            }
+        }
+        return std::wstring::npos;
+    }
+
+    FILE* mFile;            // not owned; null once read to its end
+    std::string mPending;   // bytes of an incomplete sequence
+    std::wstring mUnits;    // the decoded block being served
+    uint64_t mCountLimit;
+    size_t mMatched = 0;    // characters of "<count>" seen
+    bool mInCount = false;  // after "<count>", before the number ended
+    bool mDigits = false;
+    uint64_t mCount = 0;
+    bool mImpossibleCount = false;
+};
+
+// One profile file read through the archive. No exception leaves it: its end is
+// sealed before the archive goes.
+class ProfileReader {
+public:
+    ProfileReader() : mStream(nullptr) { mStream.imbue(std::locale::classic()); }
+    ~ProfileReader() {
+        if (mBuffer) mBuffer->Seal();
+        mStream.clear();
+        mArchive.reset();
+        if (mFile) std::fclose(mFile);
+    }
+    ProfileReader(const ProfileReader&) = delete;
+    ProfileReader& operator=(const ProfileReader&) = delete;
+
+    // False for a file that cannot be opened (why stays empty) or that is refused
+    // unread: a folder or a file above the size limit (why says so).
+    bool Open(const std::wstring& path, std::string& why) {
+        mFile = FOpen(WideToUtf8(path), "rb");
+        if (!mFile) return false;
+        bool isFolder = false;
+        const int64_t size = OpenFileSize(mFile, &isFolder);
+        if (size < 0) why = isFolder ? "it is a folder" : "it is no regular file";
+        else if (size > kMaxProfileBytes)
+            why = FormatStringAnyLength("it is larger than %d MB", static_cast<int>(kMaxProfileBytes >> 20));
+        if (!why.empty()) return false;
+        mBuffer.reset(new ProfileStreamBuf(mFile, size));
+        mStream.rdbuf(mBuffer.get());
+        return true;
+    }
+
+    // Reads and checks the archive header on first use; throws for a file that is
+    // no archive of ours or one written by a newer archive library.
+    boost::archive::xml_wiarchive& Archive() {
+        if (!mArchive) {
+            // The stream holds UTF-16 units already; the archive must not convert again.
+            mArchive.reset(new boost::archive::xml_wiarchive(mStream, boost::archive::no_codecvt));
+            if (mArchive->get_library_version() > boost::archive::BOOST_ARCHIVE_VERSION())
+                throw boost::archive::archive_exception(boost::archive::archive_exception::unsupported_version);
+        }
+        return *mArchive;
+    }
+
+    // What is wrong, given what the archive reported.
+    const char* Why(const char* reported) const {
+        return mBuffer && mBuffer->HasImpossibleCount() ? "a count is larger than the file can hold" : reported;
+    }
+
+    // Throws unless only the document's closing tag (and white space) follows.
+    void ExpectEnd() {
+        std::wstring tag;
+        bool trailing = false;
+        wchar_t c;
+        while (mStream.get(c)) {
+            if (std::iswspace(c) && (tag.empty() || tag == kDocumentEnd)) continue;
+            if (tag == kDocumentEnd || tag.size() > std::wcslen(kDocumentEnd)) trailing = true;
+            if (trailing) break;
+            tag += c;
+        }
+        if (tag != kDocumentEnd || trailing)
+            throw std::runtime_error("the document does not end with its closing tag");
+    }
+
+private:
+    FILE* mFile = nullptr;
+    std::unique_ptr<ProfileStreamBuf> mBuffer;
+    std::wistream mStream;
+    std::unique_ptr<boost::archive::xml_wiarchive> mArchive;
+};
 
 void ReportUnreadable(const std::string& file, const char* what) {
     std::cerr << "ProfileManager: \"" << file << "\" cannot be read: " << what << "\n";
@@ -155,24 +305,39 @@ std::string ProfileManager::MakeKeyName(const std::string& name) const {
 }
 
 void ProfileManager::LoadGlobalConfiguration() {
+    RemoveStaleTemporaryFiles();
     ScanProfiles();
     if (LoadProfile(mSettings, GlobalConfigName)) return;
 
-    std::wstring path;
-    const std::string file = WithXmlExtension(GlobalConfigName);
-    if (UserDataPath(file, path) && FileExistsWide(path)) {
-        // The defaults would replace it at the next save: keep the player's file.
-        const std::string from = WideToUtf8(path);
-        const std::string to = from + kUnreadableSuffix;
-        if (std::rename(from.c_str(), to.c_str()) == 0)
-            std::cerr << "ProfileManager: the settings file cannot be read; kept as \"" << to
-                      << "\", using the default settings\n";
-        else
-            std::cerr << "ProfileManager: the settings file cannot be read and could not be kept aside\n";
-    }
+    // The defaults would replace it at the next save: keep the player's file.
+    SetAside(WithXmlExtension(GlobalConfigName), "the settings file", "using the default settings");
     mSettings.reset(new PlayerProfile());
     mSettings->m_Name = L"Global Configuration Profile";
     mSettings->msFilePath = GlobalConfigName;
+}
+
+void ProfileManager::SetAside(const std::string& file, const char* what, const char* instead) const {
+    std::wstring path;
+    // Only a damaged file goes aside; a folder of that name is left where it is.
+    if (!UserDataPath(file, path) || !FileExistsWide(path)) return;
+    const std::string from = WideToUtf8(path);
+    // An earlier file kept aside is never replaced.
+    std::string to = from + kUnreadableSuffix;
+    for (int n = 2; FileExistsWide(Utf8ToWide(to)) && n <= 100; ++n)
+        to = from + kUnreadableSuffix + "." + std::to_string(n);
+    if (!FileExistsWide(Utf8ToWide(to)) && std::rename(from.c_str(), to.c_str()) == 0)
+        std::cerr << "ProfileManager: " << what << " cannot be read; kept as \"" << to << "\", " << instead << "\n";
+    else
+        std::cerr << "ProfileManager: " << what << " cannot be read and could not be kept aside\n";
+}
+
+void ProfileManager::RemoveStaleTemporaryFiles() const {
+    const std::wstring folder = GetUserDataFolder();
+    if (folder.empty()) return;
+    std::vector<std::string> files{WithXmlExtension(GlobalConfigName)};
+    for (int index = 0; index < kMaxProfiles; ++index) files.push_back(ProfileXmlFileName(index));
+    for (const std::string& removed : RemoveStaleTemporaryFilesOf(folder, files))
+        std::cerr << "ProfileManager: removed \"" << removed << "\", left behind by an interrupted save\n";
 }
 
 bool ProfileManager::GetProfileName(int index, std::wstring& out) const {
@@ -206,25 +371,28 @@ bool ProfileManager::LoadProfileByName(boost::shared_ptr<PlayerProfile>& out, co
 bool ProfileManager::LoadProfile(boost::shared_ptr<PlayerProfile>& out, const std::string& name) {
     const std::string file = WithXmlExtension(name);
     std::wstring path;
-    std::string bytes;
-    if (name.empty() || !UserDataPath(file, path) || !ReadWholeFile(path, bytes)) return false;
+    if (name.empty() || !UserDataPath(file, path)) return false;
+    ProfileReader reader;
+    std::string why;
+    if (!reader.Open(path, why)) {
+        if (!why.empty()) ReportUnreadable(file, why.c_str());
+        return false;
+    }
 
     boost::shared_ptr<PlayerProfile> fresh(new PlayerProfile());
     fresh->msFilePath = name;
     // Whatever goes wrong in a damaged file, it is an unreadable file, never an
     // error that escapes to start-up.
     try {
-        std::wistringstream text;
-        PrepareStream(text, bytes);
-        const std::unique_ptr<boost::archive::xml_wiarchive> ar = OpenArchive(text);
         std::wstring storedName;
-        *ar >> boost::serialization::make_nvp("name", storedName);
-        *ar >> boost::serialization::make_nvp("profile", *fresh);
+        reader.Archive() >> boost::serialization::make_nvp("name", storedName);
+        reader.Archive() >> boost::serialization::make_nvp("profile", *fresh);
+        reader.ExpectEnd();
     } catch (const std::exception& e) {
-        ReportUnreadable(file, e.what());
+        ReportUnreadable(file, reader.Why(e.what()));
         return false;
     } catch (...) {
-        ReportUnreadable(file, "unknown error");
+        ReportUnreadable(file, reader.Why("unknown error"));
         return false;
     }
     out = fresh;
@@ -272,35 +440,47 @@ bool ProfileManager::LoadCurrentProfilePath(std::wstring& out) {
 }
 
 bool ProfileManager::ReadProfileName(const std::string& file, std::wstring& out) {
-    std::wstring path;
-    std::string bytes;
-    if (!UserDataPath(file, path) || !ReadWholeFile(path, bytes)) return false;
+    return ReadListedName(file, out) == NameRead::kListed;
+}
 
-    std::wistringstream text;
-    PrepareStream(text, bytes);
-    std::unique_ptr<boost::archive::xml_wiarchive> ar;
+ProfileManager::NameRead ProfileManager::ReadListedName(const std::string& file, std::wstring& out) {
+    std::wstring path;
+    if (!UserDataPath(file, path)) return NameRead::kMissing;
+    ProfileReader reader;
+    std::string why;
+    if (!reader.Open(path, why)) {
+        if (why.empty()) return NameRead::kMissing;
+        ReportUnreadable(file, why.c_str());
+        return NameRead::kDamaged;
+    }
     try {
-        ar = OpenArchive(text);
+        reader.Archive();
     } catch (...) {
         // Not an archive at all: listed under its file name; loading it fails.
         out = WidenString(file);
-        return true;
+        return NameRead::kListed;
     }
     try {
         std::wstring name;
-        *ar >> boost::serialization::make_nvp("name", name);
+        reader.Archive() >> boost::serialization::make_nvp("name", name);
         out = name;
-        return true;
-    } catch (...) {
-        return false;
+        return NameRead::kListed;
+    } catch (const std::exception& e) {
+        ReportUnreadable(file, reader.Why(e.what()));
+        return NameRead::kDamaged;
     }
 }
 
 void ProfileManager::ScanProfiles() {
     mProfiles.clear();
     for (int index = 0; index < kMaxProfiles; ++index) {
+        const std::string file = ProfileXmlFileName(index);
         std::wstring name;
-        if (ReadProfileName(ProfileXmlFileName(index), name) && !HasProfileName(name)) {
+        const NameRead read = ReadListedName(file, name);
+        // A file that cannot even be listed would stay hidden and hold its number
+        // for good: it goes aside, and the number is free again.
+        if (read == NameRead::kDamaged) SetAside(file, ("the profile \"" + file + "\"").c_str(), "leaving it out");
+        if (read == NameRead::kListed && !HasProfileName(name)) {
             ProfileEntry entry;
             entry.mName = name;
             entry.mIndex = index;

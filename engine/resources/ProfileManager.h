@@ -54,9 +54,10 @@ public:
     // "1.MasterVolume" for the number 1; a manager built with 0 uses names as they are.
     std::string MakeKeyName(const std::string& name) const;
 
-    // Lists the profiles and loads the settings store. A missing settings file
-    // gives the defaults; an unreadable one is kept aside as
-    // "globalcfg.xml.unreadable" so the next save does not destroy it.
+    // Removes stale temporary files of interrupted saves, lists the profiles and
+    // loads the settings store. A missing settings file gives the defaults; an
+    // unreadable one is kept aside as "globalcfg.xml.unreadable" so the next save
+    // does not destroy it.
     void LoadGlobalConfiguration();
 
     int GetProfileCount() const { return static_cast<int>(mProfiles.size()); }
@@ -95,7 +96,8 @@ public:
     // cannot be read.
     bool ReadProfileName(const std::string& file, std::wstring& out);
     // Rebuilds the list from the files; of several files with one name only the
-    // lowest is listed.
+    // lowest is listed. A file whose name cannot be read is kept aside as
+    // "<file>.unreadable".
     void ScanProfiles();
     // The lowest index that no listed profile uses and whose file does not exist
     // (an unlisted file may be a damaged profile, which is never overwritten).
@@ -104,6 +106,16 @@ public:
     bool HasProfileName(const std::wstring& name) const;
 
 private:
+    enum class NameRead { kMissing, kListed, kDamaged };
+    // ReadProfileName, telling a missing file from one that exists but cannot be
+    // listed (reported on stderr).
+    NameRead ReadListedName(const std::string& file, std::wstring& out);
+    // Renames an unreadable file to "<file>.unreadable" (numbered when that is
+    // taken) and says so on stderr.
+    void SetAside(const std::string& file, const char* what, const char* instead) const;
+    // Removes the temporary files that a save killed half-way leaves beside our files.
+    void RemoveStaleTemporaryFiles() const;
+
     // The absolute path of a file directly in the user data folder; false without
     // a user data folder or for a name that is not a plain file name.
     bool UserDataPath(const std::string& fileName, std::wstring& out) const;

@@ -83,9 +83,13 @@ struct ImageAnimInfo {
     std::vector<int> mFrameMap;
     int mTotalTime = 0;
 
+    // The most cels an image record may have (rows x cols).
+    static const int kMaxCels = 65536;
+
     // Settles the cel count, the frame map of a ping-pong, the extra delays and
-    // the total time, once the manifest attributes are read.
-    void Compute(int celCount, int beginDelay, int endDelay, int pongDelay);
+    // the total time, once the manifest attributes are read. False when the total
+    // time does not fit an int (it is then clamped to the largest int).
+    bool Compute(int celCount, int beginDelay, int endDelay, int pongDelay);
     // Grows the per-cel delays as needed.
     void SetCelDelay(int cel, int delay);
     // The cel within the per-cel delays at which the time runs out.

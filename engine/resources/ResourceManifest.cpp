@@ -8,6 +8,7 @@
 
 #include "engine/graphics/GraphicsGlobals.h"
 #include "engine/graphics/Image.h"
+#include "engine/graphics/ImageLib.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/io/UTFReader.h"
 #include "engine/io/XMLParser.h"
@@ -80,7 +81,8 @@ bool ResourceManager::LoadManifest(const std::string& path) {
     mParserOpen = mParser->OpenFile(path, UTFReader::kSingleByte, true);
     bool ok = mParserOpen;
     if (!ok) {
-        Fail("Resource file not found: " + path);
+        const std::string why = mParser->GetOpenError();
+        Fail(why.empty() ? "Resource file not found: " + path : "Resource file " + path + " " + why);
     } else {
         XMLElement e(false);
         bool rootFound = false;
@@ -194,6 +196,16 @@ bool ResourceManager::ParseImageResource(const XMLElement& e) {
     if (image == nullptr) return false;
     image->mRows = IntAttribute(e, "rows", 1);
     image->mCols = IntAttribute(e, "cols", 1);
+    // A cel has at least one pixel of the largest image that loads, and the
+    // animation tables hold an entry per cel: a manifest cannot ask for more.
+    for (const int count : {image->mRows, image->mCols})
+        if (count < 0 || count > ImageLib::kMaxImageSide)
+            return Fail(FormatStringAnyLength("Invalid cel grid: rows and cols must lie between 0 and %d.",
+                                              ImageLib::kMaxImageSide));
+    const int64_t cels = static_cast<int64_t>(image->mRows) * image->mCols;
+    if (cels > ImageAnimInfo::kMaxCels)
+        return Fail(FormatStringAnyLength("Too many cels: %d rows x %d cols (at most %d cels).", image->mRows,
+                                          image->mCols, ImageAnimInfo::kMaxCels));
     image->mIPhoneSpecific = BoolAttribute(e, "iPhoneSpecific", false);
     image->mPcOnly = BoolAttribute(e, "pcOnly", false);
     image->mIPhoneScale = FloatAttribute(e, "iPhoneScale", 0.46875f);
@@ -226,7 +238,8 @@ bool ResourceManager::ParseImageResource(const XMLElement& e) {
         if (e.GetAttribute("perframedelay", list)) ParseIntList(list, anim.mPerCelDelays);
         if (e.GetAttribute("framemap", list)) ParseIntList(list, anim.mFrameMap);
     }
-    anim.Compute(image->mRows * image->mCols, beginDelay, endDelay, pongDelay);
+    if (!anim.Compute(static_cast<int>(cels), beginDelay, endDelay, pongDelay))
+        return Fail("Animation too long: its cel delays add up to more than 2147483647 ms.");
     return true;
 }
 

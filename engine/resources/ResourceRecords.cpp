@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "engine/graphics/Font.h"
 #include "engine/graphics/Image.h"
@@ -22,7 +24,7 @@ void ResourceManager::FontRes::DeleteResource() { mFont.reset(); }
 
 // ---- ImageAnimInfo ----
 
-void ImageAnimInfo::Compute(int celCount, int beginDelay, int endDelay, int pongDelay) {
+bool ImageAnimInfo::Compute(int celCount, int beginDelay, int endDelay, int pongDelay) {
     mCelCount = std::max(celCount, 1);
     mFrameDelay = std::max(mFrameDelay, 1);
     const int cels = mCelCount;
@@ -36,16 +38,19 @@ void ImageAnimInfo::Compute(int celCount, int beginDelay, int endDelay, int pong
     if (endDelay > 0) SetCelDelay(mCelCount - 1, endDelay);
     if (pongDelay > 0 && mKind == kPingPong) SetCelDelay(cels - 1, pongDelay);
 
+    // Summed in 64 bits: a long list of long delays overflows an int.
+    int64_t total = 0;
     if (!mPerCelDelays.empty()) {
         mPerCelDelays.resize(static_cast<size_t>(mCelCount), 0);
-        mTotalTime = 0;
         for (int& delay : mPerCelDelays) {
             if (delay < 1) delay = mFrameDelay;
-            mTotalTime += delay;
+            total += delay;
         }
     } else {
-        mTotalTime = mCelCount * mFrameDelay;
+        total = static_cast<int64_t>(mCelCount) * mFrameDelay;
     }
+    mTotalTime = static_cast<int>(std::min<int64_t>(total, INT_MAX));
+    return total <= INT_MAX;
 }
 
 void ImageAnimInfo::SetCelDelay(int cel, int delay) {

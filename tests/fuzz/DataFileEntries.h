@@ -6,10 +6,26 @@
 #include <string>
 #include <vector>
 
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "engine/resources/CurrentProfile.h"
+#include "engine/graphics/FontDefinition.h"
+#include "engine/graphics/SimpleFont.h"
+#include "engine/io/Files.h"
+#include "engine/renderers/null/NullRenderer.h"
 #include "engine/io/PakInterface.h"
+#include "engine/resources/PlayerProfile.h"
+#include "engine/resources/ProfileManager.h"
 #include "engine/io/PropertiesParser.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/io/UTFReader.h"
 #include "engine/io/XMLParser.h"
 #include "engine/shell/KelmAppBase.h"
+#include "engine/core/PathUtils.h"
+#include "engine/shell/System.h"
+#include "engine/core/TextUtils.h"
 
 namespace Kelm {
 namespace fuzz {
@@ -94,6 +110,136 @@ inline Outcome ReadTextTable(const std::string& path) {
     Outcome outcome;
     outcome.accepted = parser.ParseFile(path);
     outcome.error = parser.GetErrorText();
+    return outcome;
+}
+
+inline std::string FileBytes(const std::string& path) {
+    std::string text;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return text;
+    char chunk[4096];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
+    std::fclose(f);
+    return text;
+}
+
+// The values of every id="..." in the file: the candidates for group names.
+inline std::vector<std::string> IdValues(const std::string& path) {
+    std::vector<std::string> ids;
+    const std::string text = FileBytes(path);
+    for (size_t at = text.find("id=\""); at != std::string::npos; at = text.find("id=\"", at + 1)) {
+        const size_t end = text.find('"', at + 4);
+        if (end != std::string::npos) ids.push_back(text.substr(at + 4, end - at - 4));
+    }
+    return ids;
+}
+
+// A platform object with a renderer that makes image objects and nothing else,
+// for the readers that ask for them (atlas sets).
+class FuzzSystem {
+public:
+    FuzzSystem() {
+        mSystem.mRenderer.reset(new NullRenderer());
+        System::SetInstance(&mSystem);
+    }
+    ~FuzzSystem() { System::SetInstance(nullptr); }
+    System mSystem;
+};
+
+// A manifest by its meaning: the records, their groups and their animation
+// timing; then the same file as an atlas set, which places images.
+inline Outcome ReadManifest(const std::string& path) {
+    FuzzSystem system;
+    ResourceManager resources;
+    Outcome outcome;
+    outcome.accepted = resources.LoadManifest(path);
+    if (!outcome.accepted) outcome.error = resources.GetErrorText();
+    for (const std::string& id : IdValues(path)) {
+        const ResourceManager::GroupList* group = resources.GetGroupList(id);
+        if (!group) continue;
+        for (ResourceManager::BaseRes* record : *group) {
+            if (record->mKind != ResourceManager::BaseRes::kImage) continue;
+            const ImageAnimInfo& anim = static_cast<ResourceManager::ImageRes*>(record)->mAnim;
+            for (int t : {0, 1, 99, 1000, 123456789, 2147483647, -7}) anim.GetCelAtTime(t);
+        }
+    }
+    return outcome;
+}
+
+inline Outcome ReadAtlasSet(const std::string& path) {
+    FuzzSystem system;
+    ResourceManager resources;
+    resources.SetAtlasFolder(GetDirectory(path, false));
+    Outcome outcome;
+    outcome.accepted = resources.LoadAtlasSet(GetFileName(path, false));
+    if (!outcome.accepted) outcome.error = "atlas set '" + path + "' refused";
+    for (const std::string& id : IdValues(path)) {
+        if (ResourceManager::ImageRes* record = resources.FindImageRes(id))
+            if (record->mAtlasInfo && record->mAtlasInfo->mAtlas) (void)record->mAtlasInfo->mAtlas->mCellCount;
+    }
+    return outcome;
+}
+
+// The definition reader, then the font's whole load (which reports, and finds no
+// image without a resource manager).
+inline Outcome ReadFontFile(const std::string& path) {
+    Outcome outcome;
+    PakFileHandle* file = PakFOpen(path.c_str(), "rb");
+    if (!file) return Outcome{false, "cannot open " + path};
+    FontDefinition definition;
+    {
+        UTFReader reader(file, UTFReader::kUtf8Bom);
+        outcome.accepted = reader.LoadIntoMemory();
+        PakFClose(file);
+        outcome.accepted = outcome.accepted && ReadFontDefinition(reader, definition) &&
+                           !definition.mLayerImageName.empty();
+    }
+    if (!outcome.accepted) outcome.error = "font definition '" + path + "': " + definition.mError;
+    SimpleFont font;
+    font.Load("FONT_FUZZ", path);
+    return outcome;
+}
+
+// The file as a player profile and as the settings file of a user data folder of
+// its own (removed afterwards): listed, loaded, and, when it loads, saved and
+// loaded again.
+inline Outcome ReadProfileFile(const std::string& path) {
+    Outcome outcome;
+    const std::string bytes = FileBytes(path);
+    std::string pattern = (std::filesystem::temp_directory_path() / "kelm_fuzz_profile.XXXXXX").string();
+    if (!::mkdtemp(&pattern[0])) return Outcome{false, "no scratch folder"};
+    const std::filesystem::path folder = pattern;
+    for (const char* name : {"Profile_01.xml", "globalcfg.xml"}) {
+        FILE* f = std::fopen((folder / name).c_str(), "wb");
+        if (!f) continue;
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    const std::wstring savedFolder = GetUserDataFolder();
+    SetUserDataFolder(Utf8ToWide(folder.string()));
+    {
+        System system;
+        boost::shared_ptr<ProfileManager> manager(new ProfileManager(1));
+        system.mProfileManager = manager;
+        System::SetInstance(&system);
+        manager->LoadGlobalConfiguration();
+        boost::shared_ptr<PlayerProfile> profile;
+        outcome.accepted = manager->LoadProfile(profile, "Profile_01");
+        if (outcome.accepted) {
+            boost::shared_ptr<PlayerProfile> again;
+            if (!manager->SaveProfile(profile) || !manager->LoadProfile(again, "Profile_01") ||
+                again->m_Vars != profile->m_Vars || again->m_Name != profile->m_Name)
+                outcome = Outcome{false, "profile '" + path + "' does not read back as saved"};
+        } else {
+            outcome.error = "profile '" + path + "' cannot be read";
+        }
+        ReleaseGamesBaseGlobals();
+        System::SetInstance(nullptr);
+    }
+    SetUserDataFolder(savedFolder);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
     return outcome;
 }
 

@@ -1,18 +1,9 @@
 // libFuzzer target: the pak reader over one input (see DataFileEntries.h).
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <string>
 
 #include "tests/fuzz/DataFileEntries.h"
+#include "tests/fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/kelm_fuzz_pak." + std::to_string(::getpid());
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-    Kelm::fuzz::ReadArchive(path);
-    return 0;
+    return Kelm::fuzz::ReadAsFile(data, size, "pak.pak", Kelm::fuzz::ReadArchive);
 }

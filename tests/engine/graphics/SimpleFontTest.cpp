@@ -141,6 +141,40 @@ TEST_F(FontTest, LoadingReadsTheMetricsAndFetchesTheImageBesideTheDefinition) {
     EXPECT_FALSE(imageless.Load("FONT", "other/Main.txt"));
 }
 
+// A definition that cannot be used is named with what is wrong with it; no image
+// is looked up for it (an empty one used to ask for "fonts/_").
+TEST_F(FontTest, AnUnusableDefinitionIsReportedWithTheReason) {
+    const struct {
+        const char* what;
+        std::string text;
+        const char* reason;
+    } rows[] = {
+        {"empty", "", "it names no font image (no layer block)"},
+        {"lists only", "Define CharList\n('A')\n", "it names no font image (no layer block)"},
+        {"an unknown line", "Define Nonsense\n", "the line \"Define Nonsense\" is no command"},
+        {"a list cut short", "Define CharList\n('A')\nDefine WidthList\n(3\n",
+         "the data of \"Define WidthList\" is malformed or cut short"},
+        {"a layer block cut short", "CreateLayer               Main;\n'M' LayerSetAscent Main 9;\n",
+         "its layer block is incomplete"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        Write("fonts/Bad.txt", r.text);
+        SimpleFont font;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(font.Load("FONT", "fonts/Bad.txt"));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said,
+                  std::string("SimpleFont: the font definition 'fonts/Bad.txt' cannot be used: ") + r.reason + "\n");
+        EXPECT_EQ(loads.Entries(), std::vector<std::string>{});
+    }
+    std::filesystem::create_directories(folder / "fonts/Folder.txt");
+    SimpleFont font;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(font.Load("FONT", "fonts/Folder.txt"));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be used: it is a folder"), std::string::npos);
+}
+
 TEST_F(FontTest, WidthCorrection) {
     struct Case {
         int rectWidth, offsetX, advance;

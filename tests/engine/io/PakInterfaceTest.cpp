@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <istream>
 #include <thread>
 #include <vector>
@@ -226,6 +227,50 @@ TEST(PakArchive, BrokenArchivesAreRefusedAndChangeNothing) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(layer.AddPakFile((root / "missing.pak").string(), ""));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// Sizes and positions are 64-bit: an archive past 2 GB serves its last file,
+// and a real file of 4 GB and a few bytes is not taken for a few bytes. The large
+// files are sparse: they take no disk space.
+TEST(PakArchive, LargeFilesAndFoldersAreMeasuredForWhatTheyAre) {
+    const fs::path root = FreshFolder("large");
+    const uint64_t bigSize = 0x80000010u;
+    const fs::path archive = root / "big.pak";
+    WriteBytes(archive,
+               RawArchive(kPakMagic, 0, {{"big.bin", static_cast<uint32_t>(bigSize)}, {"tail.txt", 5}}, true, ""));
+    fs::resize_file(archive, fs::file_size(archive) + bigSize);
+    {
+        std::string tail = "hello";
+        PakScramble(&tail[0], tail.size());
+        std::ofstream out(archive, std::ios::binary | std::ios::app);
+        out << tail;
+    }
+    PakInterface layer;
+    ASSERT_TRUE(layer.AddPakFile(archive.string(), ""));
+    EXPECT_EQ(ReadEntry(layer, "tail.txt"), "hello");
+    PakFileHandle* h = layer.OpenFile("big.bin", "rb");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(layer.Seek(h, 2, 2), 0);
+    EXPECT_EQ(layer.Tell(h), static_cast<int64_t>(bigSize) - 2);
+    char last[4] = {};
+    EXPECT_EQ(layer.Read(last, 1, sizeof last, h), 2u);
+    EXPECT_EQ(std::string(last, 2), std::string(2, static_cast<char>(kPakScrambleKey)));  // stored zeros
+    layer.CloseFile(h);
+
+    const fs::path huge = root / "huge.xml";
+    WriteBytes(huge, "");
+    fs::resize_file(huge, (uint64_t(1) << 32) + 10);
+    h = layer.OpenFile(huge.string().c_str(), "rb");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(PakFSize(h), (int64_t(1) << 32) + 10);
+    layer.CloseFile(h);
+
+    // A folder named like an archive is said to be one.
+    fs::create_directories(root / "folder.pak");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(layer.AddPakFile((root / "folder.pak").string(), ""));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("folder.pak' cannot be served: it is a folder, not an archive"), std::string::npos) << err;
 }
 
 class PakEntryTest : public testing::Test {

@@ -123,6 +123,29 @@ TEST(UTFReader, EmptyFileAndPositions) {
     EXPECT_EQ(l.reader.GetBuffer()[0], 'x');
 }
 
+// What cannot be held is refused with its reason, never read as a few bytes or
+// as empty: a file of 4 GB and ten bytes (sparse), a folder.
+TEST(UTFReader, FilesThatCannotBeHeldAreRefusedWithTheReason) {
+    const fs::path root = FreshFolder("refused");
+    WriteBytes(root / "huge.xml", "");
+    fs::resize_file(root / "huge.xml", (uint64_t(1) << 32) + 10);
+    fs::create_directories(root / "folder.xml");
+    const struct {
+        const char* name;
+        const char* reason;
+    } rows[] = {{"huge.xml", "is too large to read (4294967306 bytes; at most 2147483646)"},
+                {"folder.xml", "is a folder"}};
+    for (const auto& r : rows) {
+        PakFileHandle* file = PakFOpen((root / r.name).string().c_str(), "rb");
+        ASSERT_NE(file, nullptr) << r.name;
+        UTFReader reader(file, UTFReader::kUtf8);
+        EXPECT_FALSE(reader.LoadIntoMemory()) << r.name;
+        EXPECT_EQ(reader.GetLoadError(), r.reason);
+        EXPECT_EQ(reader.GetBuffer(), nullptr);
+        PakFClose(file);
+    }
+}
+
 TEST(UTFReader, Scanners) {
     {
         Loaded l("ab - - - > -->z", UTFReader::kUtf8);

@@ -2,6 +2,7 @@
 // damaged files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
 
 #include "engine/resources/PlayerProfile.h"
@@ -219,8 +220,9 @@ TEST(ProfileFile, ReadsOtherWritersFilesAndPrefersTheSettingsCopies) {
     EXPECT_EQ(p->GetWString("Level", L""), L"3 & <4>");
 }
 
-// Damaged files fail to load and stay exactly as they are; how they are listed
-// depends on how far they can be read; a new profile never takes their place.
+// Damaged files fail to load and lose nothing; how they are listed depends on
+// how far they can be read. A file that cannot even be listed is kept aside,
+// which frees its number; a listed one is never replaced by a new profile.
 TEST(ProfileFile, DamagedFilesAreUnreadableListedAsFarAsTheyGoAndKept) {
     std::string valid;
     {
@@ -249,6 +251,13 @@ TEST(ProfileFile, DamagedFilesAreUnreadableListedAsFarAsTheyGoAndKept) {
         {"bad number", ReplaceOnce(valid, "<miPoints>0</miPoints>", "<miPoints>abc</miPoints>"), L"Anna"},
         {"cut short", valid.substr(0, valid.size() / 2), L"Anna"},
         {"count too high", ReplaceOnce(valid, "<count>4</count>", "<count>5</count>"), L"Anna"},
+        {"closing tag cut off", valid.substr(0, valid.size() - 23), L"Anna"},
+        // The archive sizes a collection by its count first: 3.2 GB from 2 KB.
+        {"count of a hundred million", ReplaceOnce(valid, "<count>0</count>", "<count> 100000000</count>"), L"Anna"},
+        {"text after the closing tag", valid + "<x/>", L"Anna"},
+        {"header only, ends in >>",
+         "<?xml version=\"1.0\"?><!DOCTYPE><boost_serialization signature=\"s\" version=\"8\">>", nullptr},
+        {"larger than 4 MB", valid + std::string(4 << 20, ' '), nullptr},
     };
     for (const Case& c : cases) {
         ProfileTestEnvironment env;
@@ -270,8 +279,8 @@ TEST(ProfileFile, DamagedFilesAreUnreadableListedAsFarAsTheyGoAndKept) {
         }
         ASSERT_TRUE(env.manager->CreateProfile(L"New")) << c.what;
         EXPECT_TRUE(env.manager->HasProfileName(L"New")) << c.what;
-        EXPECT_EQ(env.Read("Profile_01.xml"), c.content) << c.what;
-        EXPECT_TRUE(std::filesystem::exists(env.Path("Profile_02.xml"))) << c.what;
+        EXPECT_EQ(env.Read(c.listedAs ? "Profile_01.xml" : "Profile_01.xml.unreadable"), c.content) << c.what;
+        EXPECT_TRUE(std::filesystem::exists(env.Path(c.listedAs ? "Profile_02.xml" : "Profile_01.xml"))) << c.what;
     }
 }
 
@@ -350,6 +359,103 @@ TEST(ProfileFile, UnreadableSettingsFileIsKeptAside) {
     ProfileManager fresh(1);
     fresh.LoadGlobalConfiguration();
     EXPECT_FALSE(std::filesystem::exists(env.Path("globalcfg.xml.unreadable")));
+}
+
+// A file cut at any byte (a full disk, a copy broken off) never ends the
+// program: the settings store falls back to its defaults and keeps the file
+// aside; a profile cut anywhere is no loadable profile.
+TEST(ProfileFile, EveryTruncationIsUnreadableAndNothingIsLost) {
+    std::string profile, settings;
+    {
+        ProfileTestEnvironment env;
+        env.manager->LoadGlobalConfiguration();
+        env.manager->SetInt("1.MasterVolume", 40);
+        ASSERT_TRUE(env.manager->SaveConfiguration());
+        ASSERT_TRUE(env.manager->CreateProfile(L"Ånna & <Bo>"));
+        profile = env.Read("Profile_01.xml");
+        settings = env.Read("globalcfg.xml");
+    }
+    ProfileTestEnvironment env;
+    for (size_t n = 0; n < profile.size(); ++n) {
+        const std::string cut = profile.substr(0, n);
+        env.Write("Profile_01.xml", cut);
+        boost::shared_ptr<PlayerProfile> out;
+        testing::internal::CaptureStderr();
+        env.manager->ScanProfiles();
+        const bool loaded = env.manager->LoadProfile(out, "Profile_01");
+        testing::internal::GetCapturedStderr();
+        // Only the line end after the closing tag may go.
+        EXPECT_EQ(loaded, n + 1 == profile.size()) << n << " bytes";
+        const bool keptAside = std::filesystem::exists(env.Path("Profile_01.xml.unreadable"));
+        EXPECT_EQ(env.Read(keptAside ? "Profile_01.xml.unreadable" : "Profile_01.xml"), cut) << n << " bytes";
+        std::filesystem::remove(env.Path("Profile_01.xml.unreadable"));
+    }
+    std::filesystem::remove(env.Path("Profile_01.xml"));
+    for (size_t n = 0; n < settings.size(); ++n) {
+        env.Write("globalcfg.xml", settings.substr(0, n));
+        ProfileManager restarted(1);
+        testing::internal::CaptureStderr();
+        restarted.LoadGlobalConfiguration();
+        const std::string said = testing::internal::GetCapturedStderr();
+        int volume = 0;
+        restarted.GetInt("1.MasterVolume", volume, 100);
+        if (n + 1 == settings.size()) {
+            EXPECT_EQ(volume, 40);
+            continue;
+        }
+        EXPECT_EQ(volume, 100) << n << " bytes";
+        EXPECT_NE(said.find("kept as"), std::string::npos) << n << " bytes: " << said;
+        EXPECT_EQ(env.Read("globalcfg.xml.unreadable"), settings.substr(0, n)) << n << " bytes";
+        std::filesystem::remove(env.Path("globalcfg.xml.unreadable"));
+    }
+}
+
+// A second damaged settings file does not replace the first one kept aside.
+TEST(ProfileFile, FilesKeptAsideAreNeverReplaced) {
+    ProfileTestEnvironment env;
+    env.Write("globalcfg.xml.unreadable", "first");
+    env.Write("globalcfg.xml", "second");
+    testing::internal::CaptureStderr();
+    env.manager->LoadGlobalConfiguration();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(env.Read("globalcfg.xml.unreadable"), "first");
+    EXPECT_EQ(env.Read("globalcfg.xml.unreadable.2"), "second");
+    EXPECT_FALSE(std::filesystem::exists(env.Path("globalcfg.xml")));
+}
+
+// A save killed between writing and renaming leaves a hidden temporary file;
+// the next start removes those of our files, and nothing else.
+TEST(ProfileFile, StaleTemporaryFilesOfInterruptedSavesGoAtStart) {
+    ProfileTestEnvironment env;
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    struct Entry {
+        const char* name;
+        bool old;
+        bool removed;
+    } const entries[] = {
+        {".globalcfg.xml.tmp-a1B2c3", true, true},
+        {".Profile_01.xml.tmp-XyZ789", true, true},
+        {".Profile_10.xml.tmp-000000", true, true},
+        {".Profile_01.xml.tmp-abc123", false, false},   // a save running right now
+        {".Profile_11.xml.tmp-abc123", true, false},    // no file of ours
+        {".globalcfg.xml.tmp-abc12", true, false},      // not the writer's naming
+        {".globalcfg.xml.tmp-abc12!", true, false},
+        {"globalcfg.xml.tmp-abc123", true, false},
+        {".notes.txt.tmp-abc123", true, false},
+    };
+    for (const Entry& e : entries) {
+        env.Write(e.name, "partial");
+        if (e.old) std::filesystem::last_write_time(env.Path(e.name), old);
+    }
+    std::filesystem::create_directory(env.Path(".Profile_02.xml.tmp-folder"));
+    testing::internal::CaptureStderr();
+    env.manager->LoadGlobalConfiguration();
+    const std::string said = testing::internal::GetCapturedStderr();
+    for (const Entry& e : entries) {
+        EXPECT_EQ(std::filesystem::exists(env.Path(e.name)), !e.removed) << e.name;
+        EXPECT_EQ(said.find(e.name) != std::string::npos, e.removed) << e.name;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(env.Path(".Profile_02.xml.tmp-folder")));
 }
 
 }  // namespace

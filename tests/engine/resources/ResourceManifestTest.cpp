@@ -182,6 +182,46 @@ TEST_F(ManifestTest, ErrorsFailTheManifestWithLineAndFile) {
          "ResourceManager::Unexpected end of file. on Line 5 in File 'm.xml'",
          {"A"},
          {}},
+        // Counts and sums that would ask for gigabytes or overflow: each a bad
+        // value named with its line, the record kept, the rest not read.
+        {"a cel grid of 65536 x 65536",
+         "<Resources id=\"G\">\n<Image path=\"a\" id=\"A\" rows=\"65536\" cols=\"65536\"/>\n"
+         "<Image path=\"b\" id=\"B\"/>\n</Resources>\n</ResourceManifest>\n",
+         "ResourceManager::Invalid cel grid: rows and cols must lie between 0 and 16384. on Line 4 in File 'm.xml'",
+         {"A"},
+         {"B"}},
+        {"two billion looping rows",
+         "<Resources id=\"G\">\n<Image path=\"a\" id=\"A\" rows=\"2000000000\" anim=\"loop\" enddelay=\"5\"/>\n"
+         "</Resources>\n</ResourceManifest>\n",
+         "ResourceManager::Invalid cel grid: rows and cols must lie between 0 and 16384. on Line 4 in File 'm.xml'",
+         {"A"},
+         {}},
+        {"a negative grid",
+         "<Resources id=\"G\">\n<Image path=\"a\" id=\"A\" rows=\"-1000\" cols=\"-1000\" anim=\"pingpong\"/>\n"
+         "</Resources>\n</ResourceManifest>\n",
+         "ResourceManager::Invalid cel grid: rows and cols must lie between 0 and 16384. on Line 4 in File 'm.xml'",
+         {"A"},
+         {}},
+        {"a pingpong of 16384 x 16384 cels",
+         "<Resources id=\"G\">\n<Image path=\"a\" id=\"A\" rows=\"16384\" cols=\"16384\" anim=\"pingpong\"/>\n"
+         "</Resources>\n</ResourceManifest>\n",
+         "ResourceManager::Too many cels: 16384 rows x 16384 cols (at most 65536 cels). on Line 4 in File 'm.xml'",
+         {"A"},
+         {}},
+        {"frame delays overflowing an int",
+         "<Resources id=\"G\">\n<Image path=\"a\" id=\"A\" cols=\"4\" anim=\"loop\" framedelay=\"2000000000\"/>\n"
+         "</Resources>\n</ResourceManifest>\n",
+         "ResourceManager::Animation too long: its cel delays add up to more than 2147483647 ms. on Line 4 in File "
+         "'m.xml'",
+         {"A"},
+         {}},
+        {"per-cel delays overflowing an int",
+         "<Resources id=\"G\">\n<Image path=\"a\" id=\"A\" cols=\"2\" anim=\"once\" "
+         "perframedelay=\"2147483647,2147483647\"/>\n</Resources>\n</ResourceManifest>\n",
+         "ResourceManager::Animation too long: its cel delays add up to more than 2147483647 ms. on Line 4 in File "
+         "'m.xml'",
+         {"A"},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -205,6 +245,11 @@ TEST_F(ManifestTest, MissingFileAndWrongRootFail) {
     EXPECT_FALSE(Load("other.xml"));
     EXPECT_EQ(resources->GetErrorText(), "ResourceManager::Expecting ResourceManifest tag on Line 2 in File 'other.xml'");
     EXPECT_FALSE(resources->IsImageDefined("a"));
+
+    // A folder of that name, or a file too large to hold, is named as what it is.
+    std::filesystem::create_directories(folder / "folder.xml");
+    EXPECT_FALSE(Load("folder.xml"));
+    EXPECT_EQ(resources->GetErrorText(), "ResourceManager::Resource file folder.xml is a folder in File 'folder.xml'");
 
     // A good manifest after a failed one reads and succeeds.
     WriteManifest("good.xml", "<Resources id=\"G\"><Image path=\"a\"/></Resources>\n");

@@ -92,7 +92,7 @@ TEST_F(GlTextures, DdsBlocksDecodedWithoutS3tc) {
 // A DXT5 file with three mipmap levels below its 8 x 8 top, as an image editor
 // writes it (ImageMagick: red, green / blue, white quarters): the top level draws.
 TEST_F(GlTextures, MipmappedDdsDrawsItsTopLevel) {
-    const std::filesystem::path fixture = std::filesystem::path(KELM_SOURCE_DIR) / "tests/corpus/image/ok_mipmapped_dxt5";
+    const std::filesystem::path fixture = std::filesystem::path(KELM_SOURCE_DIR) / "tests/corpus/dds/ok_mipmapped_dxt5";
     ASSERT_EQ(std::filesystem::file_size(fixture.string() + ".dds"), 128u + 64 + 16 + 16 + 16);
     boost::shared_ptr<ImageTexture> texture = renderer->CreateTexture();
     ASSERT_TRUE(texture->Load(fixture.string(), 8, 8));

@@ -25,11 +25,12 @@ std::vector<fs::path> CorpusFiles(const std::string& kind) {
     return files;
 }
 
-void Replay(const std::string& kind, Reader read, const std::string& errorMark) {
+// Every prefix is read, or every step-th for readers that are slow per file.
+void Replay(const std::string& kind, Reader read, const std::string& errorMark, size_t step = 1) {
     const std::vector<fs::path> files = CorpusFiles(kind);
     ASSERT_FALSE(files.empty());
     const fs::path scratch = FreshFolder("corpus_" + kind) / "cut";
-    testing::internal::CaptureStderr();  // broken archives are reported there
+    testing::internal::CaptureStderr();  // broken files are reported there
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.filename().string());
         const std::string name = file.filename().string();
@@ -41,7 +42,7 @@ void Replay(const std::string& kind, Reader read, const std::string& errorMark) 
             EXPECT_NE(outcome.error.find(errorMark), std::string::npos) << "[" << outcome.error << "]";
         }
         const std::string bytes = ReadBytes(file);
-        for (size_t n = 0; n < bytes.size(); ++n) {
+        for (size_t n = 0; n < bytes.size(); n += step) {
             WriteBytes(scratch, bytes.substr(0, n));
             const fuzz::Outcome cut = read(scratch.string());
             if (!cut.accepted) {
@@ -57,6 +58,18 @@ TEST(Corpus, XmlFilesEndCleanly) { Replay("xml", fuzz::ReadXml, "syntax error on
 TEST(Corpus, ArchivesEndCleanly) { Replay("pak", fuzz::ReadArchive, "archive"); }
 
 TEST(Corpus, TextTablesEndCleanly) { Replay("texttable", fuzz::ReadTextTable, " on Line "); }
+
+// Manifests by their meaning: the values the issue named (grids of billions of
+// cels, delay sums past an int) are refused with file and line.
+TEST(Corpus, ManifestsEndCleanly) { Replay("manifest", fuzz::ReadManifest, " in File '"); }
+
+TEST(Corpus, AtlasSetsEndCleanly) { Replay("atlas", fuzz::ReadAtlasSet, "refused"); }
+
+TEST(Corpus, FontDefinitionsEndCleanly) { Replay("font", fuzz::ReadFontFile, "font definition '"); }
+
+// Player profiles and settings files, including one saved by an editor with
+// Windows line ends and the two damaged files that used to end the program.
+TEST(Corpus, ProfilesEndCleanly) { Replay("profile", fuzz::ReadProfileFile, "cannot be read", 5); }
 
 }  // namespace
 }  // namespace Kelm

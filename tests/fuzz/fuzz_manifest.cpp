@@ -1,0 +1,10 @@
+// libFuzzer target: a resource manifest by its meaning (records, groups, cel
+// timing; see DataFileEntries.h).
+#include <cstdint>
+
+#include "tests/fuzz/DataFileEntries.h"
+#include "tests/fuzz/FuzzInput.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return Kelm::fuzz::ReadAsFile(data, size, "manifest.xml", Kelm::fuzz::ReadManifest);
+}

@@ -11,7 +11,7 @@ namespace {
 // The size a record makes its image report: the record's own size when it has
 // one, else the pixel size over the record's divisor (kept in the record), else
 // the pixel size.
-float RecordSize(const ResourceManager::ImageRes& record, float& cached, int pixels) {
+float RecordSize(const ImageRecord& record, float& cached, int pixels) {
     if (cached != -1.0f) return cached;
     if (record.mIPhoneSpecific && record.mIPhoneScale != 0.0f) {
         cached = static_cast<float>(pixels) / record.mIPhoneScale;

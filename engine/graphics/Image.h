@@ -7,7 +7,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "engine/graphics/Material.h"
-#include "engine/resources/ResourceManager.h"
+#include "engine/graphics/ImageRecord.h"
 
 namespace Kelm {
 
@@ -62,8 +62,8 @@ public:
     // drawn with repeat wrapping.
     bool IsTileable() { return !mAtlasCell && IsPowerOfTwo() && GetLoadedTexture(); }
 
-    void SetResourceRecord(ResourceManager::ImageRes* record) { mResource = record; }
-    ResourceManager::ImageRes* GetResourceRecord() const { return mResource; }
+    void SetResourceRecord(ImageRecord* record) { mResource = record; }
+    ImageRecord* GetResourceRecord() const { return mResource; }
     float GetCelWidth();
     float GetCelHeight();
     int GetHotSpotX() const { return mResource ? mResource->mHotSpotX : 0; }
@@ -78,7 +78,7 @@ public:
     void SetVerticalOffset(int rows) { mVerticalOffset = rows; }
 
 protected:
-    ResourceManager::ImageRes* mResource = nullptr;  // not owned
+    ImageRecord* mResource = nullptr;  // not owned
     int mAtlasX = 0;
     int mAtlasY = 0;
     bool mRotated = false;

@@ -29,6 +29,8 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
+#include "engine/graphics/ImageRecord.h"
+
 #include "engine/core/Threads.h"
 #include "engine/resources/ResourceGroups.h"
 
@@ -72,32 +74,6 @@ private:
     std::string mMessage;
 };
 
-// The animation timing of an image's cels (milliseconds).
-struct ImageAnimInfo {
-    enum Kind { kNone = 0, kOnce = 1, kPingPong = 2, kLoop = 3 };
-
-    int mKind = kNone;
-    int mFrameDelay = 1;
-    int mCelCount = 1;
-    std::vector<int> mPerCelDelays;
-    std::vector<int> mFrameMap;
-    int mTotalTime = 0;
-
-    // The most cels an image record may have (rows x cols).
-    static const int kMaxCels = 65536;
-
-    // Settles the cel count, the frame map of a ping-pong, the extra delays and
-    // the total time, once the manifest attributes are read. False when the total
-    // time does not fit an int (it is then clamped to the largest int).
-    bool Compute(int celCount, int beginDelay, int endDelay, int pongDelay);
-    // Grows the per-cel delays as needed.
-    void SetCelDelay(int cel, int delay);
-    // The cel within the per-cel delays at which the time runs out.
-    int GetCelByDelays(int time) const;
-    int GetCelAtTime(int time) const;
-    int GetCel(int time) const { return GetCelAtTime(time); }
-};
-
 class ResourceManager {
 public:
     // ---- Records ----
@@ -139,7 +115,7 @@ public:
         boost::shared_ptr<AtlasDesc> mAtlas;  // dropped after the record's first load
     };
 
-    class ImageRes : public BaseRes {
+    class ImageRes : public BaseRes, public ImageRecord {
     public:
         ImageRes() : BaseRes(kImage) {}
         // Drops the image and the atlas place.
@@ -149,20 +125,7 @@ public:
         // Set once the image is loaded: a lookup of a ready record takes no
         // image-load lock, so it never waits for the loader thread.
         std::atomic<bool> mReady{false};
-        int mRows = 1;
-        int mCols = 1;
-        float mCelWidth = 1.0f;
-        float mCelHeight = 1.0f;
-        ImageAnimInfo mAnim;
         boost::shared_ptr<AtlasInfo> mAtlasInfo;
-        // The size the image reports; -1 means its own size (or its scaled size).
-        float mWidth = -1.0f;
-        float mHeight = -1.0f;
-        bool mIPhoneSpecific = false;
-        float mIPhoneScale = 0.46875f;
-        bool mPcOnly = false;
-        int mHotSpotX = 0;
-        int mHotSpotY = 0;
     };
 
     class SoundRes : public BaseRes {

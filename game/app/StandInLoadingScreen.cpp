@@ -23,7 +23,7 @@ const float kBarInset = 4.0f, kBarWidth = 256.0f, kBarHeight = 16.0f;
 void DrawSpinner(Graphics* g, float seconds, float x, float y) {
     Image* image = FindImage(kImageLoadingSpinner);
     if (image == nullptr) return;
-    const ResourceManager::ImageRes* record = image->GetResourceRecord();
+    const ImageRecord* record = image->GetResourceRecord();
     const int columns = record != nullptr && record->mCols > 0 ? record->mCols : 1;
     const int cel = image->GetCelAtTime(static_cast<int>(seconds * 1000.0f));
     const float w = image->GetCelWidth(), h = image->GetCelHeight();

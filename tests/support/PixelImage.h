@@ -52,7 +52,7 @@ public:
     }
 
     std::vector<uint32_t> pixels;
-    ResourceManager::ImageRes record;
+    ImageRecord record;
 
 private:
     boost::shared_ptr<ImageTexture> mTexture;

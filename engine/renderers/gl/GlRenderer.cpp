@@ -972,7 +972,7 @@ void GlRenderer::DrawLines3D(LineVertex* v, int count) {
 void GlRenderer::SnapToCel(Image* image) {
     int columns = 1, rows = 1;
     if (image != nullptr) {
-        if (ResourceManager::ImageRes* record = image->GetResourceRecord()) {
+        if (const ImageRecord* record = image->GetResourceRecord()) {
             columns = std::max(1, record->mCols);
             rows = std::max(1, record->mRows);
         }

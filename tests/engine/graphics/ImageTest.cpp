@@ -69,7 +69,7 @@ TEST(Image, ReportedSizeFollowsTheResourceRecord) {
     EXPECT_EQ(image.GetAnimInfo(), nullptr);
     EXPECT_EQ(image.GetCelAtTime(250), 0);
 
-    ResourceManager::ImageRes record;
+    ImageRecord record;
     record.mIPhoneSpecific = true;
     record.mIPhoneScale = 2.0f;
     record.mCelHeight = 20.0f;
@@ -91,7 +91,7 @@ TEST(Image, ReportedSizeFollowsTheResourceRecord) {
     EXPECT_EQ(image.GetCelAtTime(310), 0);
 
     // A size given by the record wins; pixel sizes round to nearest.
-    ResourceManager::ImageRes sized;
+    ImageRecord sized;
     sized.mWidth = 33.6f;
     image.SetResourceRecord(&sized);
     EXPECT_EQ(image.GetPixelWidth(), 34);
@@ -186,7 +186,7 @@ TEST(Image, ResetAndBaseAnswers) {
         bool CreateRenderTarget(int, int, int) override { return true; }
         bool SetPixels(int, int, const uint32_t*) override { return true; }
     } image;
-    ResourceManager::ImageRes record;
+    ImageRecord record;
     image.SetResourceRecord(&record);
     image.SetAtlasPlace(2, 2, false, 8, 8);
     image.FinishLoad("c", "a");

@@ -13,27 +13,32 @@ namespace {
 
 const char* const kSceneFile = "scenes\\Walkers.xml";
 
-// A filled square centred on its clip, turned and scaled with it.
+// A filled square with a dark border, centred on its clip, turned and scaled
+// with it (the tiles below are busy).
 class Marker : public TRenderable {
 public:
     Marker(float size, uint32_t color) : mSize(size), mColor(color) {}
     TClipContent* Clone() override { return new Marker(*this); }
     void Render(Graphics* g, const KelmMatrix3& m) override {
         if (g == nullptr) return;
-        KelmMatrix3 offset, placed;
-        offset.SetTranslationMatrix(-mSize * 0.5f, -mSize * 0.5f);
-        Matrix3x3 matrix;
-        offset.Multiply(placed, m).CopyToMatrix3x3(matrix);
-        g->FillRectMatrix(matrix, mSize, mSize, mColor);
+        Square(g, m, mSize + 6.0f, 0xFF202020u);
+        Square(g, m, mSize, mColor);
     }
 
 private:
+    // The renderer centres a transformed quad on the matrix's origin.
+    static void Square(Graphics* g, const KelmMatrix3& m, float size, uint32_t color) {
+        Matrix3x3 matrix;
+        m.CopyToMatrix3x3(matrix);
+        g->FillRectMatrix(matrix, size, size, color);
+    }
+
     float mSize;
     uint32_t mColor;
 };
 
 Clip::Ptr AddMarker(const Clip::Ptr& parent, const char* name, uint32_t color, float x, float y) {
-    const Clip::Ptr marker = parent->AddChild(boost::shared_ptr<TClipContent>(new Marker(14.0f, color)), name);
+    const Clip::Ptr marker = parent->AddChild(boost::shared_ptr<TClipContent>(new Marker(20.0f, color)), name);
     marker->SetPosition(x, y);
     return marker;
 }

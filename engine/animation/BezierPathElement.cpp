@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/resources/XMLParser.h"
+#include "engine/io/XMLParser.h"
 #include "engine/scene/Clip.h"
-#include "engine/shell/StringUtils.h"
+#include "engine/core/StringUtils.h"
 
 namespace Kelm {
 

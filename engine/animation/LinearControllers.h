@@ -5,7 +5,7 @@
 // Outside the engine namespace, as the saved command records name them.
 #include <boost/shared_ptr.hpp>
 
-#include "engine/graphics/Geometry.h"
+#include "engine/core/Geometry.h"
 #include "engine/scene/Command.h"
 
 namespace Kelm {

@@ -3,7 +3,7 @@
 // bitmap font implements it; the base answers with empty metrics.
 #include <string>
 
-#include "engine/graphics/Color.h"
+#include "engine/core/Color.h"
 
 namespace Kelm {
 

@@ -14,10 +14,10 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "engine/graphics/Color.h"
+#include "engine/core/Color.h"
 #include "engine/graphics/DrawRecords.h"
-#include "engine/graphics/Geometry.h"
-#include "engine/graphics/Rect.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/Rect.h"
 
 namespace Kelm {
 

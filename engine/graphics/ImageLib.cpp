@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "engine/platform/SdlServices.h"
-#include "engine/resources/PakInterface.h"
-#include "engine/shell/TextUtils.h"
+#include "engine/core/Threads.h"
+#include "engine/io/PakInterface.h"
+#include "engine/core/TextUtils.h"
 
 namespace Kelm {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The main loop: owns the program's window and drives every frame. The platform
-// object makes the platform's loop (engine/platform/SdlMainLoop.h) and calls it.
+// object makes the platform's loop (engine/platform/sdl/SdlMainLoop.h) and calls it.
 namespace Kelm {
 
 class IMainLoop {

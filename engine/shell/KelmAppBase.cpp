@@ -9,28 +9,29 @@
 
 #include <boost/bind/bind.hpp>
 
-#include "engine/adventure/CurrentProfile.h"
+#include "engine/resources/CurrentProfile.h"
+#include "engine/scene/MusicListReader.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/GuiGraphics.h"
 #include "engine/graphics/Image.h"
-#include "engine/renderers/Renderer.h"
-#include "engine/resources/PakInterface.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/io/PakInterface.h"
 #include "engine/resources/PlayerProfile.h"
 #include "engine/resources/ProfileManager.h"
-#include "engine/resources/PropertiesParser.h"
+#include "engine/io/PropertiesParser.h"
 #include "engine/resources/ResourceGroups.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/core/KelmMatrix3.h"
 #include "engine/scene/Command.h"
-#include "engine/scene/KelmMatrix3.h"
 #include "engine/shell/AppListeners.h"
-#include "engine/shell/ICursorManager.h"
-#include "engine/shell/InputManager.h"
-#include "engine/shell/OSServices.h"
+#include "engine/widgets/ICursorManager.h"
+#include "engine/widgets/InputManager.h"
+#include "engine/core/OSServices.h"
 #include "engine/shell/System.h"
-#include "engine/shell/TextUtils.h"
-#include "engine/shell/Widget.h"
-#include "engine/shell/WidgetManager.h"
-#include "engine/shell/ZoomManager.h"
+#include "engine/core/TextUtils.h"
+#include "engine/widgets/Widget.h"
+#include "engine/widgets/WidgetManager.h"
+#include "engine/widgets/ZoomManager.h"
 #include "engine/sound/MusicInterface.h"
 #include "engine/sound/SoundInstance.h"
 #include "engine/sound/SoundManager.h"
@@ -77,6 +78,23 @@ int SoundIdOf(const std::string& resourceId) {
 // ---------------------------------------------------------------------------
 // Construction
 
+namespace {
+
+// Handed down to the lower layers; each finds the current application when called.
+float ApplicationFrameTime() {
+    const boost::shared_ptr<KelmAppBase> app = GetApp();
+    return app ? app->GetLastFrameTime() : 0.0f;
+}
+
+bool LookupApplicationText(const std::string& id, std::wstring& text) {
+    const boost::shared_ptr<KelmAppBase> app = GetApp();
+    if (!app) return false;
+    app->GetLocalizedText(id, text);
+    return true;
+}
+
+}  // namespace
+
 KelmAppBase::KelmAppBase()
     : mWidgetManager(new WidgetManager(this)),
       mCommandManager(new TCommandManager),
@@ -91,6 +109,9 @@ KelmAppBase::KelmAppBase()
         return !cursors || cursors->AreCursorsEnabled();
     };
     SetCurrentProfileHooks(hooks);
+    SetTextLookup(&LookupApplicationText);
+    SetMusicFrameClock(&ApplicationFrameTime);
+    SetMusicListReader(&ReadMusicListScene);
 }
 
 KelmAppBase::~KelmAppBase() {

@@ -14,6 +14,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "engine/io/TextTable.h"
 #include "engine/shell/ScreenManager.h"
 
 namespace Kelm {
@@ -26,7 +27,7 @@ class SoundInstance;
 class TCommandManager;
 class WidgetManager;
 
-class KelmAppBase : public ScreenManager {
+class KelmAppBase : public ScreenManager, public TextTable {
 public:
     // Text id -> text; a later entry for an id replaces the earlier text.
     typedef std::map<std::string, std::wstring> TextTable;
@@ -186,11 +187,11 @@ public:
     // Reads one text-table file into the table. A failed optional table returns
     // true; rows read before a failure stay.
     bool LoadProperties(const std::string& path, bool required);
-    void SetLocalizedText(const std::string& id, const std::wstring& text);
+    void SetLocalizedText(const std::string& id, const std::wstring& text) override;
     // Empty id: false, the output untouched. Known id: its text, true. Otherwise:
     // the id widened, false.
     bool FindLocalizedText(const std::string& id, std::wstring& text) const;
-    bool GetLocalizedText(const std::string& id, std::wstring& text) const { return FindLocalizedText(id, text); }
+    bool GetLocalizedText(const std::string& id, std::wstring& text) const override { return FindLocalizedText(id, text); }
     // The text when the id is known, otherwise the fallback widened.
     std::wstring GetTextOr(const std::string& id, const std::string& fallback) const;
 

@@ -15,6 +15,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "engine/shell/IApplication.h"
+#include "engine/widgets/WidgetManager.h"
 
 namespace Kelm {
 
@@ -22,7 +23,7 @@ class Widget;
 class WidgetManager;
 class cResInstance;
 
-class ScreenManager : public IApplication {
+class ScreenManager : public IApplication, public WidgetViewHost {
 public:
     using ScreenList = std::vector<boost::shared_ptr<Widget>>;
 
@@ -68,7 +69,7 @@ public:
     virtual ScreenList& GetScreens() { return mScreens; }
     // Installs a widget's own view before the widget tree draws it; the
     // application base does the work.
-    virtual void ApplyWidgetView(Widget* /*widget*/) {}
+    void ApplyWidgetView(Widget* /*widget*/) override {}
 
     // Queues a call for the start of the next update (main thread).
     void QueueDeferredCall(const boost::function<void()>& call) { mDeferredCalls.push_back(call); }

@@ -4,7 +4,7 @@
 #include "engine/animation/LinearControllers.h"
 #include "engine/animation/Path.h"
 #include "engine/graphics/Graphics.h"
-#include "engine/resources/XMLParser.h"
+#include "engine/io/XMLParser.h"
 #include "engine/scene/Clip.h"
 
 using namespace Kelm;

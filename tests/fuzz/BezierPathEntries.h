@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/animation/BezierPathElement.h"
-#include "engine/resources/XMLParser.h"
+#include "engine/io/XMLParser.h"
 
 namespace Kelm {
 namespace fuzz {

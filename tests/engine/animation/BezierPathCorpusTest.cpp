@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/resources/TestFiles.h"
+#include "tests/support/TestFiles.h"
 #include "tests/fuzz/BezierPathEntries.h"
 
 using namespace Kelm::testfiles;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/BezierPathElement.h"
-#include "engine/resources/XMLParser.h"
+#include "engine/io/XMLParser.h"
 #include "engine/scene/Clip.h"
 
 using namespace Kelm;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/renderers/NullRenderer.h"
-#include "engine/scene/KelmMatrix3.h"
-#include "tests/engine/renderers/RecordingRenderer.h"
+#include "engine/renderers/null/NullRenderer.h"
+#include "engine/core/KelmMatrix3.h"
+#include "tests/support/RecordingRenderer.h"
 
 namespace Kelm {
 namespace {

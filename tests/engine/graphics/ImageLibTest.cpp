@@ -7,8 +7,8 @@
 #include <tuple>
 
 #include "engine/graphics/ImageTexture.h"
-#include "engine/resources/PakInterface.h"
-#include "engine/resources/PakWriter.h"
+#include "engine/io/PakInterface.h"
+#include "engine/io/PakWriter.h"
 #include "tests/engine/graphics/ImageFiles.h"
 
 namespace Kelm {

@@ -10,7 +10,7 @@
 
 #include "engine/graphics/ImageTexture.h"
 #include "engine/graphics/PixelTools.h"
-#include "engine/renderers/NullRenderer.h"
+#include "engine/renderers/null/NullRenderer.h"
 
 namespace Kelm {
 namespace {

@@ -6,11 +6,11 @@
 
 #include <csignal>
 
-#include "engine/platform/AtomicFile.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/resources/PlayerProfile.h"
-#include "engine/shell/StringUtils.h"
-#include "tests/engine/platform/WriteFailureSupport.h"
-#include "tests/engine/resources/ProfileTestSupport.h"
+#include "engine/core/StringUtils.h"
+#include "tests/support/WriteFailureSupport.h"
+#include "tests/support/ProfileTestSupport.h"
 
 namespace Kelm {
 namespace {

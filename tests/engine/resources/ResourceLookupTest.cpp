@@ -6,7 +6,7 @@
 #include "engine/graphics/Image.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/sound/SilentSound.h"
-#include "tests/engine/resources/ResourceTestSupport.h"
+#include "tests/support/ResourceTestSupport.h"
 
 namespace Kelm {
 namespace {

@@ -4,12 +4,12 @@
 
 #include <boost/make_shared.hpp>
 
-#include "engine/resources/PakInterface.h"
-#include "engine/resources/PakWriter.h"
-#include "engine/shell/OSServices.h"
+#include "engine/io/PakInterface.h"
+#include "engine/io/PakWriter.h"
+#include "engine/core/OSServices.h"
 #include "engine/shell/System.h"
-#include "engine/shell/TextUtils.h"
-#include "tests/engine/resources/TestFiles.h"
+#include "engine/core/TextUtils.h"
+#include "tests/support/TestFiles.h"
 
 namespace Kelm {
 namespace {

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <set>
 
-#include "engine/shell/TextUtils.h"
+#include "engine/core/TextUtils.h"
 #include "tests/engine/sound/SoundTestSupport.h"
 
 namespace Kelm {

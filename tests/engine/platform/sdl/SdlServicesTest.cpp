@@ -1,0 +1,70 @@
+#include "engine/platform/sdl/SdlServices.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+
+#include "engine/io/Files.h"
+
+namespace Kelm {
+namespace {
+
+TEST(SdlServices, EnvironmentVariablesOfAnyLength) {
+    SdlServices services;
+    const std::string longValue(2000, 'v');
+    setenv("KELM_TEST_LONG", longValue.c_str(), 1);
+    std::string out = "stale";
+    EXPECT_TRUE(services.GetEnvironmentVariable("KELM_TEST_LONG", out));
+    EXPECT_EQ(out, longValue);
+    unsetenv("KELM_TEST_LONG");
+    EXPECT_FALSE(services.GetEnvironmentVariable("KELM_TEST_LONG", out));
+    EXPECT_EQ(out, "");
+}
+
+TEST(SdlServices, LocaleNameLeavesCLocale) {
+    SdlServices services;
+    const std::string name = services.GetLocaleName();
+    EXPECT_FALSE(name.empty());
+    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+    EXPECT_EQ(services.GetLocaleName(), name);
+}
+
+TEST(SdlServices, SimpleAnswers) {
+    SdlServices services;
+    EXPECT_EQ(services.GetDefaultLanguage(), "en");
+    EXPECT_EQ(services.GetLanguage(), "");
+    services.SetLanguage("de");
+    EXPECT_EQ(services.GetLanguage(), "de");
+    EXPECT_FALSE(services.SkipFirstLoadGroups());
+    EXPECT_GT(services.GetProcessId(), 0);
+    EXPECT_EQ(services.GetExecutablePath(), GetExecutableFolder() + L"/kelm_platform_sdl_tests");
+    bool called = false;
+    services.ShowNativeDialog("t", "m", "a", "b", [&](int) { called = true; });
+    EXPECT_FALSE(called);
+}
+
+TEST(SdlServices, ClockAdvancesAndSleeps) {
+    SdlServices services;
+    const uint32_t before = services.GetMilliseconds();
+    services.Sleep(5);
+    EXPECT_GE(static_cast<uint32_t>(services.GetMilliseconds() - before), 5u);
+}
+
+TEST(OpenURL, OnlyHttpAndHttpsWithoutControlCharacters) {
+    struct Row {
+        const char* url;
+        bool openable;
+    } rows[] = {
+        {"http://example.org/", true},  {"https://example.org/a?b=c", true},
+        {"file:///etc/passwd", false},  {"HTTP://example.org", false},
+        {"javascript:alert(1)", false}, {"https://x\n--flag", false},
+        {"https://x\x7f", false},       {"", false},
+        {"; rm -rf /", false},          {"http:/x", false},
+    };
+    for (const Row& r : rows) EXPECT_EQ(IsOpenableUrl(r.url), r.openable) << r.url;
+    EXPECT_FALSE(OpenURL("file:///etc/passwd"));
+}
+
+}  // namespace
+}  // namespace Kelm

@@ -5,6 +5,7 @@
 #include "engine/shell/KelmAppBase.h"
 #include "engine/shell/System.h"
 #include "game/app/StandInResources.h"
+#include "game/app/StandInWalkers.h"
 #include "game/app/StandInWidgets.h"
 
 using namespace Kelm;
@@ -17,7 +18,7 @@ const float kTileGap = 8.0f;
 
 }  // namespace
 
-StandInGameScreen::StandInGameScreen() {
+StandInGameScreen::StandInGameScreen() : mWalkers(new StandInWalkers) {
     mBackButton.reset(new ButtonEx(kBackButton, this));
     UseTitleButtonLooks(*mBackButton, 32, 704);
     mBackButton->SetLabel(StandInText(kTextBack));
@@ -33,6 +34,8 @@ void StandInGameScreen::GetResourceGroups(std::vector<std::string>& groups, std:
 
 void StandInGameScreen::OnScreenActivated() { PlayMusicSet(kMusicSetGame); }
 
+void StandInGameScreen::Update(float step) { mWalkers->Update(step); }
+
 void StandInGameScreen::Draw(Graphics* g) {
     Widget::Draw(g);
     const float w = static_cast<float>(GetWidth()), h = static_cast<float>(GetHeight());
@@ -44,6 +47,8 @@ void StandInGameScreen::Draw(Graphics* g) {
         const float y = top + static_cast<float>(n / kTileColumns) * (kTileSize + kTileGap);
         DrawImageStretched(g, GameTileId(n + 1).c_str(), x, y, kTileSize, kTileSize);
     }
+    mWalkers->SetOrigin(w * 0.5f, h * 0.5f);
+    mWalkers->Draw(g);
     const boost::shared_ptr<KelmAppBase> app = GetApp();
     DrawText(g, app ? app->GetTitle() : std::wstring(), w * 0.5f, top - 30.0f, Graphics::kAlignCenter,
              Color(255, 255, 255), 2.0f);

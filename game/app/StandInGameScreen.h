@@ -2,7 +2,8 @@
 // The second screen of the stand-in game: the backdrop and sixteen tiles of the
 // group "GameScreen", which loads in the background while the loading screen
 // shows its progress. The music set "Game" plays while it is on top; Back or
-// Escape returns to the screen below.
+// Escape returns to the screen below. Over the tiles three markers walk the
+// engine's paths (StandInWalkers).
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "engine/widgets/ButtonEx.h"
 #include "engine/widgets/ButtonListener.h"
 #include "engine/widgets/Widget.h"
+
+class StandInWalkers;
 
 class StandInGameScreen : public Kelm::Widget, public Kelm::ButtonListener {
 public:
@@ -23,6 +26,7 @@ public:
 
     void GetResourceGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) override;
     void OnScreenActivated() override;
+    void Update(float step) override;
     void Draw(Kelm::Graphics* g) override;
     void KeyDown(int key) override;
 
@@ -31,11 +35,13 @@ public:
     void ButtonDepress(int id, int button) override;
 
     Kelm::ButtonEx* GetBackButton() { return mBackButton.get(); }
+    StandInWalkers& GetWalkers() { return *mWalkers; }
 
 private:
     // Pops this screen, once, when it is the top screen.
     void GoBack();
 
     boost::shared_ptr<Kelm::ButtonEx> mBackButton;
+    boost::shared_ptr<StandInWalkers> mWalkers;
     bool mLeaving = false;
 };

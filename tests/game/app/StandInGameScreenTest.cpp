@@ -12,6 +12,9 @@
 #include "game/app/StandInLoadingScreen.h"
 #include "game/app/StandInResources.h"
 #include "game/app/StandInScreen.h"
+#include "game/app/StandInWalkers.h"
+#include "engine/animation/Path.h"
+#include "engine/scene/Clip.h"
 #include "tests/game/app/StandInRunSupport.h"
 
 namespace Kelm {
@@ -104,6 +107,23 @@ TEST_F(GameScreenRun, TheGroupLoadsAgainEachTimeAndBackReturns) {
         ASSERT_NE(Top<StandInScreen>(*app), nullptr);
         EXPECT_FALSE(GroupLoaded(kGroupGameScreen));
     }
+}
+
+TEST_F(GameScreenRun, ThreeMarkersWalkTheirPaths) {
+    std::vector<float> shown;
+    OpenGameScreen(shown);
+    if (HasFatalFailure()) return;
+    StandInWalkers& walkers = Top<StandInGameScreen>(*app)->GetWalkers();
+    EXPECT_EQ(walkers.GetCurve().GetSegmentCount(), 2) << "the curve comes from the scene file";
+    const char* names[] = {"Curve", "Spiral", "Slide"};
+    KelmVector2 start[3];
+    for (int i = 0; i < 3; ++i) start[i] = walkers.GetRoot()->FindChild(names[i])->GetTranslation();
+    const bool allMoved = StepUntil([&] {
+        for (int i = 0; i < 3; ++i)
+            if (walkers.GetRoot()->FindChild(names[i])->GetTranslation() == start[i]) return false;
+        return true;
+    });
+    EXPECT_TRUE(allMoved);
 }
 
 }  // namespace

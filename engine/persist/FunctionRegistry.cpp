@@ -1,0 +1,99 @@
+// The registry's entries, in their fixed order, and both lookups. They stay in
+// this one unit: a static library leaves out an object file that nothing
+// references, and entries defined elsewhere could silently be missing.
+#include <cstdlib>
+
+#include "engine/animation/LinearControllers.h"
+#include "engine/animation/Path.h"
+#include "engine/persist/FunctionInfo.h"
+#include "engine/persist/FunctionInfoShapes.h"
+#include "engine/scene/Transform.h"
+
+namespace nsFunctionInfo {
+
+namespace {
+
+std::vector<cFunctionInfoBase*>* gRegistry = nullptr;
+
+// Registered at the first registration, so it runs after every entry's
+// destructor has taken that entry out.
+void ReleaseRegistry() {
+    delete gRegistry;
+    gRegistry = nullptr;
+}
+
+std::vector<cFunctionInfoBase*>& Registry() {
+    if (gRegistry == nullptr) {
+        gRegistry = new std::vector<cFunctionInfoBase*>;
+        std::atexit(ReleaseRegistry);
+    }
+    return *gRegistry;
+}
+
+}  // namespace
+
+cFunctionInfoBase::cFunctionInfoBase(const char* name) : mName(name) { Registry().push_back(this); }
+
+cFunctionInfoBase::~cFunctionInfoBase() {
+    if (gRegistry == nullptr) return;
+    for (auto it = gRegistry->begin(); it != gRegistry->end(); ++it) {
+        if (*it == this) {
+            gRegistry->erase(it);
+            return;
+        }
+    }
+}
+
+const std::vector<cFunctionInfoBase*>& GetFunctionInfos() { return Registry(); }
+
+cFunctionInfoBase* FindFunctionInfo(const boost::function_base& callback) {
+    for (cFunctionInfoBase* info : Registry())
+        if (info->RecognisesFunctor(callback)) return info;
+    return nullptr;
+}
+
+cFunctionInfoBase* FindFunctionInfoByName(const std::string& name) {
+    for (cFunctionInfoBase* info : Registry())
+        if (info->GetName() == name) return info;
+    return nullptr;
+}
+
+// The entries, in registration order (which is the order both lookups scan).
+// Entries whose classes are not part of the engine yet keep their place here
+// as a marked comment; they are added at exactly that place.
+namespace {
+
+using Kelm::PathWalker;
+using Kelm::TTransform;
+
+cFunctionInfo<void (TTransform::*)(float, float)> gTTransformSetTranslationAbsolute(
+    "TTransform::mTTransformSetTranslationAbsolute", &TTransform::mTTransformSetTranslationAbsolute);
+// PENDING(2) "TImageExRenderable::mSetVisible": void (Kelm::TImageExRenderable::*)(bool), with the image renderables.
+// PENDING(3..12) the ten "GamesBase::m..." operations, with the scene game logic:
+//   3 "GamesBase::mEnableImageA", 4 "GamesBase::mEnableImageB", 5 "GamesBase::mStartFaderA",
+//   6 "GamesBase::mStartFaderB", 7 "GamesBase::mStartFaderNRA", 8 "GamesBase::mStartFaderNRB",
+//   9 "GamesBase::mPauseParticleA", 10 "GamesBase::mPauseParticleB", 11 "GamesBase::mFireParticle",
+//   12 "GamesBase::mFinishFader".
+// PENDING(13) "cFaderControler2::mUpdate": void (cFaderControler2::*)(float), with the faders.
+cFunctionInfo<void (PathWalker::*)(float)> gPathWalkerUpdate("PathWalker::mUpdate", &PathWalker::mUpdate);
+// PENDING(15) "TakeUseGamesBase::mEnableArrow": void (Kelm::TakeUseGamesBase::*)(std::string, bool, Kelm::Scene*).
+// PENDING(16) "BaseObject::mSetActive": void (Kelm::BaseObject::*)(bool).
+cFunctionInfo<void (cFaderControler::*)(float)> gFaderControlerUpdate("cFaderControler::mUpdate",
+                                                                       &cFaderControler::mUpdate);
+cFunctionInfo<void (cMoveControler::*)(float)> gMoveControlerUpdate("cMoveControler::mUpdate",
+                                                                     &cMoveControler::mUpdate);
+cFunctionInfo<void (cRotationControler::*)(float)> gRotationControlerUpdate("cRotationControler::mUpdate",
+                                                                             &cRotationControler::mUpdate);
+cFunctionInfo<void (cScaleControler::*)(float)> gScaleControlerUpdate("cScaleControler::mUpdate",
+                                                                       &cScaleControler::mUpdate);
+// A second name for the same member: found by name, never by callback.
+cFunctionInfo<void (cScaleControler::*)(float)> gScaleControlerUpdate2("cScaleControler::mUpdate2",
+                                                                        &cScaleControler::mUpdate);
+// PENDING(22) "HiddenObjectsList::mSetActive": void (Kelm::HiddenObjectsList::*)(bool).
+// PENDING(23) "Inventory::mSetActive": void (Kelm::Inventory::*)(bool).
+// PENDING(24) "ItemSlot::mLockSlot": void (Kelm::ItemSlot::*)(bool).
+// PENDING(25) "MinigamePointer::mMinigamePointerEnable": void (Kelm::MinigamePointer::*)(bool).
+
+}  // namespace
+
+}  // namespace nsFunctionInfo

@@ -19,26 +19,18 @@ std::string Text(const XMLElement& e, const char* name, const char* fallback = "
     return e.GetAttributeString(name, value) ? value : std::string(fallback);
 }
 
-int Int(const XMLElement& e, const char* name, int fallback) {
+// The attribute converted, or fallback when it is missing, empty or unreadable.
+template <typename T>
+T Value(const XMLElement& e, const char* name, T fallback, bool (*convert)(const std::string&, T&, T)) {
     const std::string text = Text(e, name);
-    int value = fallback;
-    if (!text.empty()) StringToInt(text, value, fallback);
+    T value = fallback;
+    if (!text.empty()) convert(text, value, fallback);
     return value;
 }
 
-float Float(const XMLElement& e, const char* name, float fallback) {
-    const std::string text = Text(e, name);
-    float value = fallback;
-    if (!text.empty()) StringToFloat(text, value, fallback);
-    return value;
-}
-
-bool Bool(const XMLElement& e, const char* name, bool fallback) {
-    const std::string text = Text(e, name);
-    bool value = fallback;
-    if (!text.empty()) StringToBool(text, value, fallback);
-    return value;
-}
+int Int(const XMLElement& e, const char* name, int fallback) { return Value(e, name, fallback, &StringToInt); }
+float Float(const XMLElement& e, const char* name, float fallback) { return Value(e, name, fallback, &StringToFloat); }
+bool Bool(const XMLElement& e, const char* name, bool fallback) { return Value(e, name, fallback, &StringToBool); }
 
 // ARGB, decimal or "0x" hexadecimal (all 32 bits).
 uint32_t Argb(const XMLElement& e, const char* name, uint32_t fallback) {

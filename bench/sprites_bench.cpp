@@ -224,7 +224,6 @@ void Sprites_RawDraw(benchmark::State& state) { Run(state, &Scene::FrameRaw); }
 BENCHMARK(Sprites_Graphics)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Sprites_RawDraw)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -136,7 +136,6 @@ void Animation_HandLoop(benchmark::State& state) {
 BENCHMARK(Animation_Clips)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Animation_HandLoop)->Arg(2000)->Unit(benchmark::kMillisecond);
 
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -16,10 +16,10 @@
 #include <boost/make_shared.hpp>
 
 #include "bench/RatioReporter.h"
+#include "engine/core/KelmMatrix3.h"
 #include "engine/graphics/Graphics.h"
-#include "engine/renderers/NullRenderer.h"
+#include "engine/renderers/null/NullRenderer.h"
 #include "engine/scene/Clip.h"
-#include "engine/scene/KelmMatrix3.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TimeAnimation.h"
 #include "engine/shell/System.h"

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "engine/resources/XMLParser.h"
+#include "engine/core/StringUtils.h"
+#include "engine/io/XMLParser.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/NavigationGraph.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SoundXAudio.h"
 #include "engine/scene/TimeAnimation.h"
-#include "engine/shell/StringUtils.h"
 
 namespace Kelm {
 

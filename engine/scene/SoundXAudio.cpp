@@ -2,8 +2,8 @@
 
 #include <exception>
 
+#include "engine/core/Services.h"
 #include "engine/resources/ResourceManager.h"
-#include "engine/shell/System.h"
 #include "engine/sound/SoundInstance.h"
 #include "engine/sound/SoundManager.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/GameRand.h"
 #include "engine/scene/Clip.h"
-#include "engine/scene/GameRand.h"
 #include "engine/scene/KeyFrameTargets.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SoundXAudio.h"

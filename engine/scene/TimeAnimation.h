@@ -17,8 +17,8 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
-#include "engine/graphics/Color.h"
-#include "engine/graphics/Geometry.h"
+#include "engine/core/Color.h"
+#include "engine/core/Geometry.h"
 #include "engine/scene/ClipContent.h"
 
 namespace Kelm {

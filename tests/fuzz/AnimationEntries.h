@@ -6,7 +6,7 @@
 // then run and the graphs searched.
 #include <string>
 
-#include "engine/resources/XMLParser.h"
+#include "engine/io/XMLParser.h"
 #include "engine/scene/AnimationReaders.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/NavigationGraph.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/GameRand.h"
 #include "engine/scene/Clip.h"
-#include "engine/scene/GameRand.h"
 #include "engine/scene/KeyFrameTargets.h"
 #include "engine/scene/SoundXAudio.h"
 #include "tests/support/RecordingSound.h"

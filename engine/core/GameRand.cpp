@@ -1,4 +1,4 @@
-#include "engine/scene/GameRand.h"
+#include "engine/core/GameRand.h"
 
 #include <cstddef>
 

@@ -9,6 +9,7 @@
 // other object element is passed over with its content. That is what the music
 // list needs; the full object reader replaces it behind the same calls.
 #include <string>
+#include <vector>
 
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
@@ -17,6 +18,7 @@ namespace Kelm {
 
 class Clip;
 class Graphics;
+class NavigationGraph;
 
 class Scene {
 public:
@@ -56,6 +58,10 @@ public:
     // The first count parts of an already split path.
     boost::shared_ptr<Clip> GetObjectByParts(const char* const* parts, int count) const;
 
+    // The walk graphs of the scene file, in file order; a later load appends.
+    const std::vector<boost::shared_ptr<NavigationGraph>>& GetGraphs() const { return mGraphs; }
+    void AddGraph(const boost::shared_ptr<NavigationGraph>& graph) { mGraphs.push_back(graph); }
+
 private:
     Scene();
     bool Read(const std::string& path);
@@ -63,6 +69,7 @@ private:
 
     boost::shared_ptr<Clip> mRoot;
     boost::shared_ptr<Clip> mLibrary;
+    std::vector<boost::shared_ptr<NavigationGraph>> mGraphs;
     boost::weak_ptr<Scene> mSelf;
     int mActiveGroups = -1;
     bool mLoaded = false;

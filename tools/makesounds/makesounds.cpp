@@ -4,7 +4,8 @@
 //   makesounds <data folder> <corpus folder>
 //
 // data:   sounds/click.wav (with an odd-sized "LIST" chunk and its pad byte),
-//         sounds/chime.ogg, sounds/pop.au (mu-law), music/menu.ogg, music/game.ogg
+//         sounds/chime.ogg, sounds/pop.au (mu-law), sounds/swoosh.wav,
+//         music/menu.ogg, music/game.ogg
 // corpus: short valid files of every kind ("ok_") and refused ones ("bad_");
 //         ok_tone.mp3 beside them was made once with the lame encoder from a
 //         one-second two-tone stereo file, as nothing here writes MPEG audio.
@@ -80,6 +81,22 @@ Sound Chime() {
     AddTone(s, 0.0, 0.8, NoteHz(84), 0.35, 5.0, -0.3);
     AddTone(s, 0.05, 0.75, NoteHz(88), 0.3, 5.0, 0.3);
     AddTone(s, 0.1, 0.7, NoteHz(91), 0.25, 5.0, 0.0);
+    return s;
+}
+
+// Filtered noise rising then falling, with a sliding tone: a button sliding in.
+Sound Swoosh() {
+    Sound s = Silence(1, 22050, 0.45);
+    uint32_t noise = 777;
+    double low = 0.0;
+    for (size_t i = 0; i < s.Frames(); ++i) {
+        const double t = static_cast<double>(i) / s.rate;
+        noise = noise * 1103515245u + 12345u;
+        const double n = ((noise >> 16) & 0x7FFF) / 16384.0 - 1.0;
+        low += 0.15 * (n - low);
+        const double env = std::sin(kPi * t / 0.45);
+        s.samples[i] = static_cast<float>(env * env * (0.6 * low + 0.2 * std::sin(2 * kPi * (300.0 + 700.0 * t) * t)));
+    }
     return s;
 }
 
@@ -273,6 +290,7 @@ int main(int argc, char** argv) {
     ok &= Write(data + "/sounds/click.wav", Wav(Click(), OddChunk("LIST", std::string("INFOISFT\x07\0\0\0kelmsnd", 19))));
     ok &= Write(data + "/sounds/chime.ogg", Ogg(Chime(), 0.1f));
     ok &= Write(data + "/sounds/pop.au", Au(Pop(), 1));
+    ok &= Write(data + "/sounds/swoosh.wav", Wav(Swoosh()));
     // C major - A minor - F major - G major, calm; A minor - F - C - E, brisker.
     ok &= Write(data + "/music/menu.ogg", Ogg(Music({{60, 64, 67, 72}, {57, 60, 64, 69}, {53, 57, 60, 65}, {55, 59, 62, 67}}, 96, 4, 0.4), 0.0f));
     ok &= Write(data + "/music/game.ogg", Ogg(Music({{57, 60, 64, 69}, {53, 57, 60, 65}, {48, 52, 55, 60}, {52, 56, 59, 64}}, 132, 4, 0.6), 0.0f));

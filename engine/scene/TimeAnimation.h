@@ -1,0 +1,181 @@
+#pragma once
+// Key-framed animation of a clip's objects at a fixed 60 steps per second.
+//
+// The clip holding the animation is its owner. A timeline named N drives the
+// owner's child "PIVOT_" + N (position, pivot, rotation, scale, opacity,
+// visibility) and that clip's child N, the target (its offset from the pivot,
+// text colour, image, text, sound). Named frames are labelled frames with a
+// play/stop/goto command, an optional repeating delay and an optional callback.
+//
+// Sections: records; the animation (construction, named frames, playing, the
+// clock and steps, lookups).
+#include <map>
+#include <string>
+#include <vector>
+
+#include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
+
+#include "engine/core/Color.h"
+#include "engine/core/Geometry.h"
+#include "engine/scene/ClipContent.h"
+
+namespace Kelm {
+
+class Clip;
+class Scene;
+class TTimeAnimation;
+struct KeyFrame;
+
+// The four keys around the current frame and the clips they act on.
+struct KeyFrameSegment {
+    const KeyFrame* prev;
+    const KeyFrame* cur;
+    const KeyFrame* next;
+    const KeyFrame* next2;
+    Clip* pivot;
+    Clip* target;
+};
+
+// Appliers take the animation they run for, never keep one: a clone outlives
+// the animation it was copied from.
+typedef boost::function<void(TTimeAnimation&, const KeyFrameSegment&)> KeyFrameApplier;
+
+struct KeyFrame {
+    enum Interpolation { kLinear = 0, kHold = 1, kSpline = 2 };
+
+    int time = 0;
+    int interpolation = kLinear;
+    boost::shared_ptr<bool> show;
+    boost::shared_ptr<KelmVector2> scale;
+    boost::shared_ptr<KelmVector2> position;
+    boost::shared_ptr<KelmVector2> pivot;
+    boost::shared_ptr<float> rotation;  // radians
+    boost::shared_ptr<float> opacity;   // 0..1
+    boost::shared_ptr<std::string> imagePath;
+    boost::shared_ptr<bool> state;  // play (true) or stop the sound
+    boost::shared_ptr<std::string> file;
+    boost::shared_ptr<float> volume;
+    boost::shared_ptr<std::string> text;
+    boost::shared_ptr<Color> textColor;
+    std::vector<KeyFrameApplier> appliers;
+};
+
+struct Timeline {
+    std::string name;
+    std::vector<KeyFrame> keys;
+};
+
+struct NamedFrame {
+    enum Command { kPlay = 0, kStop = 1, kGoto = 2, kGotoAndPlay = 3, kGotoAndStop = 4, kNone = -1 };
+
+    std::string name;
+    int frame = -1;
+    int command = kNone;
+    std::string params;  // the goto commands' target label
+    int delay = 0;
+    int countdown = -1;
+    bool hasDelay = false;
+    bool randomDelay = false;
+};
+
+class TTimeAnimation : public TUpdatable {
+public:
+    // The step length; clock arithmetic in double gives 2 steps for 0.05 s.
+    static constexpr float kFramePeriod = 0.016666668f;
+    static constexpr int kMaxStepsPerUpdate = 61;
+
+    TTimeAnimation() = default;
+
+    TClipContent* Clone() override;
+    void Update(float dt) override;
+
+    // ---- Construction ----
+
+    void SetOwner(const boost::weak_ptr<Clip>& owner) { mOwner = owner; }
+    boost::shared_ptr<Clip> GetOwner() const { return mOwner.lock(); }
+    boost::shared_ptr<Clip> GetClip() const { return GetOwner(); }
+    void SetJumpTo(const std::string& label) { mJumpTo = label; }
+    const std::string& GetJumpTo() const { return mJumpTo; }
+    // Builds the appliers of every key, then appends.
+    void AddTimeline(const Timeline& timeline);
+    // Appends to the label's list; the label named by jumpTo is jumped to at once.
+    void AddNamedFrame(const NamedFrame& frame);
+    static void BuildAppliers(KeyFrame& key);
+    const std::vector<Timeline>& GetTimelines() const { return mTimelines; }
+
+    // ---- Named frames ----
+
+    // False (and f dropped) for an unknown label; an empty f removes the callback.
+    bool SetNamedFrameCallback(const std::string& name, const boost::function<void()>& f);
+    bool HasNamedFrame(const std::string& name) const { return mNamedFrames.count(name) != 0; }
+    // -1 for an unknown label.
+    int GetNamedFrameCount(const std::string& name) const;
+    // -1 for an unknown label or an index out of range.
+    int GetNamedFrameTime(const std::string& name, int i) const;
+    // The entry jumped to (the first after the current frame when there are
+    // several, else the first); -1, and nothing happens, for an unknown label.
+    int GotoNamedFrame(const std::string& name);
+    // The first entry after the current frame; -1 when none or unknown.
+    int FindNextNamedFrame(const std::string& name) const;
+    // Jumps to the entry, fires it and applies the frame; an unknown label or
+    // index is ignored.
+    void GotoEntry(const std::string& name, int index);
+    void TriggerNamedFrame(NamedFrame& entry);
+    void CheckNamedFrames();
+
+    // ---- Playing ----
+
+    // Sets the frame and applies it fully; named frames do not fire.
+    void SetCurrentFrame(int f);
+    int GetCurrentFrame() const { return mFrame; }
+    bool IsPlaying() const { return mPlaying; }
+    void SetPlaying(bool playing) { mPlaying = playing; }
+    float GetAccumulator() const { return mAccumulator; }
+    // count catch-up steps without time accounting; nothing for count <= 0.
+    void Advance(int count);
+    void AdvanceFrames(int n) { Advance(n); }
+    // Each also acts on the animations of the owner's "PIVOT_" children's
+    // children. Play continues where it is; Restart goes to frame 0 and plays.
+    void PlayRecursive();
+    void StopRecursive();
+    void RestartRecursive();
+    // The name game code also uses for playing on without rewinding.
+    void ResumeRecursive() { PlayRecursive(); }
+
+    // Applies the keys of the current frame; a catch-up (intermediate) step
+    // applies only keys that fall exactly on it.
+    void Step(bool intermediate);
+
+    // The clip at the target's full path without its last part.
+    static boost::shared_ptr<Clip> GetParentClipByPath(const Clip& target);
+
+private:
+    // One step as the clock makes it: keys, named frames, the frame counter.
+    void RunStep(bool intermediate);
+    template <typename F>
+    void ForEachChildAnimation(F f);
+    int CountNamedFrames() const;
+
+    boost::weak_ptr<Clip> mOwner;
+    std::string mJumpTo;
+    std::map<std::string, std::vector<NamedFrame>> mNamedFrames;
+    std::map<std::string, boost::function<void()>> mCallbacks;
+    std::vector<Timeline> mTimelines;
+    bool mPlaying = true;
+    int mFrame = 0;
+    float mAccumulator = 0.0f;
+    // Jumps made within the current chain of gotos.
+    int mGotoDepth = 0;
+};
+
+// The time animation of the scene object at the path; empty when the object
+// is missing or holds none.
+boost::shared_ptr<TTimeAnimation> GetObjectTimeline(const boost::shared_ptr<Scene>& scene, const std::string& path);
+
+// Interpolation of four points with the kinds of the segment's ends (linear,
+// held, or Catmull-Rom with open ends extended).
+float InterpolateKeys(float p0, float p1, float p2, float p3, int curKind, int nextKind, float t);
+
+}  // namespace Kelm

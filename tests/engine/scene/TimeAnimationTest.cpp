@@ -1,0 +1,316 @@
+#include "engine/scene/TimeAnimation.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/GameRand.h"
+#include "engine/scene/Clip.h"
+#include "engine/scene/KeyFrameTargets.h"
+#include "engine/scene/SoundXAudio.h"
+#include "tests/support/RecordingSound.h"
+
+namespace Kelm {
+namespace {
+
+KeyFrame Key(int time, int interpolation = KeyFrame::kLinear) {
+    KeyFrame k;
+    k.time = time;
+    k.interpolation = interpolation;
+    return k;
+}
+
+KeyFrame At(int time, float x, int interpolation = KeyFrame::kLinear) {
+    KeyFrame k = Key(time, interpolation);
+    k.position.reset(new KelmVector2(x, 0.0f));
+    return k;
+}
+
+NamedFrame Label(const std::string& name, int frame, int command, const std::string& params = "") {
+    NamedFrame f;
+    f.name = name;
+    f.frame = frame;
+    f.command = command;
+    f.params = params;
+    return f;
+}
+
+// An animation clip with one animated object: "Anim" > "PIVOT_Btn" > "Btn".
+struct Rig {
+    Clip::Ptr owner = Clip::Create("Anim");
+    Clip::Ptr pivot = owner->AddChild(boost::shared_ptr<TClipContent>(), "PIVOT_Btn");
+    Clip::Ptr target = pivot->AddChild(boost::shared_ptr<TClipContent>(), "Btn");
+    boost::shared_ptr<TTimeAnimation> anim{new TTimeAnimation};
+
+    Rig() {
+        anim->SetOwner(owner);
+        owner->SetContent(anim);
+    }
+    void Keys(const std::vector<KeyFrame>& keys) {
+        Timeline t;
+        t.name = "Btn";
+        t.keys = keys;
+        anim->AddTimeline(t);
+    }
+    float X() const { return pivot->GetTranslation().x; }
+};
+
+TEST(TimeAnimationTest, ClockStepsAtSixtyPerSecondAndDropsTimeBeyondSixtyOneSteps) {
+    struct Row {
+        float dt;
+        int frames;
+        float left;
+    };
+    for (const Row& row : {Row{0.05f, 2, 0.0166667f}, Row{0.01f, 0, 0.01f}, Row{2.0f, 61, 0.0166667f}}) {
+        TTimeAnimation anim;
+        anim.Update(row.dt);
+        EXPECT_EQ(row.frames, anim.GetCurrentFrame()) << row.dt;
+        EXPECT_NEAR(row.left, anim.GetAccumulator(), 1e-5f) << row.dt;
+    }
+}
+
+TEST(TimeAnimationTest, CatchUpStepsApplyOnlyExactKeyFrames) {
+    Rig stalled, smooth;
+    for (Rig* rig : {&stalled, &smooth}) rig->Keys({At(0, 0.0f), At(100, 100.0f)});
+    stalled.anim->Update(2.0f);  // 61 catch-up steps, none the last due
+    for (int i = 0; i < 61; ++i) smooth.anim->Update(TTimeAnimation::kFramePeriod * 1.01f);
+    EXPECT_EQ(61, stalled.anim->GetCurrentFrame());
+    EXPECT_FLOAT_EQ(0.0f, stalled.X());
+    EXPECT_NEAR(60.0f / 99.0f * 100.0f, smooth.X(), 1e-3f);
+}
+
+TEST(TimeAnimationTest, InterpolationBetweenKeys) {
+    struct Row {
+        const char* what;
+        std::vector<KeyFrame> keys;
+        int frame;
+        float x;
+    };
+    const int S = KeyFrame::kSpline;
+    const std::vector<Row> rows = {
+        {"frame before the next key", {At(0, 0), At(10, 10)}, 9, 10.0f},
+        {"5/9 of the way", {At(0, 0), At(10, 10)}, 5, 50.0f / 9.0f},
+        {"adjacent keys, first", {At(0, 3), At(1, 7)}, 0, 3.0f},
+        {"adjacent keys, second", {At(0, 3), At(1, 7)}, 1, 7.0f},
+        {"held", {At(0, 3, KeyFrame::kHold), At(10, 7)}, 8, 3.0f},
+        // Weights at t = 0.5: -1/16, 9/16, 9/16, -1/16.
+        {"spline midpoint", {At(0, 0, S), At(11, 10, S), At(22, 40, S)}, 5, 3.125f},
+        {"spline into a linear key", {At(0, 0, S), At(11, 10), At(22, 40, S)}, 5, 4.375f},
+    };
+    for (const Row& row : rows) {
+        Rig rig;
+        rig.Keys(row.keys);
+        rig.anim->SetCurrentFrame(row.frame);
+        EXPECT_NEAR(row.x, rig.X(), 1e-4f) << row.what;
+    }
+}
+
+TEST(TimeAnimationTest, PivotOpacityAndTheEndOfATimeline) {
+    Rig rig;
+    KeyFrame a = At(0, 10), b = At(20, 30);
+    a.pivot.reset(new KelmVector2(4, 6));
+    b.pivot.reset(new KelmVector2(4, 6));
+    a.opacity.reset(new float(0.0f));
+    b.opacity.reset(new float(1.0f));
+    rig.Keys({a, b});
+    rig.anim->SetCurrentFrame(20);
+    EXPECT_EQ(KelmVector2(34, 6), rig.pivot->GetTranslation());  // position + pivot
+    EXPECT_EQ(KelmVector2(-4, -6), rig.target->GetTranslation());
+    EXPECT_EQ(255, rig.pivot->GetColor().mAlpha);
+    rig.anim->SetCurrentFrame(10);
+    EXPECT_EQ(134, rig.pivot->GetColor().mAlpha);  // trunc(10/19 * 255)
+
+    rig.pivot->SetPosition(-1, -1);
+    rig.anim->SetCurrentFrame(21);
+    EXPECT_EQ(KelmVector2(-1, -1), rig.pivot->GetTranslation());
+}
+
+class FakeText : public TUpdatable, public TKeyFrameText {
+public:
+    TClipContent* Clone() override { return new FakeText(*this); }
+    void SetKeyFrameText(const std::string& text) override { shown = text; }
+    std::string shown;
+};
+
+TEST(TimeAnimationTest, MissingClipsContentsAndValuesAreSkipped) {
+    Rig rig;
+    KeyFrame a = Key(0), b = Key(5);
+    b.text.reset(new std::string("TXT_B"));  // cur lacks the text the applier reads
+    b.show.reset(new bool(false));
+    b.imagePath.reset(new std::string("IMG"));  // the target holds no image
+    rig.Keys({a, b});
+    Timeline orphan;
+    orphan.name = "Nobody";
+    orphan.keys = {At(0, 1)};
+    rig.anim->AddTimeline(orphan);
+    rig.anim->SetCurrentFrame(2);
+    EXPECT_TRUE(rig.pivot->IsVisible());
+
+    const boost::shared_ptr<FakeText> text(new FakeText);
+    rig.target->SetContent(text);
+    rig.anim->SetCurrentFrame(5);
+    EXPECT_EQ("TXT_B", text->shown);
+    EXPECT_FALSE(rig.pivot->IsVisible());
+}
+
+TEST(TimeAnimationTest, GotoLoopBackFiresTheTargetAndPlaysOn) {
+    Rig rig;
+    rig.Keys({At(0, 5), At(30, 50)});
+    rig.anim->AddNamedFrame(Label("start", 0, NamedFrame::kPlay));
+    rig.anim->AddNamedFrame(Label("loop", 30, NamedFrame::kGoto, "start"));
+    int starts = 0;
+    ASSERT_TRUE(rig.anim->SetNamedFrameCallback("start", [&] { ++starts; }));
+    rig.anim->Advance(30);
+    EXPECT_EQ(30, rig.anim->GetCurrentFrame());
+    EXPECT_EQ(1, starts);
+    rig.anim->Advance(1);  // frame 30: back to 0, fired and applied, then on to 1
+    EXPECT_EQ(1, rig.anim->GetCurrentFrame());
+    EXPECT_EQ(2, starts);
+    EXPECT_FLOAT_EQ(5.0f, rig.X());
+    EXPECT_TRUE(rig.anim->IsPlaying());
+}
+
+// The steps (counted from 0) at which the entry fires.
+std::vector<int> FiringSteps(NamedFrame entry, int steps) {
+    TTimeAnimation anim;
+    anim.AddNamedFrame(entry);
+    std::vector<int> fired;
+    int step = 0;
+    anim.SetNamedFrameCallback(entry.name, [&] { fired.push_back(step); });
+    for (; step < steps; ++step) anim.Advance(1);
+    return fired;
+}
+
+TEST(TimeAnimationTest, DelayedEntriesRefire) {
+    NamedFrame idle = Label("idle", 5, NamedFrame::kPlay);
+    idle.delay = 10;
+    idle.hasDelay = true;
+    EXPECT_EQ((std::vector<int>{5, 15, 25, 35}), FiringSteps(idle, 36));
+
+    // Random delays are rand() % d + d / 2: within [5, 15) for d = 10.
+    idle.randomDelay = true;
+    for (const int r : {0, 9, 23}) {
+        SetGameRandScript({r});
+        EXPECT_EQ((std::vector<int>{5, 5 + r % 10 + 5}), FiringSteps(idle, 5 + r % 10 + 6)) << r;
+    }
+    SetGameRandScript({});
+
+    // A delay flag without a delay never divides by zero and never repeats.
+    idle.delay = 0;
+    EXPECT_EQ(std::vector<int>{5}, FiringSteps(idle, 40));
+}
+
+TEST(TimeAnimationTest, CallbacksSetUnsetAndUnknown) {
+    TTimeAnimation anim;
+    anim.AddNamedFrame(Label("a", 2, NamedFrame::kStop));
+    int calls = 0;
+    EXPECT_FALSE(anim.SetNamedFrameCallback("b", [&] { ++calls; }));
+    EXPECT_FALSE(anim.HasNamedFrame("b"));
+    EXPECT_TRUE(anim.SetNamedFrameCallback("a", [&] { ++calls; }));
+    anim.Advance(3);
+    EXPECT_EQ(1, calls);
+    EXPECT_FALSE(anim.IsPlaying());
+    EXPECT_TRUE(anim.SetNamedFrameCallback("a", boost::function<void()>()));
+    anim.GotoNamedFrame("a");
+    EXPECT_EQ(1, calls);
+}
+
+TEST(TimeAnimationTest, UnknownGotoTargetsAndCyclesEnd) {
+    TTimeAnimation anim;
+    anim.AddNamedFrame(Label("lost", 1, NamedFrame::kGotoAndStop, "nowhere"));
+    anim.Advance(3);
+    EXPECT_FALSE(anim.HasNamedFrame("nowhere"));
+    EXPECT_EQ(-1, anim.GotoNamedFrame("nowhere"));
+    EXPECT_FALSE(anim.IsPlaying());
+
+    TTimeAnimation cycle;
+    cycle.AddNamedFrame(Label("A", 10, NamedFrame::kGoto, "B"));
+    cycle.AddNamedFrame(Label("B", 20, NamedFrame::kGoto, "A"));
+    int fired = 0;
+    cycle.SetNamedFrameCallback("A", [&] { ++fired; });
+    cycle.Advance(11);
+    EXPECT_LE(fired, 4);
+    EXPECT_GE(fired, 1);
+}
+
+TEST(TimeAnimationTest, NamedFrameLookupsAndJumps) {
+    TTimeAnimation anim;
+    anim.SetJumpTo("idle");
+    anim.AddNamedFrame(Label("hit", 10, NamedFrame::kPlay));
+    anim.AddNamedFrame(Label("hit", 40, NamedFrame::kPlay));
+    EXPECT_EQ(0, anim.GetCurrentFrame());
+    anim.AddNamedFrame(Label("idle", 25, NamedFrame::kStop));  // the jumpTo label: jumped to at once
+    EXPECT_EQ(25, anim.GetCurrentFrame());
+    EXPECT_FALSE(anim.IsPlaying());
+
+    EXPECT_EQ(2, anim.GetNamedFrameCount("hit"));
+    EXPECT_EQ(-1, anim.GetNamedFrameCount("none"));
+    EXPECT_EQ(40, anim.GetNamedFrameTime("hit", 1));
+    EXPECT_EQ(-1, anim.GetNamedFrameTime("hit", 2));
+    EXPECT_EQ(-1, anim.GetNamedFrameTime("none", 0));
+    EXPECT_EQ(1, anim.FindNextNamedFrame("hit"));
+    EXPECT_EQ(-1, anim.FindNextNamedFrame("idle"));
+
+    EXPECT_EQ(1, anim.GotoNamedFrame("hit"));  // the first after frame 25
+    EXPECT_EQ(40, anim.GetCurrentFrame());
+    EXPECT_EQ(0, anim.GotoNamedFrame("hit"));  // none after 40: the first
+    EXPECT_EQ(10, anim.GetCurrentFrame());
+    anim.AdvanceFrames(-3);
+    EXPECT_EQ(10, anim.GetCurrentFrame());
+}
+
+TEST(TimeAnimationTest, RecursiveControlsReachAnimationsUnderPivots) {
+    Rig rig;
+    const boost::shared_ptr<TTimeAnimation> inner(new TTimeAnimation);
+    inner->SetOwner(rig.target);
+    rig.target->SetContent(inner);
+    const auto both = [&](int frame, bool playing) {
+        EXPECT_EQ(frame, rig.anim->GetCurrentFrame());
+        EXPECT_EQ(frame, inner->GetCurrentFrame());
+        EXPECT_EQ(playing, rig.anim->IsPlaying());
+        EXPECT_EQ(playing, inner->IsPlaying());
+    };
+    rig.anim->Advance(7);
+    inner->Advance(7);
+    rig.anim->StopRecursive();
+    both(7, false);
+    // Play and its other name, Resume, go on where they are; Restart rewinds.
+    rig.anim->PlayRecursive();
+    both(7, true);
+    rig.anim->StopRecursive();
+    rig.anim->ResumeRecursive();
+    both(7, true);
+    rig.anim->RestartRecursive();
+    both(0, true);
+}
+
+TEST(TimeAnimationTest, CloneAnimatesAfterItsSourceIsGone) {
+    Rig rig;
+    rig.Keys({At(0, 0), At(10, 90)});
+    rig.anim->AddNamedFrame(Label("end", 10, NamedFrame::kStop));
+    boost::shared_ptr<TTimeAnimation> copy(dynamic_cast<TTimeAnimation*>(rig.anim->Clone()));
+    rig.owner->SetContent(boost::shared_ptr<TClipContent>());
+    rig.anim.reset();
+    copy->Advance(11);
+    EXPECT_FLOAT_EQ(90.0f, rig.X());
+    EXPECT_FALSE(copy->IsPlaying());
+    EXPECT_EQ(copy->GetClip(), rig.owner);
+}
+
+TEST(TimeAnimationTest, SoundKeysStartAndStopTheTargetsSound) {
+    testsound::ScopedSoundPlatform platform({"beep"});
+    Rig rig;
+    const boost::shared_ptr<TSoundXAudio> sound(new TSoundXAudio("beep"));
+    rig.target->SetContent(sound);
+    KeyFrame a = Key(0), b = Key(3), c = Key(6);
+    b.state.reset(new bool(true));
+    c.state.reset(new bool(false));
+    c.file.reset(new std::string("beep"));
+    rig.Keys({a, b, c});  // a segment runs the sound keys of the key that ends it
+    rig.anim->Advance(5);
+    EXPECT_TRUE(sound->IsPlaying());
+    rig.anim->Advance(2);
+    EXPECT_FALSE(sound->IsPlaying());
+    EXPECT_EQ((testsound::Log{"new 1 beep", "play 1 auto", "stop 1"}), platform.Sounds().mLog);
+}
+
+}  // namespace
+}  // namespace Kelm

@@ -1,6 +1,8 @@
 #include "engine/scene/SceneObjects.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "engine/graphics/Image.h"
 #include "engine/resources/XMLParser.h"
@@ -14,6 +16,7 @@
 #include "engine/scene/TextRenderable.h"
 #include "engine/scene/TransModifiers.h"
 #include "engine/shell/StringUtils.h"
+#include "engine/shell/TextUtils.h"
 
 namespace Kelm {
 
@@ -28,36 +31,28 @@ const char* AttrText(const XMLElement& e, const char* name) {
     return value;
 }
 
-}  // namespace
-
-bool ReadAttrBool(const XMLElement& e, const char* name, bool& out, bool defaultValue) {
+// The conversions of one attribute text (null or empty: the default, false).
+bool TextToBool(const char* text, bool& out, bool defaultValue) {
     out = defaultValue;
-    const char* text = AttrText(e, name);
-    return text != nullptr && StringToBool(text, out, defaultValue);
+    return text != nullptr && *text != '\0' && StringToBool(text, out, defaultValue);
 }
 
-bool ReadAttrInt(const XMLElement& e, const char* name, int& out, int defaultValue) {
+bool TextToInt(const char* text, int& out, int defaultValue) {
     out = defaultValue;
-    const char* text = AttrText(e, name);
-    return text != nullptr && StringToInt(text, out, defaultValue);
+    return text != nullptr && *text != '\0' && StringToInt(text, out, defaultValue);
 }
 
-bool ReadAttrFloat(const XMLElement& e, const char* name, float& out, float defaultValue) {
+bool TextToFloat(const char* text, float& out, float defaultValue) {
     out = defaultValue;
-    const char* text = AttrText(e, name);
-    return text != nullptr && StringToFloat(text, out, defaultValue);
+    return text != nullptr && *text != '\0' && StringToFloat(text, out, defaultValue);
 }
 
-std::string ReadAttrString(const XMLElement& e, const char* name, const std::string& defaultValue) {
-    const char* text = AttrText(e, name);
-    return text ? std::string(text) : defaultValue;
+std::string TextOr(const char* text, const std::string& defaultValue = std::string()) {
+    return text != nullptr && *text != '\0' ? std::string(text) : defaultValue;
 }
 
-bool HasAttrText(const XMLElement& e, const char* name) { return AttrText(e, name) != nullptr; }
-
-int ReadGroupMask(const XMLElement& e, const char* name, int defaultValue) {
-    const char* text = AttrText(e, name);
-    if (text == nullptr) return defaultValue;
+int TextToGroupMask(const char* text, int defaultValue) {
+    if (text == nullptr || *text == '\0') return defaultValue;
     unsigned mask = 0;
     int bit = 0;
     for (size_t i = std::strlen(text); i > 0 && bit < 32; --i) {
@@ -68,43 +63,115 @@ int ReadGroupMask(const XMLElement& e, const char* name, int defaultValue) {
     return static_cast<int>(mask);
 }
 
+}  // namespace
+
+bool ReadAttrBool(const XMLElement& e, const char* name, bool& out, bool defaultValue) {
+    return TextToBool(AttrText(e, name), out, defaultValue);
+}
+
+bool ReadAttrInt(const XMLElement& e, const char* name, int& out, int defaultValue) {
+    return TextToInt(AttrText(e, name), out, defaultValue);
+}
+
+bool ReadAttrFloat(const XMLElement& e, const char* name, float& out, float defaultValue) {
+    return TextToFloat(AttrText(e, name), out, defaultValue);
+}
+
+std::string ReadAttrString(const XMLElement& e, const char* name, const std::string& defaultValue) {
+    return TextOr(AttrText(e, name), defaultValue);
+}
+
+bool HasAttrText(const XMLElement& e, const char* name) { return AttrText(e, name) != nullptr; }
+
+int ReadGroupMask(const XMLElement& e, const char* name, int defaultValue) {
+    return TextToGroupMask(AttrText(e, name), defaultValue);
+}
+
 // ---- Properties ----
 
-void ObjectProperties::Read(const XMLElement& e) {
-    name = ReadAttrString(e, "name");
-    id = ReadAttrString(e, "id");
-    float scale = 1.0f;
-    ReadAttrFloat(e, "scale", scale, 1.0f);
-    ReadAttrFloat(e, "ScaleX", scaleX, scale);
-    ReadAttrFloat(e, "ScaleY", scaleY, scale);
-    ReadAttrFloat(e, "rotate", rotate, 0.0f);
-    ReadAttrFloat(e, "transx", transX, 0.0f);
-    ReadAttrFloat(e, "transy", transY, 0.0f);
-    ReadAttrBool(e, "bFlipH", flipH, false);
-    ReadAttrBool(e, "bFlipV", flipV, false);
-    screenAlign = ReadAttrString(e, "ScreenAlign");
-    screenVAlign = ReadAttrString(e, "ScreenVAlign");
-    ReadAttrBool(e, "visible", visible, true);
-    hasColor = ReadAttrInt(e, "color", color, -1);
-    ReadAttrBool(e, "bDrawCenter", drawCenter, false);
-    ReadAttrInt(e, "CenterColor", centerColor, static_cast<int>(0xFF000000u));
-    ReadAttrBool(e, "drawAbsolute", drawAbsolute, false);
-    ReadAttrBool(e, "absoluteSize", absoluteSize, false);
-    group = ReadGroupMask(e, "group", -1);
+namespace {
 
-    path = ReadAttrString(e, "Path");
-    align = ReadAttrString(e, "align");
-    valign = ReadAttrString(e, "valign");
-    ReadAttrBool(e, "Paused", paused, false);
-    ReadAttrBool(e, "ReversedAnim", reversed, false);
-    ReadAttrBool(e, "Filtering", filtering, true);
-    ReadAttrBool(e, "UseAlpha", useAlpha, true);
-    if (!ReadAttrBool(e, "bAdditive", additive, false)) ReadAttrBool(e, "Additive", additive, false);
-    ReadAttrInt(e, "iStartFrame", startFrame, 0);
-    ReadAttrFloat(e, "fUPan", uPan, 0.0f);
-    ReadAttrFloat(e, "fVPan", vPan, 0.0f);
-    ReadAttrFloat(e, "width", width, 0.0f);
-    ReadAttrFloat(e, "height", height, 0.0f);
+// The attributes of the properties record. Every element reads all of them,
+// so they are picked out of the element's attributes in one pass.
+enum Property {
+    kName, kId, kScale, kScaleX, kScaleY, kRotate, kTransX, kTransY, kFlipH, kFlipV, kScreenAlign, kScreenVAlign,
+    kVisible, kColor, kDrawCenter, kCenterColor, kDrawAbsolute, kAbsoluteSize, kGroup, kPath, kAlign, kVAlign,
+    kPaused, kReversed, kFiltering, kUseAlpha, kBAdditive, kAdditive, kStartFrame, kUPan, kVPan, kWidth, kHeight,
+    kPropertyCount
+};
+
+struct PropertyName {
+    const char* name;
+    Property property;
+};
+
+// Sorted without regard to case, as attribute names are matched.
+const PropertyName kPropertyNames[] = {
+    {"absoluteSize", kAbsoluteSize}, {"Additive", kAdditive},     {"align", kAlign},
+    {"bAdditive", kBAdditive},       {"bDrawCenter", kDrawCenter}, {"bFlipH", kFlipH},
+    {"bFlipV", kFlipV},              {"CenterColor", kCenterColor}, {"color", kColor},
+    {"drawAbsolute", kDrawAbsolute}, {"Filtering", kFiltering},   {"fUPan", kUPan},
+    {"fVPan", kVPan},                {"group", kGroup},           {"height", kHeight},
+    {"id", kId},                     {"iStartFrame", kStartFrame}, {"name", kName},
+    {"Path", kPath},                 {"Paused", kPaused},         {"ReversedAnim", kReversed},
+    {"rotate", kRotate},             {"scale", kScale},           {"ScaleX", kScaleX},
+    {"ScaleY", kScaleY},             {"ScreenAlign", kScreenAlign}, {"ScreenVAlign", kScreenVAlign},
+    {"transx", kTransX},             {"transy", kTransY},         {"UseAlpha", kUseAlpha},
+    {"valign", kVAlign},             {"visible", kVisible},       {"width", kWidth},
+};
+
+// The non-empty attribute texts of the element by property.
+void CollectProperties(const XMLElement& e, const char* (&texts)[kPropertyCount]) {
+    for (const char*& t : texts) t = nullptr;
+    const PropertyName* const first = std::begin(kPropertyNames);
+    const PropertyName* const last = std::end(kPropertyNames);
+    for (const auto& attribute : e.GetAttributes()) {
+        if (attribute.second == nullptr || *attribute.second == '\0') continue;
+        const PropertyName* found = std::lower_bound(
+            first, last, attribute.first, [](const PropertyName& p, const char* n) { return CompareNoCase(p.name, n) < 0; });
+        if (found != last && CompareNoCase(found->name, attribute.first) == 0) texts[found->property] = attribute.second;
+    }
+}
+
+}  // namespace
+
+void ObjectProperties::Read(const XMLElement& e) {
+    const char* t[kPropertyCount];
+    CollectProperties(e, t);
+    name = TextOr(t[kName]);
+    id = TextOr(t[kId]);
+    float scale = 1.0f;
+    TextToFloat(t[kScale], scale, 1.0f);
+    TextToFloat(t[kScaleX], scaleX, scale);
+    TextToFloat(t[kScaleY], scaleY, scale);
+    TextToFloat(t[kRotate], rotate, 0.0f);
+    TextToFloat(t[kTransX], transX, 0.0f);
+    TextToFloat(t[kTransY], transY, 0.0f);
+    TextToBool(t[kFlipH], flipH, false);
+    TextToBool(t[kFlipV], flipV, false);
+    screenAlign = TextOr(t[kScreenAlign]);
+    screenVAlign = TextOr(t[kScreenVAlign]);
+    TextToBool(t[kVisible], visible, true);
+    hasColor = TextToInt(t[kColor], color, -1);
+    TextToBool(t[kDrawCenter], drawCenter, false);
+    TextToInt(t[kCenterColor], centerColor, static_cast<int>(0xFF000000u));
+    TextToBool(t[kDrawAbsolute], drawAbsolute, false);
+    TextToBool(t[kAbsoluteSize], absoluteSize, false);
+    group = TextToGroupMask(t[kGroup], -1);
+
+    path = TextOr(t[kPath]);
+    align = TextOr(t[kAlign]);
+    valign = TextOr(t[kVAlign]);
+    TextToBool(t[kPaused], paused, false);
+    TextToBool(t[kReversed], reversed, false);
+    TextToBool(t[kFiltering], filtering, true);
+    TextToBool(t[kUseAlpha], useAlpha, true);
+    if (!TextToBool(t[kBAdditive], additive, false)) TextToBool(t[kAdditive], additive, false);
+    TextToInt(t[kStartFrame], startFrame, 0);
+    TextToFloat(t[kUPan], uPan, 0.0f);
+    TextToFloat(t[kVPan], vPan, 0.0f);
+    TextToFloat(t[kWidth], width, 0.0f);
+    TextToFloat(t[kHeight], height, 0.0f);
 }
 
 KelmVector2 ScreenAlignOffset(const ObjectProperties& p) {
@@ -155,7 +222,22 @@ void PlaceOnImage(Clip& clip, const ObjectProperties& p, Image& image) {
     clip.TranslateVec(ImageAlignOffset(p, image.GetCelWidth(), image.GetCelHeight()));
 }
 
-void ReadClip(const ObjectElement& e) { e.scene.ReadClipElement(e.element, e.parent, false); }
+boost::shared_ptr<Clip> ReadClipWith(Scene& scene, const ObjectProperties& p, const boost::shared_ptr<Clip>& parent,
+                                     bool isRoot) {
+    const boost::shared_ptr<Clip> clip = scene.NewClip(p.name);
+    ApplyObjectProperties(*clip, p);
+    SetClipDrawCenterAndVisibility(*clip, p);
+    clip->SetDrawAbsolute(p.drawAbsolute);
+    clip->SetAbsoluteSize(p.absoluteSize);
+    if (isRoot) scene.SetRootClip(clip);
+    scene.ReadObjects(clip);
+    clip->SetColorARGB(p.color);
+    clip->SetGroup(p.group);
+    if (parent) parent->AttachChild(clip);
+    return clip;
+}
+
+void ReadClip(const ObjectElement& e) { ReadClipWith(e.scene, e.props, e.parent, false); }
 
 void ReadModifierClip(const ObjectElement& e, const boost::shared_ptr<TTransModifer>& modifier) {
     const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
@@ -565,17 +647,7 @@ boost::shared_ptr<Clip> Scene::ReadClipElement(const XMLElement& element, const 
                                                bool isRoot) {
     ObjectProperties p;
     p.Read(element);
-    const boost::shared_ptr<Clip> clip = NewClip(p.name);
-    ApplyObjectProperties(*clip, p);
-    SetClipDrawCenterAndVisibility(*clip, p);
-    clip->SetDrawAbsolute(p.drawAbsolute);
-    clip->SetAbsoluteSize(p.absoluteSize);
-    if (isRoot) SetRootClip(clip);
-    ReadObjects(clip);
-    clip->SetColorARGB(p.color);
-    clip->SetGroup(p.group);
-    if (parent) parent->AttachChild(clip);
-    return clip;
+    return ReadClipWith(*this, p, parent, isRoot);
 }
 
 }  // namespace Kelm

@@ -41,16 +41,6 @@ void TFader::SetUpperLimit(float limit) { mUpperLimit = std::min(1.0f, std::max(
 
 void TFader::SetLowerLimit(float limit) { mLowerLimit = std::min(1.0f, std::max(0.0f, limit)); }
 
-void TFader::SetBaseColor(const Color& c) {
-    mBase = c;
-    mDrawn = MultiplyColors(mBase, mTint);
-}
-
-void TFader::SetColor(const Color& tint) {
-    mTint = tint;
-    mDrawn = MultiplyColors(mBase, mTint);
-}
-
 void TFader::Render(Graphics* g, const KelmMatrix3& m) {
     boost::shared_ptr<Image> image = mImage.lock();
     if (!image) {
@@ -63,7 +53,7 @@ void TFader::Render(Graphics* g, const KelmMatrix3& m) {
     if (imageWidth <= 0.0f || imageHeight <= 0.0f) return;
     KelmMatrix3 size;
     size.Scale(static_cast<float>(mWidth) / imageWidth, static_cast<float>(mHeight) / imageHeight);
-    Color c = mDrawn;
+    Color c = mColors.drawn;
     if (mValue < 1.0f && (c != Color(255, 255, 255, 255) || mValue < 0.99f))
         c.mAlpha = ClampByte(mValue * static_cast<float>(c.mAlpha));
     g->SetColor(c);

@@ -11,6 +11,7 @@
 #include <boost/weak_ptr.hpp>
 
 #include "engine/scene/ClipContent.h"
+#include "engine/scene/ContentColors.h"
 
 namespace Kelm {
 
@@ -24,7 +25,7 @@ public:
 
     TClipContent* Clone() override { return new TFader(*this); }
     void Render(Graphics* g, const KelmMatrix3& m) override;
-    void SetColor(const Color& tint) override;
+    void SetColor(const Color& tint) override { mColors.SetTint(tint); }
 
     // Renders with scale x rotation (degrees) x translation when the value is not 0.
     virtual void Draw(Graphics* g, int x, int y, double angle, float scale);
@@ -42,8 +43,8 @@ public:
     void SetLowerLimit(float limit);
     float GetUpperLimit() const { return mUpperLimit; }
     float GetLowerLimit() const { return mLowerLimit; }
-    void SetBaseColor(const Color& c);
-    const Color& GetDrawnColor() const { return mDrawn; }
+    void SetBaseColor(const Color& c) { mColors.SetBase(c); }
+    const Color& GetDrawnColor() const { return mColors.drawn; }
     void SetAdditive(bool on) { mAdditive = on; }
     bool IsAdditive() const { return mAdditive; }
     void SetFiltering(bool on) { mFiltering = on; }
@@ -59,9 +60,7 @@ protected:
     float mLowerLimit = 0.0f;
     int mWidth = 0;
     int mHeight = 0;
-    Color mBase{255, 255, 255, 255};
-    Color mTint{255, 255, 255, 255};
-    Color mDrawn{255, 255, 255, 255};
+    ContentColors mColors;
     bool mAdditive = false;
     bool mFiltering = true;
 };

@@ -61,7 +61,7 @@ void TImageExRenderable::SetImage(const boost::weak_ptr<Image>& image) {
     mStillDraws = 100000;
     mHasBaseColor = mAnimating = mPaused = mReversed = false;
     mVisible = mFiltering = mUseAlpha = true;
-    mBase = mTint = mDrawn = Color(255, 255, 255, 255);
+    mColors = ContentColors();
     mDrawMode = 0;
     if (const boost::shared_ptr<Image> alive = image.lock()) ReadCelGrid(alive);
     mTimer = 0.0f;
@@ -108,16 +108,6 @@ void TImageExRenderable::Rewind() {
     mCurrentFrame = mStartFrame;
 }
 
-void TImageExRenderable::SetBaseColor(const Color& c) {
-    mBase = c;
-    mDrawn = MultiplyColors(mBase, mTint);
-}
-
-void TImageExRenderable::SetColor(const Color& tint) {
-    mTint = tint;
-    mDrawn = MultiplyColors(mBase, mTint);
-}
-
 void TImageExRenderable::Update(float dt) {
     if (mAnimating && !mPaused) mTimer += dt;
     if (uSpeed == 0.0f && vSpeed == 0.0f) return;
@@ -128,7 +118,7 @@ void TImageExRenderable::Update(float dt) {
 void TImageExRenderable::Render(Graphics* g, const KelmMatrix3& m) {
     const boost::shared_ptr<Image> image = LockImage();
     if (!image || !mVisible || g == nullptr) return;
-    Color c = mDrawn;
+    Color c = mColors.drawn;
     if (fader) {
         const float value = fader->GetValue();
         if (value < 0.05f) return;

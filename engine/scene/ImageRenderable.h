@@ -10,6 +10,7 @@
 
 #include "engine/graphics/Rect.h"
 #include "engine/scene/ClipContent.h"
+#include "engine/scene/ContentColors.h"
 #include "engine/scene/KelmMatrix3.h"
 
 namespace Kelm {
@@ -27,7 +28,7 @@ public:
 
     TClipContent* Clone() override { return new TImageExRenderable(*this); }
     void Render(Graphics* g, const KelmMatrix3& m) override;
-    void SetColor(const Color& tint) override;
+    void SetColor(const Color& tint) override { mColors.SetTint(tint); }
     // Advances the timer and the panning.
     void Update(float dt) override;
 
@@ -47,7 +48,7 @@ public:
     void Stop() { mAnimating = false; }
     void Pause() { mPaused = true; }
     void Resume() { mPaused = false; }
-    void SetBaseColor(const Color& c);
+    void SetBaseColor(const Color& c) { mColors.SetBase(c); }
     // The tint scales the base colour; the name game code uses.
     void SetTint(const Color& c) { SetColor(c); }
     void SetDrawMode(int mode) { mDrawMode = mode; }
@@ -65,7 +66,7 @@ public:
     float GetTimer() const { return mTimer; }
     float GetUOffset() const { return mUOffset; }
     float GetVOffset() const { return mVOffset; }
-    const Color& GetDrawnColor() const { return mDrawn; }
+    const Color& GetDrawnColor() const { return mColors.drawn; }
     const TRect<float>& GetSourceRect() const { return mSource; }
 
     float uSpeed = 0.0f;  // pixels per second
@@ -100,9 +101,7 @@ private:
     KelmMatrix3 mLastMatrix;
     int mStillDraws = 100000;
     int mDrawMode = 0;
-    Color mBase{255, 255, 255, 255};
-    Color mTint{255, 255, 255, 255};
-    Color mDrawn{255, 255, 255, 255};
+    ContentColors mColors;
     std::string mImageId;
 };
 

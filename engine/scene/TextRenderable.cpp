@@ -53,16 +53,6 @@ void TRenderableString::SetWideText(const std::wstring& text) {
     Layout();
 }
 
-void TRenderableString::SetBaseColor(const Color& c) {
-    mBase = c;
-    mDrawn = MultiplyColors(mBase, mTint);
-}
-
-void TRenderableString::SetColor(const Color& tint) {
-    mTint = tint;
-    mDrawn = MultiplyColors(mBase, mTint);
-}
-
 void TRenderableString::SetHAlign(int a) {
     mHAlign = a;
     if (a == -1) mAnchorX = mWrapWidth / 2.0f;
@@ -105,7 +95,7 @@ void TRenderableString::Layout() {
 
 void TRenderableString::Render(Graphics* g, const KelmMatrix3& m) {
     if (g == nullptr || mFont == nullptr || mShown.empty()) return;
-    Color c = mDrawn;
+    Color c = mColors.drawn;
     if (fader) {
         const float a = fader->GetValue() * static_cast<float>(c.mAlpha);
         c.mAlpha = a <= 0.0f ? 0 : a >= 255.0f ? 255 : static_cast<int>(a);

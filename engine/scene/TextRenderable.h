@@ -7,6 +7,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "engine/scene/ClipContent.h"
+#include "engine/scene/ContentColors.h"
 
 namespace Kelm {
 
@@ -23,7 +24,7 @@ public:
     // The copy fades with a copy of the fader, not with the original's.
     TClipContent* Clone() override;
     void Render(Graphics* g, const KelmMatrix3& m) override;
-    void SetColor(const Color& tint) override;
+    void SetColor(const Color& tint) override { mColors.SetTint(tint); }
     virtual void SetSize(float w, float h) {
         mBoxWidth = w;
         mBoxHeight = h;
@@ -38,7 +39,7 @@ public:
     void SetWideText(const std::wstring& text);
     const std::string& GetText() const { return mTextId; }
     const std::wstring& GetWideText() const { return mShown; }
-    void SetBaseColor(const Color& c);
+    void SetBaseColor(const Color& c) { mColors.SetBase(c); }
     void SetBaseColorRGBA(int r, int g, int b, int a) { SetBaseColor(Color(r, g, b, a)); }
     // The tint scales the base colour; the name game code uses.
     void SetTint(const Color& c) { SetColor(c); }
@@ -57,7 +58,7 @@ public:
     float GetAnchorX() const { return mAnchorX; }
     float GetAnchorY() const { return mAnchorY; }
     float GetBlockHeight() const { return mBlockHeight; }
-    const Color& GetDrawnColor() const { return mDrawn; }
+    const Color& GetDrawnColor() const { return mColors.drawn; }
 
     boost::shared_ptr<TFader> fader;
 
@@ -71,9 +72,7 @@ private:
     std::string mTextId;
     std::wstring mShown;
     Font* mFont = nullptr;
-    Color mBase{255, 255, 255, 255};
-    Color mTint{255, 255, 255, 255};
-    Color mDrawn{255, 255, 255, 255};
+    ContentColors mColors;
     int mHAlign = -1;
     int mVAlign = 1;
     bool mReserved = false;

@@ -15,11 +15,6 @@ namespace Kelm {
 namespace test {
 namespace {
 
-template <class Screen>
-Screen* Top(StandInApplication& app) {
-    return dynamic_cast<Screen*>(app.GetTopScreen().get());
-}
-
 class LayoutScreenRun : public StandInRun {};
 
 TEST_F(LayoutScreenRun, TheLayoutMovesABrokenOneOpensEmptyAndEscapeReturns) {

@@ -38,6 +38,12 @@ namespace test {
 
 namespace fs = std::filesystem;
 
+// The top screen when it is of that kind, else null.
+template <class Screen>
+Screen* Top(StandInApplication& app) {
+    return dynamic_cast<Screen*>(app.GetTopScreen().get());
+}
+
 class StandInRun : public ::testing::Test {
 protected:
     void SetUp() override {

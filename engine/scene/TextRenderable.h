@@ -59,6 +59,9 @@ public:
     float GetAnchorY() const { return mAnchorY; }
     float GetBlockHeight() const { return mBlockHeight; }
     const Color& GetDrawnColor() const { return mColors.drawn; }
+    // Kept only for the saved form.
+    bool GetReservedFlag() const { return mReserved; }
+    float GetReservedValue() const { return mReservedValue; }
 
     boost::shared_ptr<TFader> fader;
 

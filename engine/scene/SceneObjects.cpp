@@ -490,8 +490,8 @@ void ReadFader(const ObjectElement& e) {
 }
 
 void AttachValue(const ObjectElement& e, TClipVar* value) {
+    const boost::shared_ptr<TClipVar> content(value);  // owned before anything can throw
     e.scene.ExpectEndTag();
-    const boost::shared_ptr<TClipVar> content(value);
     const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     clip->SetGroup(e.props.group);
     clip->SetVisible(false);

@@ -59,6 +59,7 @@ TEST_F(LayoutScreenRun, TheLayoutMovesABrokenOneOpensEmptyAndEscapeReturns) {
     Press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     EXPECT_NE(Top<StandInScreen>(*app), nullptr);
     EXPECT_EQ(app->GetScreenCount(), 1);
+    EXPECT_TRUE(StepUntil([&] { return !GroupLoaded(kGroupLayoutScreen); }));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/resources/XMLParser.h"
+#include "engine/io/XMLParser.h"
 #include "engine/scene/Scene.h"
 
 namespace {

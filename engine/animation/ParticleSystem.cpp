@@ -1,8 +1,8 @@
 #include "engine/animation/ParticleSystem.h"
 
 #include "engine/resources/ResourceManager.h"
-#include "engine/shell/PathUtils.h"
-#include "engine/shell/System.h"
+#include "engine/core/PathUtils.h"
+#include "engine/core/Services.h"
 
 namespace Kelm {
 namespace PFX {
@@ -23,4 +23,29 @@ bool pfxParticleSystem::LoadTexture() {
 }
 
 }  // namespace PFX
+namespace {
+
+class SystemLoader : public ParticleLoader {
+public:
+    boost::shared_ptr<PFX::pfxParticleSystem> Read(const std::string& id, const std::string& path) override {
+        boost::shared_ptr<PFX::pfxParticleSystem> system(new PFX::pfxParticleSystem);
+        system->mName = id;
+        if (!system->LoadInfoFile(path, 0, 0)) return boost::shared_ptr<PFX::pfxParticleSystem>();
+        return system;
+    }
+    std::string GetTexturePath(const PFX::pfxParticleSystem& system) override { return system.GetTexturePath(); }
+    void SetTexture(PFX::pfxParticleSystem& system, const boost::shared_ptr<Image>& image) override {
+        system.SetTexture(image);
+    }
+    boost::shared_ptr<PFX::pfxParticleSystem> Copy(const PFX::pfxParticleSystem& system) override {
+        boost::shared_ptr<PFX::pfxParticleSystem> copy(new PFX::pfxParticleSystem(system));
+        if (!copy->TextureLoaded()) copy->LoadTexture();
+        return copy;
+    }
+};
+
+}  // namespace
+
+boost::shared_ptr<ParticleLoader> CreateParticleLoader() { return boost::shared_ptr<ParticleLoader>(new SystemLoader); }
+
 }  // namespace Kelm

@@ -46,4 +46,10 @@ private:
 inline float GetParticleScaleFactor() { return 1.0f; }
 
 }  // namespace PFX
+
+class ParticleLoader;
+
+// How the resource manager reads and copies these systems
+// (ResourceManager::SetParticleLoader).
+boost::shared_ptr<ParticleLoader> CreateParticleLoader();
 }  // namespace Kelm

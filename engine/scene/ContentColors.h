@@ -2,7 +2,7 @@
 // The three colours of a drawn content: the base colour its owner sets, the
 // tint its holding clip pushes down, and the drawn colour, always their
 // channel-wise product.
-#include "engine/graphics/Color.h"
+#include "engine/core/Color.h"
 
 namespace Kelm {
 

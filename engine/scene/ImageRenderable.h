@@ -8,10 +8,10 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
-#include "engine/graphics/Rect.h"
+#include "engine/core/Rect.h"
 #include "engine/scene/ClipContent.h"
 #include "engine/scene/ContentColors.h"
-#include "engine/scene/KelmMatrix3.h"
+#include "engine/core/KelmMatrix3.h"
 
 namespace Kelm {
 

@@ -3,7 +3,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
 #include "engine/scene/Fader.h"
-#include "engine/scene/KelmMatrix3.h"
+#include "engine/core/KelmMatrix3.h"
 #include "engine/scene/SceneResources.h"
 
 namespace Kelm {

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/resources/PakInterface.h"
-#include "engine/resources/XMLParser.h"
+#include "engine/io/PakInterface.h"
+#include "engine/io/XMLParser.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/DottedPath.h"
 #include "engine/scene/SceneObjects.h"
-#include "engine/shell/StringUtils.h"
+#include "engine/core/StringUtils.h"
 
 namespace Kelm {
 

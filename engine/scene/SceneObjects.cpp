@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "engine/graphics/Image.h"
-#include "engine/resources/XMLParser.h"
+#include "engine/io/XMLParser.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/Fader.h"
 #include "engine/scene/ImageRenderable.h"
@@ -15,8 +15,8 @@
 #include "engine/scene/SceneVar.h"
 #include "engine/scene/TextRenderable.h"
 #include "engine/scene/TransModifiers.h"
-#include "engine/shell/StringUtils.h"
-#include "engine/shell/TextUtils.h"
+#include "engine/core/StringUtils.h"
+#include "engine/core/TextUtils.h"
 
 namespace Kelm {
 

@@ -1,9 +1,9 @@
 #include "engine/scene/SceneResources.h"
 
+#include "engine/core/Services.h"
 #include "engine/graphics/Image.h"
+#include "engine/graphics/ScreenInfo.h"
 #include "engine/resources/ResourceManager.h"
-#include "engine/shell/KelmAppBase.h"
-#include "engine/shell/System.h"
 
 namespace Kelm {
 
@@ -21,9 +21,10 @@ Font* FindSceneFont(const std::string& id) {
 void GetLogicalScreenSize(float& width, float& height) {
     width = 1024.0f;
     height = 768.0f;
-    if (const boost::shared_ptr<KelmAppBase> app = GetApp()) {
-        width = static_cast<float>(app->GetWidth());
-        height = static_cast<float>(app->GetHeight());
+    ScreenInfo info;
+    if (GetScreenInfo(info) && info.width > 0 && info.height > 0) {
+        width = static_cast<float>(info.width);
+        height = static_cast<float>(info.height);
     }
 }
 

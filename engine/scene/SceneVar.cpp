@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/shell/StringUtils.h"
+#include "engine/core/StringUtils.h"
 
 namespace Kelm {
 

@@ -2,24 +2,26 @@
 
 #include "engine/graphics/Font.h"
 #include "engine/graphics/Graphics.h"
-#include "engine/resources/UTFReader.h"
+#include "engine/io/UTFReader.h"
 #include "engine/scene/Fader.h"
-#include "engine/scene/KelmMatrix3.h"
-#include "engine/shell/KelmAppBase.h"
-#include "engine/shell/System.h"
+#include "engine/core/KelmMatrix3.h"
+#include "engine/graphics/ScreenInfo.h"
+#include "engine/io/TextTable.h"
 
 namespace Kelm {
 
 namespace {
 
+// The application's logical width; 800 without a screen.
 float ApplicationWidth() {
-    const boost::shared_ptr<KelmAppBase> app = GetApp();
-    return app ? static_cast<float>(app->GetWidth()) : 800.0f;
+    ScreenInfo info;
+    return GetScreenInfo(info) && info.width > 0 ? static_cast<float>(info.width) : 800.0f;
 }
 
+// The text of the id; the id itself, widened, without an entry.
 std::wstring LocalizedText(const std::string& id) {
-    std::wstring text(id.begin(), id.end());
-    if (const boost::shared_ptr<KelmAppBase> app = GetApp()) app->FindLocalizedText(id, text);
+    std::wstring text;
+    if (!LookupText(id, text)) text.assign(id.begin(), id.end());
     return text;
 }
 

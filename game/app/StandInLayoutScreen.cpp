@@ -2,7 +2,7 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/scene/Scene.h"
-#include "engine/shell/ICursorManager.h"
+#include "engine/widgets/ICursorManager.h"
 #include "engine/shell/KelmAppBase.h"
 #include "engine/shell/System.h"
 #include "game/app/StandInResources.h"

@@ -9,10 +9,10 @@
 
 #include "engine/graphics/FontDefinition.h"
 #include "engine/graphics/SimpleFont.h"
-#include "engine/resources/PakInterface.h"
+#include "engine/io/PakInterface.h"
 #include "engine/resources/ResourceManager.h"
-#include "engine/resources/UTFReader.h"
-#include "tests/engine/resources/ResourceTestSupport.h"
+#include "engine/io/UTFReader.h"
+#include "tests/support/ResourceTestSupport.h"
 
 namespace Kelm {
 namespace {

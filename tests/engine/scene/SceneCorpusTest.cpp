@@ -1,7 +1,7 @@
 // Replays the scene-file corpus through the entry point of the scene fuzz target.
 #include <gtest/gtest.h>
 
-#include "tests/engine/resources/CorpusReplay.h"
+#include "tests/support/CorpusReplay.h"
 #include "tests/fuzz/SceneFileEntries.h"
 
 namespace Kelm {

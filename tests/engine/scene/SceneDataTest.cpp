@@ -4,9 +4,9 @@
 
 #include <set>
 
-#include "engine/resources/XMLParser.h"
+#include "engine/io/XMLParser.h"
 #include "engine/scene/Scene.h"
-#include "tests/engine/resources/ResourceTestSupport.h"
+#include "tests/support/ResourceTestSupport.h"
 
 namespace Kelm {
 namespace {
@@ -66,8 +66,11 @@ TEST(SceneData, EverySceneFileLoadsAndNamesOnlyDefinedIds) {
                 if (id.compare(0, 2, "L#") == 0) id.erase(0, 2);
                 EXPECT_NE(texts.find(">" + id + "<"), std::string::npos) << id;
             }
-            if (e.NameIs("merge") && e.GetAttributeString("scene", id)) EXPECT_TRUE(fs::exists(kData / id)) << id;
-            if (e.NameIs("include") && e.GetAttributeString("name", id)) EXPECT_TRUE(fs::exists(kData / id)) << id;
+            const bool names = (e.NameIs("merge") && e.GetAttributeString("scene", id)) ||
+                               (e.NameIs("include") && e.GetAttributeString("name", id));
+            if (names) {
+                EXPECT_TRUE(fs::exists(kData / id)) << id;
+            }
         }
     }
 }

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "engine/graphics/Graphics.h"
-#include "engine/scene/KelmMatrix3.h"
+#include "engine/core/KelmMatrix3.h"
 #include "engine/scene/Scene.h"
-#include "tests/engine/graphics/FakeFont.h"
-#include "tests/engine/resources/ResourceTestSupport.h"
+#include "tests/support/FakeFont.h"
+#include "tests/support/ResourceTestSupport.h"
 
 namespace Kelm {
 namespace test {

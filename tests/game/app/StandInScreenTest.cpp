@@ -11,8 +11,8 @@
 
 #include "engine/graphics/Image.h"
 #include "engine/scene/Clip.h"
-#include "engine/shell/ButtonHitMask.h"
-#include "engine/shell/ICursorManager.h"
+#include "engine/widgets/ButtonHitMask.h"
+#include "engine/widgets/ICursorManager.h"
 #include "game/app/StandInResources.h"
 #include "game/app/StandInScreen.h"
 #include "game/app/StandInStars.h"

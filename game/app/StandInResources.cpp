@@ -17,5 +17,5 @@ std::vector<std::string> StandInImageIds() {
 
 std::vector<std::string> StandInTextIds() {
     return {kTextCaption, kTextSubtitle, kTextPlay,  kTextTrophies, kTextQuit,        kTextWelcome,
-            kTextOk,        kTextContinue, kTextBack,  kTextLoading,  kTextPlayHint,    kTextLoadingTip};
+            kTextOk,        kTextContinue, kTextBack,  kTextLoading,  kTextPlayHint,    kTextLoadingTip, kTextLayouts};
 }

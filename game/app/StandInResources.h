@@ -10,6 +10,7 @@
 inline constexpr const char* kGroupInit = "Init";
 inline constexpr const char* kGroupTitleScreen = "TitleScreen";
 inline constexpr const char* kGroupGameScreen = "GameScreen";
+inline constexpr const char* kGroupLayoutScreen = "LayoutScreen";
 inline constexpr const char* kAtlasSetTitle = "Title";
 
 // ---- Fonts, sounds, music sets ----
@@ -50,6 +51,11 @@ inline constexpr int kGameTileCount = 16;
 // "IMAGE_GAME_TILE01" to "IMAGE_GAME_TILE16" for 1 to 16.
 std::string GameTileId(int number);
 
+// ---- Layouts (scene files) ----
+
+inline constexpr const char* kLayoutDemo = "layouts/Layout.xml";
+inline constexpr const char* kLayoutBroken = "layouts/Broken.xml";
+
 // ---- Texts (the text tables, properties/localized/) ----
 
 inline constexpr const char* kTextCaption = "COMMON_TITLE";
@@ -57,6 +63,7 @@ inline constexpr const char* kTextSubtitle = "TITLE_SUBTITLE";
 inline constexpr const char* kTextPlay = "TITLE_PLAY";
 inline constexpr const char* kTextTrophies = "TITLE_TROPHIES";
 inline constexpr const char* kTextQuit = "TITLE_QUIT";
+inline constexpr const char* kTextLayouts = "TITLE_LAYOUTS";
 inline constexpr const char* kTextWelcome = "TITLE_WELCOME";  // one %s: the name
 inline constexpr const char* kTextOk = "COMMON_OK";
 inline constexpr const char* kTextContinue = "COMMON_CONTINUE";

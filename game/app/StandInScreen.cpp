@@ -9,6 +9,7 @@
 #include "engine/shell/System.h"
 #include "engine/widgets/WidgetManager.h"
 #include "game/app/StandInGameScreen.h"
+#include "game/app/StandInLayoutScreen.h"
 #include "game/app/StandInResources.h"
 #include "game/app/StandInStars.h"
 #include "game/app/StandInWidgets.h"
@@ -68,6 +69,11 @@ StandInScreen::StandInScreen()
     mQuitButton->SetLabel(StandInText(kTextQuit));
     mQuitButton->SetHoverCursor(ICursorManager::kHandCursor);
 
+    mLayoutButton.reset(new ButtonEx(kLayoutButton, this));
+    UseTitleButtonLooks(*mLayoutButton, 660, 376);
+    mLayoutButton->SetLabel(StandInText(kTextLayouts));
+    mLayoutButton->SetHoverCursor(ICursorManager::kHandCursor);
+
     mRoundButton.reset(new ButtonEx(kRoundButton, this));
     mRoundButton->SetImages(kImageTitleRound, kImageTitleRoundOver, std::string(), std::string());
     mRoundButton->SetFont(mFont);
@@ -98,6 +104,7 @@ StandInScreen::StandInScreen()
     AddWidget(mPlayButton.get());
     AddWidget(mDisabledButton.get());
     AddWidget(mQuitButton.get());
+    AddWidget(mLayoutButton.get());
     AddWidget(mRoundButton.get());
     AddWidget(mTurnedButton.get());
     AddWidget(mNameField.get());
@@ -109,6 +116,7 @@ StandInScreen::~StandInScreen() {
     mPlayButton.reset();
     mDisabledButton.reset();
     mQuitButton.reset();
+    mLayoutButton.reset();
     mRoundButton.reset();
     mTurnedButton.reset();
     mNameField.reset();
@@ -128,6 +136,7 @@ ButtonEx* StandInScreen::GetButton(int id) {
         case kQuitButton: return mQuitButton.get();
         case kRoundButton: return mRoundButton.get();
         case kTurnedButton: return mTurnedButton.get();
+        case kLayoutButton: return mLayoutButton.get();
         default: return nullptr;
     }
 }
@@ -137,6 +146,11 @@ int StandInScreen::GetClickCount(int id) const { return id >= 1 && id <= kNameFi
 void StandInScreen::ButtonPress(int /*id*/, int /*button*/, int /*clicks*/) { PlayClickSound(); }
 
 void StandInScreen::ButtonDepress(int id, int /*button*/) {
+    if (id == kLayoutButton) {
+        if (const boost::shared_ptr<KelmAppBase> app = GetApp())
+            app->PushScreen(boost::shared_ptr<Widget>(new StandInLayoutScreen), false);
+        return;
+    }
     if (id < 1 || id > kNameField) return;
     ++mClicks[id - 1];
     const boost::shared_ptr<KelmAppBase> app = GetApp();

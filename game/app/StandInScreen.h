@@ -6,7 +6,8 @@
 // offers controls to try: Play (with a hint and a hover cursor) opens the game
 // screen, a disabled button, Quit, a round button that only its disc answers
 // (the alpha of its picture), a turned button, and a name field whose Enter
-// greets the name. Every button press clicks.
+// greets the name, and Layouts opens the layout screen. Every button press
+// clicks.
 #include <string>
 
 #include <boost/shared_ptr.hpp>
@@ -36,6 +37,7 @@ public:
         kRoundButton = 4,
         kTurnedButton = 5,
         kNameField = 6,
+        kLayoutButton = 7,
     };
 
     StandInScreen();
@@ -73,6 +75,7 @@ private:
     boost::shared_ptr<Kelm::ButtonEx> mPlayButton;
     boost::shared_ptr<Kelm::ButtonEx> mDisabledButton;
     boost::shared_ptr<Kelm::ButtonEx> mQuitButton;
+    boost::shared_ptr<Kelm::ButtonEx> mLayoutButton;
     boost::shared_ptr<Kelm::ButtonEx> mRoundButton;
     boost::shared_ptr<StandInTurnedButton> mTurnedButton;
     boost::shared_ptr<Kelm::EditWidget> mNameField;

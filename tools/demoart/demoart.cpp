@@ -1,6 +1,7 @@
 // demoart: draws the pictures of the demo data set and writes them as PNG files,
 // together with the bitmap font's definition and the title screen's atlas set.
-// The outputs are committed; run it again only to change them:
+// It also draws the layout screen's pictures (images/layout/). The outputs are
+// committed; run it again only to change them:
 //
 //   build/bin/demoart data
 //
@@ -368,6 +369,49 @@ bool WriteImages(const fs::path& data) {
     return ok;
 }
 
+// The layout screen's pictures: an animated sheet of 4 x 2 cels (a dot going
+// round a ring), a soft glow for the faders, a framed box's border strip and
+// corner, and a plain picture placed by its left edge.
+bool WriteLayoutImages(const fs::path& data) {
+    const fs::path folder = data / "images" / "layout";
+    Raster sheet(256, 128);
+    for (int cel = 0; cel < 8; ++cel) {
+        const int ox = (cel % 4) * 64, oy = (cel / 4) * 64;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const float dx = x - 31.5f, dy = y - 31.5f, d = std::sqrt(dx * dx + dy * dy);
+                if (d > 22.0f && d < 27.0f) sheet.Set(ox + x, oy + y, Rgba{90, 110, 170, 255});
+            }
+        const float angle = cel * 2.0f * 3.14159265f / 8.0f;
+        const int cx = ox + 32 + static_cast<int>(std::lround(24.5f * std::cos(angle)));
+        const int cy = oy + 32 + static_cast<int>(std::lround(24.5f * std::sin(angle)));
+        for (int y = -6; y <= 6; ++y)
+            for (int x = -6; x <= 6; ++x)
+                if (x * x + y * y <= 36) sheet.Set(cx + x, cy + y, Rgba{255, 220, 120, 255});
+    }
+    bool ok = sheet.WritePng(folder / "Sheet.png");
+
+    Raster glow(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float dx = x - 31.5f, dy = y - 31.5f;
+            const float t = 1.0f - std::min(1.0f, std::sqrt(dx * dx + dy * dy) / 32.0f);
+            glow.At(x, y) = Rgba{255, 240, 200, static_cast<uint8_t>(std::lround(255.0f * t * t))};
+        }
+    ok = glow.WritePng(folder / "Glow.png") && ok;
+
+    // The border's middle half is what the frame stretches along each edge.
+    Raster border(32, 8);
+    for (int y = 0; y < 8; ++y)
+        border.Fill(0, y, 32, 1, Mix(Rgba{255, 230, 160, 255}, Rgba{150, 100, 40, 255}, y / 7.0f));
+    ok = border.WritePng(folder / "Border.png") && ok;
+    ok = Disc(12, Rgba{255, 240, 190, 255}, Rgba{200, 150, 60, 255}, Rgba{110, 70, 20, 255})
+             .WritePng(folder / "Corner.png") && ok;
+    ok = Panel(160, 96, Rgba{90, 170, 120, 255}, Rgba{30, 90, 70, 255}, Rgba{220, 250, 230, 255}, 14)
+             .WritePng(folder / "Picture.png") && ok;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -377,6 +421,6 @@ int main(int argc, char** argv) {
         return argc == 2 ? 0 : 64;
     }
     const fs::path data(argv[1]);
-    const bool ok = WriteFont(data) && WriteTitleAtlas(data) && WriteImages(data);
+    const bool ok = WriteFont(data) && WriteTitleAtlas(data) && WriteImages(data) && WriteLayoutImages(data);
     return ok ? 0 : 1;
 }

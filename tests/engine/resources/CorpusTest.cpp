@@ -1,75 +1,30 @@
-// Replays every file under tests/corpus through the readers (the entry points the
-// fuzz targets use): "ok_" files must be accepted, "bad_" files refused with an
-// error that names where; any other file (a fuzzer's find) must only end cleanly.
-// Every prefix of each file is read too, as a file cut short at any byte.
+// Replays the corpora of the data-file readers (see CorpusReplay.h).
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
-#include "tests/support/TestFiles.h"
-#include "tests/fuzz/DataFileEntries.h"
+#include "tests/support/CorpusReplay.h"
 
 namespace Kelm {
 namespace {
 
 using namespace testfiles;
 
-typedef fuzz::Outcome (*Reader)(const std::string&);
+TEST(Corpus, XmlFilesEndCleanly) { ReplayCorpus("xml", fuzz::ReadXml, "syntax error on line "); }
 
-std::vector<fs::path> CorpusFiles(const std::string& kind) {
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(fs::path(KELM_SOURCE_DIR) / "tests/corpus" / kind)) {
-        if (entry.is_regular_file()) files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
+TEST(Corpus, ArchivesEndCleanly) { ReplayCorpus("pak", fuzz::ReadArchive, "archive"); }
 
-// Every prefix is read, or every step-th for readers that are slow per file.
-void Replay(const std::string& kind, Reader read, const std::string& errorMark, size_t step = 1) {
-    const std::vector<fs::path> files = CorpusFiles(kind);
-    ASSERT_FALSE(files.empty());
-    const fs::path scratch = FreshFolder("corpus_" + kind) / "cut";
-    testing::internal::CaptureStderr();  // broken files are reported there
-    for (const fs::path& file : files) {
-        SCOPED_TRACE(file.filename().string());
-        const std::string name = file.filename().string();
-        const fuzz::Outcome outcome = read(file.string());
-        if (name.rfind("ok_", 0) == 0) {
-            EXPECT_TRUE(outcome.accepted) << outcome.error;
-        } else if (name.rfind("bad_", 0) == 0) {
-            EXPECT_FALSE(outcome.accepted);
-            EXPECT_NE(outcome.error.find(errorMark), std::string::npos) << "[" << outcome.error << "]";
-        }
-        const std::string bytes = ReadBytes(file);
-        for (size_t n = 0; n < bytes.size(); n += step) {
-            WriteBytes(scratch, bytes.substr(0, n));
-            const fuzz::Outcome cut = read(scratch.string());
-            if (!cut.accepted) {
-                EXPECT_FALSE(cut.error.empty()) << n << " bytes";
-            }
-        }
-    }
-    testing::internal::GetCapturedStderr();
-}
+TEST(Corpus, TextTablesEndCleanly) { ReplayCorpus("texttable", fuzz::ReadTextTable, " on Line "); }
 
-TEST(Corpus, XmlFilesEndCleanly) { Replay("xml", fuzz::ReadXml, "syntax error on line "); }
+// Manifests by their meaning: grids of billions of cels and delay sums past an
+// int are refused with file and line.
+TEST(Corpus, ManifestsEndCleanly) { ReplayCorpus("manifest", fuzz::ReadManifest, " in File '"); }
 
-TEST(Corpus, ArchivesEndCleanly) { Replay("pak", fuzz::ReadArchive, "archive"); }
+TEST(Corpus, AtlasSetsEndCleanly) { ReplayCorpus("atlas", fuzz::ReadAtlasSet, "refused"); }
 
-TEST(Corpus, TextTablesEndCleanly) { Replay("texttable", fuzz::ReadTextTable, " on Line "); }
-
-// Manifests by their meaning: the values the issue named (grids of billions of
-// cels, delay sums past an int) are refused with file and line.
-TEST(Corpus, ManifestsEndCleanly) { Replay("manifest", fuzz::ReadManifest, " in File '"); }
-
-TEST(Corpus, AtlasSetsEndCleanly) { Replay("atlas", fuzz::ReadAtlasSet, "refused"); }
-
-TEST(Corpus, FontDefinitionsEndCleanly) { Replay("font", fuzz::ReadFontFile, "font definition '"); }
+TEST(Corpus, FontDefinitionsEndCleanly) { ReplayCorpus("font", fuzz::ReadFontFile, "font definition '"); }
 
 // Player profiles and settings files, including one saved by an editor with
 // Windows line ends and the two damaged files that used to end the program.
-TEST(Corpus, ProfilesEndCleanly) { Replay("profile", fuzz::ReadProfileFile, "cannot be read", 5); }
+TEST(Corpus, ProfilesEndCleanly) { ReplayCorpus("profile", fuzz::ReadProfileFile, "cannot be read", 5); }
 
 }  // namespace
 }  // namespace Kelm

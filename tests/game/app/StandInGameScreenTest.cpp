@@ -21,11 +21,6 @@ namespace Kelm {
 namespace test {
 namespace {
 
-template <class Screen>
-Screen* Top(StandInApplication& app) {
-    return dynamic_cast<Screen*>(app.GetTopScreen().get());
-}
-
 class GameScreenRun : public StandInRun {
 protected:
     // Clicks Play and follows the loading screen until the game screen is on

@@ -38,6 +38,12 @@ namespace test {
 
 namespace fs = std::filesystem;
 
+// The top screen when it is of that kind, else null.
+template <class Screen>
+Screen* Top(StandInApplication& app) {
+    return dynamic_cast<Screen*>(app.GetTopScreen().get());
+}
+
 class StandInRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -45,6 +51,9 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         runtime = pattern;
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        // The software GL driver draws on the main thread: its worker threads,
+        // still winding down at exit, crash the leak checker's thread walk.
+        setenv("LP_NUM_THREADS", "0", 0);
         SetUserDataFolder(testfiles::FreshFolder("user").wstring());
         // The data is found from the executable's folder, as the game finds it.
         cwd.reset(new testfiles::ScopedCurrentFolder(fs::path(KELM_GAME_EXE).parent_path()));

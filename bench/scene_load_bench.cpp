@@ -1,0 +1,88 @@
+// Scene::Load of a generated 1 MB layout (clips, rectangles, typed values)
+// against a bare XMLParser pass over the same bytes; after the runs the ratio
+// of the two is printed (the aim is 3 or less).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/io/XMLParser.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+
+const std::string& LayoutFile() {
+    static const std::string path = [] {
+        const std::string file = (std::filesystem::temp_directory_path() / "kelm_scene_bench.xml").string();
+        std::string text = "<?xml version=\"1.0\"?>\n<scene>\n<root>\n";
+        // Panels in groups of 25, as a layout keeps them: no clip holds thousands
+        // of children.
+        for (int i = 0; text.size() < 1000000; ++i) {
+            const std::string n = std::to_string(i);
+            if (i % 25 == 0) text += (i > 0 ? "</clip>\n" : "") + std::string("<clip name=\"Group") + n + "\">\n";
+            text += "<clip name=\"Panel" + n + "\" transx=\"" + n + "\" transy=\"12.5\" scale=\"1.5\" group=\"101\">\n"
+                    "  <FilledRect name=\"Back\" width=\"200\" height=\"80\" color=\"0xC0203060\" align=\"left\"/>\n"
+                    "  <int name=\"Count\" value=\"" + n + "\"/><float name=\"Speed\" value=\"2.75\"/>\n"
+                    "  <string name=\"Title\" value=\"TEXT_" + n + "\"/>\n"
+                    "</clip>\n";
+        }
+        text += "</clip>\n</root>\n<variables><struct name=\"S\" a=\"1\" b=\"L#B\"/></variables>\n</scene>\n";
+        std::ofstream(file, std::ios::binary) << text;
+        return file;
+    }();
+    return path;
+}
+
+double gSceneSeconds = 0, gParserSeconds = 0;
+int64_t gSceneRuns = 0, gParserRuns = 0;
+
+double Seconds(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_SceneLoad(benchmark::State& state) {
+    const std::string& file = LayoutFile();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
+        if (!scene->Load(file)) state.SkipWithError("the layout did not load");
+        gSceneSeconds += Seconds(start);
+        ++gSceneRuns;
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(file)));
+}
+BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond);
+
+void BM_XmlParserPass(benchmark::State& state) {
+    const std::string& file = LayoutFile();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        Kelm::XMLParser parser;
+        if (!parser.OpenFile(file, 1, true)) state.SkipWithError("cannot open the layout");
+        Kelm::XMLElement element;
+        int items = 0;
+        while (parser.NextElement(element)) ++items;
+        benchmark::DoNotOptimize(items);
+        gParserSeconds += Seconds(start);
+        ++gParserRuns;
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(file)));
+}
+BENCHMARK(BM_XmlParserPass)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (gSceneRuns > 0 && gParserRuns > 0)
+        std::printf("Scene::Load / XMLParser pass: %.2f (aim: 3 or less)\n",
+                    (gSceneSeconds / gSceneRuns) / (gParserSeconds / gParserRuns));
+    std::remove(LayoutFile().c_str());
+    return 0;
+}

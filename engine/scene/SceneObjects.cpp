@@ -1,0 +1,653 @@
+#include "engine/scene/SceneObjects.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "engine/graphics/Image.h"
+#include "engine/io/XMLParser.h"
+#include "engine/scene/Clip.h"
+#include "engine/scene/Fader.h"
+#include "engine/scene/ImageRenderable.h"
+#include "engine/scene/RectRenderable.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneResources.h"
+#include "engine/scene/SceneVar.h"
+#include "engine/scene/TextRenderable.h"
+#include "engine/scene/TransModifiers.h"
+#include "engine/core/StringUtils.h"
+#include "engine/core/TextUtils.h"
+
+namespace Kelm {
+
+// ---- Attribute readers ----
+
+namespace {
+
+// The non-empty text of the attribute, or null.
+const char* AttrText(const XMLElement& e, const char* name) {
+    const char* value = nullptr;
+    if (!e.GetAttribute(name, value) || value == nullptr || *value == '\0') return nullptr;
+    return value;
+}
+
+// The conversions of one attribute text (null or empty: the default, false).
+bool TextToBool(const char* text, bool& out, bool defaultValue) {
+    out = defaultValue;
+    return text != nullptr && *text != '\0' && StringToBool(text, out, defaultValue);
+}
+
+bool TextToInt(const char* text, int& out, int defaultValue) {
+    out = defaultValue;
+    return text != nullptr && *text != '\0' && StringToInt(text, out, defaultValue);
+}
+
+bool TextToFloat(const char* text, float& out, float defaultValue) {
+    out = defaultValue;
+    return text != nullptr && *text != '\0' && StringToFloat(text, out, defaultValue);
+}
+
+std::string TextOr(const char* text, const std::string& defaultValue = std::string()) {
+    return text != nullptr && *text != '\0' ? std::string(text) : defaultValue;
+}
+
+int TextToGroupMask(const char* text, int defaultValue) {
+    if (text == nullptr || *text == '\0') return defaultValue;
+    unsigned mask = 0;
+    int bit = 0;
+    for (size_t i = std::strlen(text); i > 0 && bit < 32; --i) {
+        const char c = text[i - 1];
+        if (c == '1') mask |= 1u << bit;
+        if (c == '0' || c == '1') ++bit;
+    }
+    return static_cast<int>(mask);
+}
+
+}  // namespace
+
+bool ReadAttrBool(const XMLElement& e, const char* name, bool& out, bool defaultValue) {
+    return TextToBool(AttrText(e, name), out, defaultValue);
+}
+
+bool ReadAttrInt(const XMLElement& e, const char* name, int& out, int defaultValue) {
+    return TextToInt(AttrText(e, name), out, defaultValue);
+}
+
+bool ReadAttrFloat(const XMLElement& e, const char* name, float& out, float defaultValue) {
+    return TextToFloat(AttrText(e, name), out, defaultValue);
+}
+
+std::string ReadAttrString(const XMLElement& e, const char* name, const std::string& defaultValue) {
+    return TextOr(AttrText(e, name), defaultValue);
+}
+
+bool HasAttrText(const XMLElement& e, const char* name) { return AttrText(e, name) != nullptr; }
+
+int ReadGroupMask(const XMLElement& e, const char* name, int defaultValue) {
+    return TextToGroupMask(AttrText(e, name), defaultValue);
+}
+
+// ---- Properties ----
+
+namespace {
+
+// The attributes of the properties record. Every element reads all of them,
+// so they are picked out of the element's attributes in one pass.
+enum Property {
+    kName, kId, kScale, kScaleX, kScaleY, kRotate, kTransX, kTransY, kFlipH, kFlipV, kScreenAlign, kScreenVAlign,
+    kVisible, kColor, kDrawCenter, kCenterColor, kDrawAbsolute, kAbsoluteSize, kGroup, kPath, kAlign, kVAlign,
+    kPaused, kReversed, kFiltering, kUseAlpha, kBAdditive, kAdditive, kStartFrame, kUPan, kVPan, kWidth, kHeight,
+    kPropertyCount
+};
+
+struct PropertyName {
+    const char* name;
+    Property property;
+};
+
+// Sorted without regard to case, as attribute names are matched.
+const PropertyName kPropertyNames[] = {
+    {"absoluteSize", kAbsoluteSize}, {"Additive", kAdditive},     {"align", kAlign},
+    {"bAdditive", kBAdditive},       {"bDrawCenter", kDrawCenter}, {"bFlipH", kFlipH},
+    {"bFlipV", kFlipV},              {"CenterColor", kCenterColor}, {"color", kColor},
+    {"drawAbsolute", kDrawAbsolute}, {"Filtering", kFiltering},   {"fUPan", kUPan},
+    {"fVPan", kVPan},                {"group", kGroup},           {"height", kHeight},
+    {"id", kId},                     {"iStartFrame", kStartFrame}, {"name", kName},
+    {"Path", kPath},                 {"Paused", kPaused},         {"ReversedAnim", kReversed},
+    {"rotate", kRotate},             {"scale", kScale},           {"ScaleX", kScaleX},
+    {"ScaleY", kScaleY},             {"ScreenAlign", kScreenAlign}, {"ScreenVAlign", kScreenVAlign},
+    {"transx", kTransX},             {"transy", kTransY},         {"UseAlpha", kUseAlpha},
+    {"valign", kVAlign},             {"visible", kVisible},       {"width", kWidth},
+};
+
+// The non-empty attribute texts of the element by property.
+void CollectProperties(const XMLElement& e, const char* (&texts)[kPropertyCount]) {
+    for (const char*& t : texts) t = nullptr;
+    const PropertyName* const first = std::begin(kPropertyNames);
+    const PropertyName* const last = std::end(kPropertyNames);
+    for (const auto& attribute : e.GetAttributes()) {
+        if (attribute.second == nullptr || *attribute.second == '\0') continue;
+        const PropertyName* found = std::lower_bound(
+            first, last, attribute.first, [](const PropertyName& p, const char* n) { return CompareNoCase(p.name, n) < 0; });
+        if (found != last && CompareNoCase(found->name, attribute.first) == 0) texts[found->property] = attribute.second;
+    }
+}
+
+}  // namespace
+
+void ObjectProperties::Read(const XMLElement& e) {
+    const char* t[kPropertyCount];
+    CollectProperties(e, t);
+    name = TextOr(t[kName]);
+    id = TextOr(t[kId]);
+    float scale = 1.0f;
+    TextToFloat(t[kScale], scale, 1.0f);
+    TextToFloat(t[kScaleX], scaleX, scale);
+    TextToFloat(t[kScaleY], scaleY, scale);
+    TextToFloat(t[kRotate], rotate, 0.0f);
+    TextToFloat(t[kTransX], transX, 0.0f);
+    TextToFloat(t[kTransY], transY, 0.0f);
+    TextToBool(t[kFlipH], flipH, false);
+    TextToBool(t[kFlipV], flipV, false);
+    screenAlign = TextOr(t[kScreenAlign]);
+    screenVAlign = TextOr(t[kScreenVAlign]);
+    TextToBool(t[kVisible], visible, true);
+    hasColor = TextToInt(t[kColor], color, -1);
+    TextToBool(t[kDrawCenter], drawCenter, false);
+    TextToInt(t[kCenterColor], centerColor, static_cast<int>(0xFF000000u));
+    TextToBool(t[kDrawAbsolute], drawAbsolute, false);
+    TextToBool(t[kAbsoluteSize], absoluteSize, false);
+    group = TextToGroupMask(t[kGroup], -1);
+
+    path = TextOr(t[kPath]);
+    align = TextOr(t[kAlign]);
+    valign = TextOr(t[kVAlign]);
+    TextToBool(t[kPaused], paused, false);
+    TextToBool(t[kReversed], reversed, false);
+    TextToBool(t[kFiltering], filtering, true);
+    TextToBool(t[kUseAlpha], useAlpha, true);
+    if (!TextToBool(t[kBAdditive], additive, false)) TextToBool(t[kAdditive], additive, false);
+    TextToInt(t[kStartFrame], startFrame, 0);
+    TextToFloat(t[kUPan], uPan, 0.0f);
+    TextToFloat(t[kVPan], vPan, 0.0f);
+    TextToFloat(t[kWidth], width, 0.0f);
+    TextToFloat(t[kHeight], height, 0.0f);
+}
+
+KelmVector2 ScreenAlignOffset(const ObjectProperties& p) {
+    float w, h;
+    GetLogicalScreenSize(w, h);
+    KelmVector2 offset;
+    if (p.screenAlign == "center") offset.x = w * 0.5f;
+    else if (p.screenAlign == "right") offset.x = w;
+    if (p.screenVAlign == "center") offset.y = h * 0.5f;
+    else if (p.screenVAlign == "bottom") offset.y = h;
+    return offset;
+}
+
+KelmVector2 ImageAlignOffset(const ObjectProperties& p, float width, float height) {
+    const float w = p.align == "left" ? width : p.align == "right" ? -width : 0.0f;
+    const float h = p.valign == "top" ? height : p.valign == "bottom" ? -height : 0.0f;
+    return KelmVector2(p.scaleX * 0.5f * w, p.scaleY * 0.5f * h);
+}
+
+void ApplyObjectProperties(TTransform& t, const ObjectProperties& p) {
+    t.MultiplyScaleVec(KelmVector2(p.flipH ? -1.0f : 1.0f, p.flipV ? -1.0f : 1.0f));
+    t.MultiplyScaleVec(KelmVector2(p.scaleX, p.scaleY));
+    t.RotateDegrees(p.rotate);
+    const KelmVector2 screen = ScreenAlignOffset(p);
+    t.TranslateVec(KelmVector2(screen.x + p.transX, screen.y + p.transY));
+}
+
+boost::shared_ptr<Clip> MakeObjectClip(const ObjectElement& e) { return e.scene.NewClip(e.props.name); }
+
+void SetClipDrawCenterAndVisibility(Clip& clip, const ObjectProperties& p) {
+    clip.SetDrawCenter(p.drawCenter, p.centerColor);
+    clip.SetVisible(p.visible);
+}
+
+// ---- Element kinds ----
+
+namespace {
+
+void Attach(const ObjectElement& e, const boost::shared_ptr<Clip>& clip) {
+    if (e.parent) e.parent->AttachChild(clip);
+}
+
+// The image of the "Path" id, or null.
+boost::shared_ptr<Image> PathImage(const ObjectProperties& p) { return FindSceneImage(p.path); }
+
+void PlaceOnImage(Clip& clip, const ObjectProperties& p, Image& image) {
+    ApplyObjectProperties(clip, p);
+    clip.TranslateVec(ImageAlignOffset(p, image.GetCelWidth(), image.GetCelHeight()));
+}
+
+boost::shared_ptr<Clip> ReadClipWith(Scene& scene, const ObjectProperties& p, const boost::shared_ptr<Clip>& parent,
+                                     bool isRoot) {
+    const boost::shared_ptr<Clip> clip = scene.NewClip(p.name);
+    ApplyObjectProperties(*clip, p);
+    SetClipDrawCenterAndVisibility(*clip, p);
+    clip->SetDrawAbsolute(p.drawAbsolute);
+    clip->SetAbsoluteSize(p.absoluteSize);
+    if (isRoot) scene.SetRootClip(clip);
+    scene.ReadObjects(clip);
+    clip->SetColorARGB(p.color);
+    clip->SetGroup(p.group);
+    if (parent) parent->AttachChild(clip);
+    return clip;
+}
+
+void ReadClip(const ObjectElement& e) { ReadClipWith(e.scene, e.props, e.parent, false); }
+
+void ReadModifierClip(const ObjectElement& e, const boost::shared_ptr<TTransModifer>& modifier) {
+    const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
+    clip->SetGroup(e.props.group);
+    ApplyObjectProperties(*clip, e.props);
+    e.scene.ReadObjects(clip);
+    clip->SetColorARGB(e.props.color);
+    clip->SetTransModifier(modifier);
+    SetClipDrawCenterAndVisibility(*clip, e.props);
+    Attach(e, clip);
+}
+
+void ReadWaver(const ObjectElement& e) {
+    const XMLElement& x = e.element;
+    boost::shared_ptr<TWaver> waver(new TWaver);
+    float d = 0.0f;
+    ReadAttrFloat(x, "fWaveSpeedX", waver->waveSpeedX, 0.0f);
+    ReadAttrFloat(x, "fWaveSpeedY", waver->waveSpeedY, 0.0f);
+    ReadAttrFloat(x, "fWaveScaleX", waver->waveScaleX, 0.0f);
+    ReadAttrFloat(x, "fWaveScaleY", waver->waveScaleY, 0.0f);
+    ReadAttrFloat(x, "fRotateSpeed", waver->rotateSpeed, 0.0f);
+    ReadAttrFloat(x, "fRotateScale", waver->rotateScale, 0.0f);
+    ReadAttrFloat(x, "fXDampingScaleFact", d, 0.0f);
+    waver->SetDampingX(d);
+    ReadAttrFloat(x, "fYDampingScaleFact", d, 0.0f);
+    waver->SetDampingY(d);
+    ReadAttrFloat(x, "fRotDampingScaleFact", d, 0.0f);
+    waver->SetRotationDamping(d);
+    ReadAttrBool(x, "bEnabled", waver->enabled, true);
+    ReadModifierClip(e, waver);
+}
+
+void ReadRotator(const ObjectElement& e) {
+    const XMLElement& x = e.element;
+    boost::shared_ptr<TRotator> rotator(new TRotator);
+    float d = 0.0f;
+    ReadAttrFloat(x, "fRotationSpeed", rotator->speed, 0.0f);
+    ReadAttrFloat(x, "fRotationMinSpeed", rotator->minSpeed, 0.0f);
+    ReadAttrFloat(x, "fRotationDampingFact", d, 0.0f);
+    rotator->SetDamping(d);
+    ReadAttrBool(x, "bEnabled", rotator->enabled, true);
+    ReadModifierClip(e, rotator);
+}
+
+void ReadScaler(const ObjectElement& e) {
+    const XMLElement& x = e.element;
+    boost::shared_ptr<TScaler> scaler(new TScaler);
+    float d = 0.0f;
+    ReadAttrFloat(x, "fScaleSpeedX", scaler->scaleSpeedX, 0.0f);
+    ReadAttrFloat(x, "fScaleSpeedY", scaler->scaleSpeedY, 0.0f);
+    ReadAttrFloat(x, "fScaleX", scaler->scaleX, 1.0f);
+    ReadAttrFloat(x, "fScaleY", scaler->scaleY, 1.0f);
+    ReadAttrFloat(x, "fXDampingScaleFact", d, 0.0f);
+    scaler->SetDampingX(d);
+    ReadAttrFloat(x, "fYDampingScaleFact", d, 0.0f);
+    scaler->SetDampingY(d);
+    ReadAttrBool(x, "bEnabled", scaler->enabled, true);
+    ReadModifierClip(e, scaler);
+}
+
+void ReadText(const ObjectElement& e) {
+    e.scene.ExpectEndTag();
+    Font* font = FindSceneFont(ReadAttrString(e.element, "sFont", "FONT_DEFAULT"));
+    if (font == nullptr) return;
+    const ObjectProperties& p = e.props;
+    const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
+    clip->SetGroup(p.group);
+    ApplyObjectProperties(*clip, p);
+    std::string text = ReadAttrString(e.element, "sText");
+    StripLHashPrefix(text);
+    boost::shared_ptr<TRenderableString> r(new TRenderableString(text, font));
+    int wrap = 0;
+    ReadAttrInt(e.element, "WordWrap", wrap, 0);
+    if (wrap >= 1) r->SetWrapWidth(static_cast<float>(wrap));
+    r->SetBaseColor(Color(static_cast<uint32_t>(p.color)));
+    r->SetSize(p.width, p.height);
+    r->SetHAlign(p.align == "left" ? -1 : p.align == "right" ? 1 : 0);
+    if (p.valign == "top") r->SetVAlign(1);
+    else if (p.valign == "bottom") r->SetVAlign(2);
+    else if (p.valign == "center") r->SetVAlign(0);
+    clip->SetContentDerived(r);
+    SetClipDrawCenterAndVisibility(*clip, p);
+    Attach(e, clip);
+}
+
+void ReadImage(const ObjectElement& e) {
+    const ObjectProperties& p = e.props;
+    const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
+    clip->SetGroup(p.group);
+    if (const boost::shared_ptr<Image> image = PathImage(p)) {
+        boost::shared_ptr<TImageExRenderable> r(new TImageExRenderable(p.path));
+        r->mSetVisible(p.visible);
+        r->SetHasBaseColor(p.hasColor);
+        r->SetReversed(p.reversed);
+        if (p.additive) r->SetDrawMode(1);
+        r->SetBaseColor(Color(static_cast<uint32_t>(p.color)));
+        r->Play(static_cast<short>(p.startFrame));
+        r->uSpeed = p.uPan;
+        r->vSpeed = p.vPan;
+        r->SetFiltering(p.filtering);
+        r->SetUseAlpha(p.useAlpha);
+        if (p.paused) r->Pause();
+        PlaceOnImage(*clip, p, *image);
+        clip->SetContentDerived(r);
+        clip->SetDrawCenter(p.drawCenter, p.centerColor);
+        Attach(e, clip);
+    }
+    // Without an image the clip and whatever it reads are dropped.
+    e.scene.ReadObjects(clip);
+}
+
+void ReadBox(const ObjectElement& e, bool framed) {
+    e.scene.ExpectEndTag();
+    const ObjectProperties& p = e.props;
+    float w = 1.0f, h = 1.0f;
+    ReadAttrFloat(e.element, "width", w, 1.0f);
+    ReadAttrFloat(e.element, "height", h, 1.0f);
+    const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
+    boost::shared_ptr<TRectRenderable> r;
+    if (framed)
+        r.reset(new TFrameRenderable(w, h, ReadAttrString(e.element, "borderIm"),
+                                     ReadAttrString(e.element, "cornerIm")));
+    else
+        r.reset(new TRectRenderable(w, h));
+    r->SetVisible(p.visible);
+    r->SetBaseColor(Color(static_cast<uint32_t>(p.color)));
+    ApplyObjectProperties(*clip, p);
+    clip->TranslateVec(BoxAlignOffset(p, w, h));
+    clip->SetContentDerived(r);
+    clip->SetDrawCenter(p.drawCenter, p.centerColor);
+    Attach(e, clip);
+}
+
+void ReadFilledRect(const ObjectElement& e) { ReadBox(e, false); }
+void ReadFrame(const ObjectElement& e) { ReadBox(e, true); }
+
+// "item" and "HoItem" without a take-and-use logic: a plain placed clip.
+void ReadItemClip(const ObjectElement& e) {
+    e.scene.ExpectEndTag();
+    const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
+    ApplyObjectProperties(*clip, e.props);
+    clip->SetGroup(e.props.group);
+    SetClipDrawCenterAndVisibility(*clip, e.props);
+    Attach(e, clip);
+}
+
+void PlaceFader(const ObjectElement& e, const boost::shared_ptr<Clip>& clip, Image& image,
+                const boost::shared_ptr<TFader>& fader) {
+    PlaceOnImage(*clip, e.props, image);
+    clip->SetContentDerived(fader);
+    clip->SetDrawCenter(e.props.drawCenter, e.props.centerColor);
+}
+
+void ReadSinFader(const ObjectElement& e) {
+    e.scene.ExpectEndTag();
+    const ObjectProperties& p = e.props;
+    const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
+    clip->SetGroup(p.group);
+    const boost::shared_ptr<Image> image = PathImage(p);
+    if (!image) return;
+    boost::shared_ptr<TFaderSin> fader(new TFaderSin(p.path));
+    static const char* const kNames[4][3] = {{"A0", "B0", "C0"}, {"A1", "B1", "C1"}, {"A2", "B2", "C2"}, {"A3", "B3", "C3"}};
+    static const float kDefaults[4][3] = {{1, 0, 1}, {0, 0, 2}, {0, 0, 0}, {0, 0, 0}};
+    for (unsigned i = 0; i < 4; ++i) {
+        TFaderSin::sSinParams params;
+        ReadAttrFloat(e.element, kNames[i][0], params.frequency, kDefaults[i][0]);
+        ReadAttrFloat(e.element, kNames[i][1], params.phase, kDefaults[i][1]);
+        ReadAttrFloat(e.element, kNames[i][2], params.amplitude, kDefaults[i][2]);
+        fader->SetParams(params, i);
+    }
+    float v = 0.0f;
+    ReadAttrFloat(e.element, "fMinFade", v, 0.0f);
+    fader->SetLowerLimit(v);
+    ReadAttrFloat(e.element, "fMaxFade", v, 1.0f);
+    fader->SetUpperLimit(v);
+    fader->SetAdditive(p.additive);
+    fader->SetBaseColor(Color(static_cast<uint32_t>(p.color)));
+    fader->SetRunning(p.visible);
+    PlaceFader(e, clip, *image, fader);
+    Attach(e, clip);
+}
+
+// The attributes "InfFader" and "Fader" share.
+struct RampAttributes {
+    float fadeIn = 1, fadeOut = 1, waitLow = 0, waitHigh = 0, minFade = 0, maxFade = 1, beginTime = 0;
+    int cycles = 0;
+    bool fadeInFirst = true, looping = true;
+
+    explicit RampAttributes(const XMLElement& x) {
+        ReadAttrFloat(x, "fFadeInTime", fadeIn, 1.0f);
+        ReadAttrFloat(x, "fFadeOutTime", fadeOut, 1.0f);
+        ReadAttrFloat(x, "fWaitTimeLow", waitLow, 0.0f);
+        ReadAttrFloat(x, "fWaitTimeHigh", waitHigh, 0.0f);
+        float wait = 0.0f;
+        if (ReadAttrFloat(x, "fWaitTime", wait, 0.0f) && wait != 0.0f) waitLow = waitHigh = wait;
+        ReadAttrFloat(x, "fMinFade", minFade, 0.0f);
+        ReadAttrFloat(x, "fMaxFade", maxFade, 1.0f);
+        ReadAttrFloat(x, "fBeginTime", beginTime, 0.0f);
+        ReadAttrInt(x, "Cycles", cycles, 0);
+        ReadAttrBool(x, "bFadeInFirst", fadeInFirst, true);
+        ReadAttrBool(x, "Looping", looping, true);
+    }
+};
+
+void ReadInfFader(const ObjectElement& e) {
+    e.scene.ExpectEndTag();
+    const ObjectProperties& p = e.props;
+    const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
+    clip->SetGroup(p.group);
+    const boost::shared_ptr<Image> image = PathImage(p);
+    if (!image) return;
+    const RampAttributes a(e.element);
+    boost::shared_ptr<TFaderInf> fader(new TFaderInf(p.path));
+    fader->SetRiseTime(a.fadeIn);
+    fader->SetFallTime(a.fadeOut);
+    fader->holdLow = a.waitLow;
+    fader->holdHigh = a.waitHigh;
+    fader->SetLowerLimit(a.minFade);
+    fader->SetUpperLimit(a.maxFade);
+    fader->SetRising(a.fadeInFirst);
+    fader->SetLoopForever(a.looping);
+    fader->SetAdditive(p.additive);
+    fader->SetRepeatCount(a.cycles);
+    fader->SetBaseColor(Color(static_cast<uint32_t>(p.color)));
+    fader->SetTime(a.beginTime);
+    fader->SetStarted(p.visible);
+    fader->SetHalted(p.paused);
+    fader->SetFiltering(p.filtering);
+    if (p.hasColor) fader->SetBaseColor(Color(static_cast<uint32_t>(p.color)));
+    PlaceFader(e, clip, *image, fader);
+    Attach(e, clip);
+}
+
+void ReadFader(const ObjectElement& e) {
+    e.scene.ExpectEndTag();
+    const ObjectProperties& p = e.props;
+    const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
+    clip->SetGroup(p.group);
+    const boost::shared_ptr<Image> image = PathImage(p);
+    if (!image) return;
+    const RampAttributes a(e.element);
+    boost::shared_ptr<TFader> fader(new TFader(p.path));
+    fader->SetLowerLimit(a.minFade);
+    fader->SetUpperLimit(a.maxFade);
+    fader->SetValue(p.visible ? 1.0f : 0.0f);
+    if (p.hasColor) fader->SetBaseColor(Color(static_cast<uint32_t>(p.color)));
+    PlaceFader(e, clip, *image, fader);
+    clip->SetVisible(p.visible);
+    Attach(e, clip);
+}
+
+void AttachValue(const ObjectElement& e, TClipVar* value) {
+    const boost::shared_ptr<TClipVar> content(value);  // owned before anything can throw
+    e.scene.ExpectEndTag();
+    const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
+    clip->SetGroup(e.props.group);
+    clip->SetVisible(false);
+    clip->SetContentDerived(content);
+    Attach(e, clip);
+}
+
+void ReadIntValue(const ObjectElement& e) {
+    int v = 0;
+    ReadAttrInt(e.element, "value", v, 0);
+    AttachValue(e, new TClipVar(v));
+}
+
+void ReadFloatValue(const ObjectElement& e) {
+    float v = 0.0f;
+    ReadAttrFloat(e.element, "value", v, 0.0f);
+    AttachValue(e, new TClipVar(v));
+}
+
+void ReadBoolValue(const ObjectElement& e) {
+    bool v = false;
+    ReadAttrBool(e.element, "value", v, false);
+    AttachValue(e, new TClipVar(v));
+}
+
+void ReadStringValue(const ObjectElement& e) { AttachValue(e, new TClipVar(ReadAttrString(e.element, "value"))); }
+
+void ReadImport(const ObjectElement& e) {
+    e.scene.ExpectEndTag();
+    const ObjectProperties& p = e.props;
+    if (p.id.empty()) return;
+    const boost::shared_ptr<Clip> source = e.scene.GetObject("_library." + p.id);
+    if (!source) return;
+    const boost::shared_ptr<Clip> copy = source->CloneClip();
+    copy->SetName(p.name);
+    SetClipDrawCenterAndVisibility(*copy, p);
+    copy->SetGroup(p.group);
+    ApplyObjectProperties(*copy, p);
+    Attach(e, copy);
+}
+
+void ReadMerge(const ObjectElement& e) {
+    e.scene.ExpectEndTag();
+    const std::string path = ReadAttrString(e.element, "scene");
+    if (path.empty() || !e.parent) return;
+    const boost::shared_ptr<Scene> other = e.scene.LoadNested(path);
+    if (!other) return;
+    const boost::shared_ptr<Clip> source =
+        e.scene.GetSection() == Scene::kRootSection ? other->GetRoot() : other->GetLibrary();
+    if (!source) return;
+    const Clip::ChildList children = source->GetChildren();
+    for (const boost::shared_ptr<Clip>& child : children) {
+        if (!child->GetName().empty() && e.parent->FindChild(child->GetName())) continue;
+        source->RemoveChildClip(child);
+        e.parent->AttachChild(child);
+    }
+    e.parent->UpdateChildren();
+}
+
+void ReadInclude(const ObjectElement& e) {
+    if (e.scene.GetSection() != Scene::kLibrarySection) {
+        // Outside the library it means nothing: read as an unknown element.
+        e.scene.ReadObjects(e.parent);
+        return;
+    }
+    std::string path = e.props.name;
+    SimplifyPath(path);
+    e.scene.ImportLibrary(path);
+    e.scene.ExpectEndTag();
+}
+
+// Kinds whose own readers come later: their elements are passed over.
+void SkipWithContent(const ObjectElement& e) { e.scene.SkipContent(); }
+void SkipLeaf(const ObjectElement& e) { e.scene.ExpectEndTag(); }
+
+struct ObjectKind {
+    const char* name;
+    ObjectKindReader read;
+};
+
+// Tested in this order; one line per kind.
+const ObjectKind kObjectKinds[] = {
+    {"include", ReadInclude},
+    {"clip", ReadClip},
+    {"waver", ReadWaver},
+    {"rotator", ReadRotator},
+    {"scaler", ReadScaler},
+    {"text", ReadText},
+    {"Image", ReadImage},
+    {"ImageEx", ReadImage},
+    {"FilledRect", ReadFilledRect},
+    {"Frame", ReadFrame},
+    {"HoItem", ReadItemClip},
+    {"item", ReadItemClip},
+    {"SinFader", ReadSinFader},
+    {"InfFader", ReadInfFader},
+    {"BezierPath", SkipLeaf},
+    {"int", ReadIntValue},
+    {"float", ReadFloatValue},
+    {"bool", ReadBoolValue},
+    {"string", ReadStringValue},
+    {"Fader", ReadFader},
+    {"particle", SkipLeaf},
+    {"import", ReadImport},
+    {"merge", ReadMerge},
+    {"Animation", ReadClip},
+    {"graph", SkipWithContent},
+    {"Timelines", SkipWithContent},
+    {"SoundXAudio", SkipLeaf},
+};
+
+}  // namespace
+
+ObjectKindReader FindObjectKind(const char* elementName) {
+    if (elementName == nullptr) return nullptr;
+    for (const ObjectKind& kind : kObjectKinds)
+        if (std::strcmp(kind.name, elementName) == 0) return kind.read;
+    return nullptr;
+}
+
+void ReadObjectElement(Scene& scene, const XMLElement& element, const boost::shared_ptr<Clip>& parent) {
+    const ObjectKindReader read = FindObjectKind(element.mName);
+    if (read == nullptr) {
+        // An unknown element: its children join the parent, and its own end
+        // tag closes it rather than the parent's list.
+        scene.ReadObjects(parent);
+        return;
+    }
+    ObjectProperties props;
+    props.Read(element);
+    read(ObjectElement{scene, element, props, parent});
+}
+
+// ---- The scene's object loop ----
+
+void Scene::ReadObjects(const boost::shared_ptr<Clip>& parent) {
+    // Deep enough for any layout; a deeper file would exhaust the stack.
+    if (mObjectDepth >= 256) throw xSceneException("Objects nested too deeply");
+    struct DepthGuard {
+        int& depth;
+        explicit DepthGuard(int& d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+    } guard(mObjectDepth);
+    XMLElement element;
+    while (true) {
+        if (!NextNode(element)) throw xSceneException("Unexpected end of file");
+        if (element.mType == XMLElement::kEndTag) return;
+        if (element.mType == XMLElement::kStartTag) ReadObjectElement(*this, element, parent);
+    }
+}
+
+boost::shared_ptr<Clip> Scene::ReadClipElement(const XMLElement& element, const boost::shared_ptr<Clip>& parent,
+                                               bool isRoot) {
+    ObjectProperties p;
+    p.Read(element);
+    return ReadClipWith(*this, p, parent, isRoot);
+}
+
+}  // namespace Kelm

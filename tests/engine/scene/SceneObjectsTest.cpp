@@ -1,0 +1,266 @@
+// The object reader: properties and how they place a clip, every element kind
+// this reader makes, the kinds passed over until their readers come, merged
+// and imported objects.
+#include "engine/scene/SceneObjects.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/Clip.h"
+#include "engine/scene/Fader.h"
+#include "engine/scene/ImageRenderable.h"
+#include "engine/scene/RectRenderable.h"
+#include "engine/scene/SceneVar.h"
+#include "engine/scene/TextRenderable.h"
+#include "engine/scene/TransModifiers.h"
+#include "tests/engine/scene/SceneTestSupport.h"
+
+namespace Kelm {
+namespace {
+
+using test::SceneTest;
+
+template <class T>
+T* ContentOf(const boost::shared_ptr<Clip>& clip) {
+    return clip ? dynamic_cast<T*>(clip->GetContent().get()) : nullptr;
+}
+
+TEST_F(SceneTest, PropertiesPlaceTheClip) {
+    struct Row {
+        const char* attributes;
+        KelmVector2 scale;
+        float rotation;  // radians
+        KelmVector2 translation;
+    } rows[] = {
+        {"", {1, 1}, 0, {0, 0}},
+        {"scale=\"2\" ScaleY=\"3\"", {2, 3}, 0, {0, 0}},
+        {"ScaleX=\"2\" scalex=\"5\"", {2, 1}, 0, {0, 0}},  // one attribute: the parser keeps the first
+        {"bFlipH=\"true\" ScaleX=\"2\"", {-2, 1}, 0, {0, 0}},
+        {"bFlipV=\"1\"", {1, -1}, 0, {0, 0}},
+        {"ScreenAlign=\"center\" transx=\"10\"", {1, 1}, 0, {522, 0}},
+        {"ScreenAlign=\"right\" ScreenVAlign=\"bottom\" transy=\"-8\"", {1, 1}, 0, {1024, 760}},
+        {"ScreenAlign=\"Center\" ScreenVAlign=\"center\"", {1, 1}, 0, {0, 384}},  // words are case-sensitive
+        {"rotate=\"90\" transx=\"\"", {1, 1}, kPi / 2, {0, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.attributes);
+        const boost::shared_ptr<Scene> scene = LoadRoot(std::string("<clip name=\"C\" ") + row.attributes + "/>");
+        const boost::shared_ptr<Clip> clip = scene->GetObject("_root.C");
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->GetScale(), row.scale);
+        EXPECT_NEAR(clip->GetRotation(), row.rotation, 1e-5);
+        EXPECT_EQ(clip->GetTranslation(), row.translation);
+    }
+}
+
+TEST_F(SceneTest, ClipFlagsColoursAndGroups) {
+    struct Row {
+        const char* group;
+        int mask;
+    } rows[] = {{"", -1}, {"group=\"\"", -1}, {"group=\"101\"", 5}, {"group=\"1x0 1\"", 5}, {"group=\"0\"", 0},
+                {"group=\"1000000000000000000000000000000011\"", 3}};
+    for (const Row& row : rows) {
+        const boost::shared_ptr<Scene> scene = LoadRoot(std::string("<clip name=\"C\" ") + row.group + "/>");
+        EXPECT_EQ(scene->GetObject("_root.C")->GetGroup(), row.mask) << row.group;
+    }
+    const boost::shared_ptr<Scene> scene =
+        LoadRoot("<clip name=\"C\" visible=\"false\" color=\"0x80FF0000\" bDrawCenter=\"1\" drawAbsolute=\"true\" "
+                 "absoluteSize=\"true\"/>");
+    const boost::shared_ptr<Clip> c = scene->GetObject("_root.C");
+    EXPECT_FALSE(c->IsVisible());
+    EXPECT_EQ(c->GetColor(), Color(255, 0, 0, 128));
+    EXPECT_TRUE(c->GetDrawCenter());
+    EXPECT_EQ(c->GetCenterColor(), static_cast<int>(0xFF000000u));
+    EXPECT_TRUE(c->GetDrawAbsolute());
+    EXPECT_TRUE(c->GetAbsoluteSize());
+}
+
+TEST_F(SceneTest, ImagesNeedTheirImageAndAlignOnTheirCel) {
+    LoadImages();
+    const boost::shared_ptr<Scene> scene = LoadRoot(
+        "<Image name=\"NoPath\"><clip name=\"Lost\"/></Image>"
+        "<Image name=\"Left\" Path=\"IMAGE_ONE\" align=\"left\" valign=\"bottom\" ScaleX=\"2\" transx=\"5\"/>"
+        "<ImageEx name=\"Sheet\" Path=\"IMAGE_SHEET\" iStartFrame=\"3\" ReversedAnim=\"1\" Paused=\"true\" "
+        "bAdditive=\"true\" color=\"0xFF00FF00\" fUPan=\"4\" visible=\"0\"><clip name=\"Kept\"/></ImageEx>");
+    EXPECT_FALSE(scene->GetObject("_root.NoPath"));
+    EXPECT_EQ(scene->GetRoot()->GetChildCount(), 2);
+    const boost::shared_ptr<Clip> left = scene->GetObject("_root.Left");
+    // Half the 64 x 32 cel toward the anchor, scaled.
+    EXPECT_EQ(left->GetTranslation(), KelmVector2(5.0f + 64.0f, -16.0f));
+    const TImageExRenderable* one = ContentOf<TImageExRenderable>(left);
+    ASSERT_NE(one, nullptr);
+    EXPECT_FALSE(one->IsAnimating());  // a single cel never animates
+    EXPECT_EQ(one->GetDrawnColor(), Color(255, 255, 255, 255));
+
+    const boost::shared_ptr<Clip> sheetClip = scene->GetObject("_root.Sheet");
+    TImageExRenderable* sheet = ContentOf<TImageExRenderable>(sheetClip);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->IsAnimating());
+    EXPECT_TRUE(sheet->IsPaused());
+    EXPECT_FALSE(sheet->IsVisible());
+    EXPECT_TRUE(sheetClip->IsVisible());  // "visible" is the content's here
+    EXPECT_EQ(sheet->GetCurrentFrame(), 3);
+    EXPECT_EQ(sheet->GetFrameCount(), 8);
+    EXPECT_EQ(sheet->GetDrawnColor(), Color(0, 255, 0, 255));
+    EXPECT_EQ(sheet->uSpeed, 4.0f);
+    EXPECT_TRUE(scene->GetObject("_root.Sheet.Kept"));
+}
+
+TEST_F(SceneTest, TextsNeedAFont) {
+    font.widths[L' '] = 10.0f;
+    const boost::shared_ptr<Scene> scene = LoadRoot(
+        "<text name=\"NoFont\" sFont=\"FONT_NONE\" sText=\"x\"/>"
+        "<text name=\"T\" sText=\"L#HELLO\" WordWrap=\"300\" align=\"right\" valign=\"bottom\" width=\"400\" "
+        "height=\"100\" color=\"0xFF0000FF\"/>"
+        "<text name=\"Small\" sFont=\"FONT_SMALL\" valign=\"middle\"/>");
+    EXPECT_FALSE(scene->GetObject("_root.NoFont"));
+    TRenderableString* t = ContentOf<TRenderableString>(scene->GetObject("_root.T"));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetText(), "HELLO");
+    EXPECT_EQ(t->GetWideText(), L"HELLO");  // no application: the id itself
+    EXPECT_EQ(t->GetFont(), &font);
+    EXPECT_EQ(t->GetWrapWidth(), 300.0f);
+    EXPECT_EQ(t->GetHAlign(), 1);
+    EXPECT_EQ(t->GetAnchorX(), 400.0f - 150.0f);
+    EXPECT_EQ(t->GetVAlign(), 2);
+    EXPECT_EQ(t->GetAnchorY(), 100.0f - 20.0f / 2.0f);  // one line of spacing 20
+    EXPECT_EQ(t->GetDrawnColor(), Color(0, 0, 255, 255));
+    TRenderableString* small = ContentOf<TRenderableString>(scene->GetObject("_root.Small"));
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->GetVAlign(), 1);  // an unknown word keeps the alignment
+}
+
+TEST_F(SceneTest, RectanglesFramesAndTypedValues) {
+    LoadImages();
+    const boost::shared_ptr<Scene> scene = LoadRoot(
+        "<FilledRect name=\"R\" width=\"200\" height=\"100\" align=\"right\" valign=\"top\" group=\"1\"/>"
+        "<FilledRect name=\"Unit\"/>"
+        "<Frame name=\"F\" width=\"20\" height=\"10\" borderIm=\"IMAGE_BORDER\" cornerIm=\"IMAGE_NONE\"/>"
+        "<int name=\"I\" value=\"0x1F\"/><float name=\"F2\" value=\"2.75\"/><bool name=\"B\" value=\"TRUE\"/>"
+        "<string name=\"S\" value=\"text\"/><int name=\"Bad\" value=\"many\"/>");
+    const boost::shared_ptr<Clip> r = scene->GetObject("_root.R");
+    EXPECT_EQ(r->GetTranslation(), KelmVector2(-100.0f, 50.0f));
+    EXPECT_EQ(r->GetGroup(), -1);  // not applied to rectangles
+    TRectRenderable* rect = ContentOf<TRectRenderable>(r);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->GetWidth(), 200.0f);
+    TRectRenderable* unit = ContentOf<TRectRenderable>(scene->GetObject("_root.Unit"));
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->GetWidth(), 1.0f);
+    EXPECT_NE(ContentOf<TFrameRenderable>(scene->GetObject("_root.F")), nullptr);
+
+    struct Row {
+        const char* path;
+        const char* text;
+        int i;
+    } rows[] = {{"_root.I", "31", 31}, {"_root.F2", "2.750000", 2}, {"_root.B", "true", 1},
+                {"_root.S", "text", 0}, {"_root.Bad", "0", 0}};
+    for (const Row& row : rows) {
+        const boost::shared_ptr<Clip> clip = scene->GetObject(row.path);
+        TClipVar* v = ContentOf<TClipVar>(clip);
+        ASSERT_NE(v, nullptr) << row.path;
+        EXPECT_EQ(v->text, row.text);
+        EXPECT_EQ(v->intValue, row.i);
+        EXPECT_FALSE(clip->IsVisible());
+    }
+}
+
+TEST_F(SceneTest, FadersAndModifiersTakeTheirAttributes) {
+    LoadImages();
+    const boost::shared_ptr<Scene> scene = LoadRoot(
+        "<SinFader name=\"Sin\" Path=\"IMAGE_ONE\" fMinFade=\"0.2\" A1=\"3\" visible=\"false\"/>"
+        "<SinFader name=\"NoImage\"/>"
+        "<InfFader name=\"Inf\" Path=\"IMAGE_ONE\" fWaitTime=\"0.5\" fWaitTimeLow=\"2\" fFadeInTime=\"0\" "
+        "Cycles=\"2\" Looping=\"false\" Paused=\"1\"/>"
+        "<Fader name=\"Plain\" Path=\"IMAGE_ONE\" fMaxFade=\"0.6\"/>"
+        "<waver name=\"W\" fWaveScaleX=\"10\" fXDampingScaleFact=\"3\" bEnabled=\"false\"><clip name=\"In\"/></waver>"
+        "<rotator name=\"R\" fRotationSpeed=\"90\" fRotationDampingFact=\"-5000\"/>"
+        "<scaler name=\"S\" fScaleSpeedX=\"2\"/>");
+    TFaderSin* sin = ContentOf<TFaderSin>(scene->GetObject("_root.Sin"));
+    ASSERT_NE(sin, nullptr);
+    EXPECT_EQ(sin->GetLowerLimit(), 0.2f);
+    EXPECT_FALSE(sin->IsRunning());
+    EXPECT_FALSE(sin->IsAdditive());  // "bAdditive" decides, false by default
+    EXPECT_EQ(sin->GetParams(0).amplitude, 1.0f);
+    EXPECT_EQ(sin->GetParams(1).frequency, 3.0f);
+    EXPECT_EQ(sin->GetParams(1).amplitude, 2.0f);
+    EXPECT_EQ(sin->GetWidth(), 64);
+    EXPECT_FALSE(scene->GetObject("_root.NoImage"));
+
+    TFaderInf* inf = ContentOf<TFaderInf>(scene->GetObject("_root.Inf"));
+    ASSERT_NE(inf, nullptr);
+    EXPECT_EQ(inf->holdLow, 0.5f);  // a non-zero "fWaitTime" sets both
+    EXPECT_EQ(inf->holdHigh, 0.5f);
+    EXPECT_EQ(inf->GetRiseTime(), 0.001f);
+    EXPECT_EQ(inf->GetRepeatCount(), 2);
+    EXPECT_FALSE(inf->IsLoopForever());
+    EXPECT_TRUE(inf->IsHalted());
+    EXPECT_TRUE(inf->IsStarted());
+
+    TFader* plain = ContentOf<TFader>(scene->GetObject("_root.Plain"));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->GetValue(), 0.6f);
+
+    const boost::shared_ptr<Clip> w = scene->GetObject("_root.W");
+    TWaver* waver = dynamic_cast<TWaver*>(w->GetTransModifier().get());
+    ASSERT_NE(waver, nullptr);
+    EXPECT_EQ(waver->waveScaleX, 10.0f);
+    EXPECT_EQ(waver->xDamping, 1.0f);
+    EXPECT_FALSE(waver->enabled);
+    EXPECT_TRUE(scene->GetObject("_root.W.In"));
+    TRotator* rotator = dynamic_cast<TRotator*>(scene->GetObject("_root.R")->GetTransModifier().get());
+    ASSERT_NE(rotator, nullptr);
+    EXPECT_EQ(rotator->speed, 90.0f);
+    EXPECT_EQ(rotator->damping, -1000.0f);
+    TScaler* scaler = dynamic_cast<TScaler*>(scene->GetObject("_root.S")->GetTransModifier().get());
+    ASSERT_NE(scaler, nullptr);
+    EXPECT_EQ(scaler->scaleX, 1.0f);
+    EXPECT_EQ(scaler->scaleSpeedX, 2.0f);
+}
+
+TEST_F(SceneTest, ImportsCopyLibraryTemplatesAndMergesMoveRootObjects) {
+    Write("parts.xml",
+          "<scene><library><clip name=\"Extra\"/></library>"
+          "<root><clip name=\"Shared\" transx=\"99\"/><clip name=\"New\"/></root></scene>");
+    const boost::shared_ptr<Scene> scene = LoadRoot(
+        "<import name=\"A\" id=\"Button\" transx=\"5\" visible=\"false\"/>"
+        "<import name=\"B\" id=\"Missing\"/><import name=\"C\"/>"
+        "<clip name=\"Shared\"/><merge scene=\"parts.xml\"/><merge scene=\"gone.xml\"/>",
+        "<library><clip name=\"Button\" transx=\"10\" scale=\"2\"><clip name=\"Label\"/></clip>"
+        "<merge scene=\"parts.xml\"/></library>");
+    const boost::shared_ptr<Clip> a = scene->GetObject("_root.A");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->GetTranslation(), KelmVector2(15.0f, 0.0f));  // on top of the template's
+    EXPECT_EQ(a->GetScale(), KelmVector2(2.0f, 2.0f));
+    EXPECT_FALSE(a->IsVisible());
+    EXPECT_TRUE(scene->GetObject("_root.A.Label"));
+    EXPECT_NE(scene->GetObject("_root.A.Label"), scene->GetObject("_library.Button.Label"));
+    EXPECT_FALSE(scene->GetObject("_root.B"));
+    EXPECT_FALSE(scene->GetObject("_root.C"));
+    // The merged root keeps the existing "Shared"; the library merge takes "_library".
+    EXPECT_EQ(scene->GetObject("_root.Shared")->GetTranslation().x, 0.0f);
+    EXPECT_TRUE(scene->GetObject("_root.New"));
+    EXPECT_TRUE(scene->GetObject("_library.Extra"));
+    EXPECT_FALSE(scene->GetObject("_library.New"));
+}
+
+TEST_F(SceneTest, KindsOfLaterReadersArePassedOverWithoutHarm) {
+    const boost::shared_ptr<Scene> scene = LoadRoot(
+        "<Animation name=\"Anim\" transx=\"3\"><Timelines><Timeline Id=\"x\"><k/></Timeline></Timelines>"
+        "<clip name=\"Inside\"/></Animation>"
+        "<graph><node id=\"1\"/></graph>"
+        "<SoundXAudio path=\"null\"/><particle Path=\"P\"/><BezierPath PX0=\"1\"/>"
+        "<item name=\"Item\" transx=\"4\"/><HoItem name=\"Ho\" HoList=\"L\"/>"
+        "<clip name=\"Last\"/>");
+    EXPECT_EQ(scene->GetObject("_root.Anim")->GetTranslation().x, 3.0f);
+    EXPECT_TRUE(scene->GetObject("_root.Anim.Inside"));
+    EXPECT_EQ(scene->GetObject("_root.Item")->GetTranslation().x, 4.0f);
+    EXPECT_TRUE(scene->GetObject("_root.Ho"));
+    EXPECT_FALSE(scene->GetVariable("HO_LIST_NAME"));
+    EXPECT_TRUE(scene->GetObject("_root.Last"));
+    EXPECT_EQ(scene->GetRoot()->GetChildCount(), 4);
+    EXPECT_NE(FindObjectKind("clip"), nullptr);
+    EXPECT_EQ(FindObjectKind("Clip"), nullptr);  // element names are exact
+}
+
+}  // namespace
+}  // namespace Kelm

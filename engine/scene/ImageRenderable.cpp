@@ -134,7 +134,7 @@ void TImageExRenderable::Render(Graphics* g, const KelmMatrix3& m) {
         // Manifest delays are milliseconds.
         const double ms = std::trunc(static_cast<double>(mTimer) * 1000.0);
         const int time = ms > 2147483647.0 ? 2147483647 : static_cast<int>(ms);
-        const ResourceManager::ImageRes* record = image->GetResourceRecord();
+        const ImageRecord* record = image->GetResourceRecord();
         const int cel = record ? record->mAnim.GetCelAtTime(time) : 0;
         mCurrentFrame = static_cast<short>(cel + mStartFrame);
         if (onAnimationEnd && record && record->mAnim.mTotalTime > 0 && record->mAnim.mTotalTime <= time &&

@@ -154,7 +154,6 @@ private:
     void ReadVariables();
     void MergeVariables(const std::string& path);
 
-    std::vector<boost::shared_ptr<NavigationGraph>> mGraphs;
     boost::shared_ptr<Clip> mRoot;
     boost::shared_ptr<Clip> mLibrary;
     std::vector<boost::shared_ptr<NavigationGraph>> mGraphs;

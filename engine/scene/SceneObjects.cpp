@@ -6,6 +6,7 @@
 
 #include "engine/graphics/Image.h"
 #include "engine/io/XMLParser.h"
+#include "engine/scene/AnimationReaders.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/Fader.h"
 #include "engine/scene/ImageRenderable.h"
@@ -567,6 +568,64 @@ void ReadInclude(const ObjectElement& e) {
 void SkipWithContent(const ObjectElement& e) { e.scene.SkipContent(); }
 void SkipLeaf(const ObjectElement& e) { e.scene.ExpectEndTag(); }
 
+// The animation readers report what they cannot read with their own error; the
+// scene reader's callers know only its exception.
+template <class F>
+void AsSceneError(F read) {
+    try {
+        read();
+    } catch (const SceneElementError& error) {
+        throw Scene::xSceneException("%s", error.what());
+    }
+}
+
+// A clip whose content is a time animation; its children (pivots, timelines,
+// named frames) are read after the animation is bound.
+void ReadAnimation(const ObjectElement& e) {
+    const ObjectProperties& p = e.props;
+    const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
+    ApplyObjectProperties(*clip, p);
+    SetClipDrawCenterAndVisibility(*clip, p);
+    clip->SetDrawAbsolute(p.drawAbsolute);
+    clip->SetAbsoluteSize(p.absoluteSize);
+    Attach(e, clip);
+    AsSceneError([&] { AttachTimeAnimation(e.element, clip); });
+    e.scene.ReadObjects(clip);
+    clip->SetColorARGB(p.color);
+    clip->SetGroup(p.group);
+}
+
+void ReadTimelinesKind(const ObjectElement& e) {
+    AsSceneError([&] {
+        if (!e.parent || !ReadTimelines(*e.scene.GetReader(), e.element, e.parent)) e.scene.SkipContent();
+    });
+}
+
+void ReadNamedFramesKind(const ObjectElement& e) {
+    AsSceneError([&] {
+        if (e.parent)
+            ReadNamedFrames(*e.scene.GetReader(), e.parent);
+        else
+            e.scene.SkipContent();
+    });
+}
+
+void ReadGraphKind(const ObjectElement& e) {
+    AsSceneError([&] {
+        if (!ReadGraph(*e.scene.GetReader(), e.element, e.scene)) e.scene.SkipContent();
+    });
+}
+
+// A leaf: an invisible clip holding the sound, attached only when it has a path.
+void ReadSoundXAudio(const ObjectElement& e) {
+    const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
+    clip->SetGroup(e.props.group);
+    ApplyObjectProperties(*clip, e.props);
+    clip->SetVisible(false);
+    AsSceneError([&] { MakeSoundXAudio(e.element, e.parent, clip); });
+    e.scene.ExpectEndTag();
+}
+
 struct ObjectKind {
     const char* name;
     ObjectKindReader read;
@@ -597,10 +656,11 @@ const ObjectKind kObjectKinds[] = {
     {"particle", SkipLeaf},
     {"import", ReadImport},
     {"merge", ReadMerge},
-    {"Animation", ReadClip},
-    {"graph", SkipWithContent},
-    {"Timelines", SkipWithContent},
-    {"SoundXAudio", SkipLeaf},
+    {"Animation", ReadAnimation},
+    {"graph", ReadGraphKind},
+    {"Timelines", ReadTimelinesKind},
+    {"NamedFrames", ReadNamedFramesKind},
+    {"SoundXAudio", ReadSoundXAudio},
 };
 
 }  // namespace

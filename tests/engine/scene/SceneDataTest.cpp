@@ -2,6 +2,8 @@
 // fails), and every image, font, text and scene file it names is defined.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <set>
 
 #include "engine/io/XMLParser.h"
@@ -57,8 +59,10 @@ TEST(SceneData, EverySceneFileLoadsAndNamesOnlyDefinedIds) {
         XMLElement e;
         while (parser.NextElement(e)) {
             std::string id;
+            // A sound clip's path names a sound file, not an image id.
+            const bool sound = e.NameIs("SoundXAudio");
             for (const char* name : {"Path", "borderIm", "cornerIm"})
-                if (e.GetAttributeString(name, id) && !id.empty())
+                if (!(sound && std::strcmp(name, "Path") == 0) && e.GetAttributeString(name, id) && !id.empty())
                     EXPECT_NE(resources->FindImageRes(id), nullptr) << name << "=" << id;
             if (e.GetAttributeString("sFont", id) && !id.empty())
                 EXPECT_NE(resources->FindFontRes(id), nullptr) << id;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "engine/graphics/Image.h"
 #include "engine/io/XMLParser.h"
@@ -663,10 +664,26 @@ const ObjectKind kObjectKinds[] = {
     {"SoundXAudio", ReadSoundXAudio},
 };
 
+std::vector<ObjectKind>& RegisteredKinds() {
+    static std::vector<ObjectKind> kinds;
+    return kinds;
+}
+
 }  // namespace
+
+void RegisterObjectKind(const char* elementName, ObjectKindReader read) {
+    for (ObjectKind& kind : RegisteredKinds())
+        if (std::strcmp(kind.name, elementName) == 0) {
+            kind.read = read;
+            return;
+        }
+    RegisteredKinds().push_back(ObjectKind{elementName, read});
+}
 
 ObjectKindReader FindObjectKind(const char* elementName) {
     if (elementName == nullptr) return nullptr;
+    for (const ObjectKind& kind : RegisteredKinds())
+        if (std::strcmp(kind.name, elementName) == 0) return kind.read;
     for (const ObjectKind& kind : kObjectKinds)
         if (std::strcmp(kind.name, elementName) == 0) return kind.read;
     return nullptr;

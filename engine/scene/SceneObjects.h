@@ -99,6 +99,10 @@ typedef void (*ObjectKindReader)(const ObjectElement& e);
 
 // The reader of the element name; null for names the file format does not know.
 ObjectKindReader FindObjectKind(const char* elementName);
+// Kinds whose contents live in a layer above the scene (paths, particles) are
+// registered by that layer at start-up; a registered reader takes the place of
+// the built-in one (which reads such an element as a leaf).
+void RegisterObjectKind(const char* elementName, ObjectKindReader read);
 // Reads the element whose start tag was just read: its kind, or, for an
 // unknown name, its children into the parent.
 void ReadObjectElement(Scene& scene, const XMLElement& element, const boost::shared_ptr<Clip>& parent);

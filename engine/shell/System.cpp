@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "engine/animation/AnimationObjectKinds.h"
 #include "engine/animation/ParticleSystem.h"
 #include "engine/io/Files.h"
 #include "engine/graphics/Renderer.h"
@@ -50,6 +51,7 @@ int System::Run(int count, const char* const* arguments, int profileNumber) {
     InitPlatform();
     mResourceManager.reset(new ResourceManager);
     mResourceManager->SetParticleLoader(CreateParticleLoader());
+    RegisterAnimationObjectKinds();
     // Relative data paths resolve from the executable's folder for the whole run.
     ChangeDirectory(GetExecutableFolder());
 

@@ -32,6 +32,10 @@
 #include "engine/platform/Threads.h"
 #include "engine/resources/ResourceGroups.h"
 
+namespace PFX {
+class pfxParticleSystem;
+}
+
 namespace Kelm {
 
 class Font;
@@ -40,9 +44,6 @@ class ImageTexture;
 class XMLElement;
 class XMLParser;
 
-namespace PFX {
-class pfxParticleSystem;
-}
 
 // Thrown by the lookups by id for an id that no manifest defines.
 class ResourceManagerException : public std::exception {
@@ -222,7 +223,8 @@ public:
     virtual std::string GetMusic(const std::string& id);
     // None when the font is not loaded.
     virtual Font* GetFont(const std::string& id);
-    // A new copy of the record's particle system.
+    // A new copy of the record's particle system; empty when its description could
+    // not be read. An unknown id throws.
     virtual boost::shared_ptr<PFX::pfxParticleSystem> GetParticle(const std::string& id);
     boost::shared_ptr<PFX::pfxParticleSystem> CreateParticleSystem(const std::string& id);
     // No error: none when undefined or not loaded.

@@ -13,6 +13,10 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
+namespace PFX {
+class pfxParticleManager;
+}
+
 namespace Kelm {
 
 class Clip;
@@ -56,6 +60,10 @@ public:
     // The first count parts of an already split path.
     boost::shared_ptr<Clip> GetObjectByParts(const char* const* parts, int count) const;
 
+    // The manager the scene's "particle" elements need to be read; empty until set.
+    void SetParticleManager(boost::shared_ptr<PFX::pfxParticleManager> manager) { mParticleManager = manager; }
+    boost::shared_ptr<PFX::pfxParticleManager> GetParticleManager() const { return mParticleManager; }
+
 private:
     Scene();
     bool Read(const std::string& path);
@@ -66,6 +74,7 @@ private:
     boost::weak_ptr<Scene> mSelf;
     int mActiveGroups = -1;
     bool mLoaded = false;
+    boost::shared_ptr<PFX::pfxParticleManager> mParticleManager;
 };
 
 }  // namespace Kelm

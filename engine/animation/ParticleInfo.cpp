@@ -1,0 +1,108 @@
+#include "engine/animation/ParticleInfo.h"
+
+#include <cstring>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include <boost/archive/xml_iarchive.hpp>
+#include <boost/archive/xml_oarchive.hpp>
+
+#include "engine/animation/ParticleInfoArchive.h"
+#include "engine/io/BinaryArchive.h"
+#include "engine/resources/ipakstream.h"
+#include "engine/shell/TextUtils.h"
+
+namespace PFX {
+
+namespace {
+
+bool SameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool ReadXml(TPfxParticleSystemInfo& info, std::streambuf& buffer) {
+    try {
+        std::istream in(&buffer);
+        boost::archive::xml_iarchive ar(in);
+        ar >> boost::serialization::make_nvp("thePSinfo", info);
+        return true;
+    } catch (...) {
+        // A malformed file, a misnamed element or a count out of range.
+        return false;
+    }
+}
+
+bool ReadBinary(TPfxParticleSystemInfo& info, std::streambuf& buffer) {
+    try {
+        Kelm::BinaryIArchive ar(buffer);
+        ar >> boost::serialization::make_nvp("thePSinfo", info);
+        return true;
+    } catch (...) {
+        // Every failure, an allocation failure included, is a file that could not
+        // be read: a template left empty would be taken for a good one.
+        return false;
+    }
+}
+
+}  // namespace
+
+bool TPfxParticleSystemInfo::operator==(const TPfxParticleSystemInfo& o) const {
+    const float* a[] = {&nEmission, &fLifetime, &fParticleLifeMin, &fParticleLifeMax, &fDirection, &fSpread,
+                        &fSpeedMin, &fSpeedMax, &fGravityMin, &fGravityMax, &fRadialAccelMin, &fRadialAccelMax,
+                        &fTangentialAccelMin, &fTangentialAccelMax, &fSizeStart, &fSizeEnd, &fSizeVar,
+                        &fSpinStart, &fSpinEnd, &fSpinVar, &m_colTimePeriods[0], &m_colTimePeriods[1],
+                        &fColorVar, &fAlphaVar, &m_delaySoundStart, &vecLocation.x, &vecLocation.y,
+                        &mPlayTime, &m_shapeSizeA, &m_shapeSizeB};
+    const float* b[] = {&o.nEmission, &o.fLifetime, &o.fParticleLifeMin, &o.fParticleLifeMax, &o.fDirection,
+                        &o.fSpread, &o.fSpeedMin, &o.fSpeedMax, &o.fGravityMin, &o.fGravityMax,
+                        &o.fRadialAccelMin, &o.fRadialAccelMax, &o.fTangentialAccelMin, &o.fTangentialAccelMax,
+                        &o.fSizeStart, &o.fSizeEnd, &o.fSizeVar, &o.fSpinStart, &o.fSpinEnd, &o.fSpinVar,
+                        &o.m_colTimePeriods[0], &o.m_colTimePeriods[1], &o.fColorVar, &o.fAlphaVar,
+                        &o.m_delaySoundStart, &o.vecLocation.x, &o.vecLocation.y, &o.mPlayTime,
+                        &o.m_shapeSizeA, &o.m_shapeSizeB};
+    for (size_t i = 0; i < sizeof a / sizeof a[0]; ++i)
+        if (!SameFloat(*a[i], *b[i])) return false;
+    for (int i = 0; i < 4; ++i) {
+        const pfxColor& x = m_colors[i];
+        const pfxColor& y = o.m_colors[i];
+        if (!SameFloat(x.r, y.r) || !SameFloat(x.g, y.g) || !SameFloat(x.b, y.b) || !SameFloat(x.a, y.a))
+            return false;
+    }
+    return mTextureName == o.mTextureName && bRelative == o.bRelative && m_colorsActive == o.m_colorsActive &&
+           m_soundStartPath == o.m_soundStartPath && m_soundEndPath == o.m_soundEndPath &&
+           m_loopedSound == o.m_loopedSound && mbAdditiveBlend == o.mbAdditiveBlend &&
+           mPolygonClipPoints == o.mPolygonClipPoints && mWayPoints == o.mWayPoints && mPlayMode == o.mPlayMode &&
+           m_emiterShape == o.m_emiterShape;
+}
+
+bool ReadParticleInfoXml(TPfxParticleSystemInfo& info, const std::string& bytes) {
+    std::stringbuf buffer(bytes, std::ios::in);
+    return ReadXml(info, buffer);
+}
+
+bool ReadParticleInfoBinary(TPfxParticleSystemInfo& info, const std::string& bytes) {
+    std::stringbuf buffer(bytes, std::ios::in);
+    return ReadBinary(info, buffer);
+}
+
+// Both read the whole file into the layer's stream buffer first.
+bool LoadParticleInfoXml(TPfxParticleSystemInfo& info, const std::string& path) {
+    Kelm::ipakstream buffer;
+    return buffer.Open(Kelm::WidenString(path)) && ReadXml(info, buffer);
+}
+
+bool LoadParticleInfoBinary(TPfxParticleSystemInfo& info, const std::string& path) {
+    Kelm::ipakstream buffer;
+    return buffer.Open(Kelm::WidenString(path)) && ReadBinary(info, buffer);
+}
+
+void WriteParticleInfoXml(const TPfxParticleSystemInfo& info, std::ostream& out) {
+    boost::archive::xml_oarchive ar(out);
+    ar << boost::serialization::make_nvp("thePSinfo", info);
+}
+
+void WriteParticleInfoBinary(const TPfxParticleSystemInfo& info, std::ostream& out) {
+    Kelm::BinaryOArchive ar(*out.rdbuf());
+    ar << boost::serialization::make_nvp("thePSinfo", info);
+}
+
+}  // namespace PFX

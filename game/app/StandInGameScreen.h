@@ -9,6 +9,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "engine/shell/ButtonEx.h"
+#include "game/app/StandInEffects.h"
 #include "engine/shell/ButtonListener.h"
 #include "engine/shell/Widget.h"
 
@@ -23,7 +24,10 @@ public:
 
     void GetResourceGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) override;
     void OnScreenActivated() override;
+    void Update(float step) override;
     void Draw(Kelm::Graphics* g) override;
+    // The effects, over the controls.
+    void DrawOverlay(Kelm::Graphics* g) override;
     void KeyDown(int key) override;
 
     using Kelm::ButtonListener::ButtonPress;
@@ -31,6 +35,7 @@ public:
     void ButtonDepress(int id, int button) override;
 
     Kelm::ButtonEx* GetBackButton() { return mBackButton.get(); }
+    StandInEffects& GetEffects() { return mEffects; }
 
 private:
     // Pops this screen, once, when it is the top screen.
@@ -38,4 +43,5 @@ private:
 
     boost::shared_ptr<Kelm::ButtonEx> mBackButton;
     bool mLeaving = false;
+    StandInEffects mEffects;
 };

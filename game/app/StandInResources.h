@@ -50,6 +50,12 @@ inline constexpr int kGameTileCount = 16;
 // "IMAGE_GAME_TILE01" to "IMAGE_GAME_TILE16" for 1 to 16.
 std::string GameTileId(int number);
 
+// ---- Particle effects (group "Init"; descriptions and textures in particles/) ----
+
+inline constexpr const char* kParticleSparks = "PARTICLE_SPARKS";  // a click's burst
+inline constexpr const char* kParticleSmoke = "PARTICLE_SMOKE";    // a grey puff
+inline constexpr const char* kParticleGlow = "PARTICLE_GLOW";      // endless, with a start sound
+
 // ---- Texts (the text tables, properties/localized/) ----
 
 inline constexpr const char* kTextCaption = "COMMON_TITLE";
@@ -69,3 +75,4 @@ inline constexpr const char* kTextLoadingTip = "LOADING_TIP_2";
 
 std::vector<std::string> StandInImageIds();
 std::vector<std::string> StandInTextIds();
+std::vector<std::string> StandInParticleIds();

@@ -16,6 +16,7 @@
 #include "engine/shell/EditWidget.h"
 #include "engine/shell/HintPopup.h"
 #include "engine/shell/Widget.h"
+#include "game/app/StandInEffects.h"
 
 namespace Kelm {
 class Font;
@@ -59,6 +60,7 @@ public:
     Kelm::ButtonEx* GetButton(int id);
     Kelm::EditWidget* GetNameField() { return mNameField.get(); }
     StandInStars& GetStars() { return *mStars; }
+    StandInEffects& GetEffects() { return mEffects; }
     int GetClickCount(int id) const;
     // The last text entered with Enter.
     const std::wstring& GetEnteredText() const { return mEnteredText; }
@@ -77,6 +79,7 @@ private:
     boost::shared_ptr<StandInTurnedButton> mTurnedButton;
     boost::shared_ptr<Kelm::EditWidget> mNameField;
     boost::shared_ptr<StandInStars> mStars;
+    StandInEffects mEffects;
     int mClicks[kNameField] = {};
     std::wstring mEnteredText;
 };

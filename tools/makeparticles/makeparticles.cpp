@@ -75,9 +75,9 @@ TPfxParticleSystemInfo Sparks() {
     d.fLifetime = 0.15f;
     d.fParticleLifeMin = 0.4f, d.fParticleLifeMax = 0.9f;
     d.fDirection = 0, d.fSpread = 6.2831855f;
-    d.fSpeedMin = 2, d.fSpeedMax = 6;
+    d.fSpeedMin = 3, d.fSpeedMax = 8;
     d.fGravityMin = 6, d.fGravityMax = 9;
-    d.fSizeStart = 0.9f, d.fSizeEnd = 0.2f, d.fSizeVar = 0.3f;
+    d.fSizeStart = 1.6f, d.fSizeEnd = 0.4f, d.fSizeVar = 0.3f;
     d.fSpinStart = 0, d.fSpinEnd = 0;
     d.m_colors[0] = pfxColor(1, 1, 0.8f, 1);
     d.m_colors[1] = pfxColor(1, 0.6f, 0.1f, 0.9f);

@@ -16,11 +16,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/animation/ParticleSystem.h"
+#include "bench/TimeRatioReporter.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/platform/GlSdlRenderer.h"
 #include "engine/platform/SdlOsData.h"
@@ -284,31 +284,12 @@ BENCHMARK(Particles_PlainArrays)->Unit(benchmark::kMillisecond);
 BENCHMARK(Particles_GlBatches)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Particles_GlRawDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void PrintRatio(const std::string& ours, const std::string& raw, const char* aim) const {
-        const auto a = mTimes.find(ours), b = mTimes.find(raw);
-        if (a == mTimes.end() || b == mTimes.end() || b->second <= 0) return;
-        std::printf("%-30s %8.2f ms vs %8.2f ms per frame  ratio %.2f (aim %s)\n", ours.c_str(), a->second,
-                    b->second, a->second / b->second, aim);
-    }
-
-private:
-    std::map<std::string, double> mTimes;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    TimeRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n100 systems x 500 particles per frame:\n");
     reporter.PrintRatio("Particles_NullRenderer", "Particles_PlainArrays", "<= 2");

@@ -14,11 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/TimeRatioReporter.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/platform/GlSdlRenderer.h"
 #include "engine/platform/SdlOsData.h"
@@ -223,32 +223,12 @@ void Sprites_RawDraw(benchmark::State& state) { Run(state, &Scene::FrameRaw); }
 BENCHMARK(Sprites_Graphics)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Sprites_RawDraw)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps each run's time per frame so that the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void PrintRatio(const std::string& ours, const std::string& raw) const {
-        const auto a = mTimes.find(ours), b = mTimes.find(raw);
-        if (a == mTimes.end() || b == mTimes.end() || b->second <= 0) return;
-        std::printf("%-34s %8.2f ms vs %8.2f ms per frame  ratio %.2f\n", ours.c_str(), a->second, b->second,
-                    a->second / b->second);
-    }
-
-private:
-    std::map<std::string, double> mTimes;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    TimeRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nFrames through Graphics vs one raw glDrawArrays (aim: ratio <= 1.25):\n");
     reporter.PrintRatio("Sprites_Graphics/1000/real_time", "Sprites_RawDraw/1000/real_time");

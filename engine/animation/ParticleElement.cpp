@@ -2,10 +2,8 @@
 
 #include "engine/animation/ParticleContents.h"
 #include "engine/animation/ParticleSystem.h"
-#include "engine/resources/ResourceManager.h"
 #include "engine/resources/XMLParser.h"
 #include "engine/shell/StringUtils.h"
-#include "engine/shell/System.h"
 
 namespace Kelm {
 
@@ -22,13 +20,8 @@ bool BoolAttribute(const XMLElement& e, const char* name, bool defaultValue) {
 
 boost::shared_ptr<TParticleControler> MakeParticleContent(const XMLElement& element,
                                                           const ParticleElementCommon& common) {
-    boost::shared_ptr<PFX::pfxParticleSystem> system;
-    try {
-        if (boost::shared_ptr<ResourceManager> resources = GetResourceManager())
-            system = resources->GetParticle(common.path);
-    } catch (...) {
-        // An unknown id was reported by the resource manager; the element makes nothing.
-    }
+    // An unknown id has been reported by the resource manager; the element makes nothing.
+    const boost::shared_ptr<PFX::pfxParticleSystem> system = PFX::NewParticleSystem(common.path);
     if (!system) return boost::shared_ptr<TParticleControler>();
     float delay = 0.0f;
     std::string text;

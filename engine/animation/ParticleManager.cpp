@@ -1,7 +1,6 @@
 #include "engine/animation/ParticleManager.h"
 
 #include "engine/animation/ParticleSystem.h"
-#include "engine/resources/ResourceManager.h"
 #include "engine/shell/OSServices.h"
 #include "engine/shell/System.h"
 
@@ -47,13 +46,7 @@ boost::shared_ptr<pfxParticleSystem> pfxParticleManager::AddSystemAt(const boost
 
 boost::shared_ptr<pfxParticleSystem> pfxParticleManager::SpawnSystem(const std::string& name, float x, float y) {
     if (mCount >= kSlots) return boost::shared_ptr<pfxParticleSystem>();
-    boost::shared_ptr<pfxParticleSystem> system;
-    try {
-        boost::shared_ptr<Kelm::ResourceManager> resources = Kelm::GetResourceManager();
-        if (resources) system = resources->GetParticle(name);
-    } catch (...) {
-        return boost::shared_ptr<pfxParticleSystem>();
-    }
+    const boost::shared_ptr<pfxParticleSystem> system = NewParticleSystem(name);
     if (!system) return system;
     Take(system, x, y);
     return system;

@@ -518,14 +518,18 @@ void pfxParticleSystem::Render(Kelm::Graphics* g) {
     g->DrawSpritesTranslated(mTexture.get(), quads.data(), mAliveCount);
 }
 
-boost::shared_ptr<pfxParticleSystem> CreateParticleSystemAt(const std::string& name, float x, float y) {
-    boost::shared_ptr<pfxParticleSystem> system;
+boost::shared_ptr<pfxParticleSystem> NewParticleSystem(const std::string& name) {
     try {
-        boost::shared_ptr<Kelm::ResourceManager> resources = Kelm::GetResourceManager();
-        if (resources) system = resources->GetParticle(name);
+        if (boost::shared_ptr<Kelm::ResourceManager> resources = Kelm::GetResourceManager())
+            return resources->GetParticle(name);
     } catch (...) {
-        return boost::shared_ptr<pfxParticleSystem>();
+        // An unknown id: the resource manager has reported it.
     }
+    return boost::shared_ptr<pfxParticleSystem>();
+}
+
+boost::shared_ptr<pfxParticleSystem> CreateParticleSystemAt(const std::string& name, float x, float y) {
+    boost::shared_ptr<pfxParticleSystem> system = NewParticleSystem(name);
     if (system) system->StartAt(x, y, 0);
     return system;
 }

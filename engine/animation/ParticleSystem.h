@@ -172,6 +172,9 @@ private:
 // Multiplies emission amounts and the live-particle limit of scaling systems.
 inline float GetParticleScaleFactor() { return 1.0f; }
 
+// A new copy of the particle resource's template; empty when the resource manager
+// has no such system (its exception for an unknown id is caught).
+boost::shared_ptr<pfxParticleSystem> NewParticleSystem(const std::string& name);
 // A copy of the resource's template started at (x, y); empty when the resource
 // manager has no such system (its exception is caught). Not handed to a manager.
 boost::shared_ptr<pfxParticleSystem> CreateParticleSystemAt(const std::string& name, float x, float y);

@@ -2,9 +2,12 @@
 // the resource manager's particle lookups.
 #include <gtest/gtest.h>
 
+#include "engine/animation/ParticleContents.h"
+#include "engine/animation/ParticleElement.h"
 #include "engine/animation/ParticleManager.h"
 #include "engine/animation/ParticleSystem.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/resources/XMLParser.h"
 #include "engine/shell/System.h"
 #include "tests/engine/animation/ParticleTestSupport.h"
 
@@ -102,6 +105,43 @@ TEST(ParticleManager, SpawnByNameAndResourceLookups) {
         EXPECT_FALSE(free->IsManaged());
         EXPECT_EQ(free->GetAge(), -1.0f);  // started
         EXPECT_FALSE(PFX::CreateParticleSystemAt("PARTICLE_NONE", 3, 4));
+    }
+    System::SetInstance(nullptr);
+}
+
+TEST(ParticleElement, MakesAStartedControllerOrNothing) {
+    System system;
+    system.mResourceManager.reset(new SpawningResources);
+    System::SetInstance(&system);
+    {
+        ParticleElementCommon common;
+        common.path = "PARTICLE_SPARK";
+        common.x = 30, common.y = 40;
+        common.scaleX = 2;
+        common.color = Color(255, 0, 0, 255);
+        XMLElement defaults;
+        const boost::shared_ptr<TParticleControler> plain = MakeParticleContent(defaults, common);
+        ASSERT_TRUE(plain && plain->GetSystem());
+        EXPECT_TRUE(plain->GetMoveParticles());
+        EXPECT_FALSE(plain->GetSystem()->IsKeepAlive());
+        EXPECT_EQ(plain->GetSystem()->GetLocation().GetTranslation().x, 30.0f);
+        EXPECT_EQ(plain->GetSystem()->GetScale(), 2.0f);
+        EXPECT_EQ(plain->GetSystem()->GetEffectiveColor().g, 0.0f);
+        XMLElement e;
+        e.SetAttribute("bInfinite", "true");
+        e.SetAttribute("bMoveParticles", "false");
+        e.SetAttribute("optional", "1");
+        e.SetAttribute("delay", "0.5");
+        const boost::shared_ptr<TParticleControler> set = MakeParticleContent(e, common);
+        ASSERT_TRUE(set);
+        EXPECT_FALSE(set->GetMoveParticles());
+        EXPECT_TRUE(set->GetSystem()->IsKeepAlive());
+        EXPECT_TRUE(set->GetSystem()->IsOptional());
+        EXPECT_EQ(set->GetSystem()->GetAge(), pfxParticleSystem::kStopped);  // waits for its delay
+        set->Update(0.6f);
+        EXPECT_EQ(set->GetSystem()->GetAge(), -1.0f);
+        common.path = "PARTICLE_NONE";
+        EXPECT_FALSE(MakeParticleContent(defaults, common));
     }
     System::SetInstance(nullptr);
 }

@@ -1,0 +1,31 @@
+#pragma once
+// A console reporter that keeps each run's real time, so that a benchmark can
+// print the ratio of its own way to a yardstick after the table.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+class TimeRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    // "ours a ms vs raw b ms per frame  ratio a/b", with the aim when one is given.
+    void PrintRatio(const std::string& ours, const std::string& raw, const char* aim = nullptr) const {
+        const auto a = mTimes.find(ours), b = mTimes.find(raw);
+        if (a == mTimes.end() || b == mTimes.end() || b->second <= 0) return;
+        std::printf("%-34s %8.2f ms vs %8.2f ms per frame  ratio %.2f", ours.c_str(), a->second, b->second,
+                    a->second / b->second);
+        if (aim != nullptr) std::printf(" (aim %s)", aim);
+        std::printf("\n");
+    }
+
+private:
+    std::map<std::string, double> mTimes;
+};

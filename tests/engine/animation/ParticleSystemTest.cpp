@@ -9,7 +9,10 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
 #include "engine/scene/RandomGenerator.h"
+#include "engine/resources/ResourceManager.h"
 #include "engine/shell/System.h"
+#include "engine/sound/SilentSound.h"
+#include "engine/sound/SoundInstance.h"
 #include "tests/engine/renderers/RecordingRenderer.h"
 
 namespace Kelm {
@@ -331,6 +334,87 @@ TEST(ParticleSystem, RendersOneBatchOfPackedQuads) {
         int normalSource = 0, normalDestination = 0;
         normal.GetBlendFactors(normalSource, normalDestination);
         EXPECT_NE(destination, normalDestination);  // additive
+    }
+    System::SetInstance(nullptr);
+}
+
+}  // namespace
+}  // namespace Kelm
+
+namespace Kelm {
+namespace {
+
+// Sound instances that write what they are asked into a shared log.
+class LoggedInstance : public SoundInstance {
+public:
+    LoggedInstance(std::vector<std::string>& log, unsigned id) : mLog(log), mId(id) {}
+    void Release() override {}
+    void SetBaseVolume(float) override {}
+    void SetBasePan(int) override {}
+    void AdjustPitch(float) override {}
+    void SetVolume(float) override {}
+    void SetPan(int) override {}
+    float GetLength() override { return 1; }
+    bool Play(bool looping, bool autoRelease) override {
+        mLog.push_back("play " + std::to_string(mId) + (looping ? " looping" : " once") +
+                       (autoRelease ? " auto" : ""));
+        return true;
+    }
+    void Stop() override {}
+    void Pause() override { mLog.push_back("pause " + std::to_string(mId)); }
+    bool IsPlaying() override { return true; }
+    bool IsReleased() override { return false; }
+    float GetVolume() override { return 1; }
+    void UpdateFade(float) override {}
+    void SetFadeOutRate(float) override {}
+
+private:
+    std::vector<std::string>& mLog;
+    unsigned mId;
+};
+
+class LoggedSounds : public SilentSoundManager {
+public:
+    boost::shared_ptr<SoundInstance> GetSoundInstance(unsigned id) override {
+        return boost::shared_ptr<SoundInstance>(new LoggedInstance(log, id));
+    }
+    std::vector<std::string> log;
+};
+
+TEST(ParticleSystem, StartSoundOnceAfterItsDelayEndSoundWhenTheLifetimeEnds) {
+    System system;
+    boost::shared_ptr<LoggedSounds> sounds(new LoggedSounds);
+    system.mSoundManager = sounds;
+    system.mResourceManager.reset(new ResourceManager);
+    System::SetInstance(&system);
+    {
+        pfxParticleSystem s;
+        TPfxParticleSystemInfo& d = s.GetInfo();
+        d = StillInfo(10, 0.3f, 0.1f);
+        d.m_soundStartPath = "x\\data\\Game\\sounds\\start.ogg";
+        d.m_soundEndPath = "sounds\\end.ogg";
+        d.m_loopedSound = true;
+        d.m_delaySoundStart = 0.1f;
+        s.LoadEmitterSounds();
+        ASSERT_GE(s.GetStartSoundId(), 0);
+        ASSERT_GE(s.GetEndSoundId(), 0);
+        const std::string start = std::to_string(s.GetStartSoundId()), end = std::to_string(s.GetEndSoundId());
+        s.StartAt(0, 0, 0);
+        s.Update(2 * kStep);
+        EXPECT_TRUE(sounds->log.empty());
+        s.Update(2 * kStep);  // 0.133 s
+        EXPECT_EQ(sounds->log, std::vector<std::string>({"play " + start + " looping auto"}));
+        s.SetPaused(true);
+        s.SetPaused(false);
+        s.Update(1.0f);  // the lifetime ends once
+        EXPECT_EQ(sounds->log, std::vector<std::string>({"play " + start + " looping auto", "pause " + start,
+                                                         "play " + start + " looping auto",
+                                                         "play " + end + " once auto"}));
+        // Restart plays the start sound again; the end sound plays once per system.
+        s.Restart();
+        s.Update(1.0f);
+        ASSERT_EQ(sounds->log.size(), 5u);
+        EXPECT_EQ(sounds->log[4], "play " + start + " looping auto");
     }
     System::SetInstance(nullptr);
 }

@@ -3,9 +3,13 @@
 // archives and the engine's binary archives. Heavy: include only where archives
 // are read or written.
 #include <boost/serialization/array.hpp>
+#include <boost/serialization/collection_size_type.hpp>
+#include <boost/serialization/item_version_type.hpp>
+#include <boost/serialization/library_version_type.hpp>
 #include <boost/serialization/nvp.hpp>
+#include <boost/serialization/split_member.hpp>
 #include <boost/serialization/string.hpp>
-#include <boost/serialization/vector.hpp>
+#include <boost/serialization/tracking.hpp>
 #include <boost/serialization/version.hpp>
 
 #include "engine/animation/ParticleInfo.h"
@@ -21,6 +25,38 @@ void serialize(Archive& ar, TPoint<int>& p, const unsigned int /*version*/) {
 }  // namespace Kelm
 
 namespace PFX {
+
+// A sequence of points, stored as the library stores a std::vector ("count",
+// "item_version", then every point as "item"). Reading appends point by point
+// instead of reserving "count" entries first: a count from a damaged file then
+// fails at the first missing point rather than sizing a huge allocation.
+struct PointSequence {
+    std::vector<Kelm::TPoint<int>>& points;
+
+    template <class Archive>
+    void save(Archive& ar, const unsigned int /*version*/) const {
+        const boost::serialization::collection_size_type count(points.size());
+        const boost::serialization::item_version_type itemVersion(0);
+        ar << boost::serialization::make_nvp("count", count);
+        ar << boost::serialization::make_nvp("item_version", itemVersion);
+        for (const Kelm::TPoint<int>& point : points) ar << boost::serialization::make_nvp("item", point);
+    }
+    template <class Archive>
+    void load(Archive& ar, const unsigned int /*version*/) {
+        boost::serialization::collection_size_type count;
+        boost::serialization::item_version_type itemVersion(0);
+        ar >> boost::serialization::make_nvp("count", count);
+        if (ar.get_library_version() > boost::serialization::library_version_type(3))
+            ar >> boost::serialization::make_nvp("item_version", itemVersion);
+        points.clear();
+        for (size_t i = 0; i < count; ++i) {
+            Kelm::TPoint<int> point;
+            ar >> boost::serialization::make_nvp("item", point);
+            points.push_back(point);
+        }
+    }
+    BOOST_SERIALIZATION_SPLIT_MEMBER()
+};
 
 template <class Archive>
 void serialize(Archive& ar, pfxColor& c, const unsigned int /*version*/) {
@@ -89,8 +125,9 @@ void serialize(Archive& ar, TPfxParticleSystemInfo& p, const unsigned int versio
     ar& make_nvp("fAlphaVar", p.fAlphaVar);
     ar& make_nvp("mbAdditiveBlend", p.mbAdditiveBlend);
     ar& make_nvp("vecLocation", p.vecLocation);
-    ar& make_nvp("mPolygonClipPoints", p.mPolygonClipPoints);
-    ar& make_nvp("mWayPoints", p.mWayPoints);
+    PointSequence clip{p.mPolygonClipPoints}, way{p.mWayPoints};
+    ar& make_nvp("mPolygonClipPoints", clip);
+    ar& make_nvp("mWayPoints", way);
     ar& make_nvp("mPlayMode", p.mPlayMode);
     ar& make_nvp("mPlayTime", p.mPlayTime);
     if (version >= 1) {
@@ -114,3 +151,6 @@ void serialize(Archive& ar, TPfxParticleSystemInfo& p, const unsigned int versio
 }  // namespace PFX
 
 BOOST_CLASS_VERSION(PFX::TPfxParticleSystemInfo, 5)
+// Never met through a pointer: no object tracking (the stored tracking flag is 0,
+// as for the vector it stands for).
+BOOST_CLASS_TRACKING(PFX::PointSequence, boost::serialization::track_never)

@@ -123,6 +123,22 @@ TEST(ParticleInfo, DamagedBinaryFilesFail) {
     }
 }
 
+TEST(ParticleInfo, DamagedXmlFilesFail) {
+    const std::string good = test::XmlOf(SampleInfo());
+    std::string hugeCount = good;
+    const size_t way = hugeCount.find("<mWayPoints");
+    const size_t count = hugeCount.find("<count>1</count>", way);
+    ASSERT_NE(count, std::string::npos);
+    hugeCount.replace(count, 16, "<count>4000000000</count>");
+    std::string misnamed = good;
+    for (size_t at = misnamed.find("fSpread>"); at != std::string::npos; at = misnamed.find("fSpread>"))
+        misnamed.replace(at, 8, "fSpraed>");
+    for (const std::string& bytes : {hugeCount, misnamed, good.substr(0, good.size() / 2), std::string()}) {
+        TPfxParticleSystemInfo info;
+        EXPECT_FALSE(PFX::ReadParticleInfoXml(info, bytes)) << bytes.size();
+    }
+}
+
 TEST(ParticleInfo, LoadInfoFileReadsEitherFormAndReportsNeither) {
     const TPfxParticleSystemInfo sample = SampleInfo();
     test::WriteFile("desc_xml.xml", test::XmlOf(sample));

@@ -1,6 +1,10 @@
 #include "engine/animation/ParticleInfo.h"
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -19,22 +23,19 @@ namespace {
 
 bool SameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-bool ReadXml(TPfxParticleSystemInfo& info, std::streambuf& buffer) {
-    try {
-        std::istream in(&buffer);
-        boost::archive::xml_iarchive ar(in);
-        ar >> boost::serialization::make_nvp("thePSinfo", info);
-        return true;
-    } catch (...) {
-        // A malformed file, a misnamed element or a count out of range.
-        return false;
+// A closing tag longer than the room behind the expected names (see ArchiveName).
+bool HasOverlongClosingTag(const std::string& bytes) {
+    for (size_t at = bytes.find("</"); at != std::string::npos; at = bytes.find("</", at + 2)) {
+        const size_t end = bytes.find_first_of("> \t\r\n", at + 2);
+        if ((end == std::string::npos ? bytes.size() : end) - (at + 2) >= kArchiveNameRoom) return true;
     }
+    return false;
 }
 
 bool ReadBinary(TPfxParticleSystemInfo& info, std::streambuf& buffer) {
     try {
         Kelm::BinaryIArchive ar(buffer);
-        ar >> boost::serialization::make_nvp("thePSinfo", info);
+        ar >> boost::serialization::make_nvp(ArchiveName("thePSinfo"), info);
         return true;
     } catch (...) {
         // Every failure, an allocation failure included, is a file that could not
@@ -44,6 +45,19 @@ bool ReadBinary(TPfxParticleSystemInfo& info, std::streambuf& buffer) {
 }
 
 }  // namespace
+
+const char* ArchiveName(const char* name) {
+    // Interned once per name; the table only grows, so the pointers stay valid.
+    static std::mutex lock;
+    static std::map<std::string, std::unique_ptr<char[]>> names;
+    std::lock_guard<std::mutex> guard(lock);
+    std::unique_ptr<char[]>& slot = names[name];
+    if (!slot) {
+        slot.reset(new char[kArchiveNameRoom + 1]());
+        std::strncpy(slot.get(), name, kArchiveNameRoom);
+    }
+    return slot.get();
+}
 
 bool TPfxParticleSystemInfo::operator==(const TPfxParticleSystemInfo& o) const {
     const float* a[] = {&nEmission, &fLifetime, &fParticleLifeMin, &fParticleLifeMax, &fDirection, &fSpread,
@@ -75,8 +89,16 @@ bool TPfxParticleSystemInfo::operator==(const TPfxParticleSystemInfo& o) const {
 }
 
 bool ReadParticleInfoXml(TPfxParticleSystemInfo& info, const std::string& bytes) {
-    std::stringbuf buffer(bytes, std::ios::in);
-    return ReadXml(info, buffer);
+    if (HasOverlongClosingTag(bytes)) return false;
+    try {
+        std::istringstream in(bytes);
+        boost::archive::xml_iarchive ar(in);
+        ar >> boost::serialization::make_nvp(ArchiveName("thePSinfo"), info);
+        return true;
+    } catch (...) {
+        // A malformed file, a misnamed element or a count out of range.
+        return false;
+    }
 }
 
 bool ReadParticleInfoBinary(TPfxParticleSystemInfo& info, const std::string& bytes) {
@@ -84,10 +106,14 @@ bool ReadParticleInfoBinary(TPfxParticleSystemInfo& info, const std::string& byt
     return ReadBinary(info, buffer);
 }
 
-// Both read the whole file into the layer's stream buffer first.
+// The XML reader needs the whole text for its check first; both read the file
+// through the layer's stream buffer.
 bool LoadParticleInfoXml(TPfxParticleSystemInfo& info, const std::string& path) {
     Kelm::ipakstream buffer;
-    return buffer.Open(Kelm::WidenString(path)) && ReadXml(info, buffer);
+    if (!buffer.Open(Kelm::WidenString(path))) return false;
+    std::string bytes(static_cast<size_t>(std::max<std::streamsize>(buffer.in_avail(), 0)), '\0');
+    if (!bytes.empty()) buffer.sgetn(&bytes[0], static_cast<std::streamsize>(bytes.size()));
+    return ReadParticleInfoXml(info, bytes);
 }
 
 bool LoadParticleInfoBinary(TPfxParticleSystemInfo& info, const std::string& path) {
@@ -97,12 +123,12 @@ bool LoadParticleInfoBinary(TPfxParticleSystemInfo& info, const std::string& pat
 
 void WriteParticleInfoXml(const TPfxParticleSystemInfo& info, std::ostream& out) {
     boost::archive::xml_oarchive ar(out);
-    ar << boost::serialization::make_nvp("thePSinfo", info);
+    ar << boost::serialization::make_nvp(ArchiveName("thePSinfo"), info);
 }
 
 void WriteParticleInfoBinary(const TPfxParticleSystemInfo& info, std::ostream& out) {
     Kelm::BinaryOArchive ar(*out.rdbuf());
-    ar << boost::serialization::make_nvp("thePSinfo", info);
+    ar << boost::serialization::make_nvp(ArchiveName("thePSinfo"), info);
 }
 
 }  // namespace PFX

@@ -133,7 +133,13 @@ TEST(ParticleInfo, DamagedXmlFilesFail) {
     std::string misnamed = good;
     for (size_t at = misnamed.find("fSpread>"); at != std::string::npos; at = misnamed.find("fSpread>"))
         misnamed.replace(at, 8, "fSpraed>");
-    for (const std::string& bytes : {hugeCount, misnamed, good.substr(0, good.size() / 2), std::string()}) {
+    // Closing tags longer than the name expected there, and than any name.
+    std::string longTag = good;
+    longTag.replace(longTag.find("</r>"), 4, "</redder_than_red>");
+    std::string overlong = good;
+    overlong.replace(overlong.find("</r>"), 4, "</" + std::string(300, 'r') + ">");
+    for (const std::string& bytes :
+         {hugeCount, misnamed, longTag, overlong, good.substr(0, good.size() / 2), std::string()}) {
         TPfxParticleSystemInfo info;
         EXPECT_FALSE(PFX::ReadParticleInfoXml(info, bytes)) << bytes.size();
     }

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/resources/PakInterface.h"
-#include "engine/resources/PakWriter.h"
-#include "engine/resources/XMLParser.h"
+#include "engine/io/PakInterface.h"
+#include "engine/io/PakWriter.h"
+#include "engine/io/XMLParser.h"
 
 namespace {
 

@@ -22,11 +22,11 @@
 #include "engine/animation/ParticleSystem.h"
 #include "bench/TimeRatioReporter.h"
 #include "engine/graphics/Graphics.h"
-#include "engine/platform/GlSdlRenderer.h"
-#include "engine/platform/SdlOsData.h"
-#include "engine/renderers/NullRenderer.h"
+#include "engine/platform/sdl/GlSdlRenderer.h"
+#include "engine/platform/sdl/SdlOsData.h"
+#include "engine/renderers/null/NullRenderer.h"
 #include "engine/scene/ParticleMaths.h"
-#include "engine/scene/RandomGenerator.h"
+#include "engine/core/RandomGenerator.h"
 #include "engine/shell/System.h"
 
 namespace {

@@ -29,9 +29,9 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
-#include "engine/renderers/NullRenderer.h"
-#include "engine/resources/PakInterface.h"
-#include "engine/resources/PakWriter.h"
+#include "engine/renderers/null/NullRenderer.h"
+#include "engine/io/PakInterface.h"
+#include "engine/io/PakWriter.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/shell/System.h"
 

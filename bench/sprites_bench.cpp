@@ -20,9 +20,9 @@
 
 #include "bench/TimeRatioReporter.h"
 #include "engine/graphics/Graphics.h"
-#include "engine/platform/GlSdlRenderer.h"
-#include "engine/platform/SdlOsData.h"
-#include "engine/renderers/GlImage.h"
+#include "engine/platform/sdl/GlSdlRenderer.h"
+#include "engine/platform/sdl/SdlOsData.h"
+#include "engine/renderers/gl/GlImage.h"
 #include "engine/shell/System.h"
 
 namespace {

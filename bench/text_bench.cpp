@@ -1,8 +1,8 @@
 // Formatting and number parsing are on every data file's path.
 #include <benchmark/benchmark.h>
 
-#include "engine/shell/StringUtils.h"
-#include "engine/shell/TextUtils.h"
+#include "engine/core/StringUtils.h"
+#include "engine/core/TextUtils.h"
 
 static void BM_FormatString(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(Kelm::FormatString("_root.Panel.Level%02dStage%02d", 3, 7));

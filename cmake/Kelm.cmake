@@ -2,7 +2,8 @@
 #
 # kelm_add_library(<name> [DEPS <targets>...])
 #   One static library per source folder, made from every .cpp in it. The project
-#   root is the include root, so code includes "engine/shell/TextUtils.h".
+#   root is the include root, so code includes "engine/core/TextUtils.h".
+#   DEPS names only the libraries of the layers below (DEVELOPERS.md).
 #   A folder without .cpp files yet gives an interface library, so the folder's
 #   dependants link before its code arrives.
 function(kelm_add_library name)
@@ -13,8 +14,6 @@ function(kelm_add_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_DEPS})
-    # The engine's libraries need each other in a cycle; three passes resolve it.
-    set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})

@@ -53,8 +53,9 @@ if [ "$mode" = test ]; then
   export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
   ctest --test-dir "$build" --output-on-failure -j "$jobs"
 else
-  if [ -x "$build/bin/game" ]; then
-    exec "$build/bin/game" "${@:2}"
+  if [ ! -x "$build/bin/game" ]; then
+    echo "setup: $build/bin/game was not built; see the build output above" >&2
+    exit 1
   fi
-  echo "setup: the game executable is not part of this build yet; the engine's tests show what is built: $0 test"
+  exec "$build/bin/game" "${@:2}"
 fi

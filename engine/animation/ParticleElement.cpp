@@ -2,8 +2,8 @@
 
 #include "engine/animation/ParticleContents.h"
 #include "engine/animation/ParticleSystem.h"
-#include "engine/resources/XMLParser.h"
-#include "engine/shell/StringUtils.h"
+#include "engine/io/XMLParser.h"
+#include "engine/core/StringUtils.h"
 
 namespace Kelm {
 

@@ -8,7 +8,7 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "engine/graphics/Color.h"
+#include "engine/core/Color.h"
 
 namespace Kelm {
 

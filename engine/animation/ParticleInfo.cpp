@@ -14,8 +14,8 @@
 
 #include "engine/animation/ParticleInfoArchive.h"
 #include "engine/io/BinaryArchive.h"
-#include "engine/resources/ipakstream.h"
-#include "engine/shell/TextUtils.h"
+#include "engine/io/ipakstream.h"
+#include "engine/core/TextUtils.h"
 
 namespace PFX {
 

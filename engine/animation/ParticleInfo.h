@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/graphics/Geometry.h"
+#include "engine/core/Geometry.h"
 #include "engine/scene/ParticleMaths.h"
 
 namespace PFX {

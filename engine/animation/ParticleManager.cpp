@@ -1,8 +1,8 @@
 #include "engine/animation/ParticleManager.h"
 
 #include "engine/animation/ParticleSystem.h"
-#include "engine/shell/OSServices.h"
-#include "engine/shell/System.h"
+#include "engine/core/OSServices.h"
+#include "engine/core/Services.h"
 
 namespace PFX {
 

@@ -7,12 +7,12 @@
 #include "engine/graphics/DrawRecords.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
-#include "engine/platform/Files.h"
+#include "engine/io/Files.h"
 #include "engine/resources/ResourceManager.h"
-#include "engine/scene/RandomGenerator.h"
-#include "engine/shell/PathUtils.h"
-#include "engine/shell/System.h"
-#include "engine/shell/TextUtils.h"
+#include "engine/core/RandomGenerator.h"
+#include "engine/core/PathUtils.h"
+#include "engine/core/Services.h"
+#include "engine/core/TextUtils.h"
 #include "engine/sound/SoundInstance.h"
 #include "engine/sound/SoundManager.h"
 
@@ -535,3 +535,33 @@ boost::shared_ptr<pfxParticleSystem> CreateParticleSystemAt(const std::string& n
 }
 
 }  // namespace PFX
+
+// ---- The resource manager's particle loader ----
+
+namespace Kelm {
+namespace {
+
+class SystemLoader : public ParticleLoader {
+public:
+    boost::shared_ptr<PFX::pfxParticleSystem> Read(const std::string& id, const std::string& path) override {
+        boost::shared_ptr<PFX::pfxParticleSystem> system(new PFX::pfxParticleSystem);
+        system->mName = id;
+        if (!system->LoadInfoFile(path, 0, 0)) return boost::shared_ptr<PFX::pfxParticleSystem>();
+        return system;
+    }
+    std::string GetTexturePath(const PFX::pfxParticleSystem& system) override { return system.GetTexturePath(); }
+    void SetTexture(PFX::pfxParticleSystem& system, const boost::shared_ptr<Image>& image) override {
+        system.SetTexture(image);
+    }
+    boost::shared_ptr<PFX::pfxParticleSystem> Copy(const PFX::pfxParticleSystem& system) override {
+        boost::shared_ptr<PFX::pfxParticleSystem> copy(new PFX::pfxParticleSystem(system));
+        if (!copy->TextureLoaded()) copy->LoadTexture();
+        return copy;
+    }
+};
+
+}  // namespace
+
+boost::shared_ptr<ParticleLoader> CreateParticleLoader() { return boost::shared_ptr<ParticleLoader>(new SystemLoader); }
+
+}  // namespace Kelm

@@ -11,7 +11,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "engine/animation/ParticleInfo.h"
-#include "engine/scene/KelmMatrix3.h"
+#include "engine/core/KelmMatrix3.h"
 #include "engine/scene/ParticleMaths.h"
 
 namespace Kelm {
@@ -180,3 +180,9 @@ boost::shared_ptr<pfxParticleSystem> NewParticleSystem(const std::string& name);
 boost::shared_ptr<pfxParticleSystem> CreateParticleSystemAt(const std::string& name, float x, float y);
 
 }  // namespace PFX
+
+namespace Kelm {
+// How the resource manager reads and copies these systems
+// (ResourceManager::SetParticleLoader).
+boost::shared_ptr<ParticleLoader> CreateParticleLoader();
+}  // namespace Kelm

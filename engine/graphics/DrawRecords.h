@@ -4,7 +4,7 @@
 // end, so each field is four bytes (the blending byte aside).
 #include <cstdint>
 
-#include "engine/graphics/Geometry.h"
+#include "engine/core/Geometry.h"
 
 namespace Kelm {
 

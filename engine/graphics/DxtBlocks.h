@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/graphics/Rect.h"
+#include "engine/core/Rect.h"
 
 namespace Kelm {
 

@@ -3,7 +3,7 @@
 // bitmap font implements it; the base answers with empty metrics.
 #include <string>
 
-#include "engine/graphics/Color.h"
+#include "engine/core/Color.h"
 
 namespace Kelm {
 
@@ -20,6 +20,8 @@ public:
     virtual bool Load(const std::string& resourceId, const std::string& path) = 0;
     virtual float GetAscent() { return static_cast<float>(mAscent); }
     virtual float GetAscentPadding() { return static_cast<float>(mAscentPadding); }
+    // The first line of a text sits at ascent - ascent offset.
+    float GetAscentOffset() { return GetAscentPadding(); }
     virtual float GetDescent() { return static_cast<float>(mHeight - mAscent); }
     virtual float GetHeight() { return static_cast<float>(mHeight); }
     virtual float GetLineSpacingOffset() { return static_cast<float>(mLineSpacingOffset); }

@@ -1,8 +1,8 @@
 #include "engine/graphics/FontDefinition.h"
 
-#include "engine/resources/UTFReader.h"
-#include "engine/shell/StringUtils.h"
-#include "engine/shell/TextUtils.h"
+#include "engine/io/UTFReader.h"
+#include "engine/core/StringUtils.h"
+#include "engine/core/TextUtils.h"
 
 namespace Kelm {
 

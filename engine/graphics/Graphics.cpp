@@ -3,11 +3,10 @@
 #include "engine/graphics/Font.h"
 #include "engine/graphics/GraphicsGlobals.h"
 #include "engine/graphics/Image.h"
-#include "engine/renderers/Renderer.h"
-#include "engine/scene/KelmMatrix3.h"
-#include "engine/shell/IApplication.h"
-#include "engine/shell/ScreenManager.h"
-#include "engine/shell/System.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/core/KelmMatrix3.h"
+#include "engine/graphics/ScreenInfo.h"
+#include "engine/core/Services.h"
 
 namespace Kelm {
 
@@ -26,9 +25,10 @@ Matrix3x3 ToMatrix(const KelmMatrix3& transform) {
 
 Graphics::Graphics() {
     int width = kLogicalWidth, height = kLogicalHeight;
-    if (boost::shared_ptr<ScreenManager> app = GetScreenManager()) {
-        width = app->GetWidth();
-        height = app->GetHeight();
+    ScreenInfo screen;
+    if (GetScreenInfo(screen)) {
+        width = screen.width;
+        height = screen.height;
     }
     mClipRect = TRect<float>(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
 }
@@ -172,6 +172,20 @@ void Graphics::DrawImageScaled(Image* image, float x, float y, float w, float h)
     p.mHeight = h;
     p.mColor = mColor.ToInt();
     p.mBlending = mBlending;
+    DrawImageAt(image, x + mTransX, y + mTransY, p);
+}
+
+void Graphics::DrawImageStretched(Image* image, float x, float y, float w, float h) {
+    if (image == nullptr) return;
+    DrawParams p;
+    p.mFlags = DrawParams::kWidthGiven | DrawParams::kHeightGiven | DrawParams::kColorGiven |
+               DrawParams::kBlendingGiven | DrawParams::kSourceInPixels;
+    p.mWidth = w;
+    p.mHeight = h;
+    p.mColor = mColor.ToInt();
+    p.mBlending = mBlending;
+    p.mSrcWidth = image->GetCelWidth();
+    p.mSrcHeight = image->GetCelHeight();
     DrawImageAt(image, x + mTransX, y + mTransY, p);
 }
 

@@ -14,10 +14,10 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "engine/graphics/Color.h"
+#include "engine/core/Color.h"
 #include "engine/graphics/DrawRecords.h"
-#include "engine/graphics/Geometry.h"
-#include "engine/graphics/Rect.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/Rect.h"
 
 namespace Kelm {
 
@@ -91,8 +91,11 @@ public:
     float GetTranslationX() const { return mTransX; }
     float GetTranslationY() const { return mTransY; }
     void SetStateFlag(bool on) { mStateFlag = on; }
+    void SetTintFlag(bool on) { SetStateFlag(on); }
     bool GetStateFlag() const { return mStateFlag; }
     void SetBlending(bool on) { mBlending = on; }
+    // The blending byte travels with every image draw.
+    void SetUseAlpha(bool on) { SetBlending(on); }
     bool GetBlending() const { return mBlending; }
     // 0 normal, 1 additive, or the explicit form 0xFFssdd00 (source and
     // destination factor indices); any other value draws normally.
@@ -120,6 +123,8 @@ public:
     // ---- Drawing in the context's coordinates, with the current colour.
     void DrawImage(Image* image, float x, float y);
     void DrawImageScaled(Image* image, float x, float y, float w, float h);
+    // The image's first cel (the whole image when it has none) scaled into the rectangle.
+    void DrawImageStretched(Image* image, float x, float y, float w, float h);
     void DrawImageTransformed(Image* image, const KelmMatrix3& transform, float x, float y);
     // The source rectangle is in image pixels; it is drawn at its own size.
     void DrawImageTransformedRect(Image* image, const KelmMatrix3& transform, const TRect<float>& source, float x,

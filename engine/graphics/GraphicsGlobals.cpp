@@ -1,6 +1,6 @@
 #include "engine/graphics/GraphicsGlobals.h"
 
-#include "engine/graphics/Color.h"
+#include "engine/core/Color.h"
 
 namespace Kelm {
 

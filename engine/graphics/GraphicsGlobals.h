@@ -1,7 +1,7 @@
 #pragma once
 // Program-wide graphics objects made before the entry function runs.
-#include "engine/platform/Threads.h"
-#include "engine/scene/KelmMatrix3.h"
+#include "engine/core/Threads.h"
+#include "engine/core/KelmMatrix3.h"
 
 namespace Kelm {
 

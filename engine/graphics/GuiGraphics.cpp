@@ -1,8 +1,8 @@
 #include "engine/graphics/GuiGraphics.h"
 
-#include "engine/renderers/Renderer.h"
-#include "engine/scene/KelmMatrix3.h"
-#include "engine/shell/System.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/core/KelmMatrix3.h"
+#include "engine/core/Services.h"
 
 namespace Kelm {
 

@@ -58,6 +58,9 @@ public:
     // With a texture: true with the picture's size; otherwise false with 0, 0.
     bool GetLoadedSize(int& width, int& height);
     bool IsReady() const { return mReady != 0; }
+    // A texture of its own (not an atlas cell) with power-of-two sides: it can be
+    // drawn with repeat wrapping.
+    bool IsTileable() { return !mAtlasCell && IsPowerOfTwo() && GetLoadedTexture(); }
 
     void SetResourceRecord(ResourceManager::ImageRes* record) { mResource = record; }
     ResourceManager::ImageRes* GetResourceRecord() const { return mResource; }
@@ -65,6 +68,11 @@ public:
     float GetCelHeight();
     int GetHotSpotX() const { return mResource ? mResource->mHotSpotX : 0; }
     int GetHotSpotY() const { return mResource ? mResource->mHotSpotY : 0; }
+    // The record's cel timing; null without a record.
+    const ImageAnimInfo* GetAnimInfo() const { return mResource ? &mResource->mAnim : nullptr; }
+    // The cel shown at a time in milliseconds (the unit of the manifest's delays);
+    // 0 without a record.
+    int GetCelAtTime(int milliseconds) const { return mResource ? mResource->mAnim.GetCelAtTime(milliseconds) : 0; }
 
     int GetVerticalOffset() const { return mVerticalOffset; }
     void SetVerticalOffset(int rows) { mVerticalOffset = rows; }

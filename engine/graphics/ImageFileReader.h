@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/resources/PakInterface.h"
+#include "engine/io/PakInterface.h"
 
 namespace Kelm {
 namespace ImageLib {

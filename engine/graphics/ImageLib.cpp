@@ -1,10 +1,11 @@
 #include "engine/graphics/ImageLib.h"
 
+#include <cstdio>
 #include <cstring>
 
-#include "engine/platform/SdlServices.h"
-#include "engine/resources/PakInterface.h"
-#include "engine/shell/TextUtils.h"
+#include "engine/core/Threads.h"
+#include "engine/io/PakInterface.h"
+#include "engine/core/TextUtils.h"
 
 namespace Kelm {
 
@@ -25,11 +26,16 @@ size_t ExtensionDot(const std::string& name) {
     return dot;
 }
 
+// The last refusal of this thread's loads (the loader thread loads too).
+thread_local std::string tRefusal;
+
 }  // namespace
 
 bool IsAcceptableSize(int64_t width, int64_t height) {
     return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide;
 }
+
+void NoteRefusal(const std::string& fileName, const std::string& reason) { tRefusal = fileName + ": " + reason; }
 
 Image::Image(int width, int height)
     : mWidth(width), mHeight(height), mBits(static_cast<size_t>(width) * static_cast<size_t>(height), 0u) {}
@@ -66,14 +72,22 @@ bool LoadImageFile(const std::string& name, std::vector<uint32_t>& pixels, int& 
 
     const size_t dot = ImageLib::ExtensionDot(name);
     const std::string base = dot == std::string::npos ? name : name.substr(0, dot);
+    // A file that opened but was refused is worth a line; a missing one is not
+    // (the names are probed).
+    ImageLib::tRefusal.clear();
+    auto fail = []() {
+        if (!ImageLib::tRefusal.empty()) std::fprintf(stderr, "ImageLib: %s\n", ImageLib::tRefusal.c_str());
+        ImageLib::tRefusal.clear();
+        return false;
+    };
     std::unique_ptr<ImageLib::Image> image;
     for (int attempt = 0;; ++attempt) {
         image = ImageLib::LoadImage(base);
         if (image) break;
         PakFileHandle* jpeg = PakFOpen((base + ".jpg").c_str(), "rb");
-        if (jpeg == nullptr) return false;
+        if (jpeg == nullptr) return fail();
         PakFClose(jpeg);
-        if (attempt == ImageLib::kJpegRetries) return false;
+        if (attempt == ImageLib::kJpegRetries) return fail();
         SleepMs(1);
     }
     if (!image->HasPixels()) return false;

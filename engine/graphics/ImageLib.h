@@ -24,6 +24,10 @@ const int kMaxImageSide = 16384;
 // True for sides from 1 to kMaxImageSide.
 bool IsAcceptableSize(int64_t width, int64_t height);
 
+// Why a decoder refused a file it opened; LoadImageFile reports the last one of
+// its thread on stderr, once, when the load fails.
+void NoteRefusal(const std::string& fileName, const std::string& reason);
+
 // A decoded picture.
 class Image {
 public:

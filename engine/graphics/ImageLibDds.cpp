@@ -1,7 +1,7 @@
 // ".dds" files: the block data after the fixed 128-byte header (the signature and
 // the header are not interpreted). The back-end texture reads the data itself.
 #include "engine/graphics/ImageTexture.h"
-#include "engine/resources/PakInterface.h"
+#include "engine/io/PakInterface.h"
 
 namespace Kelm {
 

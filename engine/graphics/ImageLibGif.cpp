@@ -185,12 +185,8 @@ void DecodeLzw(SubBlockReader& codes, int minCodeSize, PixelSink& sink) {
     }
 }
 
-}  // namespace
-
-std::unique_ptr<Image> LoadGIF(const std::string& fileName) {
-    ImageFileReader file(fileName);
-    if (!file.IsOpen()) return nullptr;
-
+// The first picture of an open file; none when there is none this reader decodes.
+std::unique_ptr<Image> ReadGif(ImageFileReader& file) {
     char signature[6];
     if (!file.Read(signature, 6)) return nullptr;
     if (std::memcmp(signature, "GIF87", 5) != 0 && std::memcmp(signature, "GIF89", 5) != 0) return nullptr;
@@ -251,6 +247,16 @@ std::unique_ptr<Image> LoadGIF(const std::string& fileName) {
         DecodeLzw(codes, minCodeSize, sink);
         return image;
     }
+}
+
+}  // namespace
+
+std::unique_ptr<Image> LoadGIF(const std::string& fileName) {
+    ImageFileReader file(fileName);
+    if (!file.IsOpen()) return nullptr;
+    std::unique_ptr<Image> image = ReadGif(file);
+    if (!image) NoteRefusal(fileName, "no GIF87a or GIF89a picture this reader decodes");
+    return image;
 }
 
 }  // namespace ImageLib

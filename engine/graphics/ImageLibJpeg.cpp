@@ -58,11 +58,13 @@ void TermSource(j_decompress_ptr) {}
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX] = {0};  // why the library stopped
 };
 
 void ErrorExit(j_common_ptr cinfo) {
-    (*cinfo->err->output_message)(cinfo);
-    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+    ErrorManager* error = reinterpret_cast<ErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, error->message);
+    std::longjmp(error->jump, 1);
 }
 
 // Writes "ImageLib: JPEG: <message>" on stderr.
@@ -145,8 +147,20 @@ std::unique_ptr<Image> LoadJPEG(const std::string& fileName) {
     }
     jpeg_create_decompress(&decode->cinfo);
     const bool ok = Decode(decode.get());
+    const int components = decode->cinfo.num_components;
+    const unsigned width = decode->cinfo.image_width, height = decode->cinfo.image_height;
     jpeg_destroy_decompress(&decode->cinfo);
-    if (!ok) return nullptr;
+    if (!ok) {
+        if (decode->error.message[0] != 0)
+            NoteRefusal(fileName, std::string("the JPEG library stopped: ") + decode->error.message);
+        else if (components != 1 && components != 3)
+            NoteRefusal(fileName, "a JPEG with " + std::to_string(components) +
+                                      " colour components is not supported (only greyscale and colour)");
+        else
+            NoteRefusal(fileName, "a " + std::to_string(width) + " x " + std::to_string(height) +
+                                      " picture is not supported");
+        return nullptr;
+    }
     return std::move(decode->image);
 }
 

@@ -18,8 +18,11 @@ void ReadCallback(png_structp png, png_bytep data, png_size_t length) {
     if (!file->Read(data, length)) png_error(png, "Read Error");
 }
 
+// The file being decoded on this thread, to name it in a refusal.
+thread_local const std::string* tPngFile = nullptr;
+
 void ErrorCallback(png_structp png, png_const_charp message) {
-    std::fprintf(stderr, "ImageLib: PNG: %s\n", message);
+    if (tPngFile != nullptr) NoteRefusal(*tPngFile, std::string("the PNG library stopped: ") + message);
     png_longjmp(png, 1);
 }
 
@@ -79,7 +82,11 @@ std::unique_ptr<Image> LoadPNG(const std::string& fileName) {
     }
     PngDecode decode;
     decode.file = &file;
+    // Refusals before the library's own errors: sizes and row layouts.
+    NoteRefusal(fileName, "the PNG picture's size or sample layout is not supported");
+    tPngFile = &fileName;
     const bool ok = Decode(png, info, &decode);
+    tPngFile = nullptr;
     png_destroy_read_struct(&png, &info, nullptr);
     if (!ok) return nullptr;
     return std::move(decode.image);

@@ -3,6 +3,7 @@
 // is already the 0xAARRGGBB word.
 #include "engine/graphics/ImageFileReader.h"
 #include "engine/graphics/ImageLib.h"
+#include "engine/core/TextUtils.h"
 
 namespace Kelm {
 namespace ImageLib {
@@ -23,21 +24,33 @@ std::unique_ptr<Image> LoadTGA(const std::string& fileName) {
     if (!file.ReadByte(idLength) || !file.ReadByte(colorMapType) || !file.ReadByte(imageType) ||
         !file.ReadLE16(colorMapFirst) || !file.ReadLE16(colorMapLength) || !file.ReadByte(colorMapEntryBits) ||
         !file.ReadLE16(xOrigin) || !file.ReadLE16(yOrigin) || !file.ReadLE16(width) || !file.ReadLE16(height) ||
-        !file.ReadByte(depth) || !file.ReadByte(descriptor))
+        !file.ReadByte(depth) || !file.ReadByte(descriptor)) {
+        NoteRefusal(fileName, "the TGA header is cut short");
         return nullptr;
+    }
     // Run-length and colour-mapped kinds are refused, as are other depths and
     // bottom-up rows.
     if (imageType != kTrueColorUncompressed || colorMapType > 1 || depth != 32 ||
-        descriptor != kDescriptorTopLeftAlpha8 || !IsAcceptableSize(width, height))
+        descriptor != kDescriptorTopLeftAlpha8) {
+        NoteRefusal(fileName, FormatStringAnyLength("TGA image type %d, %d bits per pixel, descriptor 0x%02X is not "
+                                                    "supported (only uncompressed 32-bit, top row first, 8 alpha bits)",
+                                                    imageType, depth, descriptor));
         return nullptr;
+    }
+    if (!IsAcceptableSize(width, height)) {
+        NoteRefusal(fileName, FormatStringAnyLength("a %d x %d picture is not supported", width, height));
+        return nullptr;
+    }
 
     // The image ID and an (unused) colour map lie between the header and the pixels.
     const size_t colorMapBytes =
         colorMapType == 1 ? static_cast<size_t>(colorMapLength) * ((colorMapEntryBits + 7u) / 8u) : 0;
-    if (!file.Skip(idLength) || !file.Skip(colorMapBytes)) return nullptr;
-
     std::unique_ptr<Image> image(new Image(width, height));
-    if (!file.Read(image->GetBits(), static_cast<size_t>(width) * height * 4)) return nullptr;
+    if (!file.Skip(idLength) || !file.Skip(colorMapBytes) ||
+        !file.Read(image->GetBits(), static_cast<size_t>(width) * height * 4)) {
+        NoteRefusal(fileName, "the TGA pixel data is cut short");
+        return nullptr;
+    }
     return image;
 }
 

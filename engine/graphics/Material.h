@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/graphics/Geometry.h"
+#include "engine/core/Geometry.h"
 
 namespace Kelm {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/platform/Files.h"
+#include "engine/io/Files.h"
 
 namespace Kelm {
 

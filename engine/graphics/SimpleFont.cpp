@@ -1,22 +1,29 @@
 #include "engine/graphics/SimpleFont.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "engine/graphics/FontDefinition.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
-#include "engine/renderers/Renderer.h"
-#include "engine/resources/PakInterface.h"
-#include "engine/resources/ResourceManager.h"
-#include "engine/resources/UTFReader.h"
-#include "engine/scene/KelmMatrix3.h"
-#include "engine/shell/IApplication.h"
-#include "engine/shell/PathUtils.h"
-#include "engine/shell/ScreenManager.h"
-#include "engine/shell/System.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/graphics/ScreenInfo.h"
+#include "engine/io/PakInterface.h"
+#include "engine/io/UTFReader.h"
+#include "engine/core/KelmMatrix3.h"
+#include "engine/core/PathUtils.h"
+#include "engine/core/Services.h"
 
 namespace Kelm {
+
+namespace {
+
+std::atomic<FontImageLookup> gImageLookup{nullptr};
+
+}  // namespace
+
+void SetFontImageLookup(FontImageLookup lookup) { gImageLookup.store(lookup); }
 
 wchar_t UpperCaseChar(wchar_t c) {
     const unsigned u = static_cast<unsigned>(c);
@@ -75,8 +82,8 @@ bool SimpleFont::Load(const std::string& /*resourceId*/, const std::string& path
     }
 
     const std::string imagePath = MakeAbsolutePathNarrow("_" + mLayerImageName, GetDirectory(path, false));
-    boost::shared_ptr<ResourceManager> resources = GetResourceManager();
-    mImage = resources ? resources->GetImage(imagePath) : boost::shared_ptr<Image>();
+    const FontImageLookup lookup = gImageLookup.load();
+    mImage = lookup ? lookup(imagePath) : boost::shared_ptr<Image>();
     return mImage && mImage->IsLoaded();
 }
 
@@ -141,8 +148,8 @@ void SimpleFont::DrawString(Graphics& g, float x, float y, const KelmMatrix3& tr
     boost::shared_ptr<Renderer> renderer = GetRenderer();
     bool pixelAligned = !mFiltering && transform.HasNoScaleOrRotation();
     if (pixelAligned) {
-        boost::shared_ptr<ScreenManager> app = GetScreenManager();
-        const bool backTarget = app ? app->UsesBackRenderTarget() : true;
+        ScreenInfo screen;
+        const bool backTarget = GetScreenInfo(screen) ? screen.usesBackRenderTarget : true;
         pixelAligned = backTarget || !(renderer && renderer->IsFullscreen());
     }
     g.SetColor(color);

@@ -20,6 +20,12 @@ namespace Kelm {
 class Image;
 struct CharData;
 
+// Where a font finds the picture of its glyphs (the resource manager's image at a
+// data path), handed down by the resource manager when it is made. Without one
+// a font has no picture and does not load.
+typedef boost::shared_ptr<Image> (*FontImageLookup)(const std::string& path);
+void SetFontImageLookup(FontImageLookup lookup);
+
 class SimpleFont : public Font {
 public:
     SimpleFont();

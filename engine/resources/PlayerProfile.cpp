@@ -12,10 +12,10 @@
 #include <cstring>
 #include <iostream>
 
-#include "engine/adventure/CurrentProfile.h"
+#include "engine/resources/CurrentProfile.h"
 #include "engine/resources/ProfileManager.h"
-#include "engine/shell/System.h"
-#include "engine/shell/TextUtils.h"
+#include "engine/core/Services.h"
+#include "engine/core/TextUtils.h"
 
 namespace Kelm {
 

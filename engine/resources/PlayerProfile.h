@@ -101,6 +101,10 @@ public:
     bool TryGetInt(const std::string& key, int& out, int defaultValue) const;
     bool TryGetBool(const std::string& key, bool& out, bool defaultValue) const;
     bool HasValue(const std::string& key) const;
+    bool GetValue(const std::string& key, std::wstring& out, const std::wstring& defaultValue) const {
+        return TryGetWString(key, out, defaultValue);
+    }
+    void SetValue(const std::string& key, const std::wstring& value) { SetWString(key, value); }
 
     bool GetCustomCursor() const { return m_customCursor; }
     void SetCustomCursor(bool enabled) { m_customCursor = enabled; }

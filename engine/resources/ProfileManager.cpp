@@ -11,12 +11,12 @@
 #include <memory>
 #include <sstream>
 
-#include "engine/adventure/CurrentProfile.h"
-#include "engine/platform/AtomicFile.h"
-#include "engine/platform/Files.h"
+#include "engine/resources/CurrentProfile.h"
+#include "engine/io/AtomicFile.h"
+#include "engine/io/Files.h"
 #include "engine/resources/PlayerProfile.h"
-#include "engine/shell/StringUtils.h"
-#include "engine/shell/TextUtils.h"
+#include "engine/core/StringUtils.h"
+#include "engine/core/TextUtils.h"
 
 namespace Kelm {
 

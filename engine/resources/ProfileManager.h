@@ -68,6 +68,9 @@ public:
     bool CreateProfile(const std::wstring& name);
     // Loads the first listed profile of that name.
     bool LoadProfileByName(boost::shared_ptr<PlayerProfile>& out, const std::wstring& name);
+    bool LoadProfile(boost::shared_ptr<PlayerProfile>& out, const std::wstring& name) {
+        return LoadProfileByName(out, name);
+    }
     // Loads "<name>.xml" into a fresh profile whose file path becomes the name.
     // Any failure (missing file, damaged archive) leaves out unchanged and the file
     // as it was.

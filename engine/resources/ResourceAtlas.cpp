@@ -7,14 +7,14 @@
 
 #include "engine/graphics/GraphicsGlobals.h"
 #include "engine/graphics/Image.h"
-#include "engine/renderers/Renderer.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/resources/ResourceManager.h"
-#include "engine/resources/UTFReader.h"
-#include "engine/resources/XMLParser.h"
-#include "engine/shell/PathUtils.h"
-#include "engine/shell/StringUtils.h"
-#include "engine/shell/System.h"
-#include "engine/shell/TextUtils.h"
+#include "engine/io/UTFReader.h"
+#include "engine/io/XMLParser.h"
+#include "engine/core/PathUtils.h"
+#include "engine/core/StringUtils.h"
+#include "engine/core/Services.h"
+#include "engine/core/TextUtils.h"
 
 namespace Kelm {
 

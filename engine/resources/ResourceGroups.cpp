@@ -6,14 +6,15 @@
 #include <thread>
 #include <utility>
 
-#include "engine/platform/Threads.h"
+#include "engine/core/Threads.h"
 #include "engine/resources/ResourceManager.h"
-#include "engine/shell/IApplication.h"
-#include "engine/shell/ScreenManager.h"
 
 namespace Kelm {
 
 namespace {
+
+std::atomic<LoadingScreenShow> gShowLoadingScreen{nullptr};
+std::atomic<LoadingScreenDone> gLoadingScreenDone{nullptr};
 
 // The loader's process-wide state. The pending list and the total are touched
 // only while no batch runs (the busy flag hands them over); the loading names are
@@ -80,7 +81,7 @@ void LoadResourceGroups(intptr_t) {
         loader.loadingNames.clear();
     }
     loader.pending.clear();
-    if (boost::shared_ptr<ScreenManager> app = GetScreenManager()) app->SignalLoadingFinished();
+    if (const LoadingScreenDone done = gLoadingScreenDone.load()) done();
     loader.loadingTotal = 0;
     loader.loaderThread = std::thread::id();
     AtomicExchange(loader.busy, 0);
@@ -162,6 +163,11 @@ void ResourceGroupTable::DetachAll() {
 
 // ---- The loader ----
 
+void SetLoadingScreenHooks(LoadingScreenShow show, LoadingScreenDone done) {
+    gShowLoadingScreen.store(show);
+    gLoadingScreenDone.store(done);
+}
+
 void SetGroupLoader(const GroupLoader& loader) {
     std::lock_guard<std::mutex> lock(Loader().groupLoaderLock);
     Loader().groupLoader = loader;
@@ -172,7 +178,7 @@ void StartBackgroundLoading() {
     LoaderState& loader = Loader();
     if (loader.pending.empty()) return;
     AtomicExchange(loader.busy, 1);
-    if (boost::shared_ptr<ScreenManager> app = GetScreenManager()) app->ShowLoadingScreen(loader.loadingTotal);
+    if (const LoadingScreenShow show = gShowLoadingScreen.load()) show(loader.loadingTotal);
     if (!StartThreadChecked(&LoadResourceGroups, 0, 0)) {
         // The requests stay pending for the next start.
         std::fprintf(stderr, "ResourceManager: the loader thread could not be started\n");

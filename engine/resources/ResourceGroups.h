@@ -107,6 +107,13 @@ private:
 typedef boost::function<bool(const std::string& group)> GroupLoader;
 void SetGroupLoader(const GroupLoader& loader);
 
+// The application's loading screen, handed down by the application shell when its
+// screen manager is made: shown as a background batch starts (with the batch's
+// group count) and told, on the loader thread, when the batch is done.
+typedef void (*LoadingScreenShow)(int loadingTotal);
+typedef void (*LoadingScreenDone)();
+void SetLoadingScreenHooks(LoadingScreenShow show, LoadingScreenDone done);
+
 // Loads every pending group in one batch on a new loader thread; nothing when no
 // group is pending. Waits first for a batch that is still running.
 void StartBackgroundLoading();

@@ -3,18 +3,19 @@
 #include "engine/resources/ResourceManager.h"
 
 #include <cstdio>
+#include <iostream>
 #include <thread>
 
-#include "engine/animation/ParticleSystem.h"
 #include "engine/graphics/GraphicsGlobals.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ImageTexture.h"
 #include "engine/graphics/SimpleFont.h"
-#include "engine/renderers/Renderer.h"
-#include "engine/resources/XMLParser.h"
-#include "engine/shell/PathUtils.h"
-#include "engine/shell/System.h"
-#include "engine/shell/TextUtils.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/io/XMLParser.h"
+#include "engine/core/PathUtils.h"
+#include "engine/core/Services.h"
+#include "engine/core/TextUtils.h"
+#include "engine/sound/MusicInterface.h"
 #include "engine/sound/SoundManager.h"
 
 namespace Kelm {
@@ -33,6 +34,25 @@ std::string AlphaFileName(const std::string& path) {
     return path.substr(0, dot) + "_" + path.substr(dot);
 }
 
+// Music resource ids become file names through the music records of the resource
+// manifests. An id no manifest defines is reported and names no music.
+bool MusicFileOf(const std::string& resourceId, std::string& file) {
+    const boost::shared_ptr<ResourceManager> resources = GetResourceManager();
+    if (!resources) return false;
+    try {
+        file = resources->GetMusic(resourceId);
+        return true;
+    } catch (const ResourceManagerException& e) {
+        std::cerr << "MusicInterface: " << e.GetMessage() << "\n";
+        return false;
+    }
+}
+
+boost::shared_ptr<Image> FontImageOf(const std::string& path) {
+    const boost::shared_ptr<ResourceManager> resources = GetResourceManager();
+    return resources ? resources->GetImage(path) : boost::shared_ptr<Image>();
+}
+
 }  // namespace
 
 ResourceManager::ImageLoadTurn::ImageLoadTurn(ResourceManager& manager) {
@@ -43,7 +63,12 @@ ResourceManager::ImageLoadTurn::ImageLoadTurn(ResourceManager& manager) {
 
 ResourceManager::ImageLoadTurn::~ImageLoadTurn() { ImageLoadLock().Leave(); }
 
-ResourceManager::ResourceManager() : mLoadingPos(kNoRecords.end()) {}
+ResourceManager::ResourceManager() : mLoadingPos(kNoRecords.end()) {
+    // The music player and the fonts find their files through the installed
+    // manager; installing again for every manager made is harmless.
+    SetMusicFileLookup(&MusicFileOf);
+    SetFontImageLookup(&FontImageOf);
+}
 
 ResourceManager::~ResourceManager() {
     // A batch may still be stepping one of this manager's groups.
@@ -357,10 +382,8 @@ ResourceManager::ParticleRes* ResourceManager::FindParticleRes(const std::string
 
 boost::shared_ptr<PFX::pfxParticleSystem> ResourceManager::CreateParticleSystem(const std::string& id) {
     ParticleRes* record = FindParticleRes(id);
-    if (record == nullptr || !record->mSystem) return boost::shared_ptr<PFX::pfxParticleSystem>();
-    boost::shared_ptr<PFX::pfxParticleSystem> copy(new PFX::pfxParticleSystem(*record->mSystem));
-    if (!copy->TextureLoaded()) copy->LoadTexture();
-    return copy;
+    if (record == nullptr || !record->mSystem || !mParticleLoader) return boost::shared_ptr<PFX::pfxParticleSystem>();
+    return mParticleLoader->Copy(*record->mSystem);
 }
 
 boost::shared_ptr<PFX::pfxParticleSystem> ResourceManager::GetParticle(const std::string& id) {
@@ -450,7 +473,9 @@ int ResourceManager::CountGroupResources(const std::string& name) {
 void ResourceManager::DeleteResources(const std::string& name) {
     for (int kind = 0; kind < BaseRes::kKindCount; ++kind) DeleteGroupRecords(kind, name);
     std::lock_guard<std::mutex> lock(mLoadedGroupsLock);
-    mLoadedGroups.erase(name);
+    // The empty name dropped every group's records: none is loaded any more.
+    if (name.empty()) mLoadedGroups.clear();
+    else mLoadedGroups.erase(name);
 }
 
 void ResourceManager::DeleteGroupRecords(int kind, const std::string& group) {

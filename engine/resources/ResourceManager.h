@@ -29,7 +29,7 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
-#include "engine/platform/Threads.h"
+#include "engine/core/Threads.h"
 #include "engine/resources/ResourceGroups.h"
 
 namespace PFX {
@@ -44,6 +44,23 @@ class ImageTexture;
 class XMLElement;
 class XMLParser;
 
+
+// Particle systems belong to the animation layer, which provides how they are read
+// and copied (CreateParticleLoader, engine/animation/ParticleSystem.h); the
+// application shell registers it with its resource manager. Without a loader a
+// "Particle" record is reported as not found and stays defined.
+class ParticleLoader {
+public:
+    virtual ~ParticleLoader() = default;
+    // A template system named `id` read from the description at `path`; empty when
+    // the description cannot be read.
+    virtual boost::shared_ptr<PFX::pfxParticleSystem> Read(const std::string& id, const std::string& path) = 0;
+    // The description's texture, as a data path, and handing it a loaded image.
+    virtual std::string GetTexturePath(const PFX::pfxParticleSystem& system) = 0;
+    virtual void SetTexture(PFX::pfxParticleSystem& system, const boost::shared_ptr<Image>& image) = 0;
+    // A copy for one effect shown; its texture is looked up when it has none.
+    virtual boost::shared_ptr<PFX::pfxParticleSystem> Copy(const PFX::pfxParticleSystem& system) = 0;
+};
 
 // Thrown by the lookups by id for an id that no manifest defines.
 class ResourceManagerException : public std::exception {
@@ -75,6 +92,7 @@ struct ImageAnimInfo {
     // The cel within the per-cel delays at which the time runs out.
     int GetCelByDelays(int time) const;
     int GetCelAtTime(int time) const;
+    int GetCel(int time) const { return GetCelAtTime(time); }
 };
 
 class ResourceManager {
@@ -223,6 +241,8 @@ public:
     virtual std::string GetMusic(const std::string& id);
     // None when the font is not loaded.
     virtual Font* GetFont(const std::string& id);
+    // Reads and copies the particle systems of "Particle" records; before manifests load.
+    void SetParticleLoader(const boost::shared_ptr<ParticleLoader>& loader) { mParticleLoader = loader; }
     // A new copy of the record's particle system; empty when its description could
     // not be read. An unknown id throws.
     virtual boost::shared_ptr<PFX::pfxParticleSystem> GetParticle(const std::string& id);
@@ -253,6 +273,7 @@ public:
     virtual int CountGroupResources(const std::string& name);
     // Drops the loaded resources of the group's records; they stay defined.
     virtual void DeleteResources(const std::string& name);
+    void UnloadGroup(const std::string& name) { DeleteResources(name); }
     bool IsGroupLoaded(const std::string& name) const;
 
     // The shared handle of the named group; every caller gets the same handle
@@ -347,6 +368,7 @@ private:
     bool mParserOpen = false;
     std::string mCurrentGroup;
     std::string mDefaultPath;
+    boost::shared_ptr<ParticleLoader> mParticleLoader;
     std::string mIdPrefix;
     bool mDuplicate = false;
     std::map<std::string, GroupList> mGroupLists;

@@ -6,15 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/animation/ParticleSystem.h"
 #include "engine/graphics/GraphicsGlobals.h"
 #include "engine/graphics/Image.h"
 #include "engine/resources/ResourceManager.h"
-#include "engine/resources/UTFReader.h"
-#include "engine/resources/XMLParser.h"
-#include "engine/shell/PathUtils.h"
-#include "engine/shell/StringUtils.h"
-#include "engine/shell/TextUtils.h"
+#include "engine/io/UTFReader.h"
+#include "engine/io/XMLParser.h"
+#include "engine/core/PathUtils.h"
+#include "engine/core/StringUtils.h"
+#include "engine/core/TextUtils.h"
 
 namespace Kelm {
 
@@ -254,15 +253,15 @@ bool ResourceManager::ParseParticleResource(const XMLElement& e) {
     ParticleRes* particle =
         static_cast<ParticleRes*>(ParseCommonResource(e, std::unique_ptr<BaseRes>(new ParticleRes)));
     if (particle == nullptr) return false;
-    boost::shared_ptr<PFX::pfxParticleSystem> system(new PFX::pfxParticleSystem);
-    system->mName = particle->mId;
-    if (!system->LoadInfoFile(particle->mPath, 0, 0)) {
+    boost::shared_ptr<PFX::pfxParticleSystem> system;
+    if (mParticleLoader) system = mParticleLoader->Read(particle->mId, particle->mPath);
+    if (!system) {
         // One effect that cannot be read does not fail the manifest.
         ReportLoadFailure("Particle file not found", *particle);
         return true;
     }
-    if (ImageRes* texture = FindImageRes(system->GetTexturePath()))
-        if (texture->mImage && texture->mImage->IsLoaded()) system->SetTexture(texture->mImage);
+    if (ImageRes* texture = FindImageRes(mParticleLoader->GetTexturePath(*system)))
+        if (texture->mImage && texture->mImage->IsLoaded()) mParticleLoader->SetTexture(*system, texture->mImage);
     particle->mSystem = system;
     return true;
 }

@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "engine/animation/ParticleSystem.h"
 #include "engine/graphics/Font.h"
 #include "engine/graphics/Image.h"
 #include "engine/resources/ResourceManager.h"

@@ -6,8 +6,8 @@
 #include "engine/scene/DottedPath.h"
 #include "engine/scene/Fader.h"
 #include "engine/scene/Scene.h"
-#include "engine/shell/IZoomManager.h"
-#include "engine/shell/System.h"
+#include "engine/widgets/IZoomManager.h"
+#include "engine/core/Services.h"
 
 namespace Kelm {
 

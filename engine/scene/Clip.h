@@ -18,6 +18,7 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
+#include "engine/core/Geometry.h"
 #include "engine/scene/Transform.h"
 
 namespace Kelm {

@@ -3,7 +3,7 @@
 // its eight virtual operations in their fixed order, and the three empty levels
 // through which holders say whether they expect something drawable or
 // something that also advances with time.
-#include "engine/graphics/Color.h"
+#include "engine/core/Color.h"
 
 namespace Kelm {
 

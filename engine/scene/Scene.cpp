@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "engine/resources/XMLParser.h"
+#include "engine/core/StringUtils.h"
+#include "engine/io/XMLParser.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/DottedPath.h"
-#include "engine/shell/StringUtils.h"
 
 namespace Kelm {
 

@@ -11,7 +11,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "engine/scene/ClipContent.h"
-#include "engine/scene/KelmMatrix3.h"
+#include "engine/core/KelmMatrix3.h"
 
 namespace Kelm {
 

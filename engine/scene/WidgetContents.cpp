@@ -1,7 +1,7 @@
 #include "engine/scene/WidgetContents.h"
 
-#include "engine/scene/KelmMatrix3.h"
-#include "engine/shell/Widget.h"
+#include "engine/core/KelmMatrix3.h"
+#include "engine/widgets/Widget.h"
 
 namespace Kelm {
 

@@ -1,9 +1,9 @@
 #include "engine/shell/AppListeners.h"
 
-#include "engine/shell/IZoomManager.h"
+#include "engine/widgets/IZoomManager.h"
 #include "engine/shell/KelmAppBase.h"
 #include "engine/shell/System.h"
-#include "engine/shell/WidgetManager.h"
+#include "engine/widgets/WidgetManager.h"
 
 namespace Kelm {
 

@@ -4,7 +4,7 @@
 // application's own (Alt+Enter).
 #include <boost/weak_ptr.hpp>
 
-#include "engine/shell/InputManager.h"
+#include "engine/widgets/InputManager.h"
 
 namespace Kelm {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The main loop: owns the program's window and drives every frame. The platform
-// object makes the platform's loop (engine/platform/SdlMainLoop.h) and calls it.
+// object makes the platform's loop (engine/platform/sdl/SdlMainLoop.h) and calls it.
 namespace Kelm {
 
 class IMainLoop {
@@ -16,6 +16,9 @@ public:
     // window settings.
     virtual void Shutdown() = 0;
     virtual bool IsFullScreen() = 0;
+    bool IsFullscreen() { return IsFullScreen(); }
+    // No newsletter sign-up exists on this platform.
+    virtual void OpenNewsletter() {}
     // A paused loop neither updates nor draws.
     virtual void SetPaused(bool paused) { mPaused = paused; }
     virtual void TakeSnapshot() {}

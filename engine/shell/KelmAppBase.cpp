@@ -9,28 +9,29 @@
 
 #include <boost/bind/bind.hpp>
 
-#include "engine/adventure/CurrentProfile.h"
+#include "engine/resources/CurrentProfile.h"
+#include "engine/scene/MusicListReader.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/GuiGraphics.h"
 #include "engine/graphics/Image.h"
-#include "engine/renderers/Renderer.h"
-#include "engine/resources/PakInterface.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/io/PakInterface.h"
 #include "engine/resources/PlayerProfile.h"
 #include "engine/resources/ProfileManager.h"
-#include "engine/resources/PropertiesParser.h"
+#include "engine/io/PropertiesParser.h"
 #include "engine/resources/ResourceGroups.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/core/KelmMatrix3.h"
 #include "engine/scene/Command.h"
-#include "engine/scene/KelmMatrix3.h"
 #include "engine/shell/AppListeners.h"
-#include "engine/shell/ICursorManager.h"
-#include "engine/shell/InputManager.h"
-#include "engine/shell/OSServices.h"
+#include "engine/widgets/ICursorManager.h"
+#include "engine/widgets/InputManager.h"
+#include "engine/core/OSServices.h"
 #include "engine/shell/System.h"
-#include "engine/shell/TextUtils.h"
-#include "engine/shell/Widget.h"
-#include "engine/shell/WidgetManager.h"
-#include "engine/shell/ZoomManager.h"
+#include "engine/core/TextUtils.h"
+#include "engine/widgets/Widget.h"
+#include "engine/widgets/WidgetManager.h"
+#include "engine/widgets/ZoomManager.h"
 #include "engine/sound/MusicInterface.h"
 #include "engine/sound/SoundInstance.h"
 #include "engine/sound/SoundManager.h"
@@ -77,6 +78,23 @@ int SoundIdOf(const std::string& resourceId) {
 // ---------------------------------------------------------------------------
 // Construction
 
+namespace {
+
+// Handed down to the lower layers; each finds the current application when called.
+float ApplicationFrameTime() {
+    const boost::shared_ptr<KelmAppBase> app = GetApp();
+    return app ? app->GetLastFrameTime() : 0.0f;
+}
+
+bool LookupApplicationText(const std::string& id, std::wstring& text) {
+    const boost::shared_ptr<KelmAppBase> app = GetApp();
+    if (!app) return false;
+    app->GetLocalizedText(id, text);
+    return true;
+}
+
+}  // namespace
+
 KelmAppBase::KelmAppBase()
     : mWidgetManager(new WidgetManager(this)),
       mCommandManager(new TCommandManager),
@@ -91,6 +109,9 @@ KelmAppBase::KelmAppBase()
         return !cursors || cursors->AreCursorsEnabled();
     };
     SetCurrentProfileHooks(hooks);
+    SetTextLookup(&LookupApplicationText);
+    SetMusicFrameClock(&ApplicationFrameTime);
+    SetMusicListReader(&ReadMusicListScene);
 }
 
 KelmAppBase::~KelmAppBase() {
@@ -104,6 +125,8 @@ boost::shared_ptr<IZoomManager> KelmAppBase::CreateZoomManager() { return boost:
 Renderer* KelmAppBase::GetRenderer() const { return Kelm::GetRenderer().get(); }
 
 std::string KelmAppBase::GetDataFolderName() { return "data"; }
+
+void KelmAppBase::LoadResourceManifest(const std::string& path) { LoadManifestOrExit(path); }
 
 // ---------------------------------------------------------------------------
 // Start-up and shutdown
@@ -301,10 +324,10 @@ void KelmAppBase::DrawScreen() {
         if (const boost::shared_ptr<ICursorManager> cursors = GetCursorManager()) cursors->DrawCursor(&g);
 
     if (!mBackRenderTarget && r.IsFullscreen()) {
-        // Black bars over the desktop outside the letterbox.
-        const boost::shared_ptr<OSServices> services = GetOSServices();
-        const float w = services ? static_cast<float>(services->GetDesktopWidth()) : static_cast<float>(dest.width);
-        const float h = services ? static_cast<float>(services->GetDesktopHeight()) : static_cast<float>(dest.height);
+        // Black bars over the window outside the letterbox (the window's real
+        // size, which need not be the desktop's).
+        const float w = static_cast<float>(zoom->GetWindowWidth());
+        const float h = static_cast<float>(zoom->GetWindowHeight());
         if (w > dest.width) {
             const float bar = (w - static_cast<float>(dest.width)) * 0.5f;
             r.FillRect(0.0f, 0.0f, bar, h, kOpaqueBlack);
@@ -607,12 +630,15 @@ void KelmAppBase::ReleaseObject(SoundInstance* instance) {
 
 bool KelmAppBase::LoadProperties(const std::string& path, bool required) {
     PropertiesParser parser(this);
-    if (parser.ParseFile(path)) return true;
+    const bool parsed = parser.ParseFile(path);
+    if (parsed && (parser.GetRowCount() > 0 || !required)) return true;
+    // A required table that reads as empty (a layout this reader does not know)
+    // would leave every text missing: that is a failure, not success.
+    const std::string error = parsed ? "PropertiesParser::No text rows in File '" + path + "'" : parser.GetErrorText();
     // A missing optional table is normal; anything else is worth a line.
     if (required || PakFileExists(path.c_str()))
-        std::cerr << "KelmAppBase: " << (required ? "" : "optional text table skipped: ") << parser.GetErrorText()
-                  << "\n";
-    if (required && mTextTableError.empty()) mTextTableError = parser.GetErrorText();
+        std::cerr << "KelmAppBase: " << (required ? "" : "optional text table skipped: ") << error << "\n";
+    if (required && mTextTableError.empty()) mTextTableError = error;
     return !required;
 }
 

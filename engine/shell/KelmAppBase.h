@@ -14,6 +14,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "engine/io/TextTable.h"
 #include "engine/shell/ScreenManager.h"
 
 namespace Kelm {
@@ -26,7 +27,7 @@ class SoundInstance;
 class TCommandManager;
 class WidgetManager;
 
-class KelmAppBase : public ScreenManager {
+class KelmAppBase : public ScreenManager, public TextTable {
 public:
     // Text id -> text; a later entry for an id replaces the earlier text.
     typedef std::map<std::string, std::wstring> TextTable;
@@ -88,6 +89,9 @@ public:
     bool AllowsActivation() override { return true; }
     bool PrefersFullScreen() override { return true; }
     bool IsWindowedAllowed() const { return mWindowedAllowed; }
+    bool CanSwitchScreenMode() const { return IsWindowedAllowed(); }
+    // The wanted screen mode; the main loop follows on its next pass.
+    void SetFullscreen(bool fullScreen) { SetFullScreenRequested(fullScreen); }
     bool IsFullScreenRequested() const { return mFullScreenRequested; }
     // Alt+Enter: the main loop follows on its next pass.
     void ToggleFullScreenRequest() { mFullScreenRequested = !mFullScreenRequested; }
@@ -143,6 +147,7 @@ public:
     virtual void SaveSettings();
     // The player profile's volumes and cursor choice; nothing without a profile.
     virtual void ApplyProfileSettings(const boost::shared_ptr<PlayerProfile>& profile);
+    void OnProfileChanged(const boost::shared_ptr<PlayerProfile>& profile) { ApplyProfileSettings(profile); }
     // "-atlas_only", "-native_only" and "-dds_only", each only as the whole text.
     virtual void HandleCommandLineArg(const std::string& text);
     bool AllowsNonAtlasImages() const { return !mAtlasOnly; }
@@ -176,6 +181,8 @@ public:
     // By sound resource id; the instance is not kept.
     virtual void PlaySoundByIdEx(const std::string& resourceId, int pan, float volume, bool looping);
     virtual void PlaySoundById(const std::string& resourceId);
+    void PlaySound(const std::string& resourceId) { PlaySoundById(resourceId); }
+    virtual void PlaySoundByName(const std::string& resourceId) { PlaySoundById(resourceId); }
     virtual void ReleaseObject(SoundInstance* instance);
 
     // ---- Text tables ----
@@ -186,13 +193,16 @@ public:
     // Reads one text-table file into the table. A failed optional table returns
     // true; rows read before a failure stay.
     bool LoadProperties(const std::string& path, bool required);
-    void SetLocalizedText(const std::string& id, const std::wstring& text);
+    void SetLocalizedText(const std::string& id, const std::wstring& text) override;
     // Empty id: false, the output untouched. Known id: its text, true. Otherwise:
     // the id widened, false.
     bool FindLocalizedText(const std::string& id, std::wstring& text) const;
-    bool GetLocalizedText(const std::string& id, std::wstring& text) const { return FindLocalizedText(id, text); }
+    bool GetLocalizedText(const std::string& id, std::wstring& text) const override { return FindLocalizedText(id, text); }
     // The text when the id is known, otherwise the fallback widened.
     std::wstring GetTextOr(const std::string& id, const std::string& fallback) const;
+    std::wstring GetTextOrDefault(const std::string& id, const std::string& fallback) const {
+        return GetTextOr(id, fallback);
+    }
 
     // ---- The game's hooks ----
 
@@ -210,6 +220,8 @@ public:
     // The rest have nothing to do until the game supplies them.
     // The game's resource manifests, each through LoadManifestOrExit.
     virtual void LoadManifests() {}
+    // One manifest through LoadManifestOrExit.
+    void LoadResourceManifest(const std::string& path);
     virtual void ShowFirstScreen() {}
     // Fills the window caption.
     virtual void SetCaption(std::wstring& /*title*/) {}

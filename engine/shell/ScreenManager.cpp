@@ -5,13 +5,15 @@
 #include <boost/bind/bind.hpp>
 #include <boost/weak_ptr.hpp>
 
-#include "engine/platform/Threads.h"
+#include "engine/core/Threads.h"
+#include "engine/graphics/ScreenInfo.h"
+#include "engine/resources/ResourceGroups.h"
 #include "engine/resources/ResourceManager.h"
-#include "engine/shell/IZoomManager.h"
+#include "engine/widgets/IZoomManager.h"
 #include "engine/shell/KelmAppBase.h"
 #include "engine/shell/System.h"
-#include "engine/shell/Widget.h"
-#include "engine/shell/WidgetManager.h"
+#include "engine/widgets/Widget.h"
+#include "engine/widgets/WidgetManager.h"
 
 namespace Kelm {
 
@@ -31,12 +33,39 @@ boost::shared_ptr<ScreenManager> GetScreenManager() {
     return GetApp();
 }
 
+namespace {
+
+// What the lower layers ask of the screen manager, handed down to them.
+bool DescribeScreen(ScreenInfo& info) {
+    const boost::shared_ptr<ScreenManager> app = GetScreenManager();
+    if (!app) return false;
+    info.width = app->GetWidth();
+    info.height = app->GetHeight();
+    info.usesBackRenderTarget = app->UsesBackRenderTarget();
+    return true;
+}
+
+void ShowLoadingScreenOf(int loadingTotal) {
+    if (const boost::shared_ptr<ScreenManager> app = GetScreenManager()) app->ShowLoadingScreen(loadingTotal);
+}
+
+void SignalLoadingFinishedOf() {
+    if (const boost::shared_ptr<ScreenManager> app = GetScreenManager()) app->SignalLoadingFinished();
+}
+
+}  // namespace
+
 void SetScreenManager(const boost::shared_ptr<ScreenManager>& application) {
     std::lock_guard<std::mutex> lock(gApplicationLock);
     gApplication = application;
 }
 
-ScreenManager::ScreenManager() = default;
+ScreenManager::ScreenManager() {
+    // The hooks find the current screen manager when called, so installing them
+    // again for every one made is harmless.
+    SetScreenInfoSource(&DescribeScreen);
+    SetLoadingScreenHooks(&ShowLoadingScreenOf, &SignalLoadingFinishedOf);
+}
 
 ScreenManager::~ScreenManager() {
     mLoadingScreen.reset();

@@ -15,6 +15,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "engine/shell/IApplication.h"
+#include "engine/widgets/WidgetManager.h"
 
 namespace Kelm {
 
@@ -22,7 +23,7 @@ class Widget;
 class WidgetManager;
 class cResInstance;
 
-class ScreenManager : public IApplication {
+class ScreenManager : public IApplication, public WidgetViewHost {
 public:
     using ScreenList = std::vector<boost::shared_ptr<Widget>>;
 
@@ -39,6 +40,8 @@ public:
 
     // Without replace the covered screen stays in the tree, hidden and disabled.
     virtual void PushScreen(const boost::shared_ptr<Widget>& screen, bool replace);
+    // The game's form: a screen over the others (the int is 0 in every call).
+    void AddScreen(const boost::shared_ptr<Widget>& screen, int /*layer*/) { PushScreen(screen, false); }
     virtual void RemoveScreen(Widget* screen);
     virtual void PopScreen();
     virtual void PopToBottom();
@@ -68,7 +71,7 @@ public:
     virtual ScreenList& GetScreens() { return mScreens; }
     // Installs a widget's own view before the widget tree draws it; the
     // application base does the work.
-    virtual void ApplyWidgetView(Widget* /*widget*/) {}
+    void ApplyWidgetView(Widget* /*widget*/) override {}
 
     // Queues a call for the start of the next update (main thread).
     void QueueDeferredCall(const boost::function<void()>& call) { mDeferredCalls.push_back(call); }

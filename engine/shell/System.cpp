@@ -1,26 +1,24 @@
 #include "engine/shell/System.h"
 
-#include <atomic>
 #include <mutex>
 
-#include "engine/platform/Files.h"
-#include "engine/renderers/Renderer.h"
+#include "engine/animation/ParticleSystem.h"
+#include "engine/io/Files.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/resources/ProfileManager.h"
 #include "engine/resources/ResourceManager.h"
-#include "engine/shell/ICursorManager.h"
+#include "engine/widgets/ICursorManager.h"
 #include "engine/shell/IMainLoop.h"
-#include "engine/shell/IZoomManager.h"
-#include "engine/shell/InputManager.h"
+#include "engine/widgets/IZoomManager.h"
+#include "engine/widgets/InputManager.h"
 #include "engine/shell/KelmAppBase.h"
-#include "engine/shell/OSServices.h"
+#include "engine/core/OSServices.h"
 #include "engine/sound/MusicInterface.h"
 #include "engine/sound/SoundManager.h"
 
 namespace Kelm {
 
 namespace {
-
-std::atomic<System*> gSystem{nullptr};
 
 std::mutex gFactoryLock;
 
@@ -31,9 +29,10 @@ ApplicationFactory& Factory() {
 
 }  // namespace
 
-System* System::Instance() { return gSystem.load(); }
+// Only Systems are installed, so the installed parts are a System.
+System* System::Instance() { return static_cast<System*>(ServiceRegistry::Current()); }
 
-void System::SetInstance(System* system) { gSystem.store(system); }
+void System::SetInstance(System* system) { Install(system); }
 
 void System::SetApplicationFactory(const ApplicationFactory& factory) {
     std::lock_guard<std::mutex> lock(gFactoryLock);
@@ -41,9 +40,8 @@ void System::SetApplicationFactory(const ApplicationFactory& factory) {
 }
 
 System::~System() {
+    // ServiceRegistry uninstalls it afterwards.
     if (mMainLoop) System::Shutdown();
-    System* self = this;
-    gSystem.compare_exchange_strong(self, nullptr);
 }
 
 int System::Run(int count, const char* const* arguments, int profileNumber) {
@@ -51,6 +49,7 @@ int System::Run(int count, const char* const* arguments, int profileNumber) {
     mArgumentCount = count;
     InitPlatform();
     mResourceManager.reset(new ResourceManager);
+    mResourceManager->SetParticleLoader(CreateParticleLoader());
     // Relative data paths resolve from the executable's folder for the whole run.
     ChangeDirectory(GetExecutableFolder());
 
@@ -107,25 +106,5 @@ void System::Shutdown() {
         mRenderer.reset();
     }
 }
-
-#define KELM_SYSTEM_GETTER(Name, Type, field)        \
-    boost::shared_ptr<Type> Name() {                 \
-        System* s = gSystem.load();                  \
-        return s ? s->field : boost::shared_ptr<Type>(); \
-    }
-
-KELM_SYSTEM_GETTER(GetApp, KelmAppBase, mApplication)
-KELM_SYSTEM_GETTER(GetOSServices, OSServices, mOSServices)
-KELM_SYSTEM_GETTER(GetInputManager, InputManager, mInputManager)
-KELM_SYSTEM_GETTER(GetCursorManager, ICursorManager, mCursorManager)
-KELM_SYSTEM_GETTER(GetMainLoop, IMainLoop, mMainLoop)
-KELM_SYSTEM_GETTER(GetMusicInterface, MusicInterface, mMusicInterface)
-KELM_SYSTEM_GETTER(GetSoundManager, SoundManager, mSoundManager)
-KELM_SYSTEM_GETTER(GetZoomManager, IZoomManager, mZoomManager)
-KELM_SYSTEM_GETTER(GetRenderer, Renderer, mRenderer)
-KELM_SYSTEM_GETTER(GetResourceManager, ResourceManager, mResourceManager)
-KELM_SYSTEM_GETTER(GetProfileManager, ProfileManager, mProfileManager)
-
-#undef KELM_SYSTEM_GETTER
 
 }  // namespace Kelm

@@ -2,24 +2,15 @@
 // The one object that owns the running program's parts. It creates the platform
 // parts, the resource and profile managers and the application, runs the start-up
 // sequence, hands control to the main loop and shuts everything down in a fixed
-// order. Everything reaches the parts through the free getters below; they may be
-// called from any thread and only copy references.
+// order. Everything reaches the parts through the free getters of
+// engine/core/Services.h; they may be called from any thread and only copy
+// references.
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 
-namespace Kelm {
+#include "engine/core/Services.h"
 
-class KelmAppBase;
-class OSServices;
-class InputManager;
-class ICursorManager;
-class IMainLoop;
-class MusicInterface;
-class SoundManager;
-class IZoomManager;
-class Renderer;
-class ResourceManager;
-class ProfileManager;
+namespace Kelm {
 
 // Ends the run with an exit code: the platform object runs the normal shutdown
 // and Run returns the code. Thrown on a fatal data error at start-up, and by a
@@ -32,7 +23,7 @@ struct ExitRequest {
 // to run (it shows its own message first).
 typedef boost::function<void(boost::shared_ptr<KelmAppBase>&)> ApplicationFactory;
 
-class System {
+class System : public ServiceRegistry {
 public:
     System() = default;
     // Shuts down first when that has not happened (the main loop is still held).
@@ -62,34 +53,9 @@ public:
     const char* const* GetArguments() const { return mArguments; }
     int GetArgumentCount() const { return mArgumentCount; }
 
-    boost::shared_ptr<KelmAppBase> mApplication;
-    boost::shared_ptr<OSServices> mOSServices;
-    boost::shared_ptr<InputManager> mInputManager;
-    boost::shared_ptr<ICursorManager> mCursorManager;
-    boost::shared_ptr<IMainLoop> mMainLoop;
-    boost::shared_ptr<MusicInterface> mMusicInterface;
-    boost::shared_ptr<SoundManager> mSoundManager;
-    boost::shared_ptr<IZoomManager> mZoomManager;
-    boost::shared_ptr<Renderer> mRenderer;
-    boost::shared_ptr<ResourceManager> mResourceManager;
-    boost::shared_ptr<ProfileManager> mProfileManager;
     // Given to Run (not owned).
     const char* const* mArguments = nullptr;
     int mArgumentCount = 0;
 };
-
-// Each returns a new reference to the platform object's part, empty when there is
-// no platform object or no such part.
-boost::shared_ptr<KelmAppBase> GetApp();
-boost::shared_ptr<OSServices> GetOSServices();
-boost::shared_ptr<InputManager> GetInputManager();
-boost::shared_ptr<ICursorManager> GetCursorManager();
-boost::shared_ptr<IMainLoop> GetMainLoop();
-boost::shared_ptr<MusicInterface> GetMusicInterface();
-boost::shared_ptr<SoundManager> GetSoundManager();
-boost::shared_ptr<IZoomManager> GetZoomManager();
-boost::shared_ptr<Renderer> GetRenderer();
-boost::shared_ptr<ResourceManager> GetResourceManager();
-boost::shared_ptr<ProfileManager> GetProfileManager();
 
 }  // namespace Kelm

@@ -3,15 +3,10 @@
 #include "engine/sound/MusicInterface.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
-#include <iostream>
 
-#include "engine/resources/ResourceManager.h"
-#include "engine/scene/Clip.h"
-#include "engine/scene/Scene.h"
-#include "engine/shell/KelmAppBase.h"
-#include "engine/shell/System.h"
-#include "engine/shell/TextUtils.h"
+#include "engine/core/TextUtils.h"
 #include "engine/sound/MusicSource.h"
 
 namespace Kelm {
@@ -23,29 +18,28 @@ const float kPauseBetweenEntries = 4.0f;
 const float kNoPlayTime = -1.0f;
 const int kFirstSetTrackId = 100000;
 
-// Music resource ids become file names through the music records of the resource
-// manifests. An id no manifest defines is reported and names no music.
+std::atomic<MusicFileLookup> gFileLookup{nullptr};
+std::atomic<MusicFrameClock> gFrameClock{nullptr};
+std::atomic<MusicListReader> gListReader{nullptr};
+
 bool MusicFileOf(const std::string& resourceId, std::string& file) {
-    const boost::shared_ptr<ResourceManager> resources = GetResourceManager();
-    if (!resources) return false;
-    try {
-        file = resources->GetMusic(resourceId);
-        return true;
-    } catch (const ResourceManagerException& e) {
-        std::cerr << "MusicInterface: " << e.GetMessage() << "\n";
-        return false;
-    }
+    const MusicFileLookup lookup = gFileLookup.load();
+    return lookup != nullptr && lookup(resourceId, file);
 }
 
 float ApplicationFrameTime() {
-    const boost::shared_ptr<KelmAppBase> app = GetApp();
-    return app ? app->GetLastFrameTime() : 0.0f;
+    const MusicFrameClock clock = gFrameClock.load();
+    return clock ? clock() : 0.0f;
 }
 
 // A play count from a clip position: whole numbers, kept within int.
 int CountOf(float value) { return value >= static_cast<float>(INT_MAX) ? INT_MAX : static_cast<int>(value); }
 
 }  // namespace
+
+void SetMusicFileLookup(MusicFileLookup lookup) { gFileLookup.store(lookup); }
+void SetMusicFrameClock(MusicFrameClock clock) { gFrameClock.store(clock); }
+void SetMusicListReader(MusicListReader reader) { gListReader.store(reader); }
 
 // ---------------------------------------------------------------------------
 // Construction and seams
@@ -208,10 +202,20 @@ void MusicInterface::FadeOut(int id, bool stopWhenSilent, double time) {
     t->stopWhenSilent = stopWhenSilent;
     t->fadeToMode = false;
     t->fadeTime = static_cast<float>(-time);
+    // No time to fade in: a fade time of 0 would mean no fade at all and leave
+    // the music playing.
+    if (time <= 0.0) OnFadedOut(id, *t);
 }
 
 void MusicInterface::FadeOutAll(bool stopWhenSilent, double time) {
+    // Ending every track at once ends the set too: no next entry may start.
+    if (stopWhenSilent && time <= 0.0) StopMusicSet(false);
     for (std::map<int, MusicTrack>::value_type& entry : mTracks) FadeOut(entry.first, stopWhenSilent, time);
+}
+
+void MusicInterface::FadeOutAll(bool fade) {
+    StopMusicSet(fade);
+    FadeOutAll(true, fade ? kSetFadeSeconds : 0.0);
 }
 
 void MusicInterface::SetSongVolume(int id, float volume) {
@@ -267,23 +271,30 @@ void MusicInterface::FadeStep(int id, MusicTrack& t, float step) {
             t.volume = t.maxVolume;
             t.fadeTime = 0.0f;
         } else if (t.volume < 0.0f) {
-            t.volume = 0.0f;
-            t.fadeTime = 0.0f;
-            if (t.stopWhenSilent && t.source->IsPlaying()) {
-                t.source->Stop();
-                t.source->SetPosition(0);
-                ApplyVolume(t);
-                if (id == mCurrentTrack) {
-                    if (mStoppingSet) {
-                        mStoppingSet = false;
-                        mCurrentTrack = -1;
-                    } else {
-                        OnSetEntryEnded();
-                    }
-                }
-                return;
+            OnFadedOut(id, t);
+            return;
+        }
+    }
+    ApplyVolume(t);
+}
+
+void MusicInterface::OnFadedOut(int id, MusicTrack& t) {
+    t.volume = 0.0f;
+    t.fadeTime = 0.0f;
+    if (t.stopWhenSilent && t.source && (t.source->IsPlaying() || t.paused)) {
+        t.source->Stop();
+        t.source->SetPosition(0);
+        t.paused = false;
+        ApplyVolume(t);
+        if (id == mCurrentTrack) {
+            if (mStoppingSet) {
+                mStoppingSet = false;
+                mCurrentTrack = -1;
+            } else {
+                OnSetEntryEnded();
             }
         }
+        return;
     }
     ApplyVolume(t);
 }
@@ -456,22 +467,20 @@ bool MusicInterface::CreateSetEntry(MusicSet& set, const std::string& resourceId
     return true;
 }
 
-void MusicInterface::AddSetTrack(MusicSet& set, const boost::shared_ptr<Clip>& clip) {
+void MusicInterface::AddSetTrack(MusicSet& set, const MusicListNode& node) {
     MusicSetEntry* entry = nullptr;
-    if (!CreateSetEntry(set, clip->GetName(), entry)) return;
-    const KelmVector2 position = clip->GetTranslation();
-    if (position.x > 0.0f) entry->minCount = CountOf(position.x);
-    if (position.y > 0.0f) entry->maxCount = CountOf(position.y);
+    if (!CreateSetEntry(set, node.name, entry)) return;
+    if (node.x > 0.0f) entry->minCount = CountOf(node.x);
+    if (node.y > 0.0f) entry->maxCount = CountOf(node.y);
     entry->minCount = std::max(entry->minCount, 1);
     entry->maxCount = std::max(entry->maxCount, entry->minCount);
 }
 
-void MusicInterface::ParseMusicSet(const boost::shared_ptr<Clip>& clip) {
+void MusicInterface::ParseMusicSet(const MusicListNode& node) {
     MusicSet set;
-    set.name = clip->GetName();
-    for (int i = 0; i < clip->GetChildCount(); ++i) {
-        const boost::shared_ptr<Clip> child = clip->GetChildAt(i);
-        const std::string& word = child->GetName();
+    set.name = node.name;
+    for (const MusicListNode& child : node.children) {
+        const std::string& word = child.name;
         if (word == "InOrder" || word == "inorder" || word == "Inorder")
             set.shuffle = false;
         else if (word == "nofade" || word == "NoFade" || word == "Nofade")
@@ -485,11 +494,10 @@ void MusicInterface::ParseMusicSet(const boost::shared_ptr<Clip>& clip) {
 }
 
 void MusicInterface::LoadMusicList(const std::string& file) {
-    const boost::shared_ptr<Scene> scene = Scene::Create();
-    if (!Scene::Load(scene, file)) return;
-    const boost::shared_ptr<Clip> root = Scene::GetObject(scene, "_root");
-    if (!root) return;
-    for (int i = 0; i < root->GetChildCount(); ++i) ParseMusicSet(root->GetChildAt(i));
+    const MusicListReader reader = gListReader.load();
+    MusicListNode root;
+    if (reader == nullptr || !reader(file, root)) return;
+    for (const MusicListNode& set : root.children) ParseMusicSet(set);
 }
 
 }  // namespace Kelm

@@ -22,8 +22,28 @@
 
 namespace Kelm {
 
-class Clip;
 class MusicSource;
+
+// A music list as read from its scene file: the root's children are the sets,
+// theirs the entries; a node's position is its clip's translation.
+struct MusicListNode {
+    std::string name;
+    float x = 0.0f;
+    float y = 0.0f;
+    std::vector<MusicListNode> children;
+};
+
+// What the music player needs of higher layers, handed down to it when they are
+// made: the music file of a resource id (the resource manager), the application's
+// last frame time, and the reader of music lists (scene files, read by the scene
+// layer). Without them a music id names no file, the frame time is 0 and a music
+// list adds no sets.
+typedef bool (*MusicFileLookup)(const std::string& resourceId, std::string& file);
+typedef float (*MusicFrameClock)();
+typedef bool (*MusicListReader)(const std::string& file, MusicListNode& root);
+void SetMusicFileLookup(MusicFileLookup lookup);
+void SetMusicFrameClock(MusicFrameClock clock);
+void SetMusicListReader(MusicListReader reader);
 
 struct MusicTrack {
     boost::shared_ptr<MusicSource> source;
@@ -94,8 +114,13 @@ public:
     virtual void ResumeAllAfter(float seconds);
     // Fades from the track's current volume to the target over the time.
     virtual void FadeIn(int id, int position, double time, bool noLoop, float target);
+    // A time of 0 (or less) silences the track at once, and with stopWhenSilent
+    // stops and rewinds it, as a fade that has run out does.
     virtual void FadeOut(int id, bool stopWhenSilent, double time);
     virtual void FadeOutAll(bool stopWhenSilent, double time);
+    // The game's form: ends all music and its set, with fade over the set's
+    // 2-second fade (quitting), without at once (a level's end).
+    void FadeOutAll(bool fade);
     virtual void SetSongVolume(int id, float volume);
     // Changes the volume by target / time per second towards the target.
     virtual void FadeTo(int id, float target, float time);
@@ -154,11 +179,13 @@ private:
     MusicTrack* Track(int id);
     void ApplyVolume(MusicTrack& track);
     void FadeStep(int id, MusicTrack& track, float step);
+    // The end of a fade-out: silent, and stopped when the track asks for it.
+    void OnFadedOut(int id, MusicTrack& track);
     // Appends a newly loaded track under a fresh id to the set; false when the
     // resource could not be loaded.
     bool CreateSetEntry(MusicSet& set, const std::string& resourceId, MusicSetEntry*& entry);
-    void ParseMusicSet(const boost::shared_ptr<Clip>& clip);
-    void AddSetTrack(MusicSet& set, const boost::shared_ptr<Clip>& clip);
+    void ParseMusicSet(const MusicListNode& node);
+    void AddSetTrack(MusicSet& set, const MusicListNode& node);
     int FindSetEntry(int trackId) const;
     void PlaySetEntry(int index);
     void PlayRandomSetEntry();

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/platform/FileTimes.h"
-#include "engine/resources/PakInterface.h"
+#include "engine/io/FileTimes.h"
+#include "engine/io/PakInterface.h"
 #include "engine/sound/StreamDecoder.h"
 
 namespace Kelm {

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "engine/resources/PakInterface.h"
+#include "engine/io/PakInterface.h"
 
 namespace Kelm {
 

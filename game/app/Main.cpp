@@ -1,4 +1,4 @@
-#include "engine/platform/SdlSystem.h"
+#include "engine/platform/sdl/SdlSystem.h"
 #include "game/app/ProgramArguments.h"
 #include "game/app/StandInApplication.h"
 

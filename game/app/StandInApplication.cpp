@@ -1,8 +1,8 @@
 #include "game/app/StandInApplication.h"
 
-#include "engine/resources/PakInterface.h"
+#include "engine/io/PakInterface.h"
 #include "engine/resources/ResourceManager.h"
-#include "engine/shell/ICursorManager.h"
+#include "engine/widgets/ICursorManager.h"
 #include "engine/shell/System.h"
 #include "game/app/StandInLoadingScreen.h"
 #include "game/app/StandInMusic.h"

@@ -3,8 +3,8 @@
 #include "engine/animation/ParticleManager.h"
 #include "engine/shell/KelmAppBase.h"
 #include "engine/shell/System.h"
-#include "engine/shell/Widget.h"
-#include "engine/shell/WidgetManager.h"
+#include "engine/widgets/Widget.h"
+#include "engine/widgets/WidgetManager.h"
 
 using namespace Kelm;
 

@@ -1,7 +1,7 @@
 #include "game/app/StandInGameScreen.h"
 
 #include "engine/graphics/Graphics.h"
-#include "engine/shell/ICursorManager.h"
+#include "engine/widgets/ICursorManager.h"
 #include "engine/shell/KelmAppBase.h"
 #include "engine/shell/System.h"
 #include "game/app/StandInResources.h"

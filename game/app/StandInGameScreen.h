@@ -8,10 +8,10 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "engine/shell/ButtonEx.h"
+#include "engine/widgets/ButtonEx.h"
+#include "engine/widgets/ButtonListener.h"
+#include "engine/widgets/Widget.h"
 #include "game/app/StandInEffects.h"
-#include "engine/shell/ButtonListener.h"
-#include "engine/shell/Widget.h"
 
 class StandInGameScreen : public Kelm::Widget, public Kelm::ButtonListener {
 public:

@@ -25,7 +25,7 @@ void DrawSpinner(Graphics* g, float seconds, float x, float y) {
     if (image == nullptr) return;
     const ResourceManager::ImageRes* record = image->GetResourceRecord();
     const int columns = record != nullptr && record->mCols > 0 ? record->mCols : 1;
-    const int cel = record != nullptr ? record->mAnim.GetCelAtTime(static_cast<int>(seconds * 1000.0f)) : 0;
+    const int cel = image->GetCelAtTime(static_cast<int>(seconds * 1000.0f));
     const float w = image->GetCelWidth(), h = image->GetCelHeight();
     KelmMatrix3 place;
     place.Scale(2.0f, 2.0f);

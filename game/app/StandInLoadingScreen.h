@@ -7,7 +7,7 @@
 //
 // The bar follows the real progress and never runs ahead of it, but it fills at
 // a limited speed, so that even a short load is seen to happen.
-#include "engine/shell/Widget.h"
+#include "engine/widgets/Widget.h"
 
 class StandInLoadingScreen : public Kelm::Widget {
 public:

@@ -1,6 +1,6 @@
 #include "game/app/StandInResources.h"
 
-#include "engine/shell/StringUtils.h"
+#include "engine/core/StringUtils.h"
 
 std::string GameTileId(int number) { return Kelm::FormatString("IMAGE_GAME_TILE%02d", number); }
 

@@ -4,10 +4,10 @@
 
 #include "engine/graphics/Font.h"
 #include "engine/graphics/Graphics.h"
-#include "engine/shell/ICursorManager.h"
+#include "engine/widgets/ICursorManager.h"
 #include "engine/shell/KelmAppBase.h"
 #include "engine/shell/System.h"
-#include "engine/shell/WidgetManager.h"
+#include "engine/widgets/WidgetManager.h"
 #include "game/app/StandInGameScreen.h"
 #include "game/app/StandInResources.h"
 #include "game/app/StandInStars.h"

@@ -11,11 +11,11 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "engine/shell/ButtonEx.h"
-#include "engine/shell/ButtonListener.h"
-#include "engine/shell/EditWidget.h"
-#include "engine/shell/HintPopup.h"
-#include "engine/shell/Widget.h"
+#include "engine/widgets/ButtonEx.h"
+#include "engine/widgets/ButtonListener.h"
+#include "engine/widgets/EditWidget.h"
+#include "engine/widgets/HintPopup.h"
+#include "engine/widgets/Widget.h"
 #include "game/app/StandInEffects.h"
 
 namespace Kelm {

@@ -9,7 +9,8 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/shell/KelmAppBase.h"
 #include "engine/shell/System.h"
-#include "engine/shell/TextUtils.h"
+#include "engine/core/Rotation.h"
+#include "engine/core/TextUtils.h"
 #include "engine/sound/MusicInterface.h"
 #include "game/app/StandInResources.h"
 
@@ -80,17 +81,6 @@ void DrawText(Graphics* g, const std::wstring& text, float x, float y, int align
     place.mScaleY = scale;
     place.Translate(x, y);
     g->DrawString(text, 0.0f, 0.0f, alignment, &place);
-}
-
-KelmMatrix3 TurnMatrix(float degrees) {
-    const float r = degrees * 3.14159265f / 180.0f;
-    KelmMatrix3 m;
-    m.m00 = std::cos(r);
-    m.m01 = std::sin(r);
-    m.m10 = -std::sin(r);
-    m.m11 = std::cos(r);
-    m.mRotRad = r;
-    return m;
 }
 
 // ---- Buttons ----

@@ -4,9 +4,9 @@
 // button.
 #include <string>
 
-#include "engine/graphics/Color.h"
-#include "engine/scene/KelmMatrix3.h"
-#include "engine/shell/ButtonEx.h"
+#include "engine/core/Color.h"
+#include "engine/core/KelmMatrix3.h"
+#include "engine/widgets/ButtonEx.h"
 
 namespace Kelm {
 class Font;
@@ -38,8 +38,6 @@ void DrawImageFitted(Kelm::Graphics* g, const char* id, float x, float y, float 
 // for the alignment (Graphics::kAlignLeft, kAlignCenter, kAlignRight).
 void DrawText(Kelm::Graphics* g, const std::wstring& text, float x, float y, int alignment, const Kelm::Color& color,
               float scale = 1.0f);
-// A turn about the origin (degrees, clockwise on the screen).
-Kelm::KelmMatrix3 TurnMatrix(float degrees);
 
 // ---- Buttons ----
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/resources/PakInterface.h"
-#include "engine/resources/PropertiesParser.h"
-#include "engine/resources/XMLParser.h"
+#include "engine/io/PakInterface.h"
+#include "engine/io/PropertiesParser.h"
+#include "engine/io/XMLParser.h"
 #include "engine/shell/KelmAppBase.h"
 
 namespace Kelm {

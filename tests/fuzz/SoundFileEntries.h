@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/resources/PakInterface.h"
+#include "engine/io/PakInterface.h"
 #include "engine/sound/SampleReaders.h"
 #include "engine/sound/StreamDecoder.h"
 

@@ -1,6 +1,10 @@
 // Every test executable runs headless, however it is started (ctest, by hand, a
 // debugger): SDL's offscreen video driver and OpenAL's null output, unless the
-// caller chose otherwise.
+// caller chose otherwise. It also runs in its own work folder, as under ctest, so
+// relative names mean the same wherever it was started from.
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -9,6 +13,7 @@ struct HeadlessDefaults {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         setenv("ALSOFT_DRIVERS", "null", 0);
+        if (chdir(KELM_TEST_WORK_DIR) != 0) std::perror("tests: cannot enter " KELM_TEST_WORK_DIR);
     }
 } gHeadlessDefaults;
 }  // namespace

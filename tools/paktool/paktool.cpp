@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/resources/PakInterface.h"
-#include "engine/resources/PakWriter.h"
+#include "engine/io/PakInterface.h"
+#include "engine/io/PakWriter.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "engine/animation/ParticleContents.h"
 #include "engine/animation/ParticleSystem.h"
-#include "engine/scene/KelmMatrix3.h"
+#include "engine/core/KelmMatrix3.h"
 
 namespace Kelm {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/animation/ParticleManager.h"
 #include "engine/animation/ParticleSystem.h"
 #include "engine/resources/ResourceManager.h"
-#include "engine/resources/XMLParser.h"
+#include "engine/io/XMLParser.h"
 #include "engine/shell/System.h"
 #include "tests/engine/animation/ParticleTestSupport.h"
 
@@ -156,6 +156,7 @@ TEST(ParticleManager, ResourceManagerRecordsAndCopies) {
                     "</Resources></ResourceManifest>");
     System system;
     boost::shared_ptr<ResourceManager> resources(new ResourceManager);
+    resources->SetParticleLoader(CreateParticleLoader());
     system.mResourceManager = resources;
     System::SetInstance(&system);
     {

@@ -8,12 +8,12 @@
 #include "engine/animation/ParticleSystem.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
-#include "engine/scene/RandomGenerator.h"
+#include "engine/core/RandomGenerator.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/shell/System.h"
 #include "engine/sound/SilentSound.h"
 #include "engine/sound/SoundInstance.h"
-#include "tests/engine/renderers/RecordingRenderer.h"
+#include "tests/support/RecordingRenderer.h"
 
 namespace Kelm {
 namespace {

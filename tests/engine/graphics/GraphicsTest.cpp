@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/renderers/NullRenderer.h"
-#include "engine/scene/KelmMatrix3.h"
-#include "tests/engine/renderers/RecordingRenderer.h"
+#include "engine/renderers/null/NullRenderer.h"
+#include "engine/core/KelmMatrix3.h"
+#include "tests/support/PixelImage.h"
+#include "tests/support/RecordingRenderer.h"
 
 namespace Kelm {
 namespace {
@@ -161,6 +162,27 @@ TEST_F(GraphicsTest, DrawingAddsTheTranslationAndForwards) {
     scoped.system.mRenderer.reset();
     g.SetColor(1, 1, 1);
     g.DrawImage(&image, 0, 0);
+}
+
+// The names the scene layers use: the first cel stretched, the tint and use-alpha flags.
+TEST_F(GraphicsTest, StretchedImagesShowTheirFirstCel) {
+    test::PixelImage sheet(64, 32);
+    sheet.SetCels(16, 16);
+    Graphics g;
+    g.Translate(10, 20);
+    g.SetUseAlpha(false);
+    g.DrawImageStretched(&sheet, 1, 2, 30, 40);
+    g.DrawImageStretched(&image, 0, 0, 5, 5);  // no cels: the whole image
+    g.DrawImageStretched(nullptr, 0, 0, 5, 5);
+    EXPECT_EQ(renderer->log, (Lines{"DrawImage 11 22 flags=0x2f color=ff000000", "DrawImage 10 20 flags=0x2f color=ff000000"}));
+    const DrawParams& cel = renderer->params[0];
+    EXPECT_EQ(TRect<float>(cel.mSrcX, cel.mSrcY, cel.mSrcWidth, cel.mSrcHeight), TRect<float>(0, 0, 16, 16));
+    EXPECT_EQ(cel.mWidth, 30);
+    EXPECT_EQ(cel.mHeight, 40);
+    EXPECT_FALSE(cel.mBlending);
+    EXPECT_EQ(renderer->params[1].mSrcWidth, image.GetWidth());
+    g.SetTintFlag(true);
+    EXPECT_TRUE(g.GetStateFlag());
 }
 
 TEST_F(GraphicsTest, TranslatedSpriteBatchesChangeTheRecordsOnlyWhenMoved) {

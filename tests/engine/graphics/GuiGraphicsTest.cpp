@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/renderers/NullRenderer.h"
-#include "tests/engine/graphics/FakeFont.h"
-#include "tests/engine/renderers/RecordingRenderer.h"
+#include "engine/renderers/null/NullRenderer.h"
+#include "tests/support/FakeFont.h"
+#include "tests/support/RecordingRenderer.h"
 
 namespace Kelm {
 namespace {

@@ -7,8 +7,8 @@
 #include <tuple>
 
 #include "engine/graphics/ImageTexture.h"
-#include "engine/resources/PakInterface.h"
-#include "engine/resources/PakWriter.h"
+#include "engine/io/PakInterface.h"
+#include "engine/io/PakWriter.h"
 #include "tests/engine/graphics/ImageFiles.h"
 
 namespace Kelm {
@@ -329,6 +329,37 @@ TEST_F(ImageFileNames, BmpFailsAndDdsIsLeftToTheTexture) {
     EXPECT_EQ(w, 0);
     EXPECT_EQ(h, 0);
     EXPECT_FALSE(LoadImageFile(Path("missing.png"), pixels, w, h, false));
+}
+
+// A file that opens but is refused is named on stderr with the reason, once (the
+// JPEG retries included); a missing file is not.
+TEST_F(ImageFileNames, RefusalsNameTheFileAndTheReason) {
+    KelmTools::TgaOptions rle;
+    rle.imageType = 10;
+    Write(folder, "packed.tga", KelmTools::EncodeTga(Flat(2, 2, 0xFFFF0000u), rle));
+    Write(folder, "cmyk.jpg", KelmTools::EncodeJpeg(Flat(8, 8, 0xFF336699u), 4, 90));
+    Write(folder, "broken.png", Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'});
+    Write(folder, "text.gif", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'G', 'I', 'F'});
+    const struct {
+        const char* name;
+        std::string line;
+    } rows[] = {
+        {"packed.tga", "packed.tga: TGA image type 10, 32 bits per pixel, descriptor 0x28 is not supported (only "
+                       "uncompressed 32-bit, top row first, 8 alpha bits)"},
+        {"cmyk.jpg", "cmyk.jpg: a JPEG with 4 colour components is not supported (only greyscale and colour)"},
+        {"broken.png", "broken.png: the PNG library stopped: Read Error"},
+        {"text.gif", "text.gif: no GIF87a or GIF89a picture this reader decodes"},
+        {"missing.png", ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::vector<uint32_t> pixels;
+        int w = 0, h = 0;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(LoadImageFile(Path(r.name), pixels, w, h, false));
+        const std::string expected = r.line.empty() ? "" : "ImageLib: " + Path("") + r.line + "\n";
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+    }
 }
 
 TEST_F(ImageFileNames, RgbaByteOrderOnRequest) {

@@ -10,7 +10,7 @@
 
 #include "engine/graphics/ImageTexture.h"
 #include "engine/graphics/PixelTools.h"
-#include "engine/renderers/NullRenderer.h"
+#include "engine/renderers/null/NullRenderer.h"
 
 namespace Kelm {
 namespace {
@@ -66,6 +66,8 @@ TEST(Image, ReportedSizeFollowsTheResourceRecord) {
     EXPECT_EQ(image.GetWidth(), 100);
     EXPECT_EQ(image.GetCelWidth(), 100);
     EXPECT_EQ(image.GetHotSpotX(), 0);
+    EXPECT_EQ(image.GetAnimInfo(), nullptr);
+    EXPECT_EQ(image.GetCelAtTime(250), 0);
 
     ResourceManager::ImageRes record;
     record.mIPhoneSpecific = true;
@@ -80,6 +82,13 @@ TEST(Image, ReportedSizeFollowsTheResourceRecord) {
     EXPECT_EQ(image.GetHeight(), 10);
     EXPECT_EQ(image.GetCelHeight(), 20);
     EXPECT_EQ(image.GetHotSpotY(), 7);
+    // The record's timing, in milliseconds: a loop of 3 cels of 100 ms.
+    record.mAnim.mKind = ImageAnimInfo::kLoop;
+    record.mAnim.mFrameDelay = 100;
+    record.mAnim.Compute(3, 0, 0, 0);
+    EXPECT_EQ(image.GetAnimInfo(), &record.mAnim);
+    EXPECT_EQ(image.GetCelAtTime(250), 2);
+    EXPECT_EQ(image.GetCelAtTime(310), 0);
 
     // A size given by the record wins; pixel sizes round to nearest.
     ResourceManager::ImageRes sized;
@@ -124,15 +133,21 @@ TEST(Image, FinishLoadMarksPowerOfTwoOnlyForOwnTextures) {
         bool atlas, powerOfTwo;
     } cases[] = {{64, 32, false, true}, {64, 30, false, false}, {1, 1, false, true}, {64, 64, true, false}};
     for (const Case& c : cases) {
-        TexturedImage image;
+        TexturedImage image(boost::shared_ptr<MemoryTexture>(new MemoryTexture(c.w, c.h)));
         image.SetSize(c.w, c.h);
         if (c.atlas) image.SetAtlasPlace(0, 0, false, c.w, c.h);
         image.FinishLoad("a.png", "a_.png");
         EXPECT_EQ(image.IsPowerOfTwo(), c.powerOfTwo) << c.w << "x" << c.h;
+        // Only a texture of its own with power-of-two sides can repeat.
+        EXPECT_EQ(image.IsTileable(), c.powerOfTwo) << c.w << "x" << c.h;
         EXPECT_TRUE(image.IsReady());
         EXPECT_EQ(image.GetColorFileName(), "a.png");
         EXPECT_EQ(image.GetAlphaFileName(), "a_.png");
     }
+    TexturedImage bare;
+    bare.SetSize(64, 64);
+    bare.FinishLoad("", "");
+    EXPECT_FALSE(bare.IsTileable()) << "no texture to repeat";
 }
 
 TEST(Image, PixelsOfARotatedCellComeBackUpright) {

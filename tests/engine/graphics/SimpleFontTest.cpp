@@ -7,12 +7,12 @@
 #include "engine/graphics/FontDefinition.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/GraphicsGlobals.h"
-#include "engine/resources/PakInterface.h"
-#include "engine/resources/UTFReader.h"
-#include "engine/scene/KelmMatrix3.h"
-#include "engine/shell/TextUtils.h"
-#include "tests/engine/resources/ResourceTestSupport.h"
-#include "tests/engine/shell/ShellFakes.h"
+#include "engine/io/PakInterface.h"
+#include "engine/io/UTFReader.h"
+#include "engine/core/KelmMatrix3.h"
+#include "engine/core/TextUtils.h"
+#include "tests/support/ResourceTestSupport.h"
+#include "tests/support/ShellFakes.h"
 
 namespace Kelm {
 namespace {

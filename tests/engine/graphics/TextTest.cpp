@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/graphics/Graphics.h"
-#include "engine/scene/KelmMatrix3.h"
-#include "tests/engine/graphics/FakeFont.h"
-#include "tests/engine/renderers/RecordingRenderer.h"
+#include "engine/core/KelmMatrix3.h"
+#include "tests/support/FakeFont.h"
+#include "tests/support/RecordingRenderer.h"
 
 namespace Kelm {
 namespace {

@@ -9,10 +9,11 @@
 
 #include "engine/graphics/FontDefinition.h"
 #include "engine/graphics/SimpleFont.h"
-#include "engine/resources/PakInterface.h"
+#include "engine/io/PakInterface.h"
+#include "engine/animation/ParticleSystem.h"
 #include "engine/resources/ResourceManager.h"
-#include "engine/resources/UTFReader.h"
-#include "tests/engine/resources/ResourceTestSupport.h"
+#include "engine/io/UTFReader.h"
+#include "tests/support/ResourceTestSupport.h"
 
 namespace Kelm {
 namespace {
@@ -35,6 +36,7 @@ protected:
           resources(new test::TestResourceManager) {
         scoped.system.mRenderer = renderer;
         scoped.system.mResourceManager = resources;
+        resources->SetParticleLoader(CreateParticleLoader());
         resources->SetAtlasFolder("properties/atlases");
         resources->SetAtlasTextureFolder("properties/atlases/textures");
     }

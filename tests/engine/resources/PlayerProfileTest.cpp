@@ -110,6 +110,14 @@ TEST(PlayerProfile, KeysAreCaseSensitive) {
     EXPECT_EQ(p.GetInt("level", 0), 1);
     EXPECT_EQ(p.GetInt("Level", 0), 2);
     EXPECT_FALSE(p.HasValue("LEVEL"));
+
+    // The game's named values: wide text under a key, with a default when absent.
+    p.SetValue("Name", L"\u00c5sa");
+    std::wstring out;
+    EXPECT_TRUE(p.GetValue("Name", out, L"none"));
+    EXPECT_EQ(out, L"\u00c5sa");
+    EXPECT_FALSE(p.GetValue("name", out, L"none"));
+    EXPECT_EQ(out, L"none");
 }
 
 TEST(PlayerProfile, UnknownLocationChangesNothing) {

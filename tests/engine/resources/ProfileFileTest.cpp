@@ -6,7 +6,7 @@
 
 #include "engine/resources/PlayerProfile.h"
 #include "engine/resources/ProfileManager.h"
-#include "tests/engine/resources/ProfileTestSupport.h"
+#include "tests/support/ProfileTestSupport.h"
 
 namespace Kelm {
 namespace {

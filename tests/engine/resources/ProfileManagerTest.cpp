@@ -6,11 +6,11 @@
 
 #include <csignal>
 
-#include "engine/platform/AtomicFile.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/resources/PlayerProfile.h"
-#include "engine/shell/StringUtils.h"
-#include "tests/engine/platform/WriteFailureSupport.h"
-#include "tests/engine/resources/ProfileTestSupport.h"
+#include "engine/core/StringUtils.h"
+#include "tests/support/WriteFailureSupport.h"
+#include "tests/support/ProfileTestSupport.h"
 
 namespace Kelm {
 namespace {
@@ -65,6 +65,10 @@ TEST(ProfileManager, ListFollowsTheFilesAndCreationFillsTheFirstGap) {
     ASSERT_TRUE(env.manager->LoadProfileByName(bert, L"Bert"));
     EXPECT_EQ(bert->GetFilePath(), "Profile_02");
     EXPECT_FALSE(env.manager->LoadProfileByName(bert, L"Nobody"));
+    // The game's form: a display name.
+    boost::shared_ptr<PlayerProfile> carl;
+    ASSERT_TRUE(env.manager->LoadProfile(carl, L"Carl"));
+    EXPECT_EQ(carl->GetFilePath(), "Profile_03");
 }
 
 TEST(ProfileManager, TenProfilesRefuseAnEleventh) {

@@ -3,7 +3,7 @@
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ImageTexture.h"
 #include "engine/resources/ResourceManager.h"
-#include "tests/engine/resources/ResourceTestSupport.h"
+#include "tests/support/ResourceTestSupport.h"
 
 namespace Kelm {
 namespace {

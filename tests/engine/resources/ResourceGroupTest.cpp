@@ -12,8 +12,8 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
 #include "engine/resources/ResourceManager.h"
-#include "tests/engine/resources/ResourceTestSupport.h"
-#include "tests/engine/shell/ShellFakes.h"
+#include "tests/support/ResourceTestSupport.h"
+#include "tests/support/ShellFakes.h"
 
 namespace Kelm {
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/graphics/Image.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/sound/SilentSound.h"
-#include "tests/engine/resources/ResourceTestSupport.h"
+#include "tests/support/ResourceTestSupport.h"
 
 namespace Kelm {
 namespace {
@@ -256,6 +256,13 @@ TEST_F(LookupTest, GroupStepsFontsFirstAndPassesOverWhatNeedsNoLoad) {
     EXPECT_TRUE(resources->IsImageDefined("ONE"));
     // The font image was defined by its path, in no group: it stays loaded.
     EXPECT_TRUE(resources->FindImageRes("fonts/_Main")->mImage);
+
+    // Unloading under the empty name drops every record and every group.
+    EXPECT_TRUE(resources->LoadGroupNow("G"));
+    resources->UnloadGroup("");
+    EXPECT_FALSE(resources->IsGroupLoaded("G"));
+    EXPECT_FALSE(resources->FindImageRes("ONE")->mImage);
+    EXPECT_FALSE(resources->FindImageRes("fonts/_Main")->mImage);
 }
 
 TEST_F(LookupTest, AResourceThatFailsDoesNotStopItsGroup) {

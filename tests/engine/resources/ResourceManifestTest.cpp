@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/resources/ResourceManager.h"
-#include "tests/engine/resources/ResourceTestSupport.h"
+#include "tests/support/ResourceTestSupport.h"
 
 namespace Kelm {
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/scene/Fader.h"
 #include "engine/scene/Scene.h"
 #include "engine/shell/System.h"
-#include "engine/shell/ZoomManager.h"
+#include "engine/widgets/ZoomManager.h"
 
 namespace Kelm {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/scene/KelmMatrix3.h"
+#include "engine/core/KelmMatrix3.h"
 
 namespace Kelm {
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Clip.h"
-#include "tests/engine/resources/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 namespace Kelm {
 namespace {

@@ -2,9 +2,9 @@
 // and drawing is on.
 #include <gtest/gtest.h>
 
-#include "engine/scene/KelmMatrix3.h"
+#include "engine/core/KelmMatrix3.h"
 #include "engine/scene/WidgetContents.h"
-#include "engine/shell/Widget.h"
+#include "engine/widgets/Widget.h"
 
 namespace Kelm {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/scene/Command.h"
-#include "engine/shell/Widget.h"
-#include "engine/shell/WidgetManager.h"
+#include "engine/widgets/Widget.h"
+#include "engine/widgets/WidgetManager.h"
 #include "tests/engine/shell/AppTestSupport.h"
 
 namespace Kelm {

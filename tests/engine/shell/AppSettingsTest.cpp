@@ -2,12 +2,12 @@
 // errors.
 #include <gtest/gtest.h>
 
-#include "engine/adventure/CurrentProfile.h"
+#include "engine/resources/CurrentProfile.h"
 #include "engine/resources/PlayerProfile.h"
-#include "engine/shell/Widget.h"
-#include "engine/shell/WidgetManager.h"
+#include "engine/widgets/Widget.h"
+#include "engine/widgets/WidgetManager.h"
 #include "tests/engine/shell/AppTestSupport.h"
-#include "tests/engine/shell/ShellFakes.h"
+#include "tests/support/ShellFakes.h"
 
 namespace Kelm {
 namespace {

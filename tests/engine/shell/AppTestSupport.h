@@ -11,17 +11,17 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "engine/platform/Files.h"
+#include "engine/io/Files.h"
 #include "engine/resources/ProfileManager.h"
 #include "engine/resources/ResourceManager.h"
-#include "engine/shell/ICursorManager.h"
-#include "engine/shell/InputManager.h"
+#include "engine/widgets/ICursorManager.h"
+#include "engine/widgets/InputManager.h"
 #include "engine/shell/KelmAppBase.h"
-#include "engine/shell/OSServices.h"
-#include "engine/shell/ZoomManager.h"
+#include "engine/core/OSServices.h"
+#include "engine/widgets/ZoomManager.h"
 #include "engine/sound/SilentSound.h"
-#include "tests/engine/renderers/RecordingRenderer.h"
-#include "tests/engine/resources/TestFiles.h"
+#include "tests/support/RecordingRenderer.h"
+#include "tests/support/TestFiles.h"
 
 namespace Kelm {
 namespace test {

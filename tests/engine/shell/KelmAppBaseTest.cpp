@@ -4,12 +4,12 @@
 
 #include <boost/make_shared.hpp>
 
-#include "engine/resources/PakInterface.h"
-#include "engine/resources/PakWriter.h"
-#include "engine/shell/OSServices.h"
+#include "engine/io/PakInterface.h"
+#include "engine/io/PakWriter.h"
+#include "engine/core/OSServices.h"
 #include "engine/shell/System.h"
-#include "engine/shell/TextUtils.h"
-#include "tests/engine/resources/TestFiles.h"
+#include "engine/core/TextUtils.h"
+#include "tests/support/TestFiles.h"
 
 namespace Kelm {
 namespace {
@@ -138,6 +138,15 @@ TEST(TextTable, LoadPropertiesRequiredAndOptional) {
                   (root / "bad.xml").string() + "'\n");
     EXPECT_EQ(app.Table().count("C"), 1u);
     EXPECT_EQ(app.Table().count("D"), 0u);
+
+    // A required table that parses but holds no row (a layout the reader does not
+    // know) fails; an optional one is only empty.
+    WriteBytes(root / "empty.xml", "<Workbook><Worksheet><Sheet><Row/></Sheet></Worksheet></Workbook>");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(app.LoadProperties((root / "empty.xml").string(), false));
+    EXPECT_FALSE(app.LoadProperties((root / "empty.xml").string(), true));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "KelmAppBase: PropertiesParser::No text rows in File '" + (root / "empty.xml").string() + "'\n");
 }
 
 // Each case: the archives present (relative to a folder "bin" that is the current

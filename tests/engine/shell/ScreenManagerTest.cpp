@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/shell/ShellFakes.h"
+#include "tests/support/ShellFakes.h"
 
 namespace Kelm {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <cstdlib>
 
-#include "engine/platform/Files.h"
+#include "engine/io/Files.h"
 #include "engine/shell/IMainLoop.h"
-#include "engine/shell/TextUtils.h"
+#include "engine/core/TextUtils.h"
 #include "tests/engine/shell/AppTestSupport.h"
 
 namespace Kelm {

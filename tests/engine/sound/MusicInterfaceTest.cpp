@@ -8,7 +8,7 @@
 #include <cmath>
 #include <set>
 
-#include "engine/shell/TextUtils.h"
+#include "engine/core/TextUtils.h"
 #include "tests/engine/sound/SoundTestSupport.h"
 
 namespace Kelm {
@@ -181,6 +181,37 @@ TEST(MusicSets, StoppingASetEndsItWithOrWithoutAFade) {
     }
 }
 
+TEST(MusicSets, FadeOutAllEndsEveryTrackAndTheSet) {
+    // The game's form with and without a fade, and the old form with no time.
+    enum Form { kAtOnce, kFaded, kZeroTime };
+    for (Form form : {kAtOnce, kFaded, kZeroTime}) {
+        SCOPED_TRACE(form);
+        FakeMusic music;
+        LoadList(music, Set("S", Track("A_10") + Track("B_10")));
+        const int loose = music.LoadTrack("C_10");
+        music.PlayMusicSet("S");
+        music.Run(3.0f);
+        music.PlayMusic(loose, 0, false);
+        const int entry = music.GetCurrentTrackId();
+        if (form == kAtOnce) music.FadeOutAll(false);
+        if (form == kFaded) music.FadeOutAll(true);
+        if (form == kZeroTime) music.FadeOutAll(true, 0.0);
+        if (form == kFaded) {
+            EXPECT_TRUE(music.Source(entry)->playing);
+            EXPECT_TRUE(music.Source(loose)->playing);
+            music.Run(1.0f);
+            EXPECT_NEAR(music.FindTrack(loose)->volume, 0.5f, 0.03f);
+            music.Run(1.1f);
+        }
+        EXPECT_FALSE(music.Source(entry)->playing);
+        EXPECT_FALSE(music.Source(loose)->playing);
+        EXPECT_EQ(music.Source(loose)->position, 0);
+        EXPECT_EQ(music.GetCurrentTrackId(), -1);
+        music.Run(20.0f);
+        for (const auto& s : music.sources) EXPECT_FALSE(s.second->playing) << s.first;
+    }
+}
+
 TEST(MusicTracks, FadesAndVolumes) {
     FakeMusic music;
     const int id = music.LoadTrack("T_10");
@@ -206,8 +237,6 @@ TEST(MusicTracks, FadesAndVolumes) {
     EXPECT_FLOAT_EQ(music.FindTrack(id)->volume, 1.0f);
     // Fading to 0.5 from 1: 0.5 / 1 per second downwards.
     music.SetSongVolume(id, 1.0f);
-    music.FindTrack(id);
-    music.FadeOut(id, true, 0.0);  // clears the fade-to mode
     music.FadeTo(id, 0.5f, 1.0f);
     music.Run(0.5f);
     EXPECT_NEAR(music.FindTrack(id)->volume, 0.75f, 0.03f);

@@ -8,9 +8,9 @@
 
 #include <cstring>
 
-#include "engine/platform/FileTimes.h"
-#include "engine/resources/PakInterface.h"
-#include "engine/resources/PakWriter.h"
+#include "engine/io/FileTimes.h"
+#include "engine/io/PakInterface.h"
+#include "engine/io/PakWriter.h"
 #include "tests/engine/sound/SoundTestSupport.h"
 
 namespace Kelm {

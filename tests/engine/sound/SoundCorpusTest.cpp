@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "tests/engine/resources/TestFiles.h"
+#include "tests/support/TestFiles.h"
 #include "tests/fuzz/SoundFileEntries.h"
 
 namespace Kelm {

@@ -12,10 +12,11 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "engine/resources/PakInterface.h"
+#include "engine/io/PakInterface.h"
 #include "engine/sound/MusicInterface.h"
 #include "engine/sound/MusicSource.h"
-#include "tests/engine/resources/TestFiles.h"
+#include "engine/scene/MusicListReader.h"
+#include "tests/support/TestFiles.h"
 
 namespace Kelm {
 namespace soundtest {
@@ -104,10 +105,12 @@ public:
 
 // A music player whose tracks are fake sources at 100 samples per second: an id
 // ending in "_N" lasts N seconds, any other one second; ids starting with
-// "MISSING" name no music. The frame time is what the test last stepped by.
+// "MISSING" name no music. The frame time is what the test last stepped by. Music
+// lists are read as the application has them read (scene files).
 class FakeMusic : public MusicInterface {
 public:
     FakeMusic() {
+        SetMusicListReader(&ReadMusicListScene);
         SetResourceLookup(&Lookup);
         SetFrameTimeSource(FrameTime{this});
     }

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/resources/PakInterface.h"
-#include "engine/resources/PakWriter.h"
+#include "engine/io/PakInterface.h"
+#include "engine/io/PakWriter.h"
 #include "tests/engine/sound/SoundTestSupport.h"
 
 namespace Kelm {

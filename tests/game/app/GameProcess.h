@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/platform/Files.h"
+#include "engine/io/Files.h"
 #include "engine/resources/ProfileManager.h"
 
 extern char** environ;

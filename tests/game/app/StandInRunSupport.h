@@ -15,23 +15,24 @@
 #include <thread>
 #include <typeinfo>
 
-#include "engine/platform/Files.h"
-#include "engine/platform/OpenAlDevice.h"
-#include "engine/platform/OpenAlMusicInterface.h"
-#include "engine/platform/OpenAlSoundManager.h"
-#include "engine/platform/RendererFactory.h"
-#include "engine/platform/SdlCursorManager.h"
-#include "engine/platform/SdlInputManager.h"
-#include "engine/platform/SdlMainLoop.h"
-#include "engine/platform/SdlServices.h"
-#include "engine/renderers/NullRenderer.h"
-#include "engine/renderers/Renderer.h"
+#include "engine/io/Files.h"
+#include "engine/platform/openal/OpenAlDevice.h"
+#include "engine/platform/openal/OpenAlMusicInterface.h"
+#include "engine/platform/openal/OpenAlSoundManager.h"
+#include "engine/platform/sdl/RendererFactory.h"
+#include "engine/platform/sdl/SdlCursorManager.h"
+#include "engine/platform/sdl/SdlInputManager.h"
+#include "engine/platform/sdl/SdlMainLoop.h"
+#include "engine/platform/sdl/SdlServices.h"
+#include "engine/renderers/null/NullRenderer.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/animation/ParticleSystem.h"
 #include "engine/resources/ProfileManager.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/shell/System.h"
-#include "engine/shell/ZoomManager.h"
+#include "engine/widgets/ZoomManager.h"
 #include "game/app/StandInApplication.h"
-#include "tests/engine/resources/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 namespace Kelm {
 namespace test {
@@ -56,6 +57,7 @@ protected:
         system.mCursorManager.reset(new SdlCursorManager);
         system.mZoomManager.reset(new ZoomManager);
         system.mResourceManager.reset(new ResourceManager);
+        system.mResourceManager->SetParticleLoader(CreateParticleLoader());
         system.mRenderer = CreateRendererGl();
         if (!system.mRenderer) GTEST_SKIP() << "no OpenGL renderer";
         std::string error;

@@ -1,0 +1,184 @@
+#include "engine/core/StringUtils.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/core/TextUtils.h"
+
+namespace Kelm {
+
+namespace {
+constexpr size_t kFormatBufferSize = 2048;
+constexpr int kFormatBuffers = 4;
+
+bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+}  // namespace
+
+std::string FormatString(const char* format, ...) {
+    // Rotating buffers, one set per thread: results are copies, so the rotation
+    // only keeps recent texts intact for callers that peek at the buffers.
+    thread_local char buffers[kFormatBuffers][kFormatBufferSize];
+    thread_local int index = 0;
+    index = (index + 1) % kFormatBuffers;
+    char* buffer = buffers[index];
+    va_list args;
+    va_start(args, format);
+    const int r = std::vsnprintf(buffer, kFormatBufferSize, format, args);
+    va_end(args);
+    if (r < 0) buffer[0] = '\0';
+    return std::string(buffer);
+}
+
+bool StringToBool(const std::string& text, bool& out, bool defaultValue) {
+    if (CompareNoCase(text.c_str(), "true") == 0 || text == "1") {
+        out = true;
+        return true;
+    }
+    if (CompareNoCase(text.c_str(), "false") == 0 || text == "0") {
+        out = false;
+        return true;
+    }
+    out = defaultValue;
+    return false;
+}
+
+bool ParseHexInt(const std::string& text, int& out) {
+    if (text.size() < 2 || text[0] != '0' || text[1] != 'x') return false;
+    uint32_t value = 0;
+    for (size_t i = 2; i < text.size(); ++i) {
+        const char c = text[i];
+        uint32_t digit;
+        if (c >= '0' && c <= '9') digit = static_cast<uint32_t>(c - '0');
+        else if (c >= 'a' && c <= 'f') digit = static_cast<uint32_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F') digit = static_cast<uint32_t>(c - 'A' + 10);
+        else break;
+        value = value * 16 + digit;
+    }
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool StringToInt(const std::string& text, int& out, int defaultValue) {
+    if (ParseHexInt(text, out)) return true;
+    size_t i = 0;
+    while (i < text.size() && IsCSpace(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    // Accumulate with a ceiling so that any number of digits cannot overflow.
+    int64_t value = 0;
+    bool outOfRange = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > 2147483648LL) {
+            outOfRange = true;
+            value = 2147483648LL;
+        }
+    }
+    if (negative) value = -value;
+    if (outOfRange || value > INT32_MAX || value < INT32_MIN) {
+        out = defaultValue;
+        return false;
+    }
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool StringToFloat(const std::string& text, float& out, float defaultValue) {
+    size_t i = 0;
+    while (i < text.size() && IsCSpace(text[i])) ++i;
+    if (i < text.size() && text[i] == '+' && !(i + 1 < text.size() && text[i + 1] == '-')) ++i;
+    const char* first = text.data() + i;
+    const char* last = text.data() + text.size();
+    double value = 0.0;
+    std::from_chars_result r;
+    // strtod also reads hexadecimal floats.
+    const bool negative = first < last && *first == '-';
+    const char* digits = first + (negative ? 1 : 0);
+    if (last - digits > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        r = std::from_chars(digits + 2, last, value, std::chars_format::hex);
+        if (r.ec == std::errc::invalid_argument) {
+            value = 0.0;  // "0x" alone reads as the 0 before it
+            r.ec = std::errc();
+        }
+        if (negative) value = -value;
+    } else {
+        r = std::from_chars(first, last, value);
+        if (r.ec == std::errc::invalid_argument) {
+            out = 0.0f;
+            return true;
+        }
+    }
+    if (r.ec == std::errc::result_out_of_range) {
+        out = defaultValue;
+        return false;
+    }
+    out = static_cast<float>(value);
+    return true;
+}
+
+void SplitAtAnyOf(const std::string& text, const std::string& delimiters, std::vector<std::string>& out) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+        pos = text.find_first_not_of(delimiters, pos);
+        if (pos == std::string::npos) break;
+        const size_t end = text.find_first_of(delimiters, pos);
+        out.push_back(text.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+        if (end == std::string::npos) break;
+        pos = end;
+    }
+}
+
+std::string& SimplifyPath(std::string& path) {
+    if (path.find("./") == std::string::npos && path.find(".\\") == std::string::npos) return path;
+    std::vector<std::string> pieces;
+    SplitAtAnyOf(path, "\\/", pieces);
+    std::vector<std::string> kept;
+    for (const std::string& piece : pieces) {
+        if (piece == ".") continue;
+        if (piece == ".." && !kept.empty() && kept.back() != "..") {
+            kept.pop_back();
+            continue;
+        }
+        kept.push_back(piece);
+    }
+    path.clear();
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (i) path += '\\';
+        path += kept[i];
+    }
+    return path;
+}
+
+void FitRectToAspect(double& x, double& y, double& width, double& height, float aspect, bool extend) {
+    const float c = static_cast<float>(width);
+    const float d = static_cast<float>(height);
+    const float r = c / d;
+    const bool wider = aspect > r + 0.01f;
+    const bool narrower = aspect < r - 0.01f;
+    if (extend) {
+        if (wider) {
+            const double newWidth = static_cast<double>(d) * aspect;
+            x -= (newWidth - c) * 0.5;
+            width = newWidth;
+        } else if (narrower) {
+            const double newHeight = width / aspect;
+            y -= (newHeight - d) * 0.5;
+            height = newHeight;
+        }
+    } else {
+        if (wider) {
+            const double newHeight = c / aspect;
+            y += (d - newHeight) * 0.5;
+            height = newHeight;
+        } else if (narrower) {
+            const double newWidth = static_cast<double>(aspect) * height;
+            x += (c - newWidth) * 0.5;
+            width = newWidth;
+        }
+    }
+}
+
+}  // namespace Kelm

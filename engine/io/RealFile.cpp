@@ -1,0 +1,213 @@
+#include "engine/io/RealFile.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/TextUtils.h"
+
+namespace Kelm {
+
+namespace {
+
+// One folder's names, valid while the folder's inode and modification time stay the same.
+struct Listing {
+    dev_t device = 0;
+    ino_t inode = 0;
+    struct timespec modified = {0, 0};
+    // Folder times tick coarsely: a listing read within a second of the folder's
+    // last change may miss a name added in the same tick, so a miss re-reads it.
+    bool recent = true;
+    std::vector<std::string> names;  // sorted, so that a choice among case twins is stable
+};
+
+std::mutex& ListingMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::unordered_map<std::string, Listing>& Listings() {
+    static std::unordered_map<std::string, Listing> listings;
+    return listings;
+}
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+void ReadListing(const std::string& folder, const struct stat& st, Listing& listing) {
+    listing.names.clear();
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const struct dirent* entry = ::readdir(dir)) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                listing.names.emplace_back(entry->d_name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(listing.names.begin(), listing.names.end());
+    listing.device = st.st_dev;
+    listing.inode = st.st_ino;
+    listing.modified = st.st_mtim;
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    listing.recent = now.tv_sec - st.st_mtim.tv_sec < 2;
+}
+
+std::string Match(const Listing& listing, const std::string& name) {
+    for (const std::string& candidate : listing.names) {
+        if (CompareNoCase(candidate, name) == 0) return candidate;
+    }
+    return std::string();
+}
+
+// The entry of folder whose name equals name without regard to case; empty when none.
+std::string FindNoCase(const std::string& folder, const std::string& name) {
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::string();
+
+    std::lock_guard<std::mutex> lock(ListingMutex());
+    Listing& listing = Listings()[folder];
+    const bool stale =
+        listing.device != st.st_dev || listing.inode != st.st_ino || !SameTime(listing.modified, st.st_mtim);
+    if (stale) ReadListing(folder, st, listing);
+    std::string match = Match(listing, name);
+    if (match.empty() && !stale && listing.recent) {
+        ReadListing(folder, st, listing);
+        match = Match(listing, name);
+    }
+    return match;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string Slashes(const std::string& path) {
+    std::string r(path);
+    std::replace(r.begin(), r.end(), '\\', '/');
+    return r;
+}
+
+// A read-only stream over a file's bytes with every carriage return removed.
+struct TextCookie {
+    std::vector<char> bytes;
+    size_t position = 0;
+};
+
+ssize_t TextRead(void* cookie, char* buffer, size_t size) {
+    TextCookie* c = static_cast<TextCookie*>(cookie);
+    if (c->position >= c->bytes.size()) return 0;
+    const size_t n = std::min(size, c->bytes.size() - c->position);
+    std::memcpy(buffer, c->bytes.data() + c->position, n);
+    c->position += n;
+    return static_cast<ssize_t>(n);
+}
+
+int TextSeek(void* cookie, off64_t* offset, int whence) {
+    TextCookie* c = static_cast<TextCookie*>(cookie);
+    off64_t base = 0;
+    if (whence == SEEK_CUR) base = static_cast<off64_t>(c->position);
+    else if (whence == SEEK_END) base = static_cast<off64_t>(c->bytes.size());
+    else if (whence != SEEK_SET) return -1;
+    const off64_t target = base + *offset;
+    if (target < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    c->position = static_cast<size_t>(target);
+    *offset = target;
+    return 0;
+}
+
+int TextClose(void* cookie) {
+    delete static_cast<TextCookie*>(cookie);
+    return 0;
+}
+
+FILE* WrapWithoutCarriageReturns(FILE* file) {
+    TextCookie* cookie = new TextCookie;
+    char chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        for (size_t i = 0; i < n; ++i) {
+            if (chunk[i] != '\r') cookie->bytes.push_back(chunk[i]);
+        }
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        delete cookie;
+        return nullptr;
+    }
+    cookie_io_functions_t functions = {TextRead, nullptr, TextSeek, TextClose};
+    FILE* wrapped = ::fopencookie(cookie, "r", functions);
+    if (!wrapped) delete cookie;
+    return wrapped;
+}
+
+}  // namespace
+
+std::string ResolveRealPath(const std::string& path, bool allowMissingLast) {
+    const std::string p = Slashes(path);
+    if (p.empty()) return std::string();
+    if (Exists(p)) return p;
+
+    std::string resolved = p[0] == '/' ? "/" : "";
+    size_t i = 0;
+    while (i < p.size()) {
+        while (i < p.size() && p[i] == '/') ++i;
+        if (i >= p.size()) break;
+        size_t end = p.find('/', i);
+        if (end == std::string::npos) end = p.size();
+        const std::string component = p.substr(i, end - i);
+        const bool last = p.find_first_not_of('/', end) == std::string::npos;
+        i = end;
+
+        std::string joined = resolved + component;
+        if (component != "." && component != ".." && !Exists(joined)) {
+            const std::string match = FindNoCase(resolved.empty() ? "." : resolved, component);
+            if (!match.empty()) joined = resolved + match;
+            else if (!(last && allowMissingLast)) return std::string();
+        }
+        resolved = joined;
+        if (!last) resolved += '/';
+    }
+    return resolved;
+}
+
+FILE* OpenRealFile(const std::string& path, const std::string& mode) {
+    if (path.empty() || mode.empty()) return nullptr;
+    std::string cleanMode;
+    for (char c : mode) {
+        if (c != 't') cleanMode += c;
+    }
+    const bool reading = cleanMode[0] == 'r';
+    const bool textRead = reading && cleanMode.find('b') == std::string::npos && cleanMode.find('+') == std::string::npos;
+
+    const std::string exact = Slashes(path);
+    FILE* file = nullptr;
+    if (reading) {
+        file = std::fopen(exact.c_str(), cleanMode.c_str());
+        if (!file && (errno == ENOENT || errno == ENOTDIR)) {
+            const std::string resolved = ResolveRealPath(exact);
+            if (!resolved.empty() && resolved != exact) file = std::fopen(resolved.c_str(), cleanMode.c_str());
+        }
+    } else {
+        // Writing goes to the file that a reader of the same name would find, so a
+        // settings file written as "Settings.xml" replaces an existing "settings.xml".
+        const std::string resolved = ResolveRealPath(exact, true);
+        file = std::fopen((resolved.empty() ? exact : resolved).c_str(), cleanMode.c_str());
+    }
+    if (file && textRead) file = WrapWithoutCarriageReturns(file);
+    return file;
+}
+
+}  // namespace Kelm

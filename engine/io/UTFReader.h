@@ -1,0 +1,110 @@
+#pragma once
+// The character reader for text data files: copies a whole file into memory and
+// serves raw bytes (tags, attributes) and decoded characters (UTF-8, UTF-16 or
+// single bytes, delivered as UTF-16 code units) over the copy.
+//
+// Encodings: 0 or 2 UTF-8, 1 single bytes (80..FF become FF80..FFFF), 3, 4 or 5
+// UTF-16 (byte order from the data); any other value fails every character read.
+// The copy is writable (the XML parser ends names and values inside it) and is
+// always followed by one zero byte that no read reaches.
+#include <memory>
+#include <string>
+
+namespace Kelm {
+
+struct PakFileHandle;
+
+class UTFReader {
+public:
+    enum { kUtf8 = 0, kSingleByte = 1, kUtf8Bom = 2, kUtf16 = 3, kUtf16Le = 4, kUtf16Be = 5 };
+
+    UTFReader();
+    UTFReader(PakFileHandle* file, int encoding);
+    UTFReader(const UTFReader&) = delete;
+    UTFReader& operator=(const UTFReader&) = delete;
+
+    // Frees an earlier copy, attaches the file (not owned, never closed here) and
+    // lets a byte-order mark choose the encoding.
+    void SetFile(PakFileHandle* file, int encoding);
+    // Sets the encoding from a byte-order mark at the file's start; true when one
+    // was found. The file position is kept.
+    bool DetectEncoding();
+    void SetEncoding(int encoding) { mEncoding = encoding; }
+    int GetEncoding() const { return mEncoding; }
+    // Copies the whole attached file into memory and detaches it. True when a copy
+    // exists afterwards (an empty file gives an empty copy).
+    bool LoadIntoMemory();
+
+    // Copies up to elementSize * count bytes; returns the bytes copied (without a
+    // copy: PakFRead's element count).
+    int ReadBytes(void* destination, int elementSize, int count);
+    // As the file layer seeks an archive entry: origin 2 counts back from the end;
+    // the position is clamped to the copy.
+    int Seek(int offset, int origin);
+    int GetPosition() const { return mPosition; }
+    int GetSize() const { return mSize; }
+    char* GetBuffer() { return mBuffer.get(); }
+    const char* GetBuffer() const { return mBuffer.get(); }
+    // Stores the byte when the index lies inside the copy; returns the index.
+    int SetByte(int index, char value);
+
+    // Consumes exactly a byte-order mark (EF BB BF, FF FE or FE FF) at the position.
+    void SkipBOM();
+    bool ReadByte(unsigned char& byte, bool& error);
+    // One character by the encoding. False at the end of the input (error false)
+    // or on a malformed sequence (error true; the UTF-8 read tells them apart).
+    bool ReadChar(wchar_t& character, bool& error);
+
+    // Raw-byte scanners; each returns false when the input ends first.
+    bool SkipPastByte(char byte);
+    bool SkipToAnyOfBytes(const std::string& set, char& found);
+    // The first byte not in the set is consumed and returned.
+    bool SkipWhileAnyOfBytes(const std::string& set, char& found);
+    // A byte that breaks a partial match is not tried again as a new start.
+    bool SkipPastBytes(const std::string& text);
+
+    // Character scanners, through ReadChar.
+    bool SkipPast(wchar_t character);
+    bool SkipToAnyOf(const std::wstring& set, wchar_t& found);
+    bool SkipWhileAnyOf(const std::wstring& set, wchar_t& found);
+    bool SkipPastString(const std::wstring& text);
+    // Appends characters until one of the set is read (returned, not appended).
+    bool ReadUntilAnyOf(std::wstring& text, wchar_t& found, const std::wstring& set);
+
+private:
+    void SkipBOMAtStart() {
+        if (mAtStart) {
+            SkipBOM();
+            mAtStart = false;
+        }
+    }
+    // A byte table for the set, cached for the few sets a parser uses in turn.
+    const bool* TableFor(const std::string& set);
+    bool ReadUtf8(wchar_t& character, bool& error);
+    bool ReadUtf16(wchar_t& character);
+
+    PakFileHandle* mFile = nullptr;
+    int mSize = 0;
+    std::unique_ptr<char[]> mBuffer;
+    int mPosition = 0;
+    bool mAtStart = true;
+    bool mSwapBytes = false;
+    // The second half of a UTF-16 surrogate pair, delivered by the next read.
+    wchar_t mPendingLow = 0;
+    int mEncoding = kUtf8;
+
+    struct ByteTable {
+        std::string set;
+        bool member[256];
+    };
+    ByteTable mTables[4];
+    int mTableCount = 0;
+    int mNextTable = 0;
+};
+
+// The escapes of text-table texts: "\\" becomes "\", "\n" or "\N" a line feed,
+// and two spaces one. A character moved into place by a change is not judged
+// itself, so three spaces keep two.
+void UnescapeWideText(std::wstring& text);
+
+}  // namespace Kelm

@@ -1,0 +1,123 @@
+#pragma once
+// The main loop on SDL: owns the program's window and drives every frame. SDL
+// events become the queued window messages of engine/platform/sdl/SdlWindowEvents.h,
+// drained once per frame on the main thread before the update; only focus changes
+// are acted on at once. Also the window placement (pure functions), the
+// single-instance hand-over, Alt+Enter, and the termination signals, which quit
+// on the main thread.
+#include <cstdint>
+#include <string>
+
+#include <boost/shared_ptr.hpp>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Rect.h"
+#include "engine/platform/sdl/SdlWindowEvents.h"
+#include "engine/platform/sdl/SingleInstance.h"
+#include "engine/shell/IMainLoop.h"
+
+struct SDL_Window;
+
+namespace Kelm {
+
+class ICursorManager;
+class InputManager;
+class KelmAppBase;
+
+// ---- Window placement ----
+
+// The window manager's frame around the client area, in pixels.
+struct WindowFrame {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// True when a window of the logical size with its frame does not fit the
+// desktop's work area (right edge and bottom compared strictly), or the desktop is
+// not larger than the logical screen.
+bool MustRunFullScreen(int width, int height, const TRect<int>& workArea, int desktopWidth, int desktopHeight,
+                       const WindowFrame& frame = WindowFrame());
+// Where the client area of a windowed window of that size goes: the framed window
+// centred horizontally and 38.2 % down the free height when preferredX is -1;
+// otherwise at the preferred point, kept at least 4 pixels inside the work area.
+TPoint<int> PlaceWindow(int width, int height, const TRect<int>& workArea, int preferredX, int preferredY,
+                        const WindowFrame& frame = WindowFrame());
+
+// ---- Termination signals ----
+
+// SIGTERM, SIGINT and SIGHUP only set a flag; the loop quits on the main thread.
+void InstallTerminationHandlers();
+// True once after a termination signal arrived.
+bool TakeTerminationRequest();
+
+class SdlMainLoop : public IMainLoop {
+public:
+    SdlMainLoop();
+    ~SdlMainLoop() override;
+
+    void Init() override;
+    void Run() override;
+    void Shutdown() override;
+    bool IsFullScreen() override { return !mWindowed; }
+
+    // One frame; false ends the loop.
+    bool Step();
+    // Switches the window mode (windowed only when the desktop allows it).
+    void SetWindowed(bool wantWindowed);
+    SDL_Window* GetWindow() const { return mWindow; }
+
+private:
+    void ReadWindowSettings(bool& wantWindowed);
+    void GuardSingleInstance();
+    void CreateMainWindow();
+    void InitRenderer();
+    void SetUpZoom();
+    void ShowMainWindow();
+    void PumpEvents();
+    void QueueMessage(const QueuedMessage& message);
+    void HandleImmediate(const QueuedMessage& message);
+    void ProcessQueuedMessages();
+    void OnNotify();
+    void PaceFrame();
+    TRect<int> WorkArea() const;
+    bool ComputeMustRunFullScreen() const;
+    void LogicalSize(int& width, int& height) const;
+    // Sizes the zoom manager and the renderer's viewport to the window's real
+    // client area, when it differs from what they were given.
+    void ApplyClientSize(int width, int height);
+    void ApplyWindowClientSize();
+    // The frame the window manager put around a windowed window, once it is known;
+    // a window that no longer fits with it makes the game run full screen.
+    void CheckWindowFrame();
+    // The window's real focus; a display without keyboard focus (offscreen) counts
+    // its window as focused.
+    bool WindowHasFocus() const;
+
+    SDL_Window* mWindow = nullptr;
+    int mDesktopWidth = 0;
+    int mDesktopHeight = 0;
+    int mDesktopBitsPerPixel = 0;
+    int mClientWidth = 0;   // what the zoom manager and the viewport were last given
+    int mClientHeight = 0;
+    bool mActive = true;
+    bool mWindowed = false;
+    bool mMinimized = false;      // from the queued size messages
+    bool mMinimizedNow = false;   // as soon as a size message is queued
+    bool mMustRunFullScreen = false;
+    int mPreferredX = -1;
+    int mPreferredY = -1;
+    WindowFrame mFrame;
+    // The window settings are written back only once they were read (and this
+    // copy is the one that runs).
+    bool mWindowSettingsRead = false;
+    SingleInstanceGuard mGuard;
+    MessageQueue mQueue;
+    SdlEventTranslator mTranslator;
+    uint32_t mTimerEventType = 0;
+    int mTimer = 0;
+    uint32_t mFrameStart = 0;
+    boost::shared_ptr<KelmAppBase> mApplication;
+    boost::shared_ptr<ICursorManager> mCursorManager;
+    boost::shared_ptr<InputManager> mInputManager;
+};
+
+}  // namespace Kelm

@@ -1,0 +1,116 @@
+#include "engine/platform/sdl/SdlServices.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+#include "engine/core/Threads.h"
+#include "engine/io/Files.h"
+#include "engine/shell/KelmAppBase.h"
+#include "engine/shell/System.h"
+#include "engine/core/TextUtils.h"
+
+namespace Kelm {
+
+uint32_t GetMillisecondClock() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+// Linux timers already have millisecond resolution.
+void SetTimerResolution() {}
+void ResetTimerResolution() {}
+
+int ShowMessageBox(SDL_Window* window, const std::string& text, const std::string& caption, unsigned type) {
+    std::cerr << caption << ": " << text << "\n";
+    Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
+    if (type & 0x10) flags = SDL_MESSAGEBOX_ERROR;          // MB_ICONERROR
+    else if (type & 0x30) flags = SDL_MESSAGEBOX_WARNING;   // MB_ICONWARNING
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return 0;
+    return SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), window) == 0 ? 1 : 0;  // IDOK
+}
+
+bool IsOpenableUrl(const std::string& url) {
+    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) return false;
+    for (unsigned char c : url)
+        if (c < 0x20 || c == 0x7F) return false;
+    return true;
+}
+
+bool OpenURL(const std::string& url) {
+    if (!IsOpenableUrl(url)) {
+        std::cerr << "SdlServices: refusing to open an address that is not http or https\n";
+        return false;
+    }
+    return SDL_OpenURL(url.c_str()) == 0;
+}
+
+SdlServices::SdlServices() = default;
+
+uint32_t SdlServices::GetMilliseconds() { return GetMillisecondClock(); }
+
+int SdlServices::GetDesktopWidth() {
+    SDL_DisplayMode mode;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetDesktopDisplayMode(0, &mode) != 0) return 1024;
+    return mode.w;
+}
+
+int SdlServices::GetDesktopHeight() {
+    SDL_DisplayMode mode;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetDesktopDisplayMode(0, &mode) != 0) return 768;
+    return mode.h;
+}
+
+std::wstring SdlServices::GetClipboardText() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_HasClipboardText()) return std::wstring();
+    char* text = SDL_GetClipboardText();
+    if (!text) return std::wstring();
+    std::wstring result = Utf8ToWide(text);
+    SDL_free(text);
+    return result;
+}
+
+bool SdlServices::SetClipboardText(const std::string& text) {
+    // Narrow text here is bytes widened one by one (Latin-1); the clipboard wants UTF-8.
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+    return SDL_SetClipboardText(WideToUtf8(WidenString(text)).c_str()) == 0;
+}
+
+void SdlServices::Sleep(int milliseconds) { SleepMs(milliseconds); }
+
+bool SdlServices::IsLoadingInProgress() {
+    const boost::shared_ptr<KelmAppBase> app = GetApp();
+    return app && app->IsLoading();
+}
+
+int SdlServices::ShowMessage(const std::string& text) { return ShowMessageBox(mWindow, text, "2D Game Message", 0); }
+
+std::string SdlServices::GetLocaleName() {
+    if (mLocaleName.empty()) {
+        const char* name = std::setlocale(LC_ALL, "");
+        mLocaleName = name ? name : "C";
+        std::setlocale(LC_ALL, "C");
+    }
+    return mLocaleName;
+}
+
+bool SdlServices::GetEnvironmentVariable(const std::string& name, std::string& out) {
+    const char* value = std::getenv(name.c_str());
+    if (!value) {
+        out.clear();
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+int SdlServices::GetProcessId() { return static_cast<int>(::getpid()); }
+
+std::wstring SdlServices::GetExecutablePath() { return GetExecutableFilePath(); }
+
+}  // namespace Kelm

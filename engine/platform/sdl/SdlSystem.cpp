@@ -1,0 +1,101 @@
+#include "engine/platform/sdl/SdlSystem.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "engine/platform/openal/OpenAlDevice.h"
+#include "engine/platform/openal/OpenAlMusicInterface.h"
+#include "engine/platform/openal/OpenAlSoundManager.h"
+#include "engine/platform/sdl/RendererFactory.h"
+#include "engine/platform/sdl/SdlCursorManager.h"
+#include "engine/platform/sdl/SdlInputManager.h"
+#include "engine/platform/sdl/SdlMainLoop.h"
+#include "engine/platform/sdl/SdlServices.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/sound/SilentSound.h"
+
+namespace Kelm {
+
+SdlSystem::~SdlSystem() {
+    // Virtual calls do not reach this class from the base destructor.
+    if (mMainLoop) SdlSystem::Shutdown();
+}
+
+void SdlSystem::InitPlatform() {
+    InstallTerminationHandlers();
+    // SDL would turn the signals into window-close requests, which the game may
+    // answer with a question.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+
+    mOSServices.reset(new SdlServices);
+    mInputManager.reset(new SdlInputManager);
+    mCursorManager.reset(new SdlCursorManager);
+    mMainLoop.reset(new SdlMainLoop);
+    std::string audioError;
+    const boost::shared_ptr<OpenAlDevice> audio = GetAudioDevice(&audioError);
+    if (audio) {
+        mMusicInterface.reset(new OpenAlMusicInterface(audio));
+        mSoundManager.reset(new OpenAlSoundManager(audio));
+    } else {
+        std::fprintf(stderr, "Sound: %s; the game runs silent\n", audioError.c_str());
+        mMusicInterface.reset(new SilentMusicInterface);
+        mSoundManager.reset(new SilentSoundManager);
+    }
+
+    const std::string commandLine =
+        mArgumentCount >= 1 && mArguments != nullptr && mArguments[0] != nullptr ? mArguments[0] : "";
+    mRenderer = CreateRenderer(ParseRendererChoice(commandLine));
+}
+
+void SdlSystem::Shutdown() {
+    System::Shutdown();
+    // Last: the renderer may still have needed SDL to shut down.
+    if (SDL_WasInit(0) != 0) SDL_Quit();
+}
+
+System& GetSystemSingleton() {
+    static SdlSystem system;
+    static const bool installed = (System::SetInstance(&system), true);
+    (void)installed;
+    return system;
+}
+
+namespace {
+
+int StopWithError(System& system, const std::string& text) {
+    SDL_Window* window = nullptr;
+    if (const SdlServices* services = dynamic_cast<const SdlServices*>(system.mOSServices.get()))
+        window = services->GetMainWindow();
+    ShowMessageBox(window, "The game had to stop: " + text, "ERROR", 0x10);
+    try {
+        system.Shutdown();
+    } catch (...) {
+        // The message above is what matters now.
+    }
+    return 1;
+}
+
+}  // namespace
+
+int RunSystemMain(int count, const char* const* arguments, int profileNumber) {
+    System& system = GetSystemSingleton();
+    try {
+        return system.Run(count, arguments, profileNumber);
+    } catch (const ExitRequest& request) {
+        system.Shutdown();
+        return request.exitCode;
+    } catch (const std::exception& error) {
+        return StopWithError(system, error.what());
+    } catch (const std::string& error) {
+        return StopWithError(system, error);
+    } catch (const char* error) {
+        return StopWithError(system, error != nullptr ? error : "unknown error");
+    } catch (...) {
+        return StopWithError(system, "unknown error");
+    }
+}
+
+}  // namespace Kelm

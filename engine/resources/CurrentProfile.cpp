@@ -1,0 +1,54 @@
+#include "engine/resources/CurrentProfile.h"
+
+#include "engine/resources/PlayerProfile.h"
+#include "engine/resources/ProfileManager.h"
+#include "engine/core/Services.h"
+
+namespace Kelm {
+
+namespace {
+
+boost::shared_ptr<PlayerProfile>& CurrentProfile() {
+    static boost::shared_ptr<PlayerProfile> profile;
+    return profile;
+}
+
+CurrentProfileHooks& Hooks() {
+    static CurrentProfileHooks hooks;
+    return hooks;
+}
+
+}  // namespace
+
+void SetCurrentProfileHooks(const CurrentProfileHooks& hooks) { Hooks() = hooks; }
+
+void SetCurrentPlayerProfile(const boost::shared_ptr<PlayerProfile>& profile) {
+    CurrentProfile() = profile;
+    // Copy the hook: the application may replace the hooks from inside it.
+    const auto apply = Hooks().applyProfileSettings;
+    if (apply) apply(profile);
+}
+
+boost::shared_ptr<PlayerProfile> GetCurrentPlayerProfile() { return CurrentProfile(); }
+
+bool SaveCurrentProfile() {
+    const boost::shared_ptr<ProfileManager> manager = GetProfileManager();
+    if (manager) {
+        manager->StoreCurrentProfilePath();
+        manager->SaveConfiguration();
+    }
+    const boost::shared_ptr<PlayerProfile> profile = CurrentProfile();
+    if (!profile) return false;
+    const CurrentProfileHooks hooks = Hooks();
+    if (hooks.getMusicVolume) profile->SetMusicVolume(hooks.getMusicVolume());
+    if (hooks.getSfxVolume) profile->SetSoundVolume(hooks.getSfxVolume());
+    if (hooks.areCursorsEnabled) profile->SetCustomCursor(hooks.areCursorsEnabled());
+    return manager && manager->SaveProfile(profile);
+}
+
+void ReleaseGamesBaseGlobals() {
+    CurrentProfile().reset();
+    Hooks() = CurrentProfileHooks();
+}
+
+}  // namespace Kelm

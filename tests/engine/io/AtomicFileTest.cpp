@@ -1,0 +1,138 @@
+#include "engine/io/AtomicFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/TextUtils.h"
+#include "tests/support/WriteFailureSupport.h"
+
+namespace Kelm {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempFilesIn;
+
+fs::path FreshFolder() {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    fs::path p = fs::absolute(fs::path(KELM_TEST_WORK_DIR) / (std::string("atomic.") + info->name()));
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
+}
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Put(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
+
+std::wstring Wide(const fs::path& p) { return Utf8ToWide(p.string()); }
+
+TEST(AtomicFile, CreatesAndReplacesPrivately) {
+    const fs::path folder = FreshFolder();
+    const fs::path target = folder / "s\xC3\xA9ttings.xml";
+    ASSERT_TRUE(WriteFileAtomically(Wide(target), "first"));
+    EXPECT_EQ(Slurp(target), "first");
+
+    AtomicFileWriter out(Wide(target));
+    ASSERT_TRUE(out.IsOpen());
+    EXPECT_EQ(fs::path(out.GetTempPath()).parent_path(), folder);  // same folder: rename stays atomic
+    ASSERT_TRUE(out.Write("sec", 3));
+    ASSERT_TRUE(out.Write("ond", 3));
+    EXPECT_EQ(Slurp(target), "first");  // untouched until the commit
+    ASSERT_TRUE(out.Commit());
+    EXPECT_FALSE(out.Commit());  // nothing left to commit
+    EXPECT_EQ(Slurp(target), "second");
+
+    struct stat st;
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_TRUE(TempFilesIn(folder).empty());
+    ASSERT_TRUE(WriteFileAtomically(Wide(target), ""));
+    EXPECT_EQ(Slurp(target), "");
+}
+
+TEST(AtomicFile, AbandonedWritesLeaveTheOldFileAndNoTemp) {
+    const fs::path folder = FreshFolder();
+    const fs::path target = folder / "p.xml";
+    Put(target, "old");
+    {
+        AtomicFileWriter dropped(Wide(target));
+        ASSERT_TRUE(dropped.Write("new", 3));
+    }
+    AtomicFileWriter discarded(Wide(target));
+    ASSERT_TRUE(discarded.Write("new", 3));
+    discarded.Discard();
+    EXPECT_FALSE(discarded.Write("x", 1));
+    EXPECT_FALSE(discarded.Commit());
+    EXPECT_EQ(Slurp(target), "old");
+    EXPECT_TRUE(TempFilesIn(folder).empty());
+}
+
+TEST(AtomicFile, FailuresReportFalseKeepTheOldFileAndLeaveNoTemp) {
+    const fs::path folder = FreshFolder();
+    const fs::path target = folder / "p.xml";
+    const std::string big(4096, 'n');
+
+    struct Case {
+        const char* what;
+        std::function<bool()> write;
+    } cases[] = {
+        {"relative path", [&] { return WriteFileAtomically(L"p.xml", big); }},
+        {"missing folder", [&] { return WriteFileAtomically(Wide(folder / "none" / "p.xml"), big); }},
+        {"folder as target", [&] { return WriteFileAtomically(Wide(folder / "sub"), big); }},
+        {"full disk",
+         [&] {
+             testing_support::FileSizeLimit limit(1000);
+             return WriteFileAtomically(Wide(target), big);
+         }},
+    };
+    fs::create_directories(folder / "sub");
+    for (const Case& c : cases) {
+        Put(target, "old");
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(c.write()) << c.what;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("AtomicFile: "), std::string::npos) << c.what;
+        EXPECT_EQ(Slurp(target), "old") << c.what;
+        EXPECT_TRUE(fs::is_directory(folder / "sub")) << c.what;
+        EXPECT_TRUE(TempFilesIn(folder).empty()) << c.what;
+    }
+    EXPECT_FALSE(fs::exists("p.xml"));  // nothing written relative to the working folder
+}
+
+TEST(AtomicFile, UnwritableFolderKeepsTheOldFile) {
+    const fs::path folder = FreshFolder();
+    fs::permissions(folder, fs::perms::owner_all);
+    const fs::path target = folder / "p.xml";
+    Put(target, "old");
+    testing_support::ExpectWriteRefusedInUnwritableFolder(folder,
+                                                          [&] { return WriteFileAtomically(Wide(target), "new"); });
+    EXPECT_EQ(Slurp(target), "old");
+    EXPECT_TRUE(TempFilesIn(folder).empty());
+}
+
+TEST(AtomicFile, KillBetweenWritingAndRenamingKeepsTheOldFile) {
+    const fs::path folder = FreshFolder();
+    const fs::path target = folder / "p.xml";
+    Put(target, "old and complete");
+    EXPECT_EXIT(
+        {
+            AtomicFileWriter out(Wide(target));
+            out.Write("new but half", 12);
+            std::raise(SIGKILL);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(Slurp(target), "old and complete");
+    // The next write goes through in spite of the killed one's leftover.
+    ASSERT_TRUE(WriteFileAtomically(Wide(target), "next"));
+    EXPECT_EQ(Slurp(target), "next");
+}
+
+}  // namespace
+}  // namespace Kelm

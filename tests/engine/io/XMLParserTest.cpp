@@ -1,0 +1,153 @@
+#include "engine/io/XMLParser.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/TextUtils.h"
+#include "tests/support/TestFiles.h"
+
+namespace Kelm {
+namespace {
+
+using namespace testfiles;
+
+std::string WriteXml(const std::string& content) {
+    static int counter = 0;
+    const fs::path path =
+        fs::absolute(fs::path(KELM_TEST_WORK_DIR) / TestScoped("x" + std::to_string(counter++) + ".xml"));
+    WriteBytes(path, content);
+    return path.string();
+}
+
+// Every item as text: S:name{a=v,...} start, E:name end, T:text; then "| end" or
+// "| failed on line N".
+std::string Items(const std::string& content, int encoding = UTFReader::kUtf8Bom, bool skipAttributes = false,
+                  bool caseInsensitive = true) {
+    XMLParser parser;
+    EXPECT_TRUE(parser.OpenFile(WriteXml(content), encoding, encoding == UTFReader::kSingleByte));
+    parser.SetSkipAttributes(skipAttributes);
+    std::string out;
+    XMLElement e(caseInsensitive);
+    while (parser.NextElement(e)) {
+        if (e.mType == XMLElement::kStartTag) {
+            out += "S:" + std::string(e.mName);
+            if (!e.GetAttributes().empty()) {
+                out += "{";
+                for (const auto& a : e.GetAttributes()) out += std::string(a.first) + "=" + a.second + ",";
+                out.back() = '}';
+            }
+        } else if (e.mType == XMLElement::kEndTag) {
+            out += "E:" + std::string(e.mName);
+        } else {
+            std::wstring text;
+            e.GetText(text);
+            out += "T:" + WideToUtf8(text);
+        }
+        out += " ";
+    }
+    out += parser.HasFailed() ? "| failed on line " + std::to_string(parser.GetCurrentLineNum()) : "| end";
+    return out;
+}
+
+TEST(XMLParser, ItemSequences) {
+    const struct {
+        const char* name;
+        std::string xml;
+        std::string items;
+    } rows[] = {
+        {"empty element", "<a/>", "S:a E:a | end"},
+        {"empty element with attribute", "<a x='1' />", "S:a{x=1} E:a | end"},
+        {"text after an end tag is dropped", "<p>Hello <b>world</b> again</p>", "S:p T:Hello  S:b T:world E:b E:p | end"},
+        {"declaration, instructions and comments", "<?xml version=\"1.0\"?><!-- c --><r><?pi x?><!--c2--></r>",
+         "S:r E:r | end"},
+        {"white space only is no text", "<r>\r\n  \t<s/>\n</r>\n", "S:r S:s E:s E:r | end"},
+        {"trailing white space stays", "<r>  a b  </r>", "S:r T:a b   E:r | end"},
+        {"attributes", "<r a=\"1\" b = '2'\n c\r\n=\n\"x\ny\"/>", "S:r{a=1,b=2,c=x\ny} E:r | end"},
+        {"first of a duplicate wins", "<r a='1' A='2' a='3'>", "S:r{a=1} | end"},
+        {"values are not decoded", "<r v='a&amp;b'/>", "S:r{v=a&amp;b} E:r | end"},
+        {"entities", "<r>a&lt;b&gt;c&amp;d&quot;&apos;&#65;&#0x42;&nbsp;e&cr;f&foo;g</r>",
+         "S:r T:a<b>c&d\"'AB e\nfg E:r | end"},
+        {"out-of-range and empty numbers", "<r>a&#1114112;&#;&#-5;b</r>", "S:r T:ab E:r | end"},
+        {"beyond U+FFFF a surrogate pair", "<r>&#128512;&#0x10FFFF;</r>", "S:r T:\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF E:r | end"},
+        {"unclosed entity swallows the text", "<r>a&amp b</r>", "S:r T:a E:r | end"},
+        {"end tag keeps spaces", "<r></r >", "S:r E:r  | end"},
+        {"UTF-8 text", "<r>\xC3\xA9t\xC3\xA9 \xE2\x82\xAC</r>", "S:r T:\xC3\xA9t\xC3\xA9 \xE2\x82\xAC E:r | end"},
+        {"BOM", "\xEF\xBB\xBF<r>x</r>", "S:r T:x E:r | end"},
+        {"ends after the root", "<r/>\n\n", "S:r E:r | end"},
+        {"text runs to the end", "<r>tail", "S:r T:tail | end"},
+        {"ends inside an element", "<r><s>", "S:r S:s | end"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(Items(r.xml), r.items) << r.name;
+
+    // Exact attribute names on request.
+    EXPECT_EQ(Items("<r a='1' A='2'/>", UTFReader::kUtf8Bom, false, false), "S:r{A=2,a=1} E:r | end");
+    // Scene files: single bytes, forced.
+    EXPECT_EQ(Items("<r>\xE9</r>", UTFReader::kSingleByte), "S:r T:\xEF\xBF\xA9 E:r | end");
+}
+
+TEST(XMLParser, SyntaxErrorsCarryTheirLine) {
+    const struct {
+        const char* name;
+        std::string xml;
+        std::string items;
+    } rows[] = {
+        {"tab after '='", "<r>\n<a x=\t'1'/>", "S:r | failed on line 2"},
+        {"missing '='", "<r\n\nx '1'>", "| failed on line 3"},
+        {"value without quote", "<r x=1>", "| failed on line 1"},
+        {"unterminated value", "<r>\n<a\n x='open\n\n/>", "S:r | failed on line 3"},
+        {"unterminated comment", "<r>\n<!-- never\nclosed", "S:r | failed on line 2"},
+        {"end tag without '>'", "<r>\n</r", "S:r | failed on line 2"},
+        {"tag cut by the end", "<r>\n\n<abc", "S:r | failed on line 3"},
+        {"lone '<' at the end", "<r/>\n<", "S:r E:r | failed on line 2"},
+        {"malformed UTF-8 text", "<r>\nok\xC0\x80</r>", "S:r | failed on line 2"},
+        // A line feed that ends a name is overwritten, and still counted.
+        {"line feed after names", "<r\n a='1'\n>\n<b\n/>\n<c x=\t'2'/>", "S:r{a=1} S:b E:b | failed on line 6"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(Items(r.xml), r.items) << r.name;
+}
+
+TEST(XMLParser, SkipAttributesAndSkipElement) {
+    EXPECT_EQ(Items("<Cell a='x/y' b=\"//\"><Data t='a>b'>v</Data></Cell><E ss:x='1'/>", UTFReader::kUtf8Bom, true),
+              "S:Cell S:Data T:b'>v E:Data E:Cell S:E E:E | end");
+
+    XMLParser parser;
+    ASSERT_TRUE(parser.OpenFile(WriteXml("<a><b><c/>t</b><x/></a>"), UTFReader::kUtf8Bom, false));
+    XMLElement e;
+    ASSERT_TRUE(parser.NextElement(e));
+    ASSERT_TRUE(parser.NextElement(e));
+    EXPECT_TRUE(e.NameIs("b"));
+    EXPECT_TRUE(parser.SkipElement("b"));
+    ASSERT_TRUE(parser.NextElement(e));
+    EXPECT_TRUE(e.NameIs("x"));
+    EXPECT_FALSE(parser.SkipElement("nothing"));
+    EXPECT_FALSE(parser.HasFailed());
+}
+
+TEST(XMLParser, ElementAccessorsAndMissingFile) {
+    XMLParser parser;
+    ASSERT_TRUE(parser.OpenFile(WriteXml("<r Name='v'/>"), UTFReader::kUtf8Bom, false));
+    XMLElement e;
+    ASSERT_TRUE(parser.NextElement(e));
+    const char* value = "untouched";
+    EXPECT_TRUE(e.GetAttribute("name", value));
+    EXPECT_STREQ(value, "v");
+    const char* missing = "untouched";
+    EXPECT_FALSE(e.GetAttribute("other", missing));
+    EXPECT_STREQ(missing, "untouched");
+    std::string s;
+    EXPECT_TRUE(e.GetAttributeString("NAME", s));
+    EXPECT_EQ(s, "v");
+    e.SetAttribute("name", "w");
+    EXPECT_TRUE(e.GetAttributeString("Name", s));
+    EXPECT_EQ(s, "w");
+    EXPECT_FALSE(e.NameIs("R"));
+
+    XMLParser none;
+    EXPECT_FALSE(none.OpenFile("no/such/file.xml", UTFReader::kUtf8Bom, false));
+    EXPECT_TRUE(none.HasFailed());
+    EXPECT_EQ(none.GetFileName(), "no/such/file.xml");
+    EXPECT_EQ(none.GetCurrentLineNum(), 1);
+    EXPECT_FALSE(none.NextElement(e));
+}
+
+}  // namespace
+}  // namespace Kelm

@@ -1,0 +1,106 @@
+#include "engine/platform/sdl/SdlServices.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+
+#include "engine/io/Files.h"
+#include "engine/shell/KelmAppBase.h"
+#include "engine/shell/System.h"
+
+namespace Kelm {
+namespace {
+
+TEST(SdlServices, EnvironmentVariablesOfAnyLength) {
+    SdlServices services;
+    const std::string longValue(2000, 'v');
+    setenv("KELM_TEST_LONG", longValue.c_str(), 1);
+    std::string out = "stale";
+    EXPECT_TRUE(services.GetEnvironmentVariable("KELM_TEST_LONG", out));
+    EXPECT_EQ(out, longValue);
+    unsetenv("KELM_TEST_LONG");
+    EXPECT_FALSE(services.GetEnvironmentVariable("KELM_TEST_LONG", out));
+    EXPECT_EQ(out, "");
+}
+
+TEST(SdlServices, LocaleNameLeavesCLocale) {
+    SdlServices services;
+    const std::string name = services.GetLocaleName();
+    EXPECT_FALSE(name.empty());
+    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+    EXPECT_EQ(services.GetLocaleName(), name);
+}
+
+TEST(SdlServices, SimpleAnswers) {
+    SdlServices services;
+    EXPECT_EQ(services.GetDefaultLanguage(), "en");
+    EXPECT_EQ(services.GetLanguage(), "");
+    services.SetLanguage("de");
+    EXPECT_EQ(services.GetLanguage(), "de");
+    EXPECT_FALSE(services.SkipFirstLoadGroups());
+    EXPECT_GT(services.GetProcessId(), 0);
+    EXPECT_EQ(services.GetExecutablePath(), GetExecutableFolder() + L"/kelm_platform_sdl_tests");
+    bool called = false;
+    services.ShowNativeDialog("t", "m", "a", "b", [&](int) { called = true; });
+    EXPECT_FALSE(called);
+}
+
+TEST(SdlServices, ClockAdvancesAndSleeps) {
+    SdlServices services;
+    const uint32_t before = services.GetMilliseconds();
+    services.Sleep(5);
+    EXPECT_GE(static_cast<uint32_t>(services.GetMilliseconds() - before), 5u);
+}
+
+// Loading for the first three questions, then idle.
+class LoadingApp : public KelmAppBase {
+public:
+    bool IsLoading() override { return ++asked <= 3; }
+    bool LoadTextTables() override { return true; }
+    std::string GetFolderPrefix() override { return "Morvane"; }
+    int asked = 0;
+};
+
+// Counts the pauses instead of sleeping.
+class CountingServices : public SdlServices {
+public:
+    void Sleep(int milliseconds) override { sleeps.push_back(milliseconds); }
+    std::vector<int> sleeps;
+};
+
+TEST(SdlServices, AllocationWaitsUntilNoGroupLoads) {
+    System system;
+    System* previous = System::Instance();
+    System::SetInstance(&system);
+    boost::shared_ptr<LoadingApp> app(new LoadingApp);
+    system.mApplication = app;
+    CountingServices services;
+    const std::unique_ptr<uint8_t[]> block = services.AllocateWhenIdle(64);
+    EXPECT_TRUE(block);
+    EXPECT_EQ(services.sleeps, (std::vector<int>{50, 50, 50}));
+    EXPECT_EQ(app->asked, 4);
+    EXPECT_FALSE(services.AllocateWhenIdle(-1));
+    system.mApplication.reset();
+    System::SetInstance(previous);
+    // Without an application nothing is loading.
+    EXPECT_TRUE(services.AllocateWhenIdle(0));
+}
+
+TEST(OpenURL, OnlyHttpAndHttpsWithoutControlCharacters) {
+    struct Row {
+        const char* url;
+        bool openable;
+    } rows[] = {
+        {"http://example.org/", true},  {"https://example.org/a?b=c", true},
+        {"file:///etc/passwd", false},  {"HTTP://example.org", false},
+        {"javascript:alert(1)", false}, {"https://x\n--flag", false},
+        {"https://x\x7f", false},       {"", false},
+        {"; rm -rf /", false},          {"http:/x", false},
+    };
+    for (const Row& r : rows) EXPECT_EQ(IsOpenableUrl(r.url), r.openable) << r.url;
+    EXPECT_FALSE(OpenURL("file:///etc/passwd"));
+}
+
+}  // namespace
+}  // namespace Kelm

@@ -1,0 +1,227 @@
+// OpenGL textures for real: ".dds" blocks with and without S3TC in the driver,
+// atlas pages, and textures prepared or dropped on a loader thread.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "tests/engine/renderers/gl/GlTestSupport.h"
+
+namespace Kelm {
+namespace {
+
+using KelmTools::Bytes;
+using KelmTools::Picture;
+using test::GlTest;
+using test::Near;
+using test::Rgba;
+
+// A DXT5 block of one opaque 5-6-5 colour.
+void PutSolidBlock(Bytes& out, uint16_t color) {
+    const uint8_t block[16] = {
+        255, 255, 0, 0, 0, 0, 0, 0, static_cast<uint8_t>(color), static_cast<uint8_t>(color >> 8), 0, 0, 0, 0, 0, 0};
+    out.insert(out.end(), block, block + 16);
+}
+
+class GlTextures : public GlTest {
+protected:
+    // 8 x 8: red, green / blue, white blocks.
+    std::string WriteDds(const std::string& name, size_t dropBytes = 0) {
+        Bytes blocks;
+        PutSolidBlock(blocks, 0xF800);
+        PutSolidBlock(blocks, 0x07E0);
+        PutSolidBlock(blocks, 0x001F);
+        PutSolidBlock(blocks, 0xFFFF);
+        blocks.resize(blocks.size() - dropBytes);
+        const std::string path = WriteFile(name + ".dds", KelmTools::EncodeDds(8, 8, blocks));
+        return path.substr(0, path.size() - 4);
+    }
+
+    // An image showing the whole of a texture.
+    boost::shared_ptr<GlImage> ImageOf(const boost::shared_ptr<ImageTexture>& texture, int w, int h) {
+        auto image = boost::static_pointer_cast<GlImage>(renderer->CreateImage());
+        image->SetTexture(texture);
+        image->SetAtlasPlace(0, 0, false, w, h);
+        image->FinishLoad("", "");
+        return image;
+    }
+
+    void DrawAndCheckBlocks(Image& image) {
+        boost::shared_ptr<GlImage> target = MakeTarget(64, 64);
+        ASSERT_TRUE(renderer->SetRenderTarget(target.get()));
+        ASSERT_TRUE(renderer->BeginFrame());
+        renderer->DrawImagePlain(&image, 0, 0, kOpaqueWhite);
+        ASSERT_TRUE(renderer->EndFrame());
+        ASSERT_TRUE(renderer->SetRenderTarget(nullptr));
+        const std::vector<uint32_t> s = Pixels(*target);
+        EXPECT_TRUE(Near(At(s, 64, 1, 1), Rgba{255, 0, 0, 255}));
+        EXPECT_TRUE(Near(At(s, 64, 6, 1), Rgba{0, 255, 0, 255}));
+        EXPECT_TRUE(Near(At(s, 64, 1, 6), Rgba{0, 0, 255, 255}));
+        EXPECT_TRUE(Near(At(s, 64, 6, 6), Rgba{255, 255, 255, 255}));
+        EXPECT_TRUE(Near(At(s, 64, 9, 1), Rgba{0, 0, 0, 255}));
+    }
+};
+
+TEST_F(GlTextures, DdsBlocksWithTheDriversS3tc) {
+    ASSERT_TRUE(renderer->SupportsCompressedTextures()) << "Mesa decodes S3TC itself";
+    boost::shared_ptr<ImageTexture> texture = renderer->CreateTexture();
+    ASSERT_TRUE(texture->Load(WriteDds("blocks"), 8, 8));
+    EXPECT_EQ(texture->GetFormat(), ImageTexture::kFormatDxt5);
+    auto image = ImageOf(texture, 8, 8);
+    DrawAndCheckBlocks(*image);
+    EXPECT_EQ(texture->GetFormat(), ImageTexture::kFormatDxt5);
+    EXPECT_EQ(texture->GetDataSize(), 64);
+
+    // Read back from the compressed texture: decoded, in the upload byte order.
+    uint32_t pixels[3 * 3];
+    ASSERT_TRUE(image->ReadPixels(3, 3, 3, 3, pixels));
+    EXPECT_TRUE(Near(test::ToRgba(pixels[0]), Rgba{255, 0, 0, 255}));
+    EXPECT_TRUE(Near(test::ToRgba(pixels[2]), Rgba{0, 255, 0, 255}));
+    EXPECT_TRUE(Near(test::ToRgba(pixels[8]), Rgba{255, 255, 255, 255}));
+}
+
+TEST_F(GlTextures, DdsBlocksDecodedWithoutS3tc) {
+    renderer->SetCompressedTexturesSupported(false);
+    boost::shared_ptr<ImageTexture> texture = renderer->CreateTexture();
+    ASSERT_TRUE(texture->Load(WriteDds("blocks"), 8, 8));
+    auto image = ImageOf(texture, 8, 8);
+    DrawAndCheckBlocks(*image);
+    EXPECT_EQ(texture->GetFormat(), ImageTexture::kFormat32Bit);
+    EXPECT_EQ(texture->GetDataSize(), 8 * 8 * 4);
+}
+
+// A DXT5 file with three mipmap levels below its 8 x 8 top, as an image editor
+// writes it (ImageMagick: red, green / blue, white quarters): the top level draws.
+TEST_F(GlTextures, MipmappedDdsDrawsItsTopLevel) {
+    const std::filesystem::path fixture = std::filesystem::path(KELM_SOURCE_DIR) / "tests/corpus/image/ok_mipmapped_dxt5";
+    ASSERT_EQ(std::filesystem::file_size(fixture.string() + ".dds"), 128u + 64 + 16 + 16 + 16);
+    boost::shared_ptr<ImageTexture> texture = renderer->CreateTexture();
+    ASSERT_TRUE(texture->Load(fixture.string(), 8, 8));
+    EXPECT_EQ(texture->GetDataSize(), 64);
+    DrawAndCheckBlocks(*ImageOf(texture, 8, 8));
+}
+
+// Block data shorter than the picture's top level is refused, with a line naming the file.
+TEST_F(GlTextures, DdsDataMustHoldTheTopLevel) {
+    boost::shared_ptr<ImageTexture> texture = renderer->CreateTexture();
+    const std::string shortFile = WriteDds("short", 16);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(texture->LoadDds(shortFile, 8, 8));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "GlTexture: " + shortFile + ".dds holds 48 bytes of block data, fewer than the 64 of a 8 x 8 picture\n");
+    EXPECT_TRUE(texture->LoadDds(WriteDds("longer"), 4, 8)) << "more than the top level is fine";
+    EXPECT_FALSE(texture->LoadDds(WriteDds("whole"), 16, 16));
+    EXPECT_FALSE(texture->LoadDds(WriteDds("whole"), 0, 8));
+    EXPECT_TRUE(texture->LoadDds(WriteDds("whole"), 8, 8));
+    EXPECT_TRUE(texture->LoadDds(WriteDds("whole"), 5, 7)) << "a partial last block covers 5 x 7";
+    const std::string header = WriteFile("header.dds", Bytes(100, 0));
+    EXPECT_FALSE(texture->LoadDds(header.substr(0, header.size() - 4), 8, 8));
+    // ImageTexture::Load falls back to the image files, and counts no cells for a failure.
+    texture->SetExpectedCells(2);
+    EXPECT_FALSE(texture->Load(shortFile, 8, 8));
+    EXPECT_EQ(texture->GetWrittenCells(), 0);
+}
+
+// Three pictures written into one page; the page reaches GL once it is complete.
+TEST_F(GlTextures, AtlasPageUploadsWhenEveryCellIsWritten) {
+    boost::shared_ptr<ImageTexture> page = renderer->CreateTexture();
+    ASSERT_TRUE(page->CreateBlank(16, 16));
+    page->SetExpectedCells(3);
+    Picture turned(4, 2, 0xFFFF0000u);  // left half red, right half blue
+    turned.At(2, 0) = turned.At(3, 0) = turned.At(2, 1) = turned.At(3, 1) = 0xFF0000FFu;
+    struct Cell {
+        const char* name;
+        Picture picture;
+        int x;
+        bool rotated;
+    } cells[] = {{"c1", Picture(4, 4, 0xFF00FF00u), 0, false},
+                 {"c2", Picture(4, 4, 0xFFFFFF00u), 4, false},
+                 {"c3", turned, 8, true}};
+    std::vector<boost::shared_ptr<GlImage>> images;
+    for (const Cell& c : cells) {
+        const std::string path = WriteFile(std::string(c.name) + ".png",
+                                           KelmTools::EncodePng(c.picture, KelmTools::PngKind::kRgba8, false));
+        auto image = boost::static_pointer_cast<GlImage>(renderer->CreateImage());
+        image->SetTexture(page);
+        image->SetAtlasPlace(c.x, 0, c.rotated, c.picture.width, c.picture.height);
+        EXPECT_TRUE(image->LoadFiles(path, ""));
+        images.push_back(image);
+        // A frame end uploads what is queued: nothing until the page is complete.
+        ASSERT_TRUE(renderer->BeginFrame());
+        ASSERT_TRUE(renderer->EndFrame());
+        EXPECT_EQ(page->HasDeviceTexture(), images.size() == 3) << images.size() << " cells";
+    }
+
+    boost::shared_ptr<GlImage> target = MakeTarget(64, 64);
+    ASSERT_TRUE(renderer->SetRenderTarget(target.get()));
+    ASSERT_TRUE(renderer->BeginFrame());
+    for (size_t i = 0; i < images.size(); ++i) renderer->DrawImagePlain(images[i].get(), 10.0f * i, 0, kOpaqueWhite);
+    ASSERT_TRUE(renderer->EndFrame());
+    const std::vector<uint32_t> s = Pixels(*target);
+    EXPECT_TRUE(Near(At(s, 64, 1, 1), Rgba{0, 255, 0, 255}));
+    EXPECT_TRUE(Near(At(s, 64, 11, 1), Rgba{255, 255, 0, 255}));
+    EXPECT_TRUE(Near(At(s, 64, 20, 0), Rgba{255, 0, 0, 255}));  // the rotated cell drawn upright
+    EXPECT_TRUE(Near(At(s, 64, 23, 0), Rgba{0, 0, 255, 255}));
+    EXPECT_TRUE(Near(At(s, 64, 20, 1), Rgba{255, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(s, 64, 20, 2), Rgba{0, 0, 0, 255}));
+
+    // Reading a rotated cell back turns it upright too.
+    std::vector<uint32_t> cell = Pixels(*images[2]);
+    EXPECT_TRUE(Near(At(cell, 4, 0, 0), Rgba{255, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(cell, 4, 3, 1), Rgba{0, 0, 255, 255}));
+}
+
+// GL thread checks for the entry points a loader thread might reach.
+std::thread::id gGlThread;
+bool gCalledElsewhere = false;
+GlFunctions gReal;
+void Check() {
+    if (std::this_thread::get_id() != gGlThread) gCalledElsewhere = true;
+}
+void CGenTextures(int n, GlFunctions::Uint* names) { Check(), gReal.GenTextures(n, names); }
+void CDeleteTextures(int n, const GlFunctions::Uint* names) { Check(), gReal.DeleteTextures(n, names); }
+void CBindTexture(GlFunctions::Enum t, GlFunctions::Uint n) { Check(), gReal.BindTexture(t, n); }
+void CTexImage2D(GlFunctions::Enum t, int l, int f, int w, int h, int b, GlFunctions::Enum pf, GlFunctions::Enum ty,
+                 const void* p) {
+    Check(), gReal.TexImage2D(t, l, f, w, h, b, pf, ty, p);
+}
+GlFunctions::Enum CGetError() { return Check(), gReal.GetError(); }
+
+TEST_F(GlTextures, LoaderThreadWorkIsDoneAtTheEndOfTheFrame) {
+    GlFunctions& gl = renderer->Table();
+    gReal = gl;
+    gGlThread = std::this_thread::get_id();
+    gl.GenTextures = CGenTextures;
+    gl.DeleteTextures = CDeleteTextures;
+    gl.BindTexture = CBindTexture;
+    gl.TexImage2D = CTexImage2D;
+    gl.GetError = CGetError;
+
+    // An image uploaded on the main thread, then dropped by the loader.
+    auto old = LoadPicture("old", Picture(4, 4, 0xFFFFFFFFu));
+    ASSERT_TRUE(renderer->BeginFrame());
+    ASSERT_TRUE(renderer->EndFrame());
+    ASSERT_TRUE(old->GetGlTexture()->HasDeviceTexture());
+    const std::string path =
+        WriteFile("new.png", KelmTools::EncodePng(Picture(6, 6, 0xFF0000FFu), KelmTools::PngKind::kRgba8, false));
+
+    boost::shared_ptr<GlImage> loaded;
+    std::thread loader([&]() {
+        old.reset();
+        loaded = boost::static_pointer_cast<GlImage>(renderer->CreateImage());
+        loaded->LoadFiles(path, "");
+    });
+    loader.join();
+    EXPECT_FALSE(gCalledElsewhere) << "GL was called from the loader thread";
+    ASSERT_TRUE(loaded->GetGlTexture());
+    EXPECT_FALSE(loaded->GetGlTexture()->HasDeviceTexture());
+
+    ASSERT_TRUE(renderer->BeginFrame());
+    ASSERT_TRUE(renderer->EndFrame());
+    EXPECT_TRUE(loaded->GetGlTexture()->HasDeviceTexture());
+    std::vector<uint32_t> pixels = Pixels(*loaded);
+    EXPECT_TRUE(Near(test::ToRgba(pixels[7]), Rgba{0, 0, 255, 255}));
+    EXPECT_FALSE(gCalledElsewhere);
+}
+
+}  // namespace
+}  // namespace Kelm

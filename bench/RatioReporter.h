@@ -1,6 +1,6 @@
 #pragma once
 // A console reporter that keeps each run's real time, so that a benchmark can
-// print the ratio of two runs after the table.
+// print the ratio of its own way to a yardstick after the table.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -16,12 +16,14 @@ public:
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
                 mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
     }
-    // "ours  a ms vs b ms per frame  ratio a/b"; nothing when either run is missing.
-    void PrintRatio(const std::string& ours, const std::string& raw) const {
+    // "ours a ms vs raw b ms per frame  ratio a/b", with the aim when one is given.
+    void PrintRatio(const std::string& ours, const std::string& raw, const char* aim = nullptr) const {
         const auto a = mTimes.find(ours), b = mTimes.find(raw);
         if (a == mTimes.end() || b == mTimes.end() || b->second <= 0) return;
-        std::printf("%-34s %8.3f ms vs %8.3f ms per frame  ratio %.2f\n", ours.c_str(), a->second, b->second,
+        std::printf("%-34s %8.2f ms vs %8.2f ms per frame  ratio %.2f", ours.c_str(), a->second, b->second,
                     a->second / b->second);
+        if (aim != nullptr) std::printf(" (aim %s)", aim);
+        std::printf("\n");
     }
 
 private:

@@ -387,9 +387,10 @@ boost::shared_ptr<PFX::pfxParticleSystem> ResourceManager::CreateParticleSystem(
 }
 
 boost::shared_ptr<PFX::pfxParticleSystem> ResourceManager::GetParticle(const std::string& id) {
-    boost::shared_ptr<PFX::pfxParticleSystem> system = CreateParticleSystem(id);
-    if (!system) ThrowNotFound("Particle resource not found: %s", id);
-    return system;
+    // A record whose description could not be read gives no system, but it is
+    // defined: only an unknown id is an error.
+    if (FindParticleRes(id) == nullptr) ThrowNotFound("Particle resource not found: %s", id);
+    return CreateParticleSystem(id);
 }
 
 // ---- Groups ----

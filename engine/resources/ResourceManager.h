@@ -34,6 +34,10 @@
 #include "engine/core/Threads.h"
 #include "engine/resources/ResourceGroups.h"
 
+namespace PFX {
+class pfxParticleSystem;
+}
+
 namespace Kelm {
 
 class Font;
@@ -42,9 +46,6 @@ class ImageTexture;
 class XMLElement;
 class XMLParser;
 
-namespace PFX {
-class pfxParticleSystem;
-}
 
 // Particle systems belong to the animation layer, which provides how they are read
 // and copied (CreateParticleLoader, engine/animation/ParticleSystem.h); the
@@ -209,7 +210,8 @@ public:
     virtual Font* GetFont(const std::string& id);
     // Reads and copies the particle systems of "Particle" records; before manifests load.
     void SetParticleLoader(const boost::shared_ptr<ParticleLoader>& loader) { mParticleLoader = loader; }
-    // A new copy of the record's particle system.
+    // A new copy of the record's particle system; empty when its description could
+    // not be read. An unknown id throws.
     virtual boost::shared_ptr<PFX::pfxParticleSystem> GetParticle(const std::string& id);
     boost::shared_ptr<PFX::pfxParticleSystem> CreateParticleSystem(const std::string& id);
     // No error: none when undefined or not loaded.

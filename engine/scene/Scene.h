@@ -109,6 +109,7 @@ public:
     // child of its name exists there); empty when the path is not found.
     boost::shared_ptr<Clip> AddCloneAt(const std::string& path, const boost::shared_ptr<Clip>& object);
 
+    // The manager the scene's "particle" elements need to be read; empty until set.
     const boost::shared_ptr<::PFX::pfxParticleManager>& GetParticleManager() const { return mParticleManager; }
     void SetParticleManager(const boost::shared_ptr<::PFX::pfxParticleManager>& m) { mParticleManager = m; }
     GamesBase* GetGameLogic() const { return mGameLogic; }

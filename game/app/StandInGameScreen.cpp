@@ -52,7 +52,15 @@ void StandInGameScreen::Draw(Graphics* g) {
     const boost::shared_ptr<KelmAppBase> app = GetApp();
     DrawText(g, app ? app->GetTitle() : std::wstring(), w * 0.5f, top - 30.0f, Graphics::kAlignCenter,
              Color(255, 255, 255), 2.0f);
+    if (mEffects.IsRunning()) DrawOverlayLater(1);
 }
+
+void StandInGameScreen::Update(float step) {
+    Widget::Update(step);
+    mEffects.Update(step);
+}
+
+void StandInGameScreen::DrawOverlay(Graphics* g) { mEffects.Draw(g); }
 
 void StandInGameScreen::KeyDown(int key) {
     if (key == kEscapeKey)
@@ -61,7 +69,10 @@ void StandInGameScreen::KeyDown(int key) {
         Widget::KeyDown(key);
 }
 
-void StandInGameScreen::ButtonPress(int /*id*/, int /*button*/, int /*clicks*/) { PlayClickSound(); }
+void StandInGameScreen::ButtonPress(int /*id*/, int /*button*/, int /*clicks*/) {
+    PlayClickSound();
+    mEffects.FireAtPointer(*this, kParticleSmoke);
+}
 
 void StandInGameScreen::ButtonDepress(int id, int /*button*/) {
     if (id == kBackButton) GoBack();

@@ -12,6 +12,7 @@
 #include "engine/widgets/ButtonEx.h"
 #include "engine/widgets/ButtonListener.h"
 #include "engine/widgets/Widget.h"
+#include "game/app/StandInEffects.h"
 
 class StandInWalkers;
 
@@ -28,6 +29,8 @@ public:
     void OnScreenActivated() override;
     void Update(float step) override;
     void Draw(Kelm::Graphics* g) override;
+    // The effects, over the controls.
+    void DrawOverlay(Kelm::Graphics* g) override;
     void KeyDown(int key) override;
 
     using Kelm::ButtonListener::ButtonPress;
@@ -36,6 +39,7 @@ public:
 
     Kelm::ButtonEx* GetBackButton() { return mBackButton.get(); }
     StandInWalkers& GetWalkers() { return *mWalkers; }
+    StandInEffects& GetEffects() { return mEffects; }
 
 private:
     // Pops this screen, once, when it is the top screen.
@@ -44,4 +48,5 @@ private:
     boost::shared_ptr<Kelm::ButtonEx> mBackButton;
     boost::shared_ptr<StandInWalkers> mWalkers;
     bool mLeaving = false;
+    StandInEffects mEffects;
 };

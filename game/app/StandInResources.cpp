@@ -19,3 +19,5 @@ std::vector<std::string> StandInTextIds() {
     return {kTextCaption, kTextSubtitle, kTextPlay,  kTextTrophies, kTextQuit,        kTextWelcome,
             kTextOk,        kTextContinue, kTextBack,  kTextLoading,  kTextPlayHint,    kTextLoadingTip, kTextLayouts};
 }
+
+std::vector<std::string> StandInParticleIds() { return {kParticleSparks, kParticleSmoke, kParticleGlow}; }

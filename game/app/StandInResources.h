@@ -56,6 +56,12 @@ std::string GameTileId(int number);
 inline constexpr const char* kLayoutDemo = "layouts/Layout.xml";
 inline constexpr const char* kLayoutBroken = "layouts/Broken.xml";
 
+// ---- Particle effects (group "Init"; descriptions and textures in particles/) ----
+
+inline constexpr const char* kParticleSparks = "PARTICLE_SPARKS";  // a click's burst
+inline constexpr const char* kParticleSmoke = "PARTICLE_SMOKE";    // a grey puff
+inline constexpr const char* kParticleGlow = "PARTICLE_GLOW";      // endless, with a start sound
+
 // ---- Texts (the text tables, properties/localized/) ----
 
 inline constexpr const char* kTextCaption = "COMMON_TITLE";
@@ -76,3 +82,4 @@ inline constexpr const char* kTextLoadingTip = "LOADING_TIP_2";
 
 std::vector<std::string> StandInImageIds();
 std::vector<std::string> StandInTextIds();
+std::vector<std::string> StandInParticleIds();

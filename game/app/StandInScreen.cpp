@@ -143,7 +143,11 @@ ButtonEx* StandInScreen::GetButton(int id) {
 
 int StandInScreen::GetClickCount(int id) const { return id >= 1 && id <= kNameField ? mClicks[id - 1] : 0; }
 
-void StandInScreen::ButtonPress(int /*id*/, int /*button*/, int /*clicks*/) { PlayClickSound(); }
+void StandInScreen::ButtonPress(int /*id*/, int /*button*/, int /*clicks*/) {
+    PlayClickSound();
+    // On the press, so that a button that leaves the screen still shows it.
+    mEffects.FireAtPointer(*this, kParticleSparks);
+}
 
 void StandInScreen::ButtonDepress(int id, int /*button*/) {
     if (id == kLayoutButton) {
@@ -169,6 +173,7 @@ void StandInScreen::EditWidgetText(int /*id*/, const std::wstring& text) {
 void StandInScreen::Update(float step) {
     mHint->AddTime(step);
     mStars->Update(step);
+    mEffects.Update(step);
 }
 
 // ---- Drawing ----
@@ -177,7 +182,7 @@ void StandInScreen::Draw(Graphics* g) {
     Widget::Draw(g);
     DrawImageStretched(g, kImageTitleBackground, 0.0f, 0.0f, static_cast<float>(GetWidth()),
                        static_cast<float>(GetHeight()));
-    if (mHint->IsShown() && mHint->NotExpired()) DrawOverlayLater(1);
+    if ((mHint->IsShown() && mHint->NotExpired()) || mEffects.IsRunning()) DrawOverlayLater(1);
     g->SetFont(mFont);
     DrawTitle(g);
     DrawStatus(g);
@@ -221,6 +226,8 @@ void StandInScreen::DrawFormatSamples(Graphics* g) {
 }
 
 void StandInScreen::DrawOverlay(Graphics* g) {
+    // Effects over the controls, under the hint.
+    mEffects.Draw(g);
     Font* font = HintPopup::GetHintFont();
     if (font == nullptr || !mHint->IsShown() || !mHint->NotExpired()) return;
     // Fades in and out over the fade time.

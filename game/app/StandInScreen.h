@@ -17,6 +17,7 @@
 #include "engine/widgets/EditWidget.h"
 #include "engine/widgets/HintPopup.h"
 #include "engine/widgets/Widget.h"
+#include "game/app/StandInEffects.h"
 
 namespace Kelm {
 class Font;
@@ -61,6 +62,7 @@ public:
     Kelm::ButtonEx* GetButton(int id);
     Kelm::EditWidget* GetNameField() { return mNameField.get(); }
     StandInStars& GetStars() { return *mStars; }
+    StandInEffects& GetEffects() { return mEffects; }
     int GetClickCount(int id) const;
     // The last text entered with Enter.
     const std::wstring& GetEnteredText() const { return mEnteredText; }
@@ -80,6 +82,7 @@ private:
     boost::shared_ptr<StandInTurnedButton> mTurnedButton;
     boost::shared_ptr<Kelm::EditWidget> mNameField;
     boost::shared_ptr<StandInStars> mStars;
+    StandInEffects mEffects;
     int mClicks[kNameField] = {};
     std::wstring mEnteredText;
 };

@@ -10,6 +10,7 @@
 #include "engine/graphics/FontDefinition.h"
 #include "engine/graphics/SimpleFont.h"
 #include "engine/io/PakInterface.h"
+#include "engine/animation/ParticleSystem.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/io/UTFReader.h"
 #include "tests/support/ResourceTestSupport.h"
@@ -35,6 +36,7 @@ protected:
           resources(new test::TestResourceManager) {
         scoped.system.mRenderer = renderer;
         scoped.system.mResourceManager = resources;
+        resources->SetParticleLoader(CreateParticleLoader());
         resources->SetAtlasFolder("properties/atlases");
         resources->SetAtlasTextureFolder("properties/atlases/textures");
     }
@@ -54,8 +56,11 @@ TEST_F(DemoData, ManifestsAtlasAndFontLoad) {
     EXPECT_TRUE(resources->LoadAtlasSet("Title"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
-    // Init: three loading-screen pictures, the cursor, the font and the click.
-    EXPECT_EQ(resources->CountGroupResources("Init"), 6);
+    // Init: three loading-screen pictures, the cursor, the font, the click and the
+    // three particle textures; the particle descriptions all read.
+    EXPECT_EQ(resources->CountGroupResources("Init"), 9);
+    for (const char* particle : {"PARTICLE_SPARKS", "PARTICLE_SMOKE", "PARTICLE_GLOW"})
+        EXPECT_TRUE(resources->GetParticle(particle)) << particle;
     // TitleScreen: the background, nine atlas cells and four format samples.
     EXPECT_EQ(resources->CountGroupResources("TitleScreen"), 14);
     EXPECT_EQ(resources->CountGroupResources("GameScreen"), 17);

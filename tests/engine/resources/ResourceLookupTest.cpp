@@ -86,8 +86,6 @@ TEST_F(LookupTest, UndefinedIdsThrowWithTheirMessage) {
         {"music", [&] { resources->GetMusic("MUSIC_NONE"); }, "Music resource not found: MUSIC_NONE"},
         {"particle", [&] { resources->GetParticle("PARTICLE_NONE"); },
          "Particle resource not found: PARTICLE_NONE"},
-        {"particle without a system", [&] { resources->GetParticle("PARTICLE_DEFINED"); },
-         "Particle resource not found: PARTICLE_DEFINED"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,6 +102,8 @@ TEST_F(LookupTest, UndefinedIdsThrowWithTheirMessage) {
     EXPECT_EQ(resources->FindFont("FONT_NONE"), nullptr);
     EXPECT_EQ(resources->GetDefaultFont(), nullptr);
     EXPECT_FALSE(resources->CreateParticleSystem("PARTICLE_DEFINED"));
+    // A record whose description could not be read is defined: no system, no error.
+    EXPECT_FALSE(resources->GetParticle("PARTICLE_DEFINED"));
 }
 
 TEST_F(LookupTest, SoundIdsAreMadeOnDemandAndFailuresReported) {

@@ -26,6 +26,7 @@
 #include "engine/platform/sdl/SdlServices.h"
 #include "engine/renderers/null/NullRenderer.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/animation/ParticleSystem.h"
 #include "engine/resources/ProfileManager.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/shell/System.h"
@@ -65,6 +66,7 @@ protected:
         system.mCursorManager.reset(new SdlCursorManager);
         system.mZoomManager.reset(new ZoomManager);
         system.mResourceManager.reset(new ResourceManager);
+        system.mResourceManager->SetParticleLoader(CreateParticleLoader());
         system.mRenderer = CreateRendererGl();
         if (!system.mRenderer) GTEST_SKIP() << "no OpenGL renderer";
         std::string error;

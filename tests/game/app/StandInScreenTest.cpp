@@ -9,6 +9,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/animation/ParticleManager.h"
+#include "engine/animation/ParticleSystem.h"
 #include "engine/graphics/Image.h"
 #include "engine/scene/Clip.h"
 #include "engine/widgets/ButtonHitMask.h"
@@ -143,6 +145,27 @@ TEST_F(StandInRun, ClickTypeAndCopyThroughSdlEvents) {
     EXPECT_FALSE(app->IsQuitRequested());
     ClickCentreOf(screen->GetButton(StandInScreen::kQuitButton));
     EXPECT_TRUE(app->IsQuitRequested());
+}
+
+TEST_F(StandInRun, ButtonPressesFireEffectsAtThePointerThatDieOut) {
+    StandInScreen* screen = TitleScreen(*app);
+    ASSERT_NE(screen, nullptr);
+    for (const std::string& id : StandInParticleIds())
+        EXPECT_TRUE(system.mResourceManager->GetParticle(id)) << id;
+    const boost::shared_ptr<PFX::pfxParticleManager> effects = screen->GetEffects().GetManager();
+    ASSERT_EQ(effects->GetCount(), 0);
+    Widget* round = screen->GetButton(StandInScreen::kRoundButton);
+    ASSERT_NE(round, nullptr);
+    ClickCentreOf(round);
+    ASSERT_EQ(effects->GetCount(), 1);
+    const boost::shared_ptr<PFX::pfxParticleSystem> sparks = effects->GetSystem(0);
+    const TRect<int> r = round->GetRect();
+    EXPECT_NEAR(sparks->GetLocation().GetTranslation().x, r.x + r.width / 2.0f, 1.0f);
+    EXPECT_NEAR(sparks->GetLocation().GetTranslation().y, r.y + r.height / 2.0f, 1.0f);
+    EXPECT_TRUE(sparks->TextureLoaded());
+    EXPECT_TRUE(StepUntil([&]() { return sparks->GetAliveCount() > 20; }));
+    // The burst ends and its last particles die: the manager lets it go.
+    EXPECT_TRUE(StepUntil([&]() { return effects->GetCount() == 0; }));
 }
 
 }  // namespace

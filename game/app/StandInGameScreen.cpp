@@ -34,8 +34,6 @@ void StandInGameScreen::GetResourceGroups(std::vector<std::string>& groups, std:
 
 void StandInGameScreen::OnScreenActivated() { PlayMusicSet(kMusicSetGame); }
 
-void StandInGameScreen::Update(float step) { mWalkers->Update(step); }
-
 void StandInGameScreen::Draw(Graphics* g) {
     Widget::Draw(g);
     const float w = static_cast<float>(GetWidth()), h = static_cast<float>(GetHeight());
@@ -57,6 +55,7 @@ void StandInGameScreen::Draw(Graphics* g) {
 
 void StandInGameScreen::Update(float step) {
     Widget::Update(step);
+    mWalkers->Update(step);
     mEffects.Update(step);
 }
 

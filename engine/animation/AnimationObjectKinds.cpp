@@ -1,6 +1,8 @@
 #include "engine/animation/AnimationObjectKinds.h"
 
 #include "engine/animation/BezierPathElement.h"
+#include "engine/animation/ParticleContents.h"
+#include "engine/animation/ParticleElement.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObjects.h"
@@ -20,8 +22,35 @@ void ReadBezierPathKind(const ObjectElement& e) {
     e.scene.ExpectEndTag();
 }
 
+// A running effect, read only when the scene has a particle manager; without
+// one, or without a system for the id, the element leaves nothing behind.
+void ReadParticleKind(const ObjectElement& e) {
+    const ObjectProperties& p = e.props;
+    if (e.scene.GetParticleManager()) {
+        const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
+        clip->SetGroup(p.group);
+        ParticleElementCommon common;
+        common.path = p.path;
+        common.x = p.transX;
+        common.y = p.transY;
+        common.scaleX = p.scaleX;
+        common.paused = p.paused;
+        common.color = Color(static_cast<uint32_t>(p.color));
+        if (const boost::shared_ptr<TParticleControler> content = MakeParticleContent(e.element, common)) {
+            clip->SetContentDerived(content);
+            SetClipDrawCenterAndVisibility(*clip, p);
+            ApplyObjectProperties(*clip, p);
+            if (e.parent) e.parent->AttachChild(clip);
+        }
+    }
+    e.scene.ExpectEndTag();
+}
+
 }  // namespace
 
-void RegisterAnimationObjectKinds() { RegisterObjectKind("BezierPath", ReadBezierPathKind); }
+void RegisterAnimationObjectKinds() {
+    RegisterObjectKind("BezierPath", ReadBezierPathKind);
+    RegisterObjectKind("particle", ReadParticleKind);
+}
 
 }  // namespace Kelm

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/animation/ParticleManager.h"
 #include "engine/animation/Path.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
@@ -37,6 +38,25 @@ TEST(AnimationObjectKinds, ABezierPathElementBecomesAClipHoldingTheCurveOnceRegi
     EXPECT_EQ(path->mPoints.size(), 4u);
     EXPECT_FLOAT_EQ(curve->GetTranslation().x, 10.0f);
     EXPECT_TRUE(after->GetObject("_root.After"));
+}
+
+// Without a particle manager, or without a system for its id, a "particle" leaves
+// nothing behind and the rest of the file is read as usual.
+TEST(AnimationObjectKinds, AParticleWithoutManagerOrSystemLeavesNothing) {
+    RegisterAnimationObjectKinds();
+    const testfiles::fs::path folder = testfiles::FreshFolder("animation_kinds_particle");
+    testfiles::ScopedCurrentFolder cwd(folder);
+    testfiles::WriteBytes(folder / "s.xml",
+                          "<scene><root><particle name=\"Glow\" Path=\"PARTICLE_NONE\" bInfinite=\"true\"/>"
+                          "<clip name=\"After\"/></root></scene>");
+    for (const bool withManager : {false, true}) {
+        SCOPED_TRACE(withManager);
+        const boost::shared_ptr<Scene> scene = Scene::Create();
+        if (withManager) scene->SetParticleManager(boost::shared_ptr<PFX::pfxParticleManager>(new PFX::pfxParticleManager));
+        ASSERT_TRUE(scene->Load("s.xml"));
+        EXPECT_FALSE(scene->GetObject("_root.Glow"));
+        EXPECT_TRUE(scene->GetObject("_root.After"));
+    }
 }
 
 }  // namespace

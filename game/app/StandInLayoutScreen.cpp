@@ -15,6 +15,8 @@ const std::vector<StandInLayoutScreen::Layout>& StandInLayoutScreen::Layouts() {
     static const std::vector<Layout> layouts = {
         {L"Pictures, texts, shapes, faders and modifiers", kLayoutDemo},
         {L"A broken layout", kLayoutBroken},
+        {L"A button sliding in on key frames, a swoosh, a walk graph", "layouts/AnimatedLayout.xml"},
+        {L"Paths read from a scene file", "scenes/Walkers.xml"},
     };
     return layouts;
 }

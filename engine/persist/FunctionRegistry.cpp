@@ -7,6 +7,8 @@
 #include "engine/animation/Path.h"
 #include "engine/persist/FunctionInfo.h"
 #include "engine/persist/FunctionInfoShapes.h"
+#include "engine/scene/Fader.h"
+#include "engine/scene/ImageRenderable.h"
 #include "engine/scene/Transform.h"
 
 namespace nsFunctionInfo {
@@ -68,13 +70,15 @@ using Kelm::TTransform;
 
 cFunctionInfo<void (TTransform::*)(float, float)> gTTransformSetTranslationAbsolute(
     "TTransform::mTTransformSetTranslationAbsolute", &TTransform::mTTransformSetTranslationAbsolute);
-// PENDING(2) "TImageExRenderable::mSetVisible": void (Kelm::TImageExRenderable::*)(bool), with the image renderables.
+cFunctionInfo<void (Kelm::TImageExRenderable::*)(bool)> gImageExRenderableSetVisible("TImageExRenderable::mSetVisible",
+                                                                   &Kelm::TImageExRenderable::mSetVisible);
 // PENDING(3..12) the ten "GamesBase::m..." operations, with the scene game logic:
 //   3 "GamesBase::mEnableImageA", 4 "GamesBase::mEnableImageB", 5 "GamesBase::mStartFaderA",
 //   6 "GamesBase::mStartFaderB", 7 "GamesBase::mStartFaderNRA", 8 "GamesBase::mStartFaderNRB",
 //   9 "GamesBase::mPauseParticleA", 10 "GamesBase::mPauseParticleB", 11 "GamesBase::mFireParticle",
 //   12 "GamesBase::mFinishFader".
-// PENDING(13) "cFaderControler2::mUpdate": void (cFaderControler2::*)(float), with the faders.
+cFunctionInfo<void (Kelm::cFaderControler2::*)(float)> gFaderControler2Update("cFaderControler2::mUpdate",
+                                                                       &Kelm::cFaderControler2::mUpdate);
 cFunctionInfo<void (PathWalker::*)(float)> gPathWalkerUpdate("PathWalker::mUpdate", &PathWalker::mUpdate);
 // PENDING(15) "TakeUseGamesBase::mEnableArrow": void (Kelm::TakeUseGamesBase::*)(std::string, bool, Kelm::Scene*).
 // PENDING(16) "BaseObject::mSetActive": void (Kelm::BaseObject::*)(bool).

@@ -13,6 +13,8 @@
 #include "engine/animation/Path.h"
 #include "engine/persist/FunctionInfo.h"
 #include "engine/scene/Command.h"
+#include "engine/scene/Fader.h"
+#include "engine/scene/ImageRenderable.h"
 #include "engine/scene/Transform.h"
 
 using namespace Kelm;
@@ -58,6 +60,8 @@ TEST(FunctionRegistry, NamesAreRegisteredInTableOrder) {
         names.push_back(info->GetName());
     const std::vector<std::string> expected = {
         "TTransform::mTTransformSetTranslationAbsolute",
+        "TImageExRenderable::mSetVisible",
+        "cFaderControler2::mUpdate",
         "PathWalker::mUpdate",
         "cFaderControler::mUpdate",
         "cMoveControler::mUpdate",
@@ -86,6 +90,13 @@ TEST(FunctionRegistry, EveryShapeOfARegisteredMemberIsFoundUnderItsName) {
               "PathWalker::mUpdate");
     EXPECT_EQ(NameFound(boost::function<void()>(boost::bind(&PathWalker::mUpdate, walker.get(), 1.0f))),
               "PathWalker::mUpdate");
+
+    const boost::shared_ptr<TImageExRenderable> image(new TImageExRenderable("IMAGE_NONE"));
+    EXPECT_EQ(NameFound(boost::function<void()>(boost::bind(&TImageExRenderable::mSetVisible, image, true))),
+              "TImageExRenderable::mSetVisible");
+    const boost::shared_ptr<cFaderControler2> fader(new cFaderControler2);
+    EXPECT_EQ(NameFound(boost::function<void(float)>(boost::bind(&cFaderControler2::mUpdate, fader.get(), _1))),
+              "cFaderControler2::mUpdate");
 
     const boost::shared_ptr<TTransform> t(new TTransform);
     const std::string absolute = "TTransform::mTTransformSetTranslationAbsolute";

@@ -8,6 +8,7 @@
 #include "game/app/StandInMusic.h"
 #include "game/app/StandInResources.h"
 #include "game/app/StandInScreen.h"
+#include "game/model/TrophyManager.h"
 
 using namespace Kelm;
 
@@ -49,6 +50,8 @@ void StandInApplication::SetCaption(std::wstring& title) { title = GetText(kText
 
 void StandInApplication::Startup() {
     KelmAppBase::Startup();
+    mTrophies = TTrophyManager::Create(boost::shared_ptr<TApplication>(), TTrophyManager::FindTrophyIndexFn(),
+                                       TTrophyManager::CreateTrophyFn());
     if (const boost::shared_ptr<ResourceManager> rm = Kelm::GetResourceManager())
         mInitGroup = rm->GetResourceGroup(kGroupInit);
     UseGameCursor(true);
@@ -60,6 +63,7 @@ void StandInApplication::Shutdown() {
     UseGameCursor(false);
     KelmAppBase::Shutdown();
     mInitGroup.reset();
+    mTrophies.reset();
 }
 
 void StandInApplication::UseGameCursor(bool on) {

@@ -12,6 +12,8 @@
 
 #include "engine/shell/KelmAppBase.h"
 
+class TTrophyManager;
+
 namespace Kelm {
 class cResInstance;
 }
@@ -64,6 +66,9 @@ private:
     // after the first background batch, and its font, cursor and sounds are
     // used to the end.
     boost::shared_ptr<Kelm::cResInstance> mInitGroup;
+    // Runs "properties/trophy.lua" at start-up; this title keeps no trophy
+    // objects (empty lookup and factory). Released last.
+    boost::shared_ptr<TTrophyManager> mTrophies;
 };
 
 // The game's application factory.

@@ -1,0 +1,3 @@
+Trophy{ ID = "A", Name = "a", GainedDescription = "g", NotGainedDescription = "n",
+  Kind = "Normal", Hidden = false, Progress = { Type = "Simple" } }
+print("after")

@@ -1,0 +1,132 @@
+// Configuration records: names, step lists and levels.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/model/UpgradeConfig.h"
+
+namespace {
+
+boost::shared_ptr<Kelm::sVar> Var(const std::vector<std::pair<std::string, std::string> >& values) {
+    boost::shared_ptr<Kelm::sVar> var(new Kelm::sVar());
+    for (const auto& v : values) var->SetSubValue(v.first, v.second);
+    return var;
+}
+
+}  // namespace
+
+TEST(ConfigRecord, NameMustEndInCfg) {
+    const struct {
+        const char* name;
+        bool accepted;
+        const char* left;
+    } cases[] = {
+        {"Elevator00Cfg", true, "Elevator00"}, {"Cfg", true, ""},       {"aCfgb", false, ""},
+        {"CfgXCfg", true, "CfgX"},             {"Elevatorcfg", false, ""}, {"", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBaseConfig record;
+        EXPECT_EQ(c.accepted, record.Read(Var({{"name", c.name}})));
+        if (c.accepted) {
+            EXPECT_EQ(c.left, record.name);
+        }
+    }
+    TBaseConfig nameless;
+    EXPECT_FALSE(nameless.Read(Var({})));
+}
+
+TEST(ConfigRecord, StepLists) {
+    struct Step {
+        int price;
+        int group;
+        std::vector<float> values;
+        std::vector<std::string> clips;
+    };
+    const struct Case {
+        const char* name;
+        const char* list;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"two steps", " -1, (value = 1.5, clip = a.b, group = 0110) , 200,(value=2)",
+         {{-1, 6, {1.5f}, {"a.b"}}, {200, -1, {2.0f}, {}}}},
+        {"no closing parenthesis", "10, (value = 1", {}},
+        {"no opening parenthesis", "10, value = 3)", {{10, -1, {3.0f}, {}}}},
+        {"blank in price", "1 0, (value = 1), 20, (value = 2)", {{20, -1, {2.0f}, {}}}},
+        {"comma inside parentheses only", "5(value = 1, clip = x), 6, (clip = y)", {{6, -1, {}, {"y"}}}},
+        {"bad value skipped, step stays", "7, (value = fast, value = 2, clip = c)", {{7, -1, {2.0f}, {"c"}}}},
+        {"bad group, odd pieces", "8, (group = 012, nothing, other = 1)", {{8, -1, {}, {}}}},
+        {"text after the last step", "9, (value = 1) trailing", {{9, -1, {1.0f}, {}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TUpgradeConfig record;
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(record.Read(Var({{"name", "XCfg"}, {"Upgrades", c.list}, {"Dependency", "Other"}})));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ("Other", record.dependency);
+        EXPECT_FALSE(record.global);
+        ASSERT_EQ(c.steps.size(), record.steps.size());
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            EXPECT_EQ(c.steps[i].price, record.steps[i]->price);
+            EXPECT_EQ(c.steps[i].group, record.steps[i]->groupMask);
+            EXPECT_EQ(c.steps[i].values, record.steps[i]->GetValueSet()->values);
+            EXPECT_EQ(c.steps[i].clips, record.steps[i]->GetClipSet()->clips);
+        }
+        if (std::string(c.name).find("bad value") == 0) {
+            EXPECT_NE(std::string::npos, err.find("XCfg")) << err;
+            EXPECT_NE(std::string::npos, err.find("fast")) << err;
+        }
+    }
+}
+
+TEST(ConfigRecord, GlobalListWinsAndTextsOfTheLastKey) {
+    TUpgradeConfig record;
+    ASSERT_TRUE(record.Read(Var({{"name", "LampCfg"},
+                                 {"GlobalUpgrades", "1, (title = a, title = b, hint = h, icon = i)"},
+                                 {"Upgrades", "2, (value = 1), 3, (value = 2)"},
+                                 {"Title", "Lamp"}})));
+    EXPECT_TRUE(record.global);
+    EXPECT_EQ("Lamp", record.title);
+    ASSERT_EQ(1u, record.steps.size());
+    EXPECT_EQ("b", record.steps[0]->title);
+    EXPECT_EQ("h", record.steps[0]->hint);
+    EXPECT_EQ("i", record.steps[0]->icon);
+
+    TUpgradeConfig plain;  // no list: accepted, the other keys not read
+    ASSERT_TRUE(plain.Read(Var({{"name", "PlainCfg"}, {"Dependency", "Lamp"}})));
+    EXPECT_TRUE(plain.steps.empty());
+    EXPECT_EQ("", plain.dependency);
+}
+
+TEST(ConfigRecord, Levels) {
+    TUpgradeConfig free;
+    ASSERT_TRUE(free.Read(Var({{"name", "ElevatorCfg"}, {"Upgrades", "-1, (value = 1), 100, (value = 1.5), 300, (value = 2)"}})));
+    free.ResetLevel();
+    EXPECT_EQ(0, free.GetLevel());
+    EXPECT_EQ(100, free.GetNextUpgradeValue());
+    EXPECT_FLOAT_EQ(1.0f, free.GetCurrentValue());
+    free.SetLevel(2);
+    EXPECT_FLOAT_EQ(2.0f, free.GetCurrentValue());
+    EXPECT_EQ(-1, free.GetNextUpgradeValue());
+    EXPECT_FALSE(free.GetNextUpgrade());
+    for (int outside : {3, -2, 1000}) {
+        free.SetLevel(outside);
+        EXPECT_EQ(-1, free.GetLevel());
+        EXPECT_FALSE(free.GetCurrentUpgrade());
+        EXPECT_FLOAT_EQ(1.0f, free.GetCurrentValue());
+        EXPECT_EQ(free.steps[0], free.GetNextUpgrade());  // nothing owned: the first step is next
+    }
+
+    TUpgradeConfig bought;
+    ASSERT_TRUE(bought.Read(Var({{"name", "ElevatorCfg"}, {"Upgrades", "0, (value = 3)"}})));
+    bought.ResetLevel();
+    EXPECT_EQ(-1, bought.GetLevel());
+    EXPECT_EQ(0, bought.GetNextUpgradeValue());
+    TUpgradeConfig none;
+    none.ResetLevel();
+    EXPECT_EQ(-1, none.GetLevel());
+    EXPECT_EQ(-1, none.GetNextUpgradeValue());
+}

@@ -1,8 +1,13 @@
 // Layouts opens the layout screen: the demo scene file is read into a moving
-// layout, Next shows a broken layout that says why on stderr and stays empty,
-// and Escape returns to the title screen.
+// layout with an endless glow, Next shows a broken layout that says why on
+// stderr and stays empty, then the animated layout with its walk route, and
+// Escape returns to the title screen.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include "engine/animation/ParticleContents.h"
+#include "engine/animation/ParticleSystem.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/ImageRenderable.h"
 #include "engine/scene/Scene.h"
@@ -17,7 +22,7 @@ namespace {
 
 class LayoutScreenRun : public StandInRun {};
 
-TEST_F(LayoutScreenRun, TheLayoutMovesABrokenOneOpensEmptyAndEscapeReturns) {
+TEST_F(LayoutScreenRun, TheLayoutMovesABrokenOneOpensEmptyTheRouteShowsAndEscapeReturns) {
     StandInScreen* title = Top<StandInScreen>(*app);
     ASSERT_NE(title, nullptr);
     testing::internal::CaptureStderr();
@@ -30,7 +35,7 @@ TEST_F(LayoutScreenRun, TheLayoutMovesABrokenOneOpensEmptyAndEscapeReturns) {
     StandInLayoutScreen* screen = Top<StandInLayoutScreen>(*app);
     ASSERT_TRUE(screen->IsLayoutLoaded());
     const boost::shared_ptr<Scene> scene = screen->GetScene();
-    EXPECT_EQ(scene->GetRoot()->GetChildCount(), 17);  // every element of the file made its clip
+    EXPECT_EQ(scene->GetRoot()->GetChildCount(), 18);  // every element of the file made its clip
     ASSERT_TRUE(scene->GetVariable("BadgeSettings"));  // merged
     EXPECT_EQ(scene->GetVariable("LayoutTitle")->value, "LAYOUT_TITLE");
 
@@ -47,6 +52,21 @@ TEST_F(LayoutScreenRun, TheLayoutMovesABrokenOneOpensEmptyAndEscapeReturns) {
                !bob->GetTransModifier()->GetTransform().IsSameTransform(firstBob);
     }));
 
+    // The glow was made because the scene had a manager, and keeps emitting.
+    EXPECT_EQ(scene->GetParticleManager(), screen->GetParticleManager());
+    const boost::shared_ptr<Clip> ember = scene->GetObject("_root.Ember");
+    ASSERT_TRUE(ember);
+    const TParticleControler* glow = dynamic_cast<const TParticleControler*>(ember->GetContent().get());
+    ASSERT_TRUE(glow && glow->GetSystem());
+    EXPECT_TRUE(glow->GetSystem()->IsKeepAlive());
+    EXPECT_TRUE(StepUntil([&] { return glow->GetSystem()->GetAliveCount() > 0; }));
+    // Longer than any of its particles lives (2 s at most).
+    const auto later = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+    ASSERT_TRUE(StepUntil([&] { return std::chrono::steady_clock::now() >= later; }));
+    EXPECT_GT(glow->GetSystem()->GetAliveCount(), 0);
+    EXPECT_FALSE(glow->GetSystem()->IsFinished());
+    EXPECT_TRUE(screen->GetRoute().empty());  // no graph here
+
     testing::internal::CaptureStderr();
     Press(SDLK_TAB, SDL_SCANCODE_TAB);
     const std::string said = testing::internal::GetCapturedStderr();
@@ -55,6 +75,15 @@ TEST_F(LayoutScreenRun, TheLayoutMovesABrokenOneOpensEmptyAndEscapeReturns) {
     EXPECT_EQ(screen->GetScene()->GetRoot()->GetChildCount(), 0);
     EXPECT_EQ(said.rfind("Scene: ", 0), 0u) << said;
     EXPECT_NE(said.find(kLayoutBroken), std::string::npos) << said;
+
+    // The walk graph's route runs from the door to the nearer of the two exits.
+    Press(SDLK_TAB, SDL_SCANCODE_TAB);
+    ASSERT_EQ(screen->GetLayoutIndex(), 2u);
+    ASSERT_TRUE(screen->IsLayoutLoaded());
+    const TGraphNodeList& route = screen->GetRoute();
+    std::string names;
+    for (const boost::shared_ptr<TGraphNode>& node : route) names += node->name + " ";
+    EXPECT_EQ(names, "Entrance Hall Garden Back ");
 
     Press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     EXPECT_NE(Top<StandInScreen>(*app), nullptr);

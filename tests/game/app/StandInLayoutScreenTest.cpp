@@ -1,15 +1,20 @@
 // Layouts opens the layout screen: the demo scene file is read into a moving
 // layout with an endless glow, Next shows a broken layout that says why on
 // stderr and stays empty, then the animated layout with its walk route, and
-// Escape returns to the title screen.
+// Escape returns to the title screen. A second run listens to the loopback mix
+// for the animated layout's swoosh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <vector>
 
 #include "engine/animation/ParticleContents.h"
 #include "engine/animation/ParticleSystem.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/ImageRenderable.h"
+#include "engine/scene/TimeAnimation.h"
 #include "engine/scene/Scene.h"
 #include "game/app/StandInLayoutScreen.h"
 #include "game/app/StandInResources.h"
@@ -20,7 +25,18 @@ namespace Kelm {
 namespace test {
 namespace {
 
-class LayoutScreenRun : public StandInRun {};
+class LayoutScreenRun : public StandInRun {
+protected:
+    // The loudest sample of the next milliseconds of the loopback mix, as a
+    // share of full scale.
+    double LoudestOfMix(int milliseconds) {
+        std::vector<int16_t> samples(44100 * milliseconds / 1000 * 2);
+        audio->Render(samples.data(), static_cast<int>(samples.size() / 2));
+        int loudest = 0;
+        for (const int16_t s : samples) loudest = std::max(loudest, std::abs(static_cast<int>(s)));
+        return loudest / 32768.0;
+    }
+};
 
 TEST_F(LayoutScreenRun, TheLayoutMovesABrokenOneOpensEmptyTheRouteShowsAndEscapeReturns) {
     StandInScreen* title = Top<StandInScreen>(*app);
@@ -89,6 +105,33 @@ TEST_F(LayoutScreenRun, TheLayoutMovesABrokenOneOpensEmptyTheRouteShowsAndEscape
     EXPECT_NE(Top<StandInScreen>(*app), nullptr);
     EXPECT_EQ(app->GetScreenCount(), 1);
     EXPECT_TRUE(StepUntil([&] { return !GroupLoaded(kGroupLayoutScreen); }));
+}
+
+// The animated layout's swoosh starts at its key frame 30 and is heard: the mix
+// is quiet before it (music stopped, the title's click played out) and not after.
+TEST_F(LayoutScreenRun, TheAnimatedLayoutsSoundIsInTheMix) {
+    StandInScreen* title = Top<StandInScreen>(*app);
+    ASSERT_NE(title, nullptr);
+    ClickCentreOf(title->GetButton(StandInScreen::kLayoutButton));
+    ASSERT_TRUE(StepUntil([&] {
+        StandInLayoutScreen* s = Top<StandInLayoutScreen>(*app);
+        return s != nullptr && s->GetScene();
+    }));
+    StandInLayoutScreen* screen = Top<StandInLayoutScreen>(*app);
+    music->StopAllMusic();
+    LoudestOfMix(1500);
+    Press(SDLK_TAB, SDL_SCANCODE_TAB);
+    Press(SDLK_TAB, SDL_SCANCODE_TAB);
+    ASSERT_EQ(screen->GetLayoutIndex(), 2u);
+    ASSERT_TRUE(screen->IsLayoutLoaded());
+    const boost::shared_ptr<Clip> intro = screen->GetScene()->GetObject("_root.Intro");
+    ASSERT_TRUE(intro);
+    const TTimeAnimation* anim = dynamic_cast<const TTimeAnimation*>(intro->GetContent().get());
+    ASSERT_NE(anim, nullptr);
+    ASSERT_LT(anim->GetCurrentFrame(), 30);
+    EXPECT_LT(LoudestOfMix(200), 0.001);
+    ASSERT_TRUE(StepUntil([&] { return anim->GetCurrentFrame() > 30; }));
+    EXPECT_GT(LoudestOfMix(300), 0.05);
 }
 
 }  // namespace

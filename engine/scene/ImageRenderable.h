@@ -11,6 +11,7 @@
 #include "engine/core/Rect.h"
 #include "engine/scene/ClipContent.h"
 #include "engine/scene/ContentColors.h"
+#include "engine/scene/KeyFrameTargets.h"
 #include "engine/core/KelmMatrix3.h"
 
 namespace Kelm {
@@ -18,7 +19,7 @@ namespace Kelm {
 class Image;
 class TFader;
 
-class TImageExRenderable : public TUpdatable {
+class TImageExRenderable : public TUpdatable, public TKeyFrameImage {
 public:
     // The image of the empty id (none), no id stored.
     TImageExRenderable();
@@ -35,11 +36,11 @@ public:
     // Stores the image and resets the whole playing state; the id stays.
     void SetImage(const boost::weak_ptr<Image>& image);
     // Another image by id; the playing state stays.
-    void ChangeImage(const std::string& imageId);
+    void ChangeImage(const std::string& imageId) override;
     boost::shared_ptr<Image> GetImage();
     // One cel's size, 0 without an image.
-    int GetWidth();
-    int GetHeight();
+    int GetWidth() override;
+    int GetHeight() override;
     std::string GetImageId() const { return mImageId; }
 
     void Play(short startFrame);

@@ -25,6 +25,13 @@ std::wstring LocalizedText(const std::string& id) {
     return text;
 }
 
+// Each byte one character, 0xE9 as U+00E9 rather than a sign-extended value.
+std::wstring WidenBytes(const std::string& bytes) {
+    std::wstring wide;
+    for (const char c : bytes) wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    return wide;
+}
+
 }  // namespace
 
 TRenderableString::TRenderableString() : mWrapWidth(ApplicationWidth()) { Layout(); }
@@ -53,6 +60,14 @@ void TRenderableString::SetWideText(const std::wstring& text) {
     mTextId.clear();
     mShown = text;
     Layout();
+}
+
+void TRenderableString::SetKeyFrameText(const std::string& text) {
+    std::wstring found;
+    if (LookupText(text, found) && found != L"null")
+        SetText(text);
+    else
+        SetWideText(WidenBytes(text));
 }
 
 void TRenderableString::SetHAlign(int a) {

@@ -8,13 +8,14 @@
 
 #include "engine/scene/ClipContent.h"
 #include "engine/scene/ContentColors.h"
+#include "engine/scene/KeyFrameTargets.h"
 
 namespace Kelm {
 
 class Font;
 class TFader;
 
-class TRenderableString : public TRenderable {
+class TRenderableString : public TRenderable, public TKeyFrameText {
 public:
     TRenderableString();
     // A non-empty id is resolved and laid out; an empty one is not.
@@ -37,6 +38,9 @@ public:
     // An id without a text shows the id; an empty id keeps the shown text.
     void SetText(const std::string& textId);
     void SetWideText(const std::wstring& text);
+    // An id the text table knows is set as an id; anything else is shown as it
+    // stands, each byte one character (a text table entry "null" counts as none).
+    void SetKeyFrameText(const std::string& text) override;
     const std::string& GetText() const { return mTextId; }
     const std::wstring& GetWideText() const { return mShown; }
     void SetBaseColor(const Color& c) { mColors.SetBase(c); }

@@ -1,5 +1,8 @@
 #include "game/app/StandInLayoutScreen.h"
 
+#include <cmath>
+
+#include "engine/animation/ParticleManager.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/scene/Scene.h"
 #include "engine/widgets/ICursorManager.h"
@@ -50,15 +53,53 @@ void StandInLayoutScreen::OnScreenActivated() {
 void StandInLayoutScreen::ShowLayout(size_t index) {
     mIndex = index % Layouts().size();
     mScene = Scene::Create();
+    // The manager must be there while the file is read: "particle" elements are
+    // made only for a scene that has one.
+    mParticles.reset(new PFX::pfxParticleManager);
+    mScene->SetParticleManager(mParticles);
     // A broken file has said why on stderr; its scene stays empty.
     mScene->Load(Layouts()[mIndex].file);
+    FindRoute();
     SetDirty();
+}
+
+void StandInLayoutScreen::FindRoute() {
+    mRoute.clear();
+    if (mScene->GetGraphs().empty()) return;
+    const NavigationGraph& graph = *mScene->GetGraphs().front();
+    const TGraphNodeList doors = graph.FindNodesByName("Door", -1);
+    const TGraphNodeList exits = graph.FindNodesByName("Exit", -1);
+    // The cheapest route to any of the exits.
+    float best = -1.0f;
+    for (const boost::shared_ptr<TGraphNode>& exit : exits) {
+        if (doors.empty()) break;
+        const TGraphNodeList route = graph.FindPath(doors.front(), exit, -1);
+        float length = 0.0f;
+        for (size_t i = 1; i < route.size(); ++i)
+            length += std::hypot(route[i]->x - route[i - 1]->x, route[i]->y - route[i - 1]->y);
+        if (!route.empty() && (best < 0.0f || length < best)) {
+            best = length;
+            mRoute = route;
+        }
+    }
+}
+
+void StandInLayoutScreen::DrawGraph(Graphics* g) const {
+    if (!mScene || mScene->GetGraphs().empty()) return;
+    g->SetColor(120, 200, 255);
+    for (const boost::shared_ptr<TGraphNode>& node : mScene->GetGraphs().front()->GetNodes())
+        g->DrawRect(node->x - 5.0f, node->y - 5.0f, 10.0f, 10.0f);
+    g->SetColor(255, 210, 80);
+    for (size_t i = 1; i < mRoute.size(); ++i)
+        g->DrawLine(static_cast<int>(mRoute[i - 1]->x), static_cast<int>(mRoute[i - 1]->y),
+                    static_cast<int>(mRoute[i]->x), static_cast<int>(mRoute[i]->y));
 }
 
 bool StandInLayoutScreen::IsLayoutLoaded() const { return mScene && mScene->IsLoaded(); }
 
 void StandInLayoutScreen::Update(float step) {
     if (mScene) mScene->Update(step);
+    if (mParticles) mParticles->Update(step);
     SetDirty();
 }
 
@@ -67,6 +108,8 @@ void StandInLayoutScreen::Draw(Graphics* g) {
     g->SetColor(20, 26, 44);
     g->FillRectViaTransform(0.0f, 0.0f, static_cast<float>(GetWidth()), static_cast<float>(GetHeight()));
     if (mScene) mScene->Draw(g);
+    if (mParticles) mParticles->Render(g);
+    DrawGraph(g);
     const std::wstring status = std::wstring(Layouts()[mIndex].title) + (IsLayoutLoaded() ? L"" : L" (failed)");
     DrawText(g, status, GetWidth() * 0.5f, 740.0f, Graphics::kAlignCenter, Color(255, 240, 200));
 }

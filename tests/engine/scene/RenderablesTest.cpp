@@ -3,10 +3,13 @@
 
 #include <cmath>
 
+#include "engine/io/TextTable.h"
+#include "engine/scene/Clip.h"
 #include "engine/scene/Fader.h"
 #include "engine/scene/ImageRenderable.h"
 #include "engine/scene/RectRenderable.h"
 #include "engine/scene/TextRenderable.h"
+#include "engine/scene/TimeAnimation.h"
 #include "tests/engine/scene/SceneTestSupport.h"
 
 namespace Kelm {
@@ -184,6 +187,82 @@ TEST_F(SceneTest, TextLayoutAndDrawing) {
     ids.Render(&g, KelmMatrix3());
     ASSERT_EQ(font.calls.size(), 1u);
     EXPECT_EQ(font.calls[0].color, Color(10, 20, 30, 100));
+}
+
+// A text table of two ids; "TEXT_NULL" holds the table's word for "none".
+bool TwoTexts(const std::string& id, std::wstring& text) {
+    if (id == "TEXT_HELLO") text = L"Hello";
+    else if (id == "TEXT_NULL") text = L"null";
+    else return false;
+    return true;
+}
+
+struct ScopedTextLookup {
+    explicit ScopedTextLookup(TextLookup lookup) { SetTextLookup(lookup); }
+    ~ScopedTextLookup() { SetTextLookup(nullptr); }
+};
+
+TEST_F(SceneTest, KeyFramesSwitchImagesAndTextsOfRealContents) {
+    LoadImages();
+    ScopedTextLookup table(&TwoTexts);
+    // "Anim" > "PIVOT_Pic" > "Pic" and "Anim" > "PIVOT_Label" > "Label".
+    const Clip::Ptr owner = Clip::Create("Anim");
+    const boost::shared_ptr<TImageExRenderable> image(new TImageExRenderable("IMAGE_ONE"));
+    const boost::shared_ptr<TRenderableString> text(new TRenderableString("", &font));
+    owner->AddChild(boost::shared_ptr<TClipContent>(), "PIVOT_Pic")->AddChild(image, "Pic");
+    owner->AddChild(boost::shared_ptr<TClipContent>(), "PIVOT_Label")->AddChild(text, "Label");
+    const boost::shared_ptr<TTimeAnimation> anim(new TTimeAnimation);
+    anim->SetOwner(owner);
+    owner->SetContent(anim);
+
+    Timeline pic;
+    pic.name = "Pic";
+    for (const auto& k : {std::make_pair(0, "IMAGE_ONE"), std::make_pair(10, "IMAGE_BORDER")}) {
+        KeyFrame f;
+        f.time = k.first;
+        f.imagePath.reset(new std::string(k.second));
+        pic.keys.push_back(f);
+    }
+    anim->AddTimeline(pic);
+    Timeline label;
+    label.name = "Label";
+    for (const auto& k : {std::make_pair(0, "TEXT_HELLO"), std::make_pair(5, "Caf\xE9 open"),
+                          std::make_pair(10, "TEXT_NULL")}) {
+        KeyFrame f;
+        f.time = k.first;
+        f.text.reset(new std::string(k.second));
+        label.keys.push_back(f);
+    }
+    anim->AddTimeline(label);
+
+    struct Row {
+        int frame;
+        const char* imageId;
+        int width, height;
+        const char* textId;  // what the text content keeps as its id
+        const wchar_t* shown;
+    } rows[] = {
+        {0, "IMAGE_ONE", 64, 32, "TEXT_HELLO", L"Hello"},          // a known id goes through the table
+        {7, "IMAGE_ONE", 64, 32, "", L"Caf\u00e9 open"},         // no entry: the bytes as they stand
+        {10, "IMAGE_BORDER", 40, 10, "", L"TEXT_NULL"},           // an entry "null" counts as none
+        {3, "IMAGE_ONE", 64, 32, "TEXT_HELLO", L"Hello"},         // going back switches back
+    };
+    for (const Row& row : rows) {
+        anim->SetCurrentFrame(row.frame);
+        EXPECT_EQ(image->GetImageId(), row.imageId) << row.frame;
+        EXPECT_EQ(image->GetWidth(), row.width) << row.frame;
+        EXPECT_EQ(image->GetHeight(), row.height) << row.frame;
+        EXPECT_EQ(text->GetText(), row.textId) << row.frame;
+        EXPECT_EQ(text->GetWideText(), row.shown) << row.frame;
+    }
+
+    // The switched image is the one drawn.
+    anim->SetCurrentFrame(10);
+    RecordingGraphics g;
+    image->Render(&g, KelmMatrix3());
+    ASSERT_EQ(g.draws.size(), 1u);
+    EXPECT_EQ(g.draws[0].srcW, 40.0f);
+    EXPECT_EQ(g.draws[0].srcH, 10.0f);
 }
 
 TEST_F(SceneTest, RectanglesAndFrames) {

@@ -59,10 +59,15 @@ TEST(SceneData, EverySceneFileLoadsAndNamesOnlyDefinedIds) {
         XMLElement e;
         while (parser.NextElement(e)) {
             std::string id;
-            // A sound clip's path names a sound file, not an image id.
+            // A sound clip's path names a sound file, not an image id; a
+            // particle element's names a particle description.
             const bool sound = e.NameIs("SoundXAudio");
+            const bool particle = e.NameIs("particle");
+            if (particle && e.GetAttributeString("Path", id))
+                EXPECT_NE(resources->FindParticleRes(id), nullptr) << "Path=" << id;
             for (const char* name : {"Path", "borderIm", "cornerIm"})
-                if (!(sound && std::strcmp(name, "Path") == 0) && e.GetAttributeString(name, id) && !id.empty())
+                if (!((sound || particle) && std::strcmp(name, "Path") == 0) && e.GetAttributeString(name, id) &&
+                    !id.empty())
                     EXPECT_NE(resources->FindImageRes(id), nullptr) << name << "=" << id;
             if (e.GetAttributeString("sFont", id) && !id.empty())
                 EXPECT_NE(resources->FindFontRes(id), nullptr) << id;

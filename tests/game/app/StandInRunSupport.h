@@ -26,6 +26,7 @@
 #include "engine/platform/sdl/SdlServices.h"
 #include "engine/renderers/null/NullRenderer.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/animation/AnimationObjectKinds.h"
 #include "engine/animation/ParticleSystem.h"
 #include "engine/resources/ProfileManager.h"
 #include "engine/resources/ResourceManager.h"
@@ -67,6 +68,7 @@ protected:
         system.mZoomManager.reset(new ZoomManager);
         system.mResourceManager.reset(new ResourceManager);
         system.mResourceManager->SetParticleLoader(CreateParticleLoader());
+        RegisterAnimationObjectKinds();  // as the game's start-up does
         system.mRenderer = CreateRendererGl();
         if (!system.mRenderer) GTEST_SKIP() << "no OpenGL renderer";
         std::string error;

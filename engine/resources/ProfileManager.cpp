@@ -440,7 +440,8 @@ bool ProfileManager::DeleteProfile(const std::wstring& name, const std::string& 
     boost::shared_ptr<PlayerProfile> probe;
     std::string why;
     std::wstring path;
-    if (ReadProfileFile(probe, ProfileFileName(entry.mIndex), why)) {
+    // No reason means the file is already gone: only its companion is left to delete.
+    if (ReadProfileFile(probe, ProfileFileName(entry.mIndex), why) || why.empty()) {
         if (UserDataPath(file, path)) RemoveFile(path);
         if (UserDataPath(companion, path)) RemoveFile(path);
     } else {

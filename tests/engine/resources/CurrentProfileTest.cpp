@@ -310,6 +310,13 @@ TEST(CurrentProfile, StartUpPassKeepsDamagedProfilesAndTheirCompanions) {
     ASSERT_TRUE(CreateAndSelectProfile(L"Carl"));
     EXPECT_EQ(GetCurrentPlayerProfile()->msFilePath, "Profile_02");
     EXPECT_EQ(env.Read("Profile_02.xml.unreadable"), garbage);
+    // A listed profile whose file has gone meanwhile: its companion goes too.
+    ASSERT_TRUE(manager->GetProfileName(0, name));
+    fs::remove(env.Path("Profile_01.xml"));
+    env.Write("Profile_01.locsave", "stale");
+    EXPECT_TRUE(DeletePlayerProfile(name));
+    EXPECT_FALSE(fs::exists(env.Path("Profile_01.locsave")));
+    EXPECT_FALSE(fs::exists(env.Path("Profile_01.locsave.unreadable")));
     System::SetInstance(nullptr);
 }
 

@@ -6,6 +6,8 @@
 
 namespace Kelm {
 
+const char* const kLocationFileSuffix = ".locsave";
+
 namespace {
 
 boost::shared_ptr<PlayerProfile>& CurrentProfile() {
@@ -44,6 +46,30 @@ bool SaveCurrentProfile() {
     if (hooks.getSfxVolume) profile->SetSoundVolume(hooks.getSfxVolume());
     if (hooks.areCursorsEnabled) profile->SetCustomCursor(hooks.areCursorsEnabled());
     return manager && manager->SaveProfile(profile);
+}
+
+bool LoadAndSelectProfile(const std::wstring& name) {
+    const boost::shared_ptr<ProfileManager> manager = GetProfileManager();
+    if (!manager) return false;
+    boost::shared_ptr<PlayerProfile> loaded;
+    if (!manager->LoadProfile(loaded, name) || !loaded) return false;
+    SetCurrentPlayerProfile(loaded);
+    return true;
+}
+
+bool CreateAndSelectProfile(const std::wstring& name) {
+    const boost::shared_ptr<ProfileManager> manager = GetProfileManager();
+    if (!manager || !manager->CreateProfile(name)) return false;
+    // Read back from the file, so that the player plays what was stored.
+    return LoadAndSelectProfile(name);
+}
+
+bool DeletePlayerProfile(const std::wstring& name) {
+    const boost::shared_ptr<ProfileManager> manager = GetProfileManager();
+    const bool deleted = manager && manager->DeleteProfile(name, kLocationFileSuffix);
+    boost::shared_ptr<PlayerProfile>& current = CurrentProfile();
+    if (current && current->m_Name == name) current.reset();
+    return deleted;
 }
 
 void ReleaseGamesBaseGlobals() {

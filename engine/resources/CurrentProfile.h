@@ -4,6 +4,7 @@
 // Main thread only.
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
+#include <string>
 
 namespace Kelm {
 
@@ -28,6 +29,23 @@ void SetCurrentProfileHooks(const CurrentProfileHooks& hooks);
 void SetCurrentPlayerProfile(const boost::shared_ptr<PlayerProfile>& profile);
 // A shared copy of the current profile; empty when there is none.
 boost::shared_ptr<PlayerProfile> GetCurrentPlayerProfile();
+
+// The suffix of a profile's companion file (its location notebook).
+extern const char* const kLocationFileSuffix;
+
+// Reads the stored profile of that name (exact match) and makes it current.
+// False without a profile manager or when it cannot be read; the current
+// profile then stays.
+bool LoadAndSelectProfile(const std::wstring& name);
+// Stores a new profile of that name and selects it as read back from its file.
+// False (and nothing selected) when it cannot be created or read back; a name
+// already listed is refused, so two players never share a name.
+bool CreateAndSelectProfile(const std::wstring& name);
+// Deletes the stored profile of that name with its companion file (an unreadable
+// one is kept aside instead). When the current profile has exactly that name it
+// is dropped without telling anyone and without saving. The result is the
+// deletion's.
+bool DeletePlayerProfile(const std::wstring& name);
 
 // Remembers the current profile and writes the settings (even when the rest
 // fails), copies the live volumes and cursor choice into the current profile and

@@ -320,15 +320,25 @@ void ProfileManager::SetAside(const std::string& file, const char* what, const c
     std::wstring path;
     // Only a damaged file goes aside; a folder of that name is left where it is.
     if (!UserDataPath(file, path) || !FileExistsWide(path)) return;
-    const std::string from = WideToUtf8(path);
-    // An earlier file kept aside is never replaced.
-    std::string to = from + kUnreadableSuffix;
-    for (int n = 2; FileExistsWide(Utf8ToWide(to)) && n <= 100; ++n)
-        to = from + kUnreadableSuffix + "." + std::to_string(n);
-    if (!FileExistsWide(Utf8ToWide(to)) && std::rename(from.c_str(), to.c_str()) == 0)
+    std::string to;
+    if (KeepAside(file, to))
         std::cerr << "ProfileManager: " << what << " cannot be read; kept as \"" << to << "\", " << instead << "\n";
     else
         std::cerr << "ProfileManager: " << what << " cannot be read and could not be kept aside\n";
+}
+
+bool ProfileManager::KeepAside(const std::string& file, std::string& to) const {
+    to.clear();
+    std::wstring path;
+    if (!UserDataPath(file, path) || !FileExistsWide(path)) return false;
+    const std::string from = WideToUtf8(path);
+    // An earlier file kept aside is never replaced.
+    std::string target = from + kUnreadableSuffix;
+    for (int n = 2; FileExistsWide(Utf8ToWide(target)) && n <= 100; ++n)
+        target = from + kUnreadableSuffix + "." + std::to_string(n);
+    if (FileExistsWide(Utf8ToWide(target)) || std::rename(from.c_str(), target.c_str()) != 0) return false;
+    to = target;
+    return true;
 }
 
 void ProfileManager::RemoveStaleTemporaryFiles() const {
@@ -369,15 +379,20 @@ bool ProfileManager::LoadProfileByName(boost::shared_ptr<PlayerProfile>& out, co
 }
 
 bool ProfileManager::LoadProfile(boost::shared_ptr<PlayerProfile>& out, const std::string& name) {
+    std::string why;
+    if (ReadProfileFile(out, name, why)) return true;
+    if (!why.empty()) ReportUnreadable(WithXmlExtension(name), why.c_str());
+    return false;
+}
+
+bool ProfileManager::ReadProfileFile(boost::shared_ptr<PlayerProfile>& out, const std::string& name,
+                                     std::string& why) {
+    why.clear();
     const std::string file = WithXmlExtension(name);
     std::wstring path;
     if (name.empty() || !UserDataPath(file, path)) return false;
     ProfileReader reader;
-    std::string why;
-    if (!reader.Open(path, why)) {
-        if (!why.empty()) ReportUnreadable(file, why.c_str());
-        return false;
-    }
+    if (!reader.Open(path, why)) return false;
 
     boost::shared_ptr<PlayerProfile> fresh(new PlayerProfile());
     fresh->msFilePath = name;
@@ -389,10 +404,10 @@ bool ProfileManager::LoadProfile(boost::shared_ptr<PlayerProfile>& out, const st
         reader.Archive() >> boost::serialization::make_nvp("profile", *fresh);
         reader.ExpectEnd();
     } catch (const std::exception& e) {
-        ReportUnreadable(file, reader.Why(e.what()));
+        why = reader.Why(e.what());
         return false;
     } catch (...) {
-        ReportUnreadable(file, reader.Why("unknown error"));
+        why = reader.Why("unknown error");
         return false;
     }
     out = fresh;
@@ -420,9 +435,29 @@ bool ProfileManager::WriteProfile(const boost::shared_ptr<PlayerProfile>& profil
 bool ProfileManager::DeleteProfile(const std::wstring& name, const std::string& companionSuffix) {
     ProfileEntry entry;
     if (!FindProfile(name, entry)) return false;
+    const std::string file = ProfileXmlFileName(entry.mIndex);
+    const std::string companion = ProfileFileName(entry.mIndex) + companionSuffix;
+    boost::shared_ptr<PlayerProfile> probe;
+    std::string why;
     std::wstring path;
-    if (UserDataPath(ProfileXmlFileName(entry.mIndex), path)) RemoveFile(path);
-    if (UserDataPath(ProfileFileName(entry.mIndex) + companionSuffix, path)) RemoveFile(path);
+    // No reason means the file is already gone: only its companion is left to delete.
+    if (ReadProfileFile(probe, ProfileFileName(entry.mIndex), why) || why.empty()) {
+        if (UserDataPath(file, path)) RemoveFile(path);
+        if (UserDataPath(companion, path)) RemoveFile(path);
+    } else {
+        // A file that does not read may still hold a player's progress that a
+        // later version or a person can recover: it leaves the list, never the disk.
+        std::string keptFile, keptCompanion;
+        const bool kept = KeepAside(file, keptFile);
+        KeepAside(companion, keptCompanion);
+        if (kept)
+            std::cerr << "ProfileManager: the profile \"" << file << "\" cannot be read (" << why
+                      << "); kept as \"" << keptFile << "\" instead of deleting it"
+                      << (keptCompanion.empty() ? "" : ", with its companion") << "\n";
+        else
+            std::cerr << "ProfileManager: the profile \"" << file
+                      << "\" cannot be read and could not be kept aside; left in place\n";
+    }
     ScanProfiles();
     return true;
 }

@@ -81,7 +81,10 @@ public:
     // Writes the profile atomically to "<name>.xml".
     bool WriteProfile(const boost::shared_ptr<PlayerProfile>& profile, const std::string& name);
     // Deletes the listed profile's file and its companion (its file name followed
-    // by the suffix; a missing companion is no error), then lists again.
+    // by the suffix; a missing companion is no error), then lists again. A file that
+    // does not read as a profile is not deleted: it and its companion are kept
+    // aside as "<file>.unreadable" (one stderr line); the result and the list are
+    // the same as for a deletion.
     bool DeleteProfile(const std::wstring& name, const std::string& companionSuffix);
 
     // Remembers the current player profile's file under "CurrentProfilePath".
@@ -113,6 +116,11 @@ private:
     // Renames an unreadable file to "<file>.unreadable" (numbered when that is
     // taken) and says so on stderr.
     void SetAside(const std::string& file, const char* what, const char* instead) const;
+    // Renames the file to "<file>.unreadable" (numbered when that is taken); false
+    // when it does not exist or cannot be renamed. Says nothing.
+    bool KeepAside(const std::string& file, std::string& to) const;
+    // LoadProfile without the report: why is empty for a missing file.
+    bool ReadProfileFile(boost::shared_ptr<PlayerProfile>& out, const std::string& name, std::string& why);
     // Removes the temporary files that a save killed half-way leaves beside our files.
     void RemoveStaleTemporaryFiles() const;
 

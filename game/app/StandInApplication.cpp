@@ -1,6 +1,8 @@
 #include "game/app/StandInApplication.h"
 
 #include "engine/io/PakInterface.h"
+#include "engine/resources/CurrentProfile.h"
+#include "engine/resources/ProfileManager.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/widgets/ICursorManager.h"
 #include "engine/shell/System.h"
@@ -56,9 +58,19 @@ void StandInApplication::Startup() {
         mInitGroup = rm->GetResourceGroup(kGroupInit);
     UseGameCursor(true);
     StartStandInMusic();
+    // After the settings: the player's own volumes and cursor choice win.
+    SelectRememberedPlayer();
+}
+
+bool StandInApplication::SelectRememberedPlayer() {
+    const boost::shared_ptr<ProfileManager> profiles = Kelm::GetProfileManager();
+    std::wstring name;
+    return profiles && profiles->LoadCurrentProfilePath(name) && LoadAndSelectProfile(name);
 }
 
 void StandInApplication::Shutdown() {
+    // Remembers the player and keeps the volumes and cursor choice of this run.
+    SaveCurrentProfile();
     // The cursor manager keeps the image's pointer; the image goes with "Init".
     UseGameCursor(false);
     KelmAppBase::Shutdown();

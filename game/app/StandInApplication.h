@@ -44,6 +44,9 @@ public:
     // The base start-up, then the game's cursor and the demo music.
     void Startup() override;
     void Shutdown() override;
+    // Selects the player whose file the settings remember ("CurrentProfilePath"),
+    // as the game's profile list does at start-up; false when there is none.
+    bool SelectRememberedPlayer();
     void SetCaption(std::wstring& title) override;
     std::string GetAtlasTextureFolder() override { return "properties/atlases/textures"; }
     std::string GetAtlasFolder() override { return "properties/atlases"; }

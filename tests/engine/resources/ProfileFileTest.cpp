@@ -135,6 +135,19 @@ TEST(ProfileFile, RoundTripKeepsEverythingAndIsByteStable) {
     EXPECT_EQ(env.Read("Profile_01.xml"), first);
 }
 
+TEST(ProfileFile, WritingAgainKeepsOneListenerPerTrophy) {
+    ProfileTestEnvironment env;
+    env.manager->LoadGlobalConfiguration();
+    boost::shared_ptr<PlayerProfile> p(new PlayerProfile());
+    p->m_Name = L"Anna";
+    p->msFilePath = "Profile_01";
+    p->mTrophies.push_back(boost::shared_ptr<Trophy>(new Trophy()));
+    p->mTrophies.push_back(boost::shared_ptr<Trophy>(new Trophy()));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(env.manager->SaveProfile(p));
+    EXPECT_EQ(p->GetStatsCollector()->GetTrophies(), p->mTrophies);
+    EXPECT_EQ(p->GetStatsCollector()->GetListener(), p.get());
+}
+
 TEST(ProfileFile, SettingsStoreRoundTripIsByteStable) {
     ProfileTestEnvironment env;
     env.manager->LoadGlobalConfiguration();

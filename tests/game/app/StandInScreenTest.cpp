@@ -12,6 +12,9 @@
 #include "engine/animation/ParticleManager.h"
 #include "engine/animation/ParticleSystem.h"
 #include "engine/graphics/Image.h"
+#include "engine/resources/CurrentProfile.h"
+#include "engine/resources/PlayerProfile.h"
+#include "engine/resources/ProfileManager.h"
 #include "engine/scene/Clip.h"
 #include "engine/widgets/ButtonHitMask.h"
 #include "engine/widgets/ICursorManager.h"
@@ -25,6 +28,23 @@ namespace test {
 namespace {
 
 StandInScreen* TitleScreen(StandInApplication& app) { return dynamic_cast<StandInScreen*>(app.GetTopScreen().get()); }
+
+// The player chosen last comes back, with the volumes stored in their file.
+TEST_F(StandInRun, SelectsTheRememberedPlayerWithTheirVolumes) {
+    EXPECT_FALSE(GetCurrentPlayerProfile());  // nothing remembered yet
+    ASSERT_TRUE(CreateAndSelectProfile(L"Bert"));
+    ASSERT_TRUE(CreateAndSelectProfile(L"Anna"));
+    // What quitting does: the live volume goes into Anna's file, and Anna is remembered.
+    app->SetMusicVolume(0.25f);
+    ASSERT_TRUE(SaveCurrentProfile());
+    SetCurrentPlayerProfile(boost::shared_ptr<PlayerProfile>());
+    app->SetMusicVolume(0.9f);
+
+    ASSERT_TRUE(app->SelectRememberedPlayer());
+    ASSERT_TRUE(GetCurrentPlayerProfile());
+    EXPECT_EQ(GetCurrentPlayerProfile()->m_Name, L"Anna");
+    EXPECT_FLOAT_EQ(app->GetMusicVolume(), 0.25f);
+}
 
 TEST_F(StandInRun, StartsFromItsManifestsWithoutAResourceError) {
     EXPECT_EQ(startupErrors, "");

@@ -20,10 +20,9 @@
 #include <vector>
 
 #include "engine/animation/ParticleSystem.h"
+#include "bench/GlBenchContext.h"
 #include "bench/RatioReporter.h"
 #include "engine/graphics/Graphics.h"
-#include "engine/platform/sdl/GlSdlRenderer.h"
-#include "engine/platform/sdl/SdlOsData.h"
 #include "engine/renderers/null/NullRenderer.h"
 #include "engine/scene/ParticleMaths.h"
 #include "engine/core/RandomGenerator.h"
@@ -157,15 +156,9 @@ void Particles_PlainArrays(benchmark::State& state) {
 
 // ---- OpenGL ----
 
-class BenchRenderer : public GlSdlRenderer {
-public:
-    GlFunctions& Table() { return mGl; }
-};
-
 struct GlScene {
-    SDL_Window* window = nullptr;
-    boost::shared_ptr<BenchRenderer> renderer;
-    System system;
+    bench::GlBenchContext gl{"particles_bench"};  // first made, last gone
+    boost::shared_ptr<bench::BenchRenderer> renderer = gl.renderer;
     boost::shared_ptr<Image> texture;
     std::vector<boost::shared_ptr<pfxParticleSystem>> systems;
     std::vector<BatchVertex> raw;
@@ -173,19 +166,7 @@ struct GlScene {
     bool ok = false;
 
     GlScene() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
-        window = SDL_CreateWindow("particles", 0, 0, kScreenWidth, kScreenHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        renderer.reset(new BenchRenderer());
-        SdlOsData data(window);
-        if (window == nullptr || !renderer->Init(&data, kScreenWidth, kScreenHeight)) {
-            std::fprintf(stderr, "particles_bench: no OpenGL context\n");
-            return;
-        }
-        renderer->SetViewport(0, 0, kScreenWidth, kScreenHeight);
-        renderer->SetVSync(false);
-        system.mRenderer = renderer;
-        System::SetInstance(&system);
+        if (!gl.ok) return;
         std::vector<uint32_t> pixels(kTexture * kTexture, 0xFFFFFFFFu);
         texture = renderer->CreateImage();
         texture->SetPixels(kTexture, kTexture, pixels.data());
@@ -193,16 +174,6 @@ struct GlScene {
         ok = true;
     }
 
-    ~GlScene() {
-        systems.clear();
-        System::SetInstance(nullptr);
-        system.mRenderer.reset();
-        texture.reset();
-        if (renderer) renderer->Shutdown();
-        renderer.reset();
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
 
     void Begin() {
         renderer->SetRenderTarget(nullptr);

@@ -18,10 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/GlBenchContext.h"
 #include "bench/RatioReporter.h"
 #include "engine/graphics/Graphics.h"
-#include "engine/platform/sdl/GlSdlRenderer.h"
-#include "engine/platform/sdl/SdlOsData.h"
 #include "engine/renderers/gl/GlImage.h"
 #include "engine/shell/System.h"
 
@@ -41,16 +40,10 @@ void CountedDrawArrays(GlFunctions::Enum mode, int first, int count) {
     gRealDrawArrays(mode, first, count);
 }
 
-class BenchRenderer : public GlSdlRenderer {
-public:
-    GlFunctions& Table() { return mGl; }
-};
-
 // The window, the renderer, the atlas, the back render target and the sprites.
 struct Scene {
-    SDL_Window* window = nullptr;
-    boost::shared_ptr<BenchRenderer> renderer;
-    System system;
+    bench::GlBenchContext gl{"sprites_bench"};  // first made, last gone
+    boost::shared_ptr<bench::BenchRenderer> renderer = gl.renderer;
     boost::shared_ptr<Image> atlas;
     boost::shared_ptr<Image> back;
     std::vector<SpriteRect> sprites;
@@ -58,22 +51,7 @@ struct Scene {
     bool ok = false;
 
     Scene() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            std::fprintf(stderr, "sprites_bench: no SDL video: %s\n", SDL_GetError());
-            return;
-        }
-        window = SDL_CreateWindow("sprites", 0, 0, kScreenWidth, kScreenHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        renderer.reset(new BenchRenderer());
-        SdlOsData data(window);
-        if (window == nullptr || !renderer->Init(&data, kScreenWidth, kScreenHeight)) {
-            std::fprintf(stderr, "sprites_bench: no OpenGL context\n");
-            return;
-        }
-        renderer->SetViewport(0, 0, kScreenWidth, kScreenHeight);
-        renderer->SetVSync(false);
-        system.mRenderer = renderer;
-        System::SetInstance(&system);
+        if (!gl.ok) return;
         gRealDrawArrays = renderer->Table().DrawArrays;
         renderer->Table().DrawArrays = CountedDrawArrays;
 
@@ -115,17 +93,6 @@ struct Scene {
         }
         raw.resize(sprites.size() * 6);
         ok = true;
-    }
-
-    ~Scene() {
-        System::SetInstance(nullptr);
-        system.mRenderer.reset();
-        atlas.reset();
-        back.reset();
-        if (renderer) renderer->Shutdown();
-        renderer.reset();
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
     }
 
     // The back render target into the window, unblended, and presented.

@@ -566,7 +566,6 @@ void ReadInclude(const ObjectElement& e) {
 }
 
 // Kinds whose own readers come later: their elements are passed over.
-void SkipWithContent(const ObjectElement& e) { e.scene.SkipContent(); }
 void SkipLeaf(const ObjectElement& e) { e.scene.ExpectEndTag(); }
 
 // The animation readers report what they cannot read with their own error; the

@@ -63,14 +63,18 @@ TEST(SceneData, EverySceneFileLoadsAndNamesOnlyDefinedIds) {
             // particle element's names a particle description.
             const bool sound = e.NameIs("SoundXAudio");
             const bool particle = e.NameIs("particle");
-            if (particle && e.GetAttributeString("Path", id))
+            if (particle && e.GetAttributeString("Path", id)) {
                 EXPECT_NE(resources->FindParticleRes(id), nullptr) << "Path=" << id;
-            for (const char* name : {"Path", "borderIm", "cornerIm"})
+            }
+            for (const char* name : {"Path", "borderIm", "cornerIm"}) {
                 if (!((sound || particle) && std::strcmp(name, "Path") == 0) && e.GetAttributeString(name, id) &&
-                    !id.empty())
+                    !id.empty()) {
                     EXPECT_NE(resources->FindImageRes(id), nullptr) << name << "=" << id;
-            if (e.GetAttributeString("sFont", id) && !id.empty())
+                }
+            }
+            if (e.GetAttributeString("sFont", id) && !id.empty()) {
                 EXPECT_NE(resources->FindFontRes(id), nullptr) << id;
+            }
             if (e.GetAttributeString("sText", id) && !id.empty()) {
                 if (id.compare(0, 2, "L#") == 0) id.erase(0, 2);
                 EXPECT_NE(texts.find(">" + id + "<"), std::string::npos) << id;

@@ -15,10 +15,7 @@ public:
     Renderer& GetSceneRenderer() override { return *renderer; }
     std::string BackEndName() override { return "d3d9"; }
     bool Draws() override { return true; }
-    void SetNonPow2Supported(bool on) override {
-        DWORD& caps = renderer->MutableCaps().TextureCaps;
-        caps = on ? caps & ~static_cast<DWORD>(D3DPTEXTURECAPS_POW2) : caps | D3DPTEXTURECAPS_POW2;
-    }
+    void SetNonPow2Supported(bool on) override { MutableCapsNonPow2(on); }
     test::SceneColor ToColor(uint32_t word) override {  // 0xAARRGGBB
         return test::SceneColor{static_cast<int>((word >> 16) & 0xFF), static_cast<int>((word >> 8) & 0xFF),
                                 static_cast<int>(word & 0xFF), static_cast<int>(word >> 24)};

@@ -38,6 +38,12 @@ protected:
         std::filesystem::create_directories(folder);
     }
 
+    // Power-of-two textures only, or any size again.
+    void MutableCapsNonPow2(bool on) {
+        DWORD& caps = renderer->MutableCaps().TextureCaps;
+        caps = on ? caps & ~static_cast<DWORD>(D3DPTEXTURECAPS_POW2) : caps | D3DPTEXTURECAPS_POW2;
+    }
+
     void TearDown() override {
         scoped.system.mRenderer.reset();
         if (renderer) renderer->Shutdown();

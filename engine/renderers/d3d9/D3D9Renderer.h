@@ -1,208 +1,53 @@
 #pragma once
-// The Direct3D 9 renderer: loaded at run time from the library the factory kept,
-// a HAL device on adapter 0 with software vertex processing, a cache of render
-// and texture-stage states so that repeated settings send nothing, a 64-entry
-// world-matrix stack, device loss and reset, and the textures, images and
-// combiners of the shared Direct3D bodies.
-//
-// Sections: D3D9Renderer (life, frames, state, matrices, factories, device
-// access, drawing); the image, combiner and texture kinds.
+// The Direct3D 9 renderer: the shared Direct3D body (D3DRendererT) on the
+// Direct3D 9 interfaces, loaded at run time from the library the factory kept: a
+// HAL device on adapter 0 with software vertex processing, sampler states for
+// filters and wrapping, a constant blend colour, and any stage the caches hold
+// accepted while the device is lost.
 #include <d3d9.h>
 
-#include <cstdint>
-#include <vector>
-
-#include <boost/enable_shared_from_this.hpp>
-#include <boost/weak_ptr.hpp>
-
-#include "engine/core/Threads.h"
-#include "engine/graphics/RendererCommon.h"
-#include "engine/renderers/d3d/D3DDeviceAccess.h"
-#include "engine/renderers/d3d/D3DImage.h"
-#include "engine/renderers/d3d/D3DTexture.h"
+#include "engine/renderers/d3d/D3DRendererT.h"
+#include "engine/renderers/d3d9/D3D9FrameBuffer.h"
 
 namespace Kelm {
-
-class D3D9Renderer : public RendererCommon, public D3DDeviceAccess {
-public:
-    static constexpr int kMaxStages = 8;
-    static constexpr int kStackSize = 64;
-    static constexpr DWORD kTriangleFormat = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;  // 322
-    static constexpr DWORD kLineFormat = D3DFVF_XYZ | D3DFVF_DIFFUSE;                    // 66
-
-    D3D9Renderer();
-    ~D3D9Renderer() override;
-
-    // ---- Life and frames ----
-    bool Init(OsData* platform, int width, int height) override;
-    bool Shutdown() override;
-    bool BeginFrame() override;
-    bool EndFrame() override;
-    void ResetDevice() override;
-    void SetDisplayMode(bool fullscreen, int w, int h) override;
-    bool IsFullscreen() override;
-    bool IsVSync() override { return mVSync; }
-    bool SetVSync(bool on) override;
-    // Refused inside an open frame, and for an image without a texture.
-    bool SetRenderTarget(Image* target) override;
-    void Lock() override { mLock.Enter(); }
-    void Unlock() override { mLock.Leave(); }
-
-    // ---- State ----
-    void ReapplyRenderState() override;
-    void SetDrawOffset(float, float) override {}
-    void SetDrawScale(float sx, float sy) override;
-    KelmVector2 GetDrawOffset() override { return KelmVector2(0.0f, 0.0f); }
-    KelmVector2 GetDrawScale() override { return KelmVector2(mScaleX, mScaleY); }
-    void SetOrientation(int) override {}
-    void SetViewport(int x, int y, int w, int h) override;
-    uint32_t GetClearColor() override { return mClearColor; }
-    void SetClearColor(uint32_t color) override { mClearColor = color; }
-    void ClearTarget() override;
-    void ClearDepth() override;
-    void SetBlendColor(uint32_t color) override;
-    uint32_t GetBlendColor() override { return mBlendColor; }
-    void SetAlphaFunc(int comparison) override;
-    void SetAlphaRef(uint8_t reference) override;
-    uint8_t GetAlphaRef() override { return mAlphaRef; }
-    void SetLighting(bool on) override;
-    void EnableBlending(bool on) override;
-    void EnableAlphaTest(bool on) override;
-    void SetBlendFunc(int source, int destination) override;
-    void GetBlendFunc(int* source, int* destination) override;
-    void SetFillMode(int mode) override;
-    int GetFillMode() override { return mFillMode; }
-    bool SetTextureStage(uint8_t stage) override;
-    void SetMinFilter(int filter) override;
-    void SetMagFilter(int filter) override;
-    void SetWrapS(int wrap) override;
-    void SetWrapT(int wrap) override;
-    void SetColorOp(int op) override;
-    void SetAlphaOp(int op) override;
-    void SetForceLinearFiltering(bool) override {}
-    void SetTexture(Image* image) override;
-    void UnbindTextures(uint8_t firstStage) override;
-    void ApplyDefaultMaterial() override;
-    // Binds a device texture given directly to the current stage.
-    void SetStageTexture(IDirect3DTexture9* texture);
-
-    // ---- Matrices ----
-    void PopWorldMatrix() override;
-    void PushWorldMatrix() override;
-    const Matrix4x4* GetViewMatrix() override { return &mView; }
-    const Matrix4x4* GetProjectionMatrix() override { return &mProjection; }
-    const Matrix4x4* GetWorldMatrix() override { return &mWorld[mStackIndex]; }
-    void SetViewMatrix(const Matrix4x4* m) override;
-    void SetProjectionMatrix(const Matrix4x4* m) override;
-    void SetWorldMatrix(const Matrix4x4* m) override;
-    int GetStackIndex() const { return mStackIndex; }
-
-    // ---- Factories and capabilities ----
-    boost::shared_ptr<Image> CreateImage() override;
-    boost::shared_ptr<Combiner> CreateCombiner() override;
-    boost::shared_ptr<ImageTexture> CreateTexture() override;
-    int GetApiKind() override { return kApiDirect3D; }
-    int GetMaxTextureSize() override;
-    bool SupportsNonPow2Textures() override;
-    bool SupportsRenderTargets() override { return true; }
-    int GetCombinerStageCount(Combiner* combiner) override;
-
-    // ---- Device access for the shared bodies ----
-    bool HasDevice() override { return mDevice != nullptr; }
-    IUnknown* CreateDeviceTexture(int width, int height, D3DTextureKind kind) override;
-    bool LockTexture(IUnknown* texture, const TRect<int>* rect, bool discard, D3DLockedBits& out) override;
-    bool UnlockTexture(IUnknown* texture) override;
-    bool ReadDeviceTexture(D3DTexture& texture, int x, int y, int w, int h, uint32_t* out) override;
-    std::unique_ptr<D3DFrameBufferBase> NewFrameBuffer() override;
-    void SetTexCoordIndex(int index) override;
-    void RegisterTexture(const boost::weak_ptr<D3DTexture>& texture) override;
-    void UnregisterTexture(const D3DTexture* texture) override;
-
-    // ---- Drawing ----
-    void DrawLines2D(LineVertex* vertices, int count) override;
-    void DrawLines3D(LineVertex* vertices, int count) override;
-    void FillRectImpl(float x, float y, float w, float h, uint32_t color) override;
-    void FillRectTransformedImpl(const Matrix3x3* m, float w, float h, uint32_t color) override;
-    void DrawImageImpl(Image* image, float x, float y, float w, float h, uint32_t color,
-                       const TexCoordQuad* corners) override;
-    void DrawImageTransformedImpl(Image* image, const Matrix3x3* m, float w, float h, uint32_t color,
-                                  const TexCoordQuad* corners) override;
-    void DrawSpritesImpl(const TexCoordQuad* corners, const SpriteQuad* items, int count) override;
-    void DrawSpriteRectsImpl(const TexCoordQuad* corners, const SpriteRect* items, int count) override;
-    void DrawCombinerImpl(float x, float y, float w, float h, uint32_t color, const TexCoordQuad* corners,
-                          int stageCount) override;
-    void DrawCombinerTransformedImpl(const Matrix3x3* m, float w, float h, uint32_t color,
-                                     const TexCoordQuad* corners, int stageCount) override;
-    // Cut to the clip rectangle when clipping, then drawn.
-    void DrawTriangles(BatchVertex* vertices, int count);
-    // Scaled, moved by the half-pixel offset (in place) and drawn.
-    void DrawTrianglesDirect(BatchVertex* vertices, int count);
-
-    IDirect3DDevice9* GetDevice() const { return mDevice; }
-    bool IsDeviceLost() const { return mLost; }
-    const D3DPRESENT_PARAMETERS& GetPresentParameters() const { return mParams; }
-    // What the caches hold for a stage (tests compare them with the device).
-    IDirect3DTexture9* GetCachedTexture(int stage) const { return mStages[stage].texture; }
-    int GetCurrentStage() const { return mStage; }
-
-protected:
-    // Takes over a created device (with its Direct3D object, which may be null):
-    // the viewport, projections, matrices, capabilities and the default state.
-    void AttachDevice(IDirect3D9* d3d, IDirect3DDevice9* device, int width, int height);
-    // The capabilities read from the device (tests narrow them).
-    D3DCAPS9& MutableCaps() { return mCaps; }
-
-private:
-    struct Stage {
-        int minFilter = 1, magFilter = 1;
-        int texCoordIndex = 0;
-        int colorOp = 0, alphaOp = 0;
-        int wrapS = 1, wrapT = 1;
-        IDirect3DTexture9* texture = nullptr;  // not owned
-    };
-
-    void ApplyDefaultState();
-    void Reset();
-    void SetSampler(DWORD type, int Stage::*field, int value, int tableSize, const DWORD* table);
-    void SetStageState(D3DTEXTURESTAGESTATETYPE type, int Stage::*field, int value, int tableSize,
-                       const DWORD* table);
-    void SetRenderStateCached(D3DRENDERSTATETYPE type, bool& cached, bool on);
-    void SendFormat(DWORD format);
-    void RestoreStagesAfterCombiner(int stageCount);
-    void BuildQuad(BatchVertex* b, float x, float y, float w, float h, uint32_t color, const TexCoordQuad& c) const;
-    void BuildQuadTransformed(BatchVertex* b, const Matrix3x3& m, float w, float h, uint32_t color,
-                              const TexCoordQuad& c) const;
-    D3DTexture* TargetTexture() const;
-    bool Usable() const { return mDevice != nullptr && !mLost; }
-
-    float mScaleX = 1.0f, mScaleY = 1.0f;
-    IDirect3D9* mD3D = nullptr;
-    IDirect3DDevice9* mDevice = nullptr;
-    Image* mRenderTarget = nullptr;  // not owned; null is the back buffer
-    bool mVSync = false;
-    bool mTargetChanged = false;
-    int16_t mStackIndex = 0;
-    uint32_t mClearColor = 0xFF000000u;
-    Matrix4x4 mView;
-    Matrix4x4 mWorld[kStackSize];
-    Stage mStages[kMaxStages];
-    const D3DMATERIAL9* mMaterial = nullptr;
-    int mSrcBlend = kBlendSrcAlpha, mDstBlend = kBlendInvSrcAlpha;
-    int mFillMode = kFillSolid;
-    bool mBlending = true, mLighting = false, mAlphaTest = false, mLost = false;
-    uint8_t mStage = 0;
-    uint32_t mBlendColor = 0;
-    uint8_t mAlphaRef = 0;
-    DWORD mFormat = kTriangleFormat;
-    int mAlphaFunc = kAlphaAlways;
-    D3DPRESENT_PARAMETERS mParams;
-    D3DCAPS9 mCaps;
-    std::vector<boost::weak_ptr<D3DTexture>> mRegistry;
-    CriticalSection mLock;
-};
 
 class D3D9Image : public D3DImage {};
 class D3D9Combiner : public D3DCombiner {};
 class D3D9Texture : public D3DTexture {};
+
+struct D3D9Api {
+    typedef IDirect3D9 Direct3D;
+    typedef IDirect3DDevice9 Device;
+    typedef IDirect3DTexture9 Texture;
+    typedef IDirect3DSurface9 Surface;
+    typedef D3DCAPS9 Caps;
+    typedef D3DMATERIAL9 Material;
+    typedef D3DVIEWPORT9 Viewport;
+    typedef D3DFrameBuffer FrameBuffer;
+    typedef D3D9Image ImageKind;
+    typedef D3D9Combiner CombinerKind;
+    typedef D3D9Texture TextureKind;
+
+    static constexpr bool kBlendColor = true;
+    static constexpr bool kReapplyEveryStage = false;
+    static constexpr bool kAnyStageWhileLost = true;
+    static constexpr bool kBindWhileLost = false;
+    static constexpr bool kStrictWhileLost = false;
+
+    static Direct3D* Create(HMODULE library);
+    static void FillParameters(D3DPRESENT_PARAMETERS& p, int width, int height, HWND window);
+    static void MakeWindowed(D3DPRESENT_PARAMETERS& p);
+    static void SetInterval(D3DPRESENT_PARAMETERS& p, bool vsync);
+    static void SetSampling(Device* device, int stage, SamplingKind kind, DWORD value);
+    static void SendFormat(Device* device, DWORD format);
+    static void SendBlendColor(Device* device, DWORD color);
+    static DWORD ConstantBlendFactor(int index);
+    static HRESULT CreateTexture(Device* device, int width, int height, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                 Texture** out);
+    // A system-memory copy of a render target's surface.
+    static bool CopyRenderTarget(Device* device, Surface* target, int width, int height, Surface** out);
+};
+
+class D3D9Renderer : public D3DRendererT<D3D9Api> {};
 
 }  // namespace Kelm

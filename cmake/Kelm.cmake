@@ -29,11 +29,16 @@ endfunction()
 
 # kelm_add_test_suite(<name> DEPS <targets>...)
 #   One test executable per test folder, made from every .cpp in it; every test
-#   case becomes its own ctest entry. Tests run in their own folder under the
-#   build tree so that files they make never meet the sources.
+#   case becomes its own ctest entry (under an emulator, one entry per
+#   executable). ONLY_ON_WINDOWS names the files the Windows build takes instead
+#   of all of them. Tests run in their own folder under the build tree so that
+#   files they make never meet the sources.
 function(kelm_add_test_suite name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;ONLY_ON_WINDOWS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(WIN32 AND ARG_ONLY_ON_WINDOWS)
+    list(TRANSFORM ARG_ONLY_ON_WINDOWS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE _sources)
+  endif()
   if(NOT _sources)
     return()
   endif()

@@ -782,16 +782,15 @@ void D3DRendererT<Api>::DrawImageTransformedImpl(Image*, const Matrix3x3* m, flo
 }
 
 // Up to 191 sprites per batch: a batch is drawn when the next sprite would reach
-// the buffer's capacity.
+// the buffer's capacity. build writes one sprite's six vertices.
 template <class Api>
-void D3DRendererT<Api>::DrawSpritesImpl(const TexCoordQuad* corners, const SpriteQuad* items, int count) {
+template <class Item, class Build>
+void D3DRendererT<Api>::DrawBatch(const Item* items, int count, Build build) {
     if (!Usable()) return;
     BatchVertex* batch = mBatchBuffer.data();
     int filled = 0;
     for (int i = 0; i < count; ++i) {
-        const SpriteQuad& s = items[i];
-        BuildQuadTransformed(batch + filled * 6, s.mMatrix, s.mWidth, s.mHeight, s.mColor,
-                             MapTexCoords(*corners, s.mU, s.mV, s.mUWidth, s.mVHeight));
+        build(batch + filled * 6, items[i]);
         ++filled;
         if ((filled + 1) * 6 + 6 > kBatchCapacity) {
             DrawTriangles(batch, filled * 6);
@@ -802,21 +801,18 @@ void D3DRendererT<Api>::DrawSpritesImpl(const TexCoordQuad* corners, const Sprit
 }
 
 template <class Api>
+void D3DRendererT<Api>::DrawSpritesImpl(const TexCoordQuad* corners, const SpriteQuad* items, int count) {
+    DrawBatch(items, count, [this, corners](BatchVertex* b, const SpriteQuad& s) {
+        BuildQuadTransformed(b, s.mMatrix, s.mWidth, s.mHeight, s.mColor,
+                             MapTexCoords(*corners, s.mU, s.mV, s.mUWidth, s.mVHeight));
+    });
+}
+
+template <class Api>
 void D3DRendererT<Api>::DrawSpriteRectsImpl(const TexCoordQuad* corners, const SpriteRect* items, int count) {
-    if (!Usable()) return;
-    BatchVertex* batch = mBatchBuffer.data();
-    int filled = 0;
-    for (int i = 0; i < count; ++i) {
-        const SpriteRect& s = items[i];
-        BuildQuad(batch + filled * 6, s.mX, s.mY, s.mWidth, s.mHeight, s.mColor,
-                  MapTexCoords(*corners, s.mU, s.mV, s.mUWidth, s.mVHeight));
-        ++filled;
-        if ((filled + 1) * 6 + 6 > kBatchCapacity) {
-            DrawTriangles(batch, filled * 6);
-            filled = 0;
-        }
-    }
-    if (filled > 0) DrawTriangles(batch, filled * 6);
+    DrawBatch(items, count, [this, corners](BatchVertex* b, const SpriteRect& s) {
+        BuildQuad(b, s.mX, s.mY, s.mWidth, s.mHeight, s.mColor, MapTexCoords(*corners, s.mU, s.mV, s.mUWidth, s.mVHeight));
+    });
 }
 
 template <class Api>
@@ -824,14 +820,14 @@ void D3DRendererT<Api>::DrawCombinerImpl(float x, float y, float w, float h, uin
                                     int stageCount) {
     if (mDevice == nullptr || (mLost && Api::kStrictWhileLost)) return;
     BuildQuad(mQuadBuffer, x, y, w, h, color, *corners);
-    DrawTrianglesDirect(mQuadBuffer, 6);
-    RestoreStagesAfterCombiner(stageCount);
+    DrawCombinerQuad(stageCount);
 }
 
-// The stages above 0 back to modulating nothing, so no later draw is tinted by
-// what a combiner left there.
+// Drawn unclipped; then the stages above 0 go back to modulating nothing, so no
+// later draw is tinted by what the combiner left there.
 template <class Api>
-void D3DRendererT<Api>::RestoreStagesAfterCombiner(int stageCount) {
+void D3DRendererT<Api>::DrawCombinerQuad(int stageCount) {
+    DrawTrianglesDirect(mQuadBuffer, 6);
     const uint8_t current = mStage;
     for (int s = 1; s < stageCount && s < kMaxStages; ++s) {
         if (!SetTextureStage(static_cast<uint8_t>(s))) break;
@@ -847,8 +843,7 @@ void D3DRendererT<Api>::DrawCombinerTransformedImpl(const Matrix3x3* m, float w,
                                                const TexCoordQuad* corners, int stageCount) {
     if (mDevice == nullptr || (mLost && Api::kStrictWhileLost)) return;
     BuildQuadTransformed(mQuadBuffer, *m, w, h, color, *corners);
-    DrawTrianglesDirect(mQuadBuffer, 6);
-    RestoreStagesAfterCombiner(stageCount);
+    DrawCombinerQuad(stageCount);
 }
 
 template <class Api>

@@ -173,7 +173,9 @@ private:
                        const DWORD* table);
     void SetRenderStateCached(D3DRENDERSTATETYPE type, bool& cached, bool on);
     void SendFormat(DWORD format);
-    void RestoreStagesAfterCombiner(int stageCount);
+    void DrawCombinerQuad(int stageCount);
+    template <class Item, class Build>
+    void DrawBatch(const Item* items, int count, Build build);
     void BuildQuad(BatchVertex* b, float x, float y, float w, float h, uint32_t color, const TexCoordQuad& c) const;
     void BuildQuadTransformed(BatchVertex* b, const Matrix3x3& m, float w, float h, uint32_t color,
                               const TexCoordQuad& c) const;

@@ -10,12 +10,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
+
+#include "tests/support/RecordingDeviceLog.h"
 
 namespace Kelm {
 namespace test {
 
-class RecordingDevice8 : public IDirect3DDevice8 {
+class RecordingDevice8 : public IDirect3DDevice8, public RecordingDeviceLog {
 public:
     RecordingDevice8() {
         std::memset(&caps, 0, sizeof caps);
@@ -25,22 +26,7 @@ public:
     }
     virtual ~RecordingDevice8() = default;
 
-    // ---- What the test scripts and reads ----
-    std::vector<std::string> calls;
     D3DCAPS8 caps;
-    HRESULT cooperativeLevel = D3D_OK;
-    // Results of the next Reset calls, in order; D3D_OK once they run out.
-    std::vector<HRESULT> resetResults;
-    std::vector<BOOL> resetWindowed;  // Windowed of every Reset asked
-    std::vector<UINT> resetIntervals;  // FullScreen_PresentationInterval of every Reset asked
-    ULONG references = 1;
-
-    size_t Count(const std::string& prefix) const {
-        size_t n = 0;
-        for (const std::string& c : calls) n += c.compare(0, prefix.size(), prefix) == 0;
-        return n;
-    }
-    void Forget() { calls.clear(); }
 
     // ---- Recorded with their arguments ----
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
@@ -51,15 +37,7 @@ public:
     ULONG STDMETHODCALLTYPE Release() override { return --references; }
     HRESULT STDMETHODCALLTYPE TestCooperativeLevel() override { return cooperativeLevel; }
     HRESULT STDMETHODCALLTYPE Reset(D3DPRESENT_PARAMETERS* p) override {
-        resetWindowed.push_back(p->Windowed);
-        resetIntervals.push_back(p->FullScreen_PresentationInterval);
-        HRESULT r = D3D_OK;
-        if (!resetResults.empty()) {
-            r = resetResults.front();
-            resetResults.erase(resetResults.begin());
-        }
-        Note("Reset");
-        return r;
+        return RecordReset(p->Windowed, p->FullScreen_PresentationInterval);
     }
     HRESULT STDMETHODCALLTYPE GetDeviceCaps(D3DCAPS8* out) override {
         *out = caps;
@@ -178,12 +156,6 @@ public:
     HRESULT STDMETHODCALLTYPE DrawRectPatch(UINT, const float *, const D3DRECTPATCH_INFO *) override { return Note("DrawRectPatch"); }
     HRESULT STDMETHODCALLTYPE DrawTriPatch(UINT, const float *, const D3DTRIPATCH_INFO *) override { return Note("DrawTriPatch"); }
     HRESULT STDMETHODCALLTYPE DeletePatch(UINT) override { return Note("DeletePatch"); }
-
-private:
-    HRESULT Note(const std::string& call) {
-        calls.push_back(call);
-        return D3D_OK;
-    }
 };
 
 }  // namespace test

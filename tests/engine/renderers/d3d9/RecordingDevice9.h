@@ -10,12 +10,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
+
+#include "tests/support/RecordingDeviceLog.h"
 
 namespace Kelm {
 namespace test {
 
-class RecordingDevice9 : public IDirect3DDevice9 {
+class RecordingDevice9 : public IDirect3DDevice9, public RecordingDeviceLog {
 public:
     RecordingDevice9() {
         std::memset(&caps, 0, sizeof caps);
@@ -25,22 +26,7 @@ public:
     }
     virtual ~RecordingDevice9() = default;
 
-    // ---- What the test scripts and reads ----
-    std::vector<std::string> calls;
     D3DCAPS9 caps;
-    HRESULT cooperativeLevel = D3D_OK;
-    // Results of the next Reset calls, in order; D3D_OK once they run out.
-    std::vector<HRESULT> resetResults;
-    std::vector<BOOL> resetWindowed;  // Windowed of every Reset asked
-    std::vector<UINT> resetIntervals;  // PresentationInterval of every Reset asked
-    ULONG references = 1;
-
-    size_t Count(const std::string& prefix) const {
-        size_t n = 0;
-        for (const std::string& c : calls) n += c.compare(0, prefix.size(), prefix) == 0;
-        return n;
-    }
-    void Forget() { calls.clear(); }
 
     // ---- Recorded with their arguments ----
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
@@ -51,15 +37,7 @@ public:
     ULONG STDMETHODCALLTYPE Release() override { return --references; }
     HRESULT STDMETHODCALLTYPE TestCooperativeLevel() override { return cooperativeLevel; }
     HRESULT STDMETHODCALLTYPE Reset(D3DPRESENT_PARAMETERS* p) override {
-        resetWindowed.push_back(p->Windowed);
-        resetIntervals.push_back(p->PresentationInterval);
-        HRESULT r = D3D_OK;
-        if (!resetResults.empty()) {
-            r = resetResults.front();
-            resetResults.erase(resetResults.begin());
-        }
-        Note("Reset");
-        return r;
+        return RecordReset(p->Windowed, p->PresentationInterval);
     }
     HRESULT STDMETHODCALLTYPE GetDeviceCaps(D3DCAPS9* out) override {
         *out = caps;
@@ -202,11 +180,6 @@ public:
     HRESULT STDMETHODCALLTYPE DeletePatch(UINT) override { return Note("DeletePatch"); }
     HRESULT STDMETHODCALLTYPE CreateQuery(D3DQUERYTYPE, IDirect3DQuery9**) override { return Note("CreateQuery"); }
 
-private:
-    HRESULT Note(const std::string& call) {
-        calls.push_back(call);
-        return D3D_OK;
-    }
 };
 
 }  // namespace test

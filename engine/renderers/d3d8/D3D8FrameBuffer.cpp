@@ -2,16 +2,6 @@
 
 namespace Kelm {
 
-namespace {
-
-template <class T>
-void ReleaseRef(T*& p) {
-    if (p) p->Release();
-    p = nullptr;
-}
-
-}  // namespace
-
 bool D3D8FrameBuffer::Create(IUnknown* texture) {
     if (mRenderSurface != nullptr || mDevice == nullptr || texture == nullptr) return false;
     IDirect3DTexture8* t = static_cast<IDirect3DTexture8*>(texture);
@@ -56,22 +46,6 @@ void D3D8FrameBuffer::Restore() {
     if (mSavedTarget) mDevice->SetRenderTarget(mSavedTarget, mSavedDepth);
     ReleaseRef(mSavedTarget);
     ReleaseRef(mSavedDepth);
-}
-
-bool D3D8FrameBuffer::End() {
-    if (!mActive) return false;
-    const bool ended = SUCCEEDED(mDevice->EndScene());
-    Restore();
-    mActive = false;
-    return ended;
-}
-
-void D3D8FrameBuffer::Release() {
-    if (mActive) End();
-    ReleaseRef(mSavedTarget);
-    ReleaseRef(mSavedDepth);
-    ReleaseRef(mRenderSurface);
-    ReleaseRef(mDepthSurface);
 }
 
 }  // namespace Kelm

@@ -5,30 +5,19 @@
 // depth buffer.
 #include <d3d8.h>
 
-#include "engine/renderers/d3d/D3DDeviceAccess.h"
+#include "engine/renderers/d3d/D3DFrameBufferT.h"
 
 namespace Kelm {
 
-class D3D8FrameBuffer : public D3DFrameBufferBase {
+class D3D8FrameBuffer : public D3DFrameBufferT<IDirect3DDevice8, IDirect3DSurface8> {
 public:
-    explicit D3D8FrameBuffer(IDirect3DDevice8* device) : mDevice(device) {}
+    explicit D3D8FrameBuffer(IDirect3DDevice8* device) : D3DFrameBufferT(device) {}
     ~D3D8FrameBuffer() override { Release(); }
     bool Create(IUnknown* texture) override;
     bool Begin() override;
-    bool End() override;
-    void Release() override;
-    bool IsActive() const override { return mActive; }
-    IDirect3DSurface8* GetRenderSurface() const { return mRenderSurface; }
 
-private:
-    void Restore();
-
-    IDirect3DDevice8* mDevice;  // not owned; null while it holds nothing
-    IDirect3DSurface8* mRenderSurface = nullptr;
-    IDirect3DSurface8* mDepthSurface = nullptr;
-    IDirect3DSurface8* mSavedTarget = nullptr;
-    IDirect3DSurface8* mSavedDepth = nullptr;
-    bool mActive = false;
+protected:
+    void Restore() override;
 };
 
 }  // namespace Kelm

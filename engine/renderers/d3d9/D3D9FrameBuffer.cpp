@@ -2,16 +2,6 @@
 
 namespace Kelm {
 
-namespace {
-
-template <class T>
-void ReleaseRef(T*& p) {
-    if (p) p->Release();
-    p = nullptr;
-}
-
-}  // namespace
-
 bool D3DFrameBuffer::Create(IUnknown* texture) {
     if (mRenderSurface != nullptr || mDevice == nullptr || texture == nullptr) return false;
     IDirect3DTexture9* t = static_cast<IDirect3DTexture9*>(texture);
@@ -55,22 +45,6 @@ void D3DFrameBuffer::Restore() {
     if (mSavedDepth) mDevice->SetDepthStencilSurface(mSavedDepth);
     ReleaseRef(mSavedTarget);
     ReleaseRef(mSavedDepth);
-}
-
-bool D3DFrameBuffer::End() {
-    if (!mActive) return false;
-    const bool ended = SUCCEEDED(mDevice->EndScene());
-    Restore();
-    mActive = false;
-    return ended;
-}
-
-void D3DFrameBuffer::Release() {
-    if (mActive) End();
-    ReleaseRef(mSavedTarget);
-    ReleaseRef(mSavedDepth);
-    ReleaseRef(mRenderSurface);
-    ReleaseRef(mDepthSurface);
 }
 
 }  // namespace Kelm

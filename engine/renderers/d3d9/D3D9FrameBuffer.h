@@ -5,30 +5,19 @@
 // depth buffer.
 #include <d3d9.h>
 
-#include "engine/renderers/d3d/D3DDeviceAccess.h"
+#include "engine/renderers/d3d/D3DFrameBufferT.h"
 
 namespace Kelm {
 
-class D3DFrameBuffer : public D3DFrameBufferBase {
+class D3DFrameBuffer : public D3DFrameBufferT<IDirect3DDevice9, IDirect3DSurface9> {
 public:
-    explicit D3DFrameBuffer(IDirect3DDevice9* device) : mDevice(device) {}
+    explicit D3DFrameBuffer(IDirect3DDevice9* device) : D3DFrameBufferT(device) {}
     ~D3DFrameBuffer() override { Release(); }
     bool Create(IUnknown* texture) override;
     bool Begin() override;
-    bool End() override;
-    void Release() override;
-    bool IsActive() const override { return mActive; }
-    IDirect3DSurface9* GetRenderSurface() const { return mRenderSurface; }
 
-private:
-    void Restore();
-
-    IDirect3DDevice9* mDevice;  // not owned; null while it holds nothing
-    IDirect3DSurface9* mRenderSurface = nullptr;
-    IDirect3DSurface9* mDepthSurface = nullptr;
-    IDirect3DSurface9* mSavedTarget = nullptr;
-    IDirect3DSurface9* mSavedDepth = nullptr;
-    bool mActive = false;
+protected:
+    void Restore() override;
 };
 
 }  // namespace Kelm

@@ -1,7 +1,6 @@
 #include "game/model/ConfigRecords.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "game/framework/StringSplit.h"
 #include "game/model/ConfigText.h"

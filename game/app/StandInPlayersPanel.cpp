@@ -14,17 +14,19 @@ using namespace Kelm;
 
 namespace {
 
-const int kPanelWidth = 224;
+const int kPanelWidth = 236;
 const int kPanelHeight = 318;
 const int kRowTop = 34;
 const int kRowHeight = 22;
 const int kButtonTop = 262;
-const int kButtonWidth = 66;
+const int kButtonWidth = 74;
+const int kMargin = 6;
 const int kButtonHeight = 26;
 
 const Color kTextColor(255, 255, 255);
 const Color kCurrentColor(255, 220, 120);
 const Color kStatusColor(255, 170, 150);
+const Color kDisabledColor(130, 140, 170);
 
 // The drawn look of a button without pictures: light text, a dark blue face.
 void UsePanelLooks(ButtonEx& button, const Color& label) {
@@ -37,24 +39,31 @@ void UsePanelLooks(ButtonEx& button, const Color& label) {
     button.SetColor(5, Color(60, 76, 130));
 }
 
+// A button without pictures has no disabled look of its own: its label dims.
+void Enable(ButtonEx& button, bool on) {
+    button.SetDisabled(!on);
+    button.SetColor(0, on ? kTextColor : kDisabledColor);
+}
+
 }  // namespace
 
 StandInPlayersPanel::StandInPlayersPanel(const NameSource& typedName, ButtonListener* pressListener)
     : mTypedName(typedName), mPressListener(pressListener) {
-    Resize(16.0f, 214.0f, kPanelWidth, kPanelHeight);
+    Resize(8.0f, 214.0f, kPanelWidth, kPanelHeight);
     for (int row = 0; row < kMaxProfiles; ++row) {
         boost::shared_ptr<ButtonEx> b(new ButtonEx(kFirstRow + row, this));
         UsePanelLooks(*b, kTextColor);
         b->SetLabelAlignment(ButtonWidget::kLabelLeft);
-        b->ResizeButton(8, kRowTop + row * kRowHeight, kPanelWidth - 16, kRowHeight - 2);
+        b->ResizeButton(kMargin, kRowTop + row * kRowHeight, kPanelWidth - 2 * kMargin, kRowHeight - 2);
         b->SetVisible(false);
         AddWidget(b.get());
         mRows.push_back(b);
     }
-    mNewButton = MakeButton(kNewButton, kTextPlayersNew, 8, kButtonTop, kButtonWidth);
-    mSelectButton = MakeButton(kSelectButton, kTextPlayersSelect, 8 + kButtonWidth + 5, kButtonTop, kButtonWidth);
+    const int gap = (kPanelWidth - 2 * kMargin - 3 * kButtonWidth) / 2;
+    mNewButton = MakeButton(kNewButton, kTextPlayersNew, kMargin, kButtonTop, kButtonWidth);
+    mSelectButton = MakeButton(kSelectButton, kTextPlayersSelect, kMargin + kButtonWidth + gap, kButtonTop, kButtonWidth);
     mDeleteButton =
-        MakeButton(kDeleteButton, kTextPlayersDelete, 8 + 2 * (kButtonWidth + 5), kButtonTop, kButtonWidth);
+        MakeButton(kDeleteButton, kTextPlayersDelete, kMargin + 2 * (kButtonWidth + gap), kButtonTop, kButtonWidth);
     Refresh();
 }
 
@@ -115,8 +124,8 @@ void StandInPlayersPanel::ShowRows() {
         b.SetColor(0, current ? kCurrentColor : kTextColor);
         b.SetNoFrame(name != mChosen);
     }
-    mSelectButton->SetDisabled(mChosen.empty() || mChosen == mCurrent);
-    mDeleteButton->SetDisabled(mCurrent.empty());
+    Enable(*mSelectButton, !mChosen.empty() && mChosen != mCurrent);
+    Enable(*mDeleteButton, !mCurrent.empty());
     SetDirty();
 }
 
@@ -214,5 +223,6 @@ void StandInPlayersPanel::Draw(Graphics* g) {
     if (mNames.empty())
         DrawText(g, StandInText(kTextPlayersNone), w * 0.5f, kRowTop + 16.0f, Graphics::kAlignCenter, kTextColor);
     if (!mStatus.empty())
-        DrawText(g, mStatus, w * 0.5f, kButtonTop + kButtonHeight + 24.0f, Graphics::kAlignCenter, kStatusColor);
+        DrawText(g, mStatus, w * 0.5f, kButtonTop + kButtonHeight + 24.0f, Graphics::kAlignCenter, kStatusColor,
+                 0.75f);
 }

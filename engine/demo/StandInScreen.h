@@ -7,9 +7,9 @@
 // screen, a disabled button, Quit, a round button that only its disc answers
 // (the alpha of its picture), a turned button, and a name field whose Enter
 // greets the name, and Layouts opens the layout screen. Every button press
-// clicks. The players panel (game/app/StandInPlayersPanel.h) makes players of
+// clicks. The players panel (engine/demo/StandInPlayersPanel.h) makes players of
 // the name field's text; Notes fades in the notes over everything
-// (game/app/StandInOverlays.h).
+// (engine/demo/StandInOverlays.h).
 #include <string>
 
 #include <boost/shared_ptr.hpp>
@@ -19,7 +19,7 @@
 #include "engine/widgets/EditWidget.h"
 #include "engine/widgets/HintPopup.h"
 #include "engine/widgets/Widget.h"
-#include "game/app/StandInEffects.h"
+#include "engine/demo/StandInEffects.h"
 
 namespace Kelm {
 class Font;

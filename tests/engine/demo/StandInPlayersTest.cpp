@@ -17,10 +17,10 @@
 #include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
 #include "engine/sound/MusicInterface.h"
-#include "game/app/StandInOverlays.h"
-#include "game/app/StandInPlayersPanel.h"
-#include "game/app/StandInScreen.h"
-#include "tests/game/app/StandInRunSupport.h"
+#include "engine/demo/StandInOverlays.h"
+#include "engine/demo/StandInPlayersPanel.h"
+#include "engine/demo/StandInScreen.h"
+#include "tests/engine/demo/StandInRunSupport.h"
 
 namespace Kelm {
 namespace test {

@@ -1,4 +1,4 @@
-#include "game/app/StandInPlayersPanel.h"
+#include "engine/demo/StandInPlayersPanel.h"
 
 #include <algorithm>
 
@@ -7,8 +7,8 @@
 #include "engine/resources/CurrentProfile.h"
 #include "engine/resources/PlayerProfile.h"
 #include "engine/resources/ProfileManager.h"
-#include "game/app/StandInResources.h"
-#include "game/app/StandInWidgets.h"
+#include "engine/demo/StandInResources.h"
+#include "engine/demo/StandInWidgets.h"
 
 using namespace Kelm;
 

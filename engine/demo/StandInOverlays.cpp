@@ -1,4 +1,4 @@
-#include "game/app/StandInOverlays.h"
+#include "engine/demo/StandInOverlays.h"
 
 #include "engine/core/Services.h"
 #include "engine/graphics/Image.h"

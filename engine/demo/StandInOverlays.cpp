@@ -21,8 +21,7 @@ StandInOverlays::~StandInOverlays() = default;
 
 boost::shared_ptr<ButtonEx> StandInOverlays::CreateButton(const char* image, const char* overImage,
                                                           const char* downImage, int id) {
-    const std::string normal = image ? image : "", over = overImage ? overImage : "",
-                      down = downImage ? downImage : "";
+    const std::string normal = image ? image : "", over = overImage ? overImage : "", down = downImage ? downImage : "";
     boost::shared_ptr<ButtonEx> button(new ButtonEx(id, mListener));
     button->SetImages(normal, over, down, std::string());
     button->SetUseHitMask(true);

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "engine/core/Services.h"
+#include "engine/demo/StandInResources.h"
+#include "engine/demo/StandInWidgets.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/resources/CurrentProfile.h"
 #include "engine/resources/PlayerProfile.h"
 #include "engine/resources/ProfileManager.h"
-#include "engine/demo/StandInResources.h"
-#include "engine/demo/StandInWidgets.h"
 
 using namespace Kelm;
 
@@ -29,9 +29,9 @@ const Color kStatusColor(255, 170, 150);
 const Color kDisabledColor(130, 140, 170);
 
 // The drawn look of a button without pictures: light text, a dark blue face.
-void UsePanelLooks(ButtonEx& button, const Color& label) {
+void UsePanelLooks(ButtonEx& button) {
     button.SetFont(StandInFont());
-    button.SetColor(0, label);
+    button.SetColor(0, kTextColor);
     button.SetColor(1, Color(255, 240, 170));
     button.SetColor(2, Color(20, 26, 50));
     button.SetColor(3, Color(150, 170, 220));
@@ -52,7 +52,7 @@ StandInPlayersPanel::StandInPlayersPanel(const NameSource& typedName, ButtonList
     Resize(8.0f, 214.0f, kPanelWidth, kPanelHeight);
     for (int row = 0; row < kMaxProfiles; ++row) {
         boost::shared_ptr<ButtonEx> b(new ButtonEx(kFirstRow + row, this));
-        UsePanelLooks(*b, kTextColor);
+        UsePanelLooks(*b);
         b->SetLabelAlignment(ButtonWidget::kLabelLeft);
         b->ResizeButton(kMargin, kRowTop + row * kRowHeight, kPanelWidth - 2 * kMargin, kRowHeight - 2);
         b->SetVisible(false);
@@ -61,7 +61,8 @@ StandInPlayersPanel::StandInPlayersPanel(const NameSource& typedName, ButtonList
     }
     const int gap = (kPanelWidth - 2 * kMargin - 3 * kButtonWidth) / 2;
     mNewButton = MakeButton(kNewButton, kTextPlayersNew, kMargin, kButtonTop, kButtonWidth);
-    mSelectButton = MakeButton(kSelectButton, kTextPlayersSelect, kMargin + kButtonWidth + gap, kButtonTop, kButtonWidth);
+    mSelectButton =
+        MakeButton(kSelectButton, kTextPlayersSelect, kMargin + kButtonWidth + gap, kButtonTop, kButtonWidth);
     mDeleteButton =
         MakeButton(kDeleteButton, kTextPlayersDelete, kMargin + 2 * (kButtonWidth + gap), kButtonTop, kButtonWidth);
     Refresh();
@@ -77,7 +78,7 @@ StandInPlayersPanel::~StandInPlayersPanel() {
 
 boost::shared_ptr<ButtonEx> StandInPlayersPanel::MakeButton(int id, const char* textId, int x, int y, int width) {
     boost::shared_ptr<ButtonEx> b(new ButtonEx(id, this));
-    UsePanelLooks(*b, kTextColor);
+    UsePanelLooks(*b);
     b->SetLabel(StandInText(textId));
     b->ResizeButton(x, y, width, kButtonHeight);
     AddWidget(b.get());
@@ -86,10 +87,14 @@ boost::shared_ptr<ButtonEx> StandInPlayersPanel::MakeButton(int id, const char* 
 
 ButtonEx* StandInPlayersPanel::GetButton(int id) {
     switch (id) {
-        case kNewButton: return mNewButton.get();
-        case kSelectButton: return mSelectButton.get();
-        case kDeleteButton: return mDeleteButton.get();
-        default: break;
+        case kNewButton:
+            return mNewButton.get();
+        case kSelectButton:
+            return mSelectButton.get();
+        case kDeleteButton:
+            return mDeleteButton.get();
+        default:
+            break;
     }
     const int row = id - kFirstRow;
     return row >= 0 && row < static_cast<int>(mRows.size()) ? mRows[row].get() : nullptr;
@@ -223,6 +228,5 @@ void StandInPlayersPanel::Draw(Graphics* g) {
     if (mNames.empty())
         DrawText(g, StandInText(kTextPlayersNone), w * 0.5f, kRowTop + 16.0f, Graphics::kAlignCenter, kTextColor);
     if (!mStatus.empty())
-        DrawText(g, mStatus, w * 0.5f, kButtonTop + kButtonHeight + 24.0f, Graphics::kAlignCenter, kStatusColor,
-                 0.75f);
+        DrawText(g, mStatus, w * 0.5f, kButtonTop + kButtonHeight + 24.0f, Graphics::kAlignCenter, kStatusColor, 0.75f);
 }

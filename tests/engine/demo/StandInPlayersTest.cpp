@@ -5,21 +5,21 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <algorithm>
 
 #include "engine/adventure/Screens.h"
-#include "engine/resources/CurrentProfile.h"
-#include "engine/resources/PlayerProfile.h"
-#include "engine/resources/ProfileManager.h"
 #include "engine/core/TextUtils.h"
-#include "engine/scene/Clip.h"
-#include "engine/scene/Scene.h"
-#include "engine/sound/MusicInterface.h"
 #include "engine/demo/StandInOverlays.h"
 #include "engine/demo/StandInPlayersPanel.h"
 #include "engine/demo/StandInScreen.h"
+#include "engine/resources/CurrentProfile.h"
+#include "engine/resources/PlayerProfile.h"
+#include "engine/resources/ProfileManager.h"
+#include "engine/scene/Clip.h"
+#include "engine/scene/Scene.h"
+#include "engine/sound/MusicInterface.h"
 #include "tests/engine/demo/StandInRunSupport.h"
 
 namespace Kelm {

@@ -55,6 +55,10 @@ cFadingSceneScreen* StandInOverlays::GetNotes() const {
 }
 
 void StandInOverlays::Update(float step) {
+    // Covers its screen, so that redrawing it redraws what lies under the notes.
+    if (WidgetContainer* parent = GetParent())
+        if (GetWidth() != parent->GetWidth() || GetHeight() != parent->GetHeight())
+            Resize(0.0f, 0.0f, parent->GetWidth(), parent->GetHeight());
     mScreens.UpdateAll(step);
     SetDirty();
 }

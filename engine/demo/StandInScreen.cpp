@@ -8,6 +8,8 @@
 #include "engine/shell/KelmAppBase.h"
 #include "engine/shell/System.h"
 #include "engine/widgets/WidgetManager.h"
+#include "engine/adventure/LocationNotebook.h"
+#include "engine/demo/StandInAdventureScreen.h"
 #include "engine/demo/StandInGameScreen.h"
 #include "engine/demo/StandInLayoutScreen.h"
 #include "engine/demo/StandInResources.h"
@@ -74,6 +76,11 @@ StandInScreen::StandInScreen()
     mLayoutButton->SetLabel(StandInText(kTextLayouts));
     mLayoutButton->SetHoverCursor(ICursorManager::kHandCursor);
 
+    mAdventureButton.reset(new ButtonEx(kAdventureButton, this));
+    UseTitleButtonLooks(*mAdventureButton, 660, 436);
+    mAdventureButton->SetLabel(StandInText(kTextAdventure));
+    mAdventureButton->SetHoverCursor(ICursorManager::kHandCursor);
+
     mRoundButton.reset(new ButtonEx(kRoundButton, this));
     mRoundButton->SetImages(kImageTitleRound, kImageTitleRoundOver, std::string(), std::string());
     mRoundButton->SetFont(mFont);
@@ -108,6 +115,7 @@ StandInScreen::StandInScreen()
     AddWidget(mRoundButton.get());
     AddWidget(mTurnedButton.get());
     AddWidget(mNameField.get());
+    AddWidget(mAdventureButton.get());
 }
 
 StandInScreen::~StandInScreen() {
@@ -120,6 +128,7 @@ StandInScreen::~StandInScreen() {
     mRoundButton.reset();
     mTurnedButton.reset();
     mNameField.reset();
+    mAdventureButton.reset();
 }
 
 void StandInScreen::GetResourceGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) {
@@ -137,6 +146,7 @@ ButtonEx* StandInScreen::GetButton(int id) {
         case kRoundButton: return mRoundButton.get();
         case kTurnedButton: return mTurnedButton.get();
         case kLayoutButton: return mLayoutButton.get();
+        case kAdventureButton: return mAdventureButton.get();
         default: return nullptr;
     }
 }
@@ -153,6 +163,11 @@ void StandInScreen::ButtonDepress(int id, int /*button*/) {
     if (id == kLayoutButton) {
         if (const boost::shared_ptr<KelmAppBase> app = GetApp())
             app->PushScreen(boost::shared_ptr<Widget>(new StandInLayoutScreen), false);
+        return;
+    }
+    if (id == kAdventureButton) {
+        if (const boost::shared_ptr<KelmAppBase> app = GetApp())
+            app->PushScreen(boost::shared_ptr<Widget>(new StandInAdventureScreen), false);
         return;
     }
     if (id < 1 || id > kNameField) return;
@@ -187,6 +202,17 @@ void StandInScreen::Draw(Graphics* g) {
     DrawTitle(g);
     DrawStatus(g);
     DrawFormatSamples(g);
+    DrawDiscovered(g);
+}
+
+void StandInScreen::DrawDiscovered(Graphics* g) {
+    const boost::shared_ptr<KelmAppBase> app = GetApp();
+    const LocationNotebook* notebook = app ? app->GetNotebook() : nullptr;
+    if (notebook == nullptr) return;
+    const std::wstring count = std::to_wstring(notebook->GetDiscoveredCount()) + L" / " +
+                               std::to_wstring(notebook->GetLocations().size());
+    DrawText(g, Fill(StandInText(kTextLocations), count), GetWidth() - 24.0f, 36.0f, Graphics::kAlignRight,
+             kSoftTextColor);
 }
 
 void StandInScreen::DrawTitle(Graphics* g) {

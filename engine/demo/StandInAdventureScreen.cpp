@@ -72,6 +72,8 @@ void StandInAdventureScreen::Build() {
     // A broken file has said why on stderr; the objects then find no clips.
     mScene->Load(kAdventureScene);
 
+    // Hints are measured in the font they are drawn with.
+    if (HintPopup::GetHintFont() == nullptr) HintPopup::SetHintFont(StandInFont());
     mGame = TakeUseGamesBase::Create();
     mGame->SetCurrentScene(mScene.get());
     mGame->SetHintPopup(mHint);
@@ -154,19 +156,14 @@ void StandInAdventureScreen::Draw(Graphics* g) {
 }
 
 void StandInAdventureScreen::DrawOverlay(Graphics* g) {
-    Font* font = StandInFont();
-    if (font == nullptr || !mGame || !mHint->IsShown() || !mHint->NotExpired()) return;
-    const double fade = mHint->GetFadeTime(), elapsed = mHint->GetElapsed(), end = mHint->GetEndTime();
-    const double opacity = fade > 0.0 ? std::max(0.0, std::min({1.0, elapsed / fade, (end - elapsed) / fade})) : 1.0;
-    const int alpha = static_cast<int>(opacity * 255.0);
-    const float w = mHint->GetBoxWidth() + 16.0f, h = mHint->GetBoxHeight() + 8.0f;
+    if (!mGame) return;
+    const float w = mHint->GetBoxWidth() + 12.0f, h = mHint->GetBoxHeight() + 8.0f;
     float x = 0.0f, y = 0.0f;
     // The popup is shared: a hover text shows by the mouse, a comment in the panel.
     bool hover = false;
     for (const boost::shared_ptr<ActiveObject>& object : mObjects)
         hover = hover || object->GetHoverTextId() == mHint->GetTextId();
     if (!hover) {
-        // A comment of the hint panel: centred in the panel at the top.
         const GamesBase::PanelRect& panel = mGame->GetHintPanelRect();
         x = panel.x + (panel.width - w) * 0.5f;
         y = panel.y + 8.0f;
@@ -174,21 +171,7 @@ void StandInAdventureScreen::DrawOverlay(Graphics* g) {
         x = std::min(static_cast<float>(m->GetLastMouseX()) + 18.0f, GetWidth() - w);
         y = std::min(static_cast<float>(m->GetLastMouseY()) + 22.0f, GetHeight() - h);
     }
-    g->SetColor(kPanelBack.mRed, kPanelBack.mGreen, kPanelBack.mBlue, alpha * 7 / 8);
-    g->FillRectViaTransform(x, y, w, h);
-    g->SetColor(kPanelEdge.mRed, kPanelEdge.mGreen, kPanelEdge.mBlue, alpha);
-    g->DrawRect(x, y, w - 1.0f, h - 1.0f);
-    g->SetFont(font);
-    const std::wstring& text = mHint->GetText();
-    float lineY = y + 4.0f + mHint->GetTextYOffset() + font->GetAscent();
-    for (size_t start = 0; start <= text.size();) {
-        size_t stop = text.find(L'\0', start);
-        if (stop == std::wstring::npos) stop = text.size();
-        DrawText(g, text.substr(start, stop - start), x + 8.0f, lineY, Graphics::kAlignLeft,
-                 Color(255, 250, 235, alpha));
-        lineY += mHint->GetLineHeight();
-        start = stop + 1;
-    }
+    DrawHintBox(g, *mHint, StandInFont(), x, y, kPanelBack, kPanelEdge, Color(255, 250, 235));
 }
 
 void StandInAdventureScreen::KeyDown(int key) {

@@ -256,33 +256,12 @@ void StandInScreen::DrawOverlay(Graphics* g) {
     mEffects.Draw(g);
     Font* font = HintPopup::GetHintFont();
     if (font == nullptr || !mHint->IsShown() || !mHint->NotExpired()) return;
-    // Fades in and out over the fade time.
-    const double fade = mHint->GetFadeTime(), elapsed = mHint->GetElapsed(), end = mHint->GetEndTime();
-    double opacity = 1.0;
-    if (fade > 0.0) opacity = std::max(0.0, std::min({1.0, elapsed / fade, (end - elapsed) / fade}));
-    const int alpha = static_cast<int>(opacity * 255.0);
     float x = 312.0f, y = 250.0f;
     if (WidgetManager* m = GetWidgetManager()) {
         x = static_cast<float>(m->GetLastMouseX()) + 16.0f;
         y = static_cast<float>(m->GetLastMouseY()) + 20.0f;
     }
-    const float w = mHint->GetBoxWidth() + 12.0f, h = mHint->GetBoxHeight() + 8.0f;
-    x = std::min(x, static_cast<float>(GetWidth()) - w);
-    y = std::min(y, static_cast<float>(GetHeight()) - h);
-    g->SetColor(40, 50, 90, alpha * 7 / 8);
-    g->FillRectViaTransform(x, y, w, h);
-    g->SetColor(255, 235, 150, alpha);
-    g->DrawRect(x, y, w - 1.0f, h - 1.0f);
-    g->SetFont(font);
-    const std::wstring& text = mHint->GetText();
-    float lineY = y + 4.0f + mHint->GetTextYOffset() + font->GetAscent();
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t stop = text.find(L'\0', start);
-        if (stop == std::wstring::npos) stop = text.size();
-        DrawText(g, text.substr(start, stop - start), x + 6.0f, lineY, Graphics::kAlignLeft,
-                 Color(255, 255, 255, alpha));
-        lineY += mHint->GetLineHeight();
-        start = stop + 1;
-    }
+    x = std::min(x, static_cast<float>(GetWidth()) - (mHint->GetBoxWidth() + 12.0f));
+    y = std::min(y, static_cast<float>(GetHeight()) - (mHint->GetBoxHeight() + 8.0f));
+    DrawHintBox(g, *mHint, font, x, y, Color(40, 50, 90), Color(255, 235, 150), Color(255, 255, 255));
 }

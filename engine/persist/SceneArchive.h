@@ -20,3 +20,17 @@ boost::shared_ptr<Scene> LoadSceneArchive(const std::string& bytes, std::string&
 boost::shared_ptr<Scene> LoadSceneArchiveFile(const std::string& path, std::string& error);
 
 }  // namespace Kelm
+
+namespace Kelm {
+
+class TClipContent;
+
+// The export key of the content's class; "-" without a content, "?" for a class
+// without a key (it cannot be written).
+std::string ContentExportKey(const TClipContent* content);
+// What a scene archive keeps of a scene, one line each: every clip of the root
+// and library trees depth first (full path, content key, translation, visibility,
+// own colour), then every variable in name order with its value and sub-values.
+std::string DumpScene(const Scene& scene);
+
+}  // namespace Kelm

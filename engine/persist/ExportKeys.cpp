@@ -42,4 +42,8 @@ namespace Kelm {
 
 void RegisterArchiveExportKeys() {}
 
+void CheckArchiveSentinel(int32_t value) {
+    if (value != kArchiveSentinel) throw 0;
+}
+
 }  // namespace Kelm

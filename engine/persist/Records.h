@@ -16,6 +16,7 @@
 // has no key for them. Boost refuses a polymorphic class without a key there, so
 // those classes are declared non-polymorphic to it (KELM_ARCHIVE_EXACT_CLASS):
 // they must never be written through a pointer to a base class.
+#include <cstdint>
 #include <type_traits>
 #include <utility>
 
@@ -54,6 +55,18 @@
 namespace Kelm {
 
 class BinaryIArchive;
+
+// The integrity sentinel some records write between groups of fields: any other
+// value read in its place throws the integer 0.
+constexpr int32_t kArchiveSentinel = 0x4D4C454B;  // "KELM"
+void CheckArchiveSentinel(int32_t value);
+// Writes the sentinel, or reads and checks it.
+template <class Archive>
+void SerializeSentinel(Archive& ar) {
+    int32_t sentinel = kArchiveSentinel;
+    ar& sentinel;
+    CheckArchiveSentinel(sentinel);
+}
 
 // True for the classes whose objects a saved callback may target.
 template <class C>

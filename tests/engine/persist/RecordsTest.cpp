@@ -265,3 +265,40 @@ TEST(PathRecord, BezierSegmentCountBeyondItsSegmentsIsRefused) {
 
 }  // namespace
 }  // namespace Kelm
+
+namespace Kelm {
+namespace {
+
+// A record part holding one sentinel, as the object records place them.
+struct Guarded {
+    int32_t value = 0;
+    template <class Archive>
+    void serialize(Archive& ar, const unsigned int) {
+        SerializeSentinel(ar);
+        ar& value;
+    }
+};
+
+TEST(Sentinel, OnlyTheConstantItselfPasses) {
+    Guarded g;
+    g.value = 9;
+    const std::string bytes = test::SaveArchive(g);
+    Guarded back;
+    test::LoadArchive(bytes, back);
+    EXPECT_EQ(back.value, 9);
+    const size_t at = bytes.find(test::ByteWriter().I32(kArchiveSentinel).Bytes());
+    ASSERT_NE(at, std::string::npos);
+    for (int bit = 0; bit < 32; ++bit) {
+        std::string damaged = bytes;
+        damaged[at + bit / 8] = static_cast<char>(damaged[at + bit / 8] ^ (1 << (bit % 8)));
+        try {
+            test::LoadArchive(damaged, back);
+            ADD_FAILURE() << "bit " << bit << " passed";
+        } catch (int code) {
+            EXPECT_EQ(code, 0);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Kelm

@@ -80,10 +80,7 @@ bool LoadCallback(BinaryIArchive& ar, boost::function<void(float)>& callback) { 
 bool LoadCallback(BinaryIArchive& ar, boost::function<bool()>& callback) { return LoadAny(ar, callback); }
 bool LoadCallback(BinaryIArchive& ar, TreeCallback& callback) { return LoadAny(ar, callback); }
 
-void ThrowCallbackRecordError() {
-    throw boost::archive::archive_exception(boost::archive::archive_exception::other_exception,
-                                            "unreadable callback record");
-}
+void ThrowCallbackRecordError() { throw ArchiveRecordError("unreadable callback record"); }
 
 void LogPrintf(const char* format, ...) {
     char line[512];

@@ -13,6 +13,7 @@
 // an archive error in that case.
 #include <string>
 
+#include <boost/archive/archive_exception.hpp>
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 
@@ -111,6 +112,18 @@ bool LoadCallback(BinaryIArchive& ar, boost::function<void(float)>& callback);
 bool LoadCallback(BinaryIArchive& ar, boost::function<bool()>& callback);
 bool LoadCallback(BinaryIArchive& ar,
                   boost::function<void(boost::shared_ptr<TTransformTree>, TCommandManager&)>& callback);
+
+// An archive error of the records, with its own message (the library's
+// "other" errors print none).
+class ArchiveRecordError : public boost::archive::archive_exception {
+public:
+    explicit ArchiveRecordError(const std::string& message)
+        : boost::archive::archive_exception(other_exception), mMessage(message) {}
+    const char* what() const noexcept override { return mMessage.c_str(); }
+
+private:
+    std::string mMessage;
+};
 
 // LoadCallback, raising an archive error when it fails.
 template <class Function>

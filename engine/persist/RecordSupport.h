@@ -19,9 +19,7 @@ constexpr bool IsLoading() {
 }
 
 // A value the file holds that no sound archive can: an archive error.
-[[noreturn]] inline void ThrowBadRecord(const char* what) {
-    throw boost::archive::archive_exception(boost::archive::archive_exception::other_exception, what);
-}
+[[noreturn]] inline void ThrowBadRecord(const char* what) { throw ArchiveRecordError(what); }
 
 // A count read from the file for items of at least one byte each.
 inline void CheckCount(BinaryIArchive& ar, int32_t count) {

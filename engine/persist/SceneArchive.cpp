@@ -10,6 +10,7 @@
 #include "engine/io/AtomicFile.h"
 #include "engine/io/BinaryArchive.h"
 #include "engine/io/Files.h"
+#include "engine/persist/Callbacks.h"
 #include "engine/persist/LoadSession.h"
 #include "engine/persist/Records.h"
 
@@ -90,8 +91,7 @@ boost::shared_ptr<Scene> LoadSceneArchive(const std::string& bytes, std::string&
             std::stringbuf buffer(bytes, std::ios::in);
             BinaryIArchive ar(buffer);
             ar >> scene;
-            if (!scene) throw boost::archive::archive_exception(boost::archive::archive_exception::other_exception,
-                                                                "no scene in the archive");
+            if (!scene) throw ArchiveRecordError("no scene in the archive");
         },
         error);
     if (ok)

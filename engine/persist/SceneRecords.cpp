@@ -1,4 +1,8 @@
 // Records of the scene, its variables, clip variables and commands.
+#include <algorithm>
+#include <set>
+#include <vector>
+
 #include <boost/pointer_cast.hpp>
 
 #include "engine/persist/RecordSupport.h"
@@ -42,6 +46,29 @@ void SerializeTree(Archive& ar, boost::shared_ptr<Clip>& clip) {
     }
 }
 
+// Transform trees may share subtrees but not hold themselves.
+void CheckTransformTree(const TTransformTree& tree, std::vector<const TTransformTree*>& path) {
+    if (std::find(path.begin(), path.end(), &tree) != path.end()) ThrowBadRecord("transform tree holds itself");
+    path.push_back(&tree);
+    for (int i = 0; i < tree.GetChildCount(); ++i) CheckTransformTree(*tree.GetChild(i), path);
+    path.pop_back();
+}
+
+// Tree walks, paths and drawing follow children and parents without limit: an
+// archive whose clips are not a tree (a clip met twice, a child whose parent is
+// another clip) is refused.
+void CheckClipTree(const Clip& clip, std::set<const Clip*>& seen) {
+    if (!seen.insert(&clip).second) ThrowBadRecord("clip met twice in the scene's trees");
+    if (const auto* tree = dynamic_cast<const TTransformTree*>(clip.GetContent().get())) {
+        std::vector<const TTransformTree*> path;
+        CheckTransformTree(*tree, path);
+    }
+    for (const auto& child : clip.GetChildren()) {
+        if (child->GetParent().get() != &clip) ThrowBadRecord("clip child with another parent");
+        CheckClipTree(*child, seen);
+    }
+}
+
 }  // namespace
 
 template <class Archive>
@@ -56,6 +83,11 @@ void serialize(Archive& ar, Scene& s, const unsigned int) {
         s.mVariableList.clear();
         for (auto& entry : s.mVariables)
             if (!entry.second) ThrowBadRecord("scene variable without a value");
+        std::set<const Clip*> seen;
+        for (const auto& tree : {s.mRoot, s.mLibrary}) {
+            if (tree->GetParent()) ThrowBadRecord("scene tree with a parent");
+            CheckClipTree(*tree, seen);
+        }
         // The scene-game object of the program; none exists in this engine yet.
         s.mGameLogic = nullptr;
     }

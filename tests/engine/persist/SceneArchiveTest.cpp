@@ -171,5 +171,17 @@ TEST(SceneArchive, EveryTruncationOfTheGoldenImageFailsWithAnError) {
     }
 }
 
+TEST(SceneArchive, ClipsThatAreNotATreeAreRefused) {
+    // "c" names itself as its parent: paths and walks up the tree would not end.
+    std::string bytes = GoldenScene();
+    const std::string links = ByteWriter().I16(4).U32(1).I16(1).U32(0).I16(4).U32(4).Bytes();
+    const size_t at = bytes.find(links);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 6, ByteWriter().I16(4).U32(4).Bytes());
+    std::string error;
+    EXPECT_FALSE(LoadSceneArchive(bytes, error));
+    EXPECT_NE(error.find("parent"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace Kelm

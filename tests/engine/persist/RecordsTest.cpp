@@ -302,3 +302,49 @@ TEST(Sentinel, OnlyTheConstantItselfPasses) {
 
 }  // namespace
 }  // namespace Kelm
+
+#include "engine/animation/ParticleContents.h"
+#include "engine/animation/ParticleSystem.h"
+#include "engine/scene/TextRenderable.h"
+
+namespace Kelm {
+namespace {
+
+TEST(ContentRecord, TextComesBackWithItsIdAndNoBoxSize) {
+    boost::shared_ptr<TRenderableString> text(new TRenderableString);
+    text->SetText("NO_SUCH_TEXT");
+    text->SetSize(50, 20);
+    const auto back = boost::dynamic_pointer_cast<TRenderableString>(
+        test::RoundTrip(boost::shared_ptr<TClipContent>(text)));
+    ASSERT_TRUE(back);
+    float w = -1, h = -1;
+    back->GetSize(w, h);
+    EXPECT_EQ(w, 0.0f);
+    EXPECT_EQ(h, 0.0f);
+    EXPECT_EQ(back->GetWideText(), L"NO_SUCH_TEXT");  // an id without a text stands for itself
+    EXPECT_EQ(back->GetFont(), nullptr);
+}
+
+TEST(ContentRecord, ParticleReferenceWritesPresenceAndTheSystemsStop) {
+    // Without a system: the byte 0, then the controller's move flag.
+    boost::shared_ptr<TParticleControler> empty(new TParticleControler(boost::shared_ptr<PFX::pfxParticleSystem>(), true));
+    const std::string bytes = test::SaveArchive(boost::shared_ptr<TClipContent>(empty));
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), std::string("\x00\x01", 2));
+    const auto back = boost::dynamic_pointer_cast<TParticleControler>(
+        test::RoundTrip(boost::shared_ptr<TClipContent>(empty)));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->GetMoveParticles());
+    EXPECT_FALSE(back->GetSystem());
+
+    // A system that never started is stopped: ... scale, stopped, optional, move flag.
+    boost::shared_ptr<PFX::pfxParticleSystem> system(new PFX::pfxParticleSystem);
+    system->mName = "PARTICLE_TEST";
+    system->SetOptional(true);
+    boost::shared_ptr<TParticleControler> held(new TParticleControler(system, false));
+    const std::string withSystem = test::SaveArchive(boost::shared_ptr<TClipContent>(held));
+    ASSERT_NE(withSystem.find("PARTICLE_TEST"), std::string::npos);
+    EXPECT_EQ(withSystem.substr(withSystem.size() - 3), std::string("\x01\x01\x00", 3));
+}
+
+}  // namespace
+}  // namespace Kelm

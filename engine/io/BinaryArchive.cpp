@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include <boost/archive/archive_exception.hpp>
+#include <boost/archive/detail/archive_serializer_map.hpp>
+#include <boost/archive/detail/basic_pointer_iserializer.hpp>
+#include <boost/serialization/extended_type_info.hpp>
 #include <boost/archive/impl/archive_serializer_map.ipp>
 #include <boost/archive/impl/basic_binary_iarchive.ipp>
 #include <boost/archive/impl/basic_binary_iprimitive.ipp>
@@ -122,6 +125,40 @@ void BinaryIArchive::load_override(boost::serialization::collection_size_type& c
     // refusing it here keeps a corrupt file from sizing a huge allocation.
     RequireBytes(n, 1);
     count = boost::serialization::collection_size_type(n);
+}
+
+void BinaryIArchive::register_basic_serializer(const boost::archive::detail::basic_iserializer& serializer) {
+    mClassesMet.insert(&serializer);
+    Base::register_basic_serializer(serializer);
+}
+
+void BinaryIArchive::load_object(void* object, const boost::archive::detail::basic_iserializer& serializer) {
+    mClassesMet.insert(&serializer);
+    Base::load_object(object, serializer);
+}
+
+void BinaryIArchive::load_override(boost::archive::class_id_type& id) {
+    Base::load_override(id);
+    const int value = id;
+    // -1 is the null pointer; the class met next takes the next id.
+    if (value < -1 || value > static_cast<int>(mClassesMet.size()))
+        throw archive_exception(archive_exception::unregistered_class, "class id out of range");
+}
+
+void BinaryIArchive::load_override(boost::archive::class_id_reference_type& id) {
+    load_override(static_cast<boost::archive::class_id_type&>(id));
+}
+
+// A new class's key: the class it names is met now.
+void BinaryIArchive::load_override(boost::archive::class_name_type& name) {
+    Base::load_override(name);
+    const boost::serialization::extended_type_info* type = boost::serialization::extended_type_info::find(name);
+    if (type == nullptr) return;  // the library refuses it next
+    const boost::archive::detail::basic_serializer* serializer =
+        boost::archive::detail::archive_serializer_map<BinaryIArchive>::find(*type);
+    if (serializer != nullptr)
+        mClassesMet.insert(
+            &static_cast<const boost::archive::detail::basic_pointer_iserializer*>(serializer)->get_basic_serializer());
 }
 
 // ---- Writer ----

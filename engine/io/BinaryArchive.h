@@ -19,14 +19,18 @@
 //            class information first. Fixed arrays: u32 "count", then the items.
 //
 // The reader refuses a count or a string length larger than the bytes left, before
-// anything is allocated, and a bool byte other than 0 or 1: all of them raise
-// boost::archive::archive_exception like every other malformed input. The reader
+// anything is allocated, a bool byte other than 0 or 1, and a pointer's class id
+// that is neither the null tag nor one of the classes met so far or the next new
+// one (the library would index its class table with it unchecked): all of them
+// raise boost::archive::archive_exception like every other malformed input. To
+// know the classes met so far the reader follows the library's registrations. The reader
 // needs a stream buffer that holds the whole input (ipakstream, std::stringbuf),
 // because it asks the buffer how many bytes are left.
 //
 // Include this header only where archive definitions are instantiated: it pulls in
 // the heavy Boost.Serialization templates.
 #include <cstdint>
+#include <set>
 #include <streambuf>
 #include <string>
 
@@ -69,8 +73,17 @@ public:
         Base::load_override(t);
     }
     void load_override(boost::serialization::collection_size_type& count);
+    void load_override(boost::archive::class_id_type& id);
+    void load_override(boost::archive::class_id_reference_type& id);
+    void load_override(boost::archive::class_name_type& name);
+
+    // The library's class registrations, followed (called by the library).
+    void register_basic_serializer(const boost::archive::detail::basic_iserializer& serializer);
+    void load_object(void* object, const boost::archive::detail::basic_iserializer& serializer);
 
 private:
+    std::set<const boost::archive::detail::basic_iserializer*> mClassesMet;
+
     void ReadHeader();
     // Throws when n bytes (n counted in units of the given size) are not left.
     void RequireBytes(uint64_t count, uint64_t unit);

@@ -4,7 +4,8 @@
 // definitions live in the *Records.cpp units of this folder, instantiated for
 // the engine's two binary archives (engine/io/BinaryArchive.h); the export keys
 // are registered in ExportKeys.cpp. Heavy: include only where archives are read
-// or written.
+// or written, but there always: it changes how shared pointers and objects made
+// through pointers are read, and every unit must read them alike.
 //
 // A class added later gets its record the same way: declare serialize (or
 // load_construct_data) here, give it an export key below and in ExportKeys.cpp,
@@ -33,6 +34,7 @@
 #include <boost/type_traits/is_polymorphic.hpp>
 
 #include "engine/animation/LinearControllers.h"
+#include "engine/io/BinaryArchive.h"
 #include "engine/persist/LoadSession.h"
 #include "engine/animation/ParticleContents.h"
 #include "engine/animation/Path.h"
@@ -53,8 +55,6 @@
 #include "engine/scene/WidgetContents.h"
 
 namespace Kelm {
-
-class BinaryIArchive;
 
 // The integrity sentinel some records write between groups of fields: any other
 // value read in its place throws the integer 0.
@@ -154,7 +154,7 @@ void serialize(BinaryIArchive& ar, boost::shared_ptr<T>& pointer, const unsigned
     T* raw = nullptr;
     ar >> boost::serialization::make_nvp("px", raw);
     boost::serialization::shared_ptr_helper<boost::shared_ptr>& helper =
-        ar.template get_helper<boost::serialization::shared_ptr_helper<boost::shared_ptr>>(
+        ar.get_helper<boost::serialization::shared_ptr_helper<boost::shared_ptr>>(
             boost::serialization::shared_ptr_helper_id);
     helper.reset(pointer, raw);
     if (pointer) {

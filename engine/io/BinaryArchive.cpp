@@ -127,13 +127,25 @@ void BinaryIArchive::load_override(boost::serialization::collection_size_type& c
     count = boost::serialization::collection_size_type(n);
 }
 
+void BinaryIArchive::MeetClass(ClassKey serializer) {
+    if (mClassSet.insert(serializer).second) mClassesMet.push_back(serializer);
+}
+
+int BinaryIArchive::ClassIndex(ClassKey serializer) const {
+    for (size_t i = 0; i < mClassesMet.size(); ++i)
+        if (mClassesMet[i] == serializer) return static_cast<int>(i);
+    return -1;
+}
+
 void BinaryIArchive::register_basic_serializer(const boost::archive::detail::basic_iserializer& serializer) {
-    mClassesMet.insert(&serializer);
+    MeetClass(&serializer);
     Base::register_basic_serializer(serializer);
 }
 
+// An object read by value: its class is met, and a tracked one reads its id next.
 void BinaryIArchive::load_object(void* object, const boost::archive::detail::basic_iserializer& serializer) {
-    mClassesMet.insert(&serializer);
+    MeetClass(&serializer);
+    mNextObjectClass = ClassIndex(&serializer);
     Base::load_object(object, serializer);
 }
 
@@ -143,6 +155,7 @@ void BinaryIArchive::load_override(boost::archive::class_id_type& id) {
     // -1 is the null pointer; the class met next takes the next id.
     if (value < -1 || value > static_cast<int>(mClassesMet.size()))
         throw archive_exception(archive_exception::unregistered_class, "class id out of range");
+    mNextObjectClass = value;
 }
 
 void BinaryIArchive::load_override(boost::archive::class_id_reference_type& id) {
@@ -157,8 +170,22 @@ void BinaryIArchive::load_override(boost::archive::class_name_type& name) {
     const boost::archive::detail::basic_serializer* serializer =
         boost::archive::detail::archive_serializer_map<BinaryIArchive>::find(*type);
     if (serializer != nullptr)
-        mClassesMet.insert(
-            &static_cast<const boost::archive::detail::basic_pointer_iserializer*>(serializer)->get_basic_serializer());
+        MeetClass(&static_cast<const boost::archive::detail::basic_pointer_iserializer*>(serializer)
+                       ->get_basic_serializer());
+}
+
+// A new object takes the next id; a reference must name an object of its class.
+void BinaryIArchive::load_override(boost::archive::object_id_type& id) {
+    Base::load_override(id);
+    const unsigned value = id;
+    if (value < mObjectClasses.size()) {
+        if (mObjectClasses[value] != mNextObjectClass)
+            throw archive_exception(archive_exception::unregistered_class, "object reference of another class");
+        return;
+    }
+    if (value != mObjectClasses.size())
+        throw archive_exception(archive_exception::input_stream_error, "object id out of order");
+    mObjectClasses.push_back(mNextObjectClass);
 }
 
 // ---- Writer ----

@@ -21,9 +21,12 @@
 // The reader refuses a count or a string length larger than the bytes left, before
 // anything is allocated, a bool byte other than 0 or 1, and a pointer's class id
 // that is neither the null tag nor one of the classes met so far or the next new
-// one (the library would index its class table with it unchecked): all of them
-// raise boost::archive::archive_exception like every other malformed input. To
-// know the classes met so far the reader follows the library's registrations. The reader
+// one (the library would index its class table with it unchecked), and a
+// reference to an object read earlier as another class than the reference names
+// (the library would hand out that object as the wrong type): all of them raise
+// boost::archive::archive_exception like every other malformed input. To know the
+// classes and objects met so far the reader follows the library's registrations,
+// in the library's order. The reader
 // needs a stream buffer that holds the whole input (ipakstream, std::stringbuf),
 // because it asks the buffer how many bytes are left.
 //
@@ -33,6 +36,7 @@
 #include <set>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 #include <boost/archive/binary_iarchive_impl.hpp>
 #include <boost/archive/binary_oarchive_impl.hpp>
@@ -76,13 +80,23 @@ public:
     void load_override(boost::archive::class_id_type& id);
     void load_override(boost::archive::class_id_reference_type& id);
     void load_override(boost::archive::class_name_type& name);
+    void load_override(boost::archive::object_id_type& id);
 
     // The library's class registrations, followed (called by the library).
     void register_basic_serializer(const boost::archive::detail::basic_iserializer& serializer);
     void load_object(void* object, const boost::archive::detail::basic_iserializer& serializer);
 
 private:
-    std::set<const boost::archive::detail::basic_iserializer*> mClassesMet;
+    typedef const boost::archive::detail::basic_iserializer* ClassKey;
+    void MeetClass(ClassKey serializer);
+    int ClassIndex(ClassKey serializer) const;
+
+    // In class id order, and the set of them.
+    std::vector<ClassKey> mClassesMet;
+    std::set<ClassKey> mClassSet;
+    // The class of every object id, and of the object whose id is read next.
+    std::vector<int> mObjectClasses;
+    int mNextObjectClass = -1;
 
     void ReadHeader();
     // Throws when n bytes (n counted in units of the given size) are not left.

@@ -4,6 +4,7 @@
 
 #include <boost/archive/archive_exception.hpp>
 #include <boost/archive/detail/archive_serializer_map.hpp>
+#include <boost/archive/detail/basic_iserializer.hpp>
 #include <boost/archive/detail/basic_pointer_iserializer.hpp>
 #include <boost/serialization/extended_type_info.hpp>
 #include <boost/archive/impl/archive_serializer_map.ipp>
@@ -149,11 +150,23 @@ void BinaryIArchive::load_object(void* object, const boost::archive::detail::bas
     Base::load_object(object, serializer);
 }
 
+// Only a pointer whose own class is abstract or polymorphic can name a class not
+// met yet: that class's key follows. Any other pointer names its own class,
+// met when the pointer's reading began.
+const boost::archive::detail::basic_pointer_iserializer* BinaryIArchive::load_pointer(
+    void*& object, const boost::archive::detail::basic_pointer_iserializer* serializer,
+    const boost::archive::detail::basic_pointer_iserializer* (*finder)(
+        const boost::serialization::extended_type_info& type)) {
+    mPointerMayBeNew = serializer == nullptr || serializer->get_basic_serializer().is_polymorphic();
+    return Base::load_pointer(object, serializer, finder);
+}
+
 void BinaryIArchive::load_override(boost::archive::class_id_type& id) {
     Base::load_override(id);
     const int value = id;
     // -1 is the null pointer; the class met next takes the next id.
-    if (value < -1 || value > static_cast<int>(mClassesMet.size()))
+    const int known = static_cast<int>(mClassesMet.size());
+    if (value < -1 || value > known || (value == known && !mPointerMayBeNew))
         throw archive_exception(archive_exception::unregistered_class, "class id out of range");
     mNextObjectClass = value;
 }

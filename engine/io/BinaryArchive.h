@@ -85,6 +85,10 @@ public:
     // The library's class registrations, followed (called by the library).
     void register_basic_serializer(const boost::archive::detail::basic_iserializer& serializer);
     void load_object(void* object, const boost::archive::detail::basic_iserializer& serializer);
+    const boost::archive::detail::basic_pointer_iserializer* load_pointer(
+        void*& object, const boost::archive::detail::basic_pointer_iserializer* serializer,
+        const boost::archive::detail::basic_pointer_iserializer* (*finder)(
+            const boost::serialization::extended_type_info& type));
 
 private:
     typedef const boost::archive::detail::basic_iserializer* ClassKey;
@@ -97,6 +101,8 @@ private:
     // The class of every object id, and of the object whose id is read next.
     std::vector<int> mObjectClasses;
     int mNextObjectClass = -1;
+    // Whether the pointer being read may name a class not met yet (by its key).
+    bool mPointerMayBeNew = false;
 
     void ReadHeader();
     // Throws when n bytes (n counted in units of the given size) are not left.

@@ -14,6 +14,9 @@ class pfxParticleSystem;
 namespace Kelm {
 
 class TParticleControler : public TUpdatable {
+    // The archive record (engine/persist) reads and writes the fields.
+    template <class Archive>
+    friend void serialize(Archive& ar, TParticleControler& object, const unsigned int version);
 public:
     TParticleControler(const boost::shared_ptr<PFX::pfxParticleSystem>& system, bool moveParticles)
         : mSystem(system), mMoveParticles(moveParticles) {}

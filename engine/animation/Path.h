@@ -19,6 +19,9 @@ class Clip;
 class TTransform;
 
 class Path : public TRenderable {
+    // The archive record (engine/persist) reads and writes the fields.
+    template <class Archive>
+    friend void serialize(Archive& ar, Path& object, const unsigned int version);
 public:
     typedef boost::function<bool()> Condition;
 
@@ -83,6 +86,9 @@ extern const cMatrix4x4 gBezierBasis;
 // A composite cubic Bezier curve traversed in a fixed time; every segment takes
 // the same share of it. Consecutive segments share their end points.
 class cBezierPath : public Path {
+    // The archive record (engine/persist) reads and writes the fields.
+    template <class Archive>
+    friend void serialize(Archive& ar, cBezierPath& object, const unsigned int version);
 public:
     cBezierPath() = default;
 

@@ -3,6 +3,10 @@
 #include <cstring>
 
 #include <boost/archive/archive_exception.hpp>
+#include <boost/archive/detail/archive_serializer_map.hpp>
+#include <boost/archive/detail/basic_iserializer.hpp>
+#include <boost/archive/detail/basic_pointer_iserializer.hpp>
+#include <boost/serialization/extended_type_info.hpp>
 #include <boost/archive/impl/archive_serializer_map.ipp>
 #include <boost/archive/impl/basic_binary_iarchive.ipp>
 #include <boost/archive/impl/basic_binary_iprimitive.ipp>
@@ -122,6 +126,79 @@ void BinaryIArchive::load_override(boost::serialization::collection_size_type& c
     // refusing it here keeps a corrupt file from sizing a huge allocation.
     RequireBytes(n, 1);
     count = boost::serialization::collection_size_type(n);
+}
+
+void BinaryIArchive::MeetClass(ClassKey serializer) {
+    if (mClassSet.insert(serializer).second) mClassesMet.push_back(serializer);
+}
+
+int BinaryIArchive::ClassIndex(ClassKey serializer) const {
+    for (size_t i = 0; i < mClassesMet.size(); ++i)
+        if (mClassesMet[i] == serializer) return static_cast<int>(i);
+    return -1;
+}
+
+void BinaryIArchive::register_basic_serializer(const boost::archive::detail::basic_iserializer& serializer) {
+    MeetClass(&serializer);
+    Base::register_basic_serializer(serializer);
+}
+
+// An object read by value: its class is met, and a tracked one reads its id next.
+void BinaryIArchive::load_object(void* object, const boost::archive::detail::basic_iserializer& serializer) {
+    MeetClass(&serializer);
+    mNextObjectClass = ClassIndex(&serializer);
+    Base::load_object(object, serializer);
+}
+
+// Only a pointer whose own class is abstract or polymorphic can name a class not
+// met yet: that class's key follows. Any other pointer names its own class,
+// met when the pointer's reading began.
+const boost::archive::detail::basic_pointer_iserializer* BinaryIArchive::load_pointer(
+    void*& object, const boost::archive::detail::basic_pointer_iserializer* serializer,
+    const boost::archive::detail::basic_pointer_iserializer* (*finder)(
+        const boost::serialization::extended_type_info& type)) {
+    mPointerMayBeNew = serializer == nullptr || serializer->get_basic_serializer().is_polymorphic();
+    return Base::load_pointer(object, serializer, finder);
+}
+
+void BinaryIArchive::load_override(boost::archive::class_id_type& id) {
+    Base::load_override(id);
+    const int value = id;
+    // -1 is the null pointer; the class met next takes the next id.
+    const int known = static_cast<int>(mClassesMet.size());
+    if (value < -1 || value > known || (value == known && !mPointerMayBeNew))
+        throw archive_exception(archive_exception::unregistered_class, "class id out of range");
+    mNextObjectClass = value;
+}
+
+void BinaryIArchive::load_override(boost::archive::class_id_reference_type& id) {
+    load_override(static_cast<boost::archive::class_id_type&>(id));
+}
+
+// A new class's key: the class it names is met now.
+void BinaryIArchive::load_override(boost::archive::class_name_type& name) {
+    Base::load_override(name);
+    const boost::serialization::extended_type_info* type = boost::serialization::extended_type_info::find(name);
+    if (type == nullptr) return;  // the library refuses it next
+    const boost::archive::detail::basic_serializer* serializer =
+        boost::archive::detail::archive_serializer_map<BinaryIArchive>::find(*type);
+    if (serializer != nullptr)
+        MeetClass(&static_cast<const boost::archive::detail::basic_pointer_iserializer*>(serializer)
+                       ->get_basic_serializer());
+}
+
+// A new object takes the next id; a reference must name an object of its class.
+void BinaryIArchive::load_override(boost::archive::object_id_type& id) {
+    Base::load_override(id);
+    const unsigned value = id;
+    if (value < mObjectClasses.size()) {
+        if (mObjectClasses[value] != mNextObjectClass)
+            throw archive_exception(archive_exception::unregistered_class, "object reference of another class");
+        return;
+    }
+    if (value != mObjectClasses.size())
+        throw archive_exception(archive_exception::input_stream_error, "object id out of order");
+    mObjectClasses.push_back(mNextObjectClass);
 }
 
 // ---- Writer ----

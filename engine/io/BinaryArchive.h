@@ -19,16 +19,24 @@
 //            class information first. Fixed arrays: u32 "count", then the items.
 //
 // The reader refuses a count or a string length larger than the bytes left, before
-// anything is allocated, and a bool byte other than 0 or 1: all of them raise
-// boost::archive::archive_exception like every other malformed input. The reader
+// anything is allocated, a bool byte other than 0 or 1, and a pointer's class id
+// that is neither the null tag nor one of the classes met so far or the next new
+// one (the library would index its class table with it unchecked), and a
+// reference to an object read earlier as another class than the reference names
+// (the library would hand out that object as the wrong type): all of them raise
+// boost::archive::archive_exception like every other malformed input. To know the
+// classes and objects met so far the reader follows the library's registrations,
+// in the library's order. The reader
 // needs a stream buffer that holds the whole input (ipakstream, std::stringbuf),
 // because it asks the buffer how many bytes are left.
 //
 // Include this header only where archive definitions are instantiated: it pulls in
 // the heavy Boost.Serialization templates.
 #include <cstdint>
+#include <set>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 #include <boost/archive/binary_iarchive_impl.hpp>
 #include <boost/archive/binary_oarchive_impl.hpp>
@@ -69,8 +77,33 @@ public:
         Base::load_override(t);
     }
     void load_override(boost::serialization::collection_size_type& count);
+    void load_override(boost::archive::class_id_type& id);
+    void load_override(boost::archive::class_id_reference_type& id);
+    void load_override(boost::archive::class_name_type& name);
+    void load_override(boost::archive::object_id_type& id);
+
+    // The library's class registrations, followed (called by the library).
+    void register_basic_serializer(const boost::archive::detail::basic_iserializer& serializer);
+    void load_object(void* object, const boost::archive::detail::basic_iserializer& serializer);
+    const boost::archive::detail::basic_pointer_iserializer* load_pointer(
+        void*& object, const boost::archive::detail::basic_pointer_iserializer* serializer,
+        const boost::archive::detail::basic_pointer_iserializer* (*finder)(
+            const boost::serialization::extended_type_info& type));
 
 private:
+    typedef const boost::archive::detail::basic_iserializer* ClassKey;
+    void MeetClass(ClassKey serializer);
+    int ClassIndex(ClassKey serializer) const;
+
+    // In class id order, and the set of them.
+    std::vector<ClassKey> mClassesMet;
+    std::set<ClassKey> mClassSet;
+    // The class of every object id, and of the object whose id is read next.
+    std::vector<int> mObjectClasses;
+    int mNextObjectClass = -1;
+    // Whether the pointer being read may name a class not met yet (by its key).
+    bool mPointerMayBeNew = false;
+
     void ReadHeader();
     // Throws when n bytes (n counted in units of the given size) are not left.
     void RequireBytes(uint64_t count, uint64_t unit);

@@ -13,7 +13,14 @@
 
 #include <boost/function/function_base.hpp>
 
+namespace Kelm {
+class BinaryIArchive;
+class BinaryOArchive;
+}  // namespace Kelm
+
 namespace nsFunctionInfo {
+
+class sFunWrapper;
 
 class cFunctionInfoBase {
 public:
@@ -29,6 +36,18 @@ public:
     // shapes: all arguments bound or all passed through, with the target held
     // by raw pointer or by shared pointer.
     virtual bool RecognisesFunctor(const boost::function_base& callback) const = 0;
+
+    // The archive side (Callbacks.h). False when the entry's class has no archive
+    // record yet: its callbacks are then saved as absent.
+    virtual bool HasArchiveForm() const = 0;
+    // Writes the record after the absent flag: name, kind, size, target and, for
+    // the bound kinds, the bound values. False when the wrapped callback is of
+    // neither of the entry's two signatures or of none of its shapes.
+    virtual bool SaveFunctor(Kelm::BinaryOArchive& ar, const sFunWrapper& callback) const = 0;
+    // Reads kind, size, target and bound values after the name and assigns the
+    // rebuilt callback; false (the callback unchanged) on a kind or size that does
+    // not fit the wrapped signature.
+    virtual bool LoadFunctor(Kelm::BinaryIArchive& ar, sFunWrapper& callback) const = 0;
 
     const std::string& GetName() const { return mName; }
 

@@ -52,6 +52,9 @@ public:
 class ClipBase : public TTransform {};
 
 class Clip : public ClipBase {
+    // The archive record (engine/persist) reads and writes the fields.
+    template <class Archive>
+    friend void serialize(Archive& ar, Clip& object, const unsigned int version);
 public:
     typedef boost::shared_ptr<Clip> Ptr;
     typedef std::vector<Ptr> ChildList;

@@ -12,6 +12,9 @@
 namespace Kelm {
 
 class TCommand {
+    // The archive record (engine/persist) reads and writes the fields.
+    template <class Archive>
+    friend void serialize(Archive& ar, TCommand& object, const unsigned int version);
 public:
     typedef boost::function<void()> Callback;
     typedef boost::function<void(float)> ElapsedCallback;
@@ -50,6 +53,9 @@ protected:
 
 // Alternates run periods, in which it updates, with pause periods.
 class TCommandWithStops : public TCommand {
+    // The archive record (engine/persist) reads and writes the fields.
+    template <class Archive>
+    friend void serialize(Archive& ar, TCommandWithStops& object, const unsigned int version);
 public:
     using TCommand::TCommand;
 
@@ -66,6 +72,9 @@ private:
 
 // Lets a number of updates pass before it starts.
 class TCommandUpdateCounter : public TCommand {
+    // The archive record (engine/persist) reads and writes the fields.
+    template <class Archive>
+    friend void serialize(Archive& ar, TCommandUpdateCounter& object, const unsigned int version);
 public:
     using TCommand::TCommand;
 

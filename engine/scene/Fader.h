@@ -18,6 +18,12 @@ namespace Kelm {
 class Image;
 
 class TFader : public TUpdatable {
+    // The archive record (engine/persist) reads and writes the fields.
+    template <class Archive>
+    friend void serialize(Archive& ar, TFader& object, const unsigned int version);
+    // The fields alone, which the ramping and sine faders write a second time.
+    template <class Archive>
+    friend void SerializeFaderFields(Archive& ar, TFader& object);
 public:
     TFader() = default;
     // The image of that id, drawn at its own size.
@@ -66,6 +72,9 @@ protected:
 };
 
 class TFaderSin : public TFader {
+    // The archive record (engine/persist) reads and writes the fields.
+    template <class Archive>
+    friend void serialize(Archive& ar, TFaderSin& object, const unsigned int version);
 public:
     struct sSinParams {
         float frequency;  // radians per second
@@ -93,6 +102,9 @@ private:
 };
 
 class TFaderInf : public TFader {
+    // The archive record (engine/persist) reads and writes the fields.
+    template <class Archive>
+    friend void serialize(Archive& ar, TFaderInf& object, const unsigned int version);
 public:
     TFaderInf() = default;
     explicit TFaderInf(const std::string& imageId) : TFader(imageId) {}

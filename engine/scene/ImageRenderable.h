@@ -20,6 +20,9 @@ class Image;
 class TFader;
 
 class TImageExRenderable : public TUpdatable, public TKeyFrameImage {
+    // The archive record (engine/persist) reads and writes the fields.
+    template <class Archive>
+    friend void serialize(Archive& ar, TImageExRenderable& object, const unsigned int version);
 public:
     // The image of the empty id (none), no id stored.
     TImageExRenderable();

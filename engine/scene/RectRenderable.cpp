@@ -27,7 +27,9 @@ TFrameRenderable::TFrameRenderable(float width, float height, const std::string&
                                    const std::string& cornerId)
     : TRectRenderable(width, height),
       mBorder(FindSceneImage(borderId).get()),
-      mCorner(FindSceneImage(cornerId).get()) {}
+      mCorner(FindSceneImage(cornerId).get()),
+      mBorderId(borderId),
+      mCornerId(cornerId) {}
 
 void TFrameRenderable::Render(Graphics* g, const KelmMatrix3& m) {
     if (!Fill(g)) return;

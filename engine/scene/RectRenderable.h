@@ -14,6 +14,9 @@ class Image;
 class TFader;
 
 class TRectRenderable : public TRenderable {
+    // The archive record (engine/persist) reads and writes the fields.
+    template <class Archive>
+    friend void serialize(Archive& ar, TRectRenderable& object, const unsigned int version);
 public:
     TRectRenderable() = default;
     TRectRenderable(float width, float height) : mWidth(width), mHeight(height) {}
@@ -43,6 +46,9 @@ protected:
 };
 
 class TFrameRenderable : public TRectRenderable {
+    // The archive record (engine/persist) reads and writes the fields.
+    template <class Archive>
+    friend void serialize(Archive& ar, TFrameRenderable& object, const unsigned int version);
 public:
     TFrameRenderable() = default;
     TFrameRenderable(float width, float height, const std::string& borderId, const std::string& cornerId);
@@ -54,6 +60,9 @@ public:
 private:
     Image* mBorder = nullptr;  // owned by the resource manager
     Image* mCorner = nullptr;
+    // The ids the images were found by, for archives.
+    std::string mBorderId;
+    std::string mCornerId;
 };
 
 }  // namespace Kelm

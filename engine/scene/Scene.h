@@ -21,6 +21,12 @@
 
 #include "engine/scene/SceneVar.h"
 
+namespace boost {
+namespace serialization {
+class access;
+}  // namespace serialization
+}  // namespace boost
+
 namespace PFX {
 class pfxParticleManager;
 }
@@ -35,6 +41,10 @@ class XMLElement;
 class XMLParser;
 
 class Scene {
+    // The archive record (engine/persist) reads and writes the fields.
+    template <class Archive>
+    friend void serialize(Archive& ar, Scene& object, const unsigned int version);
+    friend class boost::serialization::access;
 public:
     // ---- The exception ----
     // A format error of a scene file; the message is cut to 254 bytes.

@@ -56,6 +56,8 @@ void TRenderableString::SetText(const std::string& textId) {
     Layout();
 }
 
+void TRenderableString::RestoreShownText() { mShown = LocalizedText(mTextId); }
+
 void TRenderableString::SetWideText(const std::wstring& text) {
     mTextId.clear();
     mShown = text;

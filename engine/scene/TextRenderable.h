@@ -16,6 +16,9 @@ class Font;
 class TFader;
 
 class TRenderableString : public TRenderable, public TKeyFrameText {
+    // The archive record (engine/persist) reads and writes the fields.
+    template <class Archive>
+    friend void serialize(Archive& ar, TRenderableString& object, const unsigned int version);
 public:
     TRenderableString();
     // A non-empty id is resolved and laid out; an empty one is not.
@@ -37,6 +40,9 @@ public:
 
     // An id without a text shows the id; an empty id keeps the shown text.
     void SetText(const std::string& textId);
+    // The shown text again from the text id, without a new layout (an archive
+    // keeps the id and the layout's results, not the text).
+    void RestoreShownText();
     void SetWideText(const std::wstring& text);
     // An id the text table knows is set as an id; anything else is shown as it
     // stands, each byte one character (a text table entry "null" counts as none).

@@ -16,6 +16,9 @@
 namespace Kelm {
 
 class TTransform : public TRenderable {
+    // The archive record (engine/persist) reads and writes the fields.
+    template <class Archive>
+    friend void serialize(Archive& ar, TTransform& object, const unsigned int version);
 public:
     TTransform() = default;
 
@@ -77,6 +80,9 @@ private:
 };
 
 class TTransformTree : public TTransform {
+    // The archive record (engine/persist) reads and writes the fields.
+    template <class Archive>
+    friend void serialize(Archive& ar, TTransformTree& object, const unsigned int version);
 public:
     TTransformTree() = default;
 

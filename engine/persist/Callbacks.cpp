@@ -1,0 +1,108 @@
+#include "engine/persist/Callbacks.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#include <boost/archive/archive_exception.hpp>
+#include <boost/serialization/string.hpp>
+
+#include "engine/io/BinaryArchive.h"
+#include "engine/persist/FunctionInfo.h"
+#include "engine/persist/StoredPointers.h"
+#include "engine/scene/Command.h"
+#include "engine/scene/Transform.h"
+
+namespace Kelm {
+
+using nsFunctionInfo::cFunctionInfoBase;
+
+namespace {
+
+template <class Signature>
+bool SaveAny(BinaryOArchive& ar, const boost::function<Signature>& callback) {
+    const cFunctionInfoBase* info = callback.empty() ? nullptr : nsFunctionInfo::FindFunctionInfo(callback);
+    const bool absent = info == nullptr || !info->HasArchiveForm();
+    if (!callback.empty() && absent) LogPrintf("Saving boost::function failed - There is no function info");
+    ar << absent;
+    if (absent) return true;
+    typename nsFunctionInfo::WrapperOf<Signature>::type wrapper(const_cast<boost::function<Signature>*>(&callback));
+    // The flag is out already: a record the entry cannot finish would leave
+    // the archive unreadable, so it is an error.
+    if (!info->SaveFunctor(ar, wrapper)) ThrowCallbackRecordError();
+    return true;
+}
+
+template <class Signature>
+bool LoadAny(BinaryIArchive& ar, boost::function<Signature>& callback) {
+    bool absent = false;
+    ar >> absent;
+    if (absent) {
+        callback.clear();
+        return true;
+    }
+    std::string name;
+    ar >> name;
+    const cFunctionInfoBase* info = nsFunctionInfo::FindFunctionInfoByName(name);
+    if (info == nullptr) {
+        LogPrintf("Loading boost::function failed - Can't find function info named '%s'", name.c_str());
+        return false;
+    }
+    typename nsFunctionInfo::WrapperOf<Signature>::type wrapper(&callback);
+    return info->LoadFunctor(ar, wrapper);
+}
+
+std::mutex gHeldLock;
+std::vector<boost::shared_ptr<void>>* gHeld = nullptr;
+
+void ReleaseHeld() {
+    std::lock_guard<std::mutex> lock(gHeldLock);
+    delete gHeld;
+    gHeld = nullptr;
+}
+
+}  // namespace
+
+typedef boost::function<void(boost::shared_ptr<TTransformTree>, TCommandManager&)> TreeCallback;
+
+bool SaveCallback(BinaryOArchive& ar, const boost::function<void()>& callback) { return SaveAny(ar, callback); }
+bool SaveCallback(BinaryOArchive& ar, const boost::function<void(float)>& callback) { return SaveAny(ar, callback); }
+bool SaveCallback(BinaryOArchive& ar, const boost::function<bool()>& callback) { return SaveAny(ar, callback); }
+bool SaveCallback(BinaryOArchive& ar, const TreeCallback& callback) { return SaveAny(ar, callback); }
+bool SaveCallbackCopy(BinaryOArchive& ar, boost::function<void()> callback) { return SaveAny(ar, callback); }
+bool SaveCallbackCopy(BinaryOArchive& ar, boost::function<void(float)> callback) { return SaveAny(ar, callback); }
+bool SaveCallbackCopy(BinaryOArchive& ar, boost::function<bool()> callback) { return SaveAny(ar, callback); }
+
+bool LoadCallback(BinaryIArchive& ar, boost::function<void()>& callback) { return LoadAny(ar, callback); }
+bool LoadCallback(BinaryIArchive& ar, boost::function<void(float)>& callback) { return LoadAny(ar, callback); }
+bool LoadCallback(BinaryIArchive& ar, boost::function<bool()>& callback) { return LoadAny(ar, callback); }
+bool LoadCallback(BinaryIArchive& ar, TreeCallback& callback) { return LoadAny(ar, callback); }
+
+void ThrowCallbackRecordError() { throw ArchiveRecordError("unreadable callback record"); }
+
+void LogPrintf(const char* format, ...) {
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof(line), format, args);
+    va_end(args);
+    std::fprintf(stderr, "Archive: %s\n", line);
+}
+
+void HoldUntilExit(const boost::shared_ptr<void>& object) {
+    std::lock_guard<std::mutex> lock(gHeldLock);
+    if (gHeld == nullptr) {
+        gHeld = new std::vector<boost::shared_ptr<void>>;
+        std::atexit(ReleaseHeld);
+    }
+    gHeld->push_back(object);
+}
+
+std::size_t HeldUntilExitCount() {
+    std::lock_guard<std::mutex> lock(gHeldLock);
+    return gHeld ? gHeld->size() : 0;
+}
+
+}  // namespace Kelm

@@ -1,4 +1,4 @@
-#include "game/app/StandInScreen.h"
+#include "engine/demo/StandInScreen.h"
 
 #include <algorithm>
 
@@ -8,11 +8,11 @@
 #include "engine/shell/KelmAppBase.h"
 #include "engine/shell/System.h"
 #include "engine/widgets/WidgetManager.h"
-#include "game/app/StandInGameScreen.h"
-#include "game/app/StandInLayoutScreen.h"
-#include "game/app/StandInResources.h"
-#include "game/app/StandInStars.h"
-#include "game/app/StandInWidgets.h"
+#include "engine/demo/StandInGameScreen.h"
+#include "engine/demo/StandInLayoutScreen.h"
+#include "engine/demo/StandInResources.h"
+#include "engine/demo/StandInStars.h"
+#include "engine/demo/StandInWidgets.h"
 
 using namespace Kelm;
 

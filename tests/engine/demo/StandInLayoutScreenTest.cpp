@@ -16,10 +16,10 @@
 #include "engine/scene/ImageRenderable.h"
 #include "engine/scene/TimeAnimation.h"
 #include "engine/scene/Scene.h"
-#include "game/app/StandInLayoutScreen.h"
-#include "game/app/StandInResources.h"
-#include "game/app/StandInScreen.h"
-#include "tests/game/app/StandInRunSupport.h"
+#include "engine/demo/StandInLayoutScreen.h"
+#include "engine/demo/StandInResources.h"
+#include "engine/demo/StandInScreen.h"
+#include "tests/engine/demo/StandInRunSupport.h"
 
 namespace Kelm {
 namespace test {

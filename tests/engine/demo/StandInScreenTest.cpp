@@ -18,10 +18,10 @@
 #include "engine/scene/Clip.h"
 #include "engine/widgets/ButtonHitMask.h"
 #include "engine/widgets/ICursorManager.h"
-#include "game/app/StandInResources.h"
-#include "game/app/StandInScreen.h"
-#include "game/app/StandInStars.h"
-#include "tests/game/app/StandInRunSupport.h"
+#include "engine/demo/StandInResources.h"
+#include "engine/demo/StandInScreen.h"
+#include "engine/demo/StandInStars.h"
+#include "tests/engine/demo/StandInRunSupport.h"
 
 namespace Kelm {
 namespace test {

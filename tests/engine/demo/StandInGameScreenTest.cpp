@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "engine/graphics/Image.h"
-#include "game/app/StandInGameScreen.h"
-#include "game/app/StandInLoadingScreen.h"
-#include "game/app/StandInResources.h"
-#include "game/app/StandInScreen.h"
-#include "game/app/StandInWalkers.h"
+#include "engine/demo/StandInGameScreen.h"
+#include "engine/demo/StandInLoadingScreen.h"
+#include "engine/demo/StandInResources.h"
+#include "engine/demo/StandInScreen.h"
+#include "engine/demo/StandInWalkers.h"
 #include "engine/animation/Path.h"
 #include "engine/scene/Clip.h"
-#include "tests/game/app/StandInRunSupport.h"
+#include "tests/engine/demo/StandInRunSupport.h"
 
 namespace Kelm {
 namespace test {

@@ -1,4 +1,6 @@
-#include "game/app/ProgramArguments.h"
+#include "engine/platform/sdl/ProgramArguments.h"
+
+namespace Kelm {
 
 std::string JoinProgramArguments(int argc, const char* const* argv) {
     std::string line;
@@ -9,3 +11,5 @@ std::string JoinProgramArguments(int argc, const char* const* argv) {
     }
     return line;
 }
+
+}  // namespace Kelm

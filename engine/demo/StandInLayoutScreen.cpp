@@ -1,4 +1,4 @@
-#include "game/app/StandInLayoutScreen.h"
+#include "engine/demo/StandInLayoutScreen.h"
 
 #include <cmath>
 
@@ -8,8 +8,8 @@
 #include "engine/widgets/ICursorManager.h"
 #include "engine/shell/KelmAppBase.h"
 #include "engine/shell/System.h"
-#include "game/app/StandInResources.h"
-#include "game/app/StandInWidgets.h"
+#include "engine/demo/StandInResources.h"
+#include "engine/demo/StandInWidgets.h"
 
 using namespace Kelm;
 

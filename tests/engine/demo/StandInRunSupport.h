@@ -32,7 +32,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/shell/System.h"
 #include "engine/widgets/ZoomManager.h"
-#include "game/app/StandInApplication.h"
+#include "engine/demo/StandInApplication.h"
 #include "tests/support/TestFiles.h"
 
 namespace Kelm {
@@ -58,7 +58,7 @@ protected:
         setenv("LP_NUM_THREADS", "0", 0);
         SetUserDataFolder(testfiles::FreshFolder("user").wstring());
         // The data is found from the executable's folder, as the game finds it.
-        cwd.reset(new testfiles::ScopedCurrentFolder(fs::path(KELM_GAME_EXE).parent_path()));
+        cwd.reset(new testfiles::ScopedCurrentFolder(fs::path(KELM_DEMO_EXE).parent_path()));
 
         previous = System::Instance();
         System::SetInstance(&system);

@@ -1,4 +1,4 @@
-#include "game/app/StandInApplication.h"
+#include "engine/demo/StandInApplication.h"
 
 #include "engine/io/PakInterface.h"
 #include "engine/resources/CurrentProfile.h"
@@ -6,11 +6,10 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/widgets/ICursorManager.h"
 #include "engine/shell/System.h"
-#include "game/app/StandInLoadingScreen.h"
-#include "game/app/StandInMusic.h"
-#include "game/app/StandInResources.h"
-#include "game/app/StandInScreen.h"
-#include "game/model/TrophyManager.h"
+#include "engine/demo/StandInLoadingScreen.h"
+#include "engine/demo/StandInMusic.h"
+#include "engine/demo/StandInResources.h"
+#include "engine/demo/StandInScreen.h"
 
 using namespace Kelm;
 
@@ -52,8 +51,6 @@ void StandInApplication::SetCaption(std::wstring& title) { title = GetText(kText
 
 void StandInApplication::Startup() {
     KelmAppBase::Startup();
-    mTrophies = TTrophyManager::Create(boost::shared_ptr<TApplication>(), TTrophyManager::FindTrophyIndexFn(),
-                                       TTrophyManager::CreateTrophyFn());
     if (const boost::shared_ptr<ResourceManager> rm = Kelm::GetResourceManager())
         mInitGroup = rm->GetResourceGroup(kGroupInit);
     UseGameCursor(true);
@@ -75,7 +72,6 @@ void StandInApplication::Shutdown() {
     UseGameCursor(false);
     KelmAppBase::Shutdown();
     mInitGroup.reset();
-    mTrophies.reset();
 }
 
 void StandInApplication::UseGameCursor(bool on) {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "tests/game/app/GameProcess.h"
+#include "tests/support/GameProcess.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ int RunGame(const Sandbox& box, const std::string& drivers, std::chrono::millise
     const fs::path conf = box.root / "alsoft.conf";
     std::ofstream(conf) << "[general]\ndrivers=" << drivers << "\n[wave]\nfile=" << (box.root / "mix.wav").string()
                         << "\n";
-    Game game(box, KELM_GAME_EXE, {"-null_renderer"}, "game",
+    Game game(box, KELM_DEMO_EXE, {"-null_renderer"}, "game",
               {{"ALSOFT_DRIVERS", drivers}, {"ALSOFT_CONF", conf.string()}});
     int code = -1;
     if (!WaitUntilRunning(box, game)) return game.Wait(code, std::chrono::seconds(1)) ? code : -1;

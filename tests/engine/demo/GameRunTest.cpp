@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "tests/game/app/GameProcess.h"
+#include "tests/support/GameProcess.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ using namespace gameprocess;
 
 TEST(GameRun, TerminationQuitsCleanlyAndSavesTheSettings) {
     Sandbox box;
-    Game game(box, KELM_GAME_EXE, {"-null_renderer"}, "game");
+    Game game(box, KELM_DEMO_EXE, {"-null_renderer"}, "game");
     ASSERT_TRUE(WaitUntilRunning(box, game)) << game.Stderr();
     // Some frames, then the signal.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -30,10 +30,10 @@ TEST(GameRun, TerminationQuitsCleanlyAndSavesTheSettings) {
 
 TEST(GameRun, SecondStartHandsOverAndEndsAtOnce) {
     Sandbox box;
-    Game first(box, KELM_GAME_EXE, {"-null_renderer"}, "first");
+    Game first(box, KELM_DEMO_EXE, {"-null_renderer"}, "first");
     ASSERT_TRUE(WaitUntilRunning(box, first)) << first.Stderr();
 
-    Game second(box, KELM_GAME_EXE, {"-null_renderer"}, "second");
+    Game second(box, KELM_DEMO_EXE, {"-null_renderer"}, "second");
     int code = -1;
     ASSERT_TRUE(second.Wait(code)) << "the second copy kept running";
     EXPECT_EQ(code, 0) << second.Stderr();
@@ -51,8 +51,8 @@ fs::path GameBesideItsOwnData(const Sandbox& box) {
     fs::create_directories(box.root / "bin");
     const fs::path exe = box.root / "bin" / "game";
     std::error_code ec;
-    fs::create_hard_link(KELM_GAME_EXE, exe, ec);
-    if (ec) fs::copy_file(KELM_GAME_EXE, exe);
+    fs::create_hard_link(KELM_DEMO_EXE, exe, ec);
+    if (ec) fs::copy_file(KELM_DEMO_EXE, exe);
     return exe;
 }
 
@@ -98,7 +98,7 @@ TEST(GameRun, DamagedPlayerFilesAreKeptAsideAndTheGameStarts) {
     std::ofstream(box.UserFolder() / "Profile_07.xml", std::ios::binary) << profile;
 
     {
-        Game game(box, KELM_GAME_EXE, {"-null_renderer"}, "first");
+        Game game(box, KELM_DEMO_EXE, {"-null_renderer"}, "first");
         ASSERT_TRUE(WaitForStderr(game, "using the default settings")) << game.Stderr();
         game.Signal(SIGTERM);
         int code = -1;
@@ -113,7 +113,7 @@ TEST(GameRun, DamagedPlayerFilesAreKeptAsideAndTheGameStarts) {
     EXPECT_FALSE(fs::exists(box.UserFolder() / "Profile_07.xml"));
     EXPECT_EQ(StoredSetting(box, "MasterVolume"), 100);  // the defaults, saved at the end
 
-    Game again(box, KELM_GAME_EXE, {"-null_renderer"}, "second");
+    Game again(box, KELM_DEMO_EXE, {"-null_renderer"}, "second");
     ASSERT_TRUE(WaitUntilRunning(box, again)) << again.Stderr();
     again.Signal(SIGTERM);
     int code = -1;

@@ -1,4 +1,4 @@
-#include "game/app/StandInWalkers.h"
+#include "engine/demo/StandInWalkers.h"
 
 #include "engine/animation/BezierPathElement.h"
 #include "engine/animation/LinearControllers.h"

@@ -1,4 +1,4 @@
-#include "game/app/StandInStars.h"
+#include "engine/demo/StandInStars.h"
 
 #include <cmath>
 #include <string>
@@ -6,8 +6,8 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
 #include "engine/scene/Clip.h"
-#include "game/app/StandInResources.h"
-#include "game/app/StandInWidgets.h"
+#include "engine/demo/StandInResources.h"
+#include "engine/demo/StandInWidgets.h"
 
 using namespace Kelm;
 

@@ -1,12 +1,12 @@
-#include "game/app/StandInGameScreen.h"
+#include "engine/demo/StandInGameScreen.h"
 
 #include "engine/graphics/Graphics.h"
 #include "engine/widgets/ICursorManager.h"
 #include "engine/shell/KelmAppBase.h"
 #include "engine/shell/System.h"
-#include "game/app/StandInResources.h"
-#include "game/app/StandInWalkers.h"
-#include "game/app/StandInWidgets.h"
+#include "engine/demo/StandInResources.h"
+#include "engine/demo/StandInWalkers.h"
+#include "engine/demo/StandInWidgets.h"
 
 using namespace Kelm;
 

@@ -1,4 +1,4 @@
-#include "game/app/StandInWidgets.h"
+#include "engine/demo/StandInWidgets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "engine/core/Rotation.h"
 #include "engine/core/TextUtils.h"
 #include "engine/sound/MusicInterface.h"
-#include "game/app/StandInResources.h"
+#include "engine/demo/StandInResources.h"
 
 using namespace Kelm;
 

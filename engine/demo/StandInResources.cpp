@@ -1,4 +1,4 @@
-#include "game/app/StandInResources.h"
+#include "engine/demo/StandInResources.h"
 
 #include "engine/core/StringUtils.h"
 

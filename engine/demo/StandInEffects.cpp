@@ -1,4 +1,4 @@
-#include "game/app/StandInEffects.h"
+#include "engine/demo/StandInEffects.h"
 
 #include "engine/animation/ParticleManager.h"
 #include "engine/shell/KelmAppBase.h"

@@ -1,8 +1,8 @@
-#include "game/app/StandInMusic.h"
+#include "engine/demo/StandInMusic.h"
 
 #include "engine/shell/System.h"
 #include "engine/sound/MusicInterface.h"
-#include "game/app/StandInResources.h"
+#include "engine/demo/StandInResources.h"
 
 void StartStandInMusic() {
     const boost::shared_ptr<Kelm::MusicInterface> music = Kelm::GetMusicInterface();

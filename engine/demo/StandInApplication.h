@@ -1,18 +1,16 @@
 #pragma once
-// The application the game runs until its own one exists: the title "Morvane
+// The engine's showcase application (build/bin/kelmdemo): the title "Morvane
 // Tovin" by "Velkor Strand", its data folder, text tables and resource
 // manifests, the caption from "COMMON_TITLE", the groups loaded at start-up, the
-// game's cursor, the demo music, the title screen (game/app/StandInScreen.h) and
+// game's cursor, the demo music, the title screen (engine/demo/StandInScreen.h) and
 // the loading screen shown while a screen's groups load in the background
-// (game/app/StandInLoadingScreen.h).
+// (engine/demo/StandInLoadingScreen.h).
 #include <string>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
 
 #include "engine/shell/KelmAppBase.h"
-
-class TTrophyManager;
 
 namespace Kelm {
 class cResInstance;
@@ -69,9 +67,6 @@ private:
     // after the first background batch, and its font, cursor and sounds are
     // used to the end.
     boost::shared_ptr<Kelm::cResInstance> mInitGroup;
-    // Runs "properties/trophy.lua" at start-up; this title keeps no trophy
-    // objects (empty lookup and factory). Released last.
-    boost::shared_ptr<TTrophyManager> mTrophies;
 };
 
 // The game's application factory.

@@ -12,7 +12,7 @@
 #include "engine/widgets/ButtonEx.h"
 #include "engine/widgets/ButtonListener.h"
 #include "engine/widgets/Widget.h"
-#include "game/app/StandInEffects.h"
+#include "engine/demo/StandInEffects.h"
 
 class StandInWalkers;
 

@@ -1,4 +1,4 @@
-#include "game/app/StandInLoadingScreen.h"
+#include "engine/demo/StandInLoadingScreen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/shell/KelmAppBase.h"
 #include "engine/shell/System.h"
-#include "game/app/StandInResources.h"
-#include "game/app/StandInWidgets.h"
+#include "engine/demo/StandInResources.h"
+#include "engine/demo/StandInWidgets.h"
 
 using namespace Kelm;
 

@@ -17,7 +17,7 @@
 #include "engine/widgets/EditWidget.h"
 #include "engine/widgets/HintPopup.h"
 #include "engine/widgets/Widget.h"
-#include "game/app/StandInEffects.h"
+#include "engine/demo/StandInEffects.h"
 
 namespace Kelm {
 class Font;

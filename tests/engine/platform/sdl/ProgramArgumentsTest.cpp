@@ -1,4 +1,4 @@
-#include "game/app/ProgramArguments.h"
+#include "engine/platform/sdl/ProgramArguments.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ TEST(ProgramArguments, JoinedWithSingleBlanksAfterTheProgramName) {
         {{"game", "b=x y", ""}, "b=x y "},  // arguments are not quoted again
     };
     for (const auto& r : rows)
-        EXPECT_EQ(JoinProgramArguments(static_cast<int>(r.argv.size()), r.argv.data()), r.line);
+        EXPECT_EQ(Kelm::JoinProgramArguments(static_cast<int>(r.argv.size()), r.argv.data()), r.line);
 }
 
 }  // namespace

@@ -4,6 +4,19 @@
 // that draws the widget inside the layout scene (TButtonControler). The
 // button's text is drawn by "Text" children of its "Button" clip; shadow and
 // outline copies are named "Text" + a suffix of the shadow-name table.
+//
+// Layout keys (TMenuBase::CreateButton): images "normal", "over", "push",
+// "disabled", "check_disabled", "uncheck_disabled", "check" (with "checked");
+// "clip" (the clip that carries the button), "x", "y"; "width", "height"
+// (negative: from the image, else the text, else 64); "font", "text" ("#word"
+// shows the word, anything else is a text id); colours as signed ARGB ints
+// "color", "over_color", "push_color", "disabled_color", "outline_color",
+// "shadow", with "outline", "shadow_distance", "shadow_angle"; "align",
+// "valign"; sounds "enter", "leave", "click"; targets "dialog" and "next";
+// a slider: "slide" ("horizontal", "vertical"), "min", "max", "min_value",
+// "max_value"; "visible", "enable", "disable_hit_map", "background",
+// "filtering". No button for a name the screen has, a "restrict" list naming
+// "pc", "debug", no clip, or a clip that already carries one.
 #include <string>
 
 #include <boost/function.hpp>

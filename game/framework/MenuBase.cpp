@@ -57,6 +57,12 @@ boost::shared_ptr<TMenuBase> TMenuBase::Create(const boost::shared_ptr<IMenuOwne
 
 TMenuBase::TMenuBase() = default;
 
+boost::shared_ptr<TApplication> TMenuBase::GetOwnerApplication() const {
+    const boost::shared_ptr<IMenuOwner> owner = GetApplication();
+    TApplication* application = owner ? owner->GetGameApplication() : nullptr;
+    return application ? boost::shared_ptr<TApplication>(owner, application) : boost::shared_ptr<TApplication>();
+}
+
 TMenuBase::~TMenuBase() {
     // The widgets may still stand in a manager that outlives the screen.
     if (Kelm::WidgetManager* manager = GetWidgetManager())

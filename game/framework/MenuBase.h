@@ -26,6 +26,7 @@ class sVar;
 }  // namespace Kelm
 
 class IMenuOwner;
+class TApplication;
 
 class TMenuBase : public Kelm::Widget, public Kelm::ButtonListener {
 public:
@@ -54,7 +55,9 @@ public:
     // ---- Own operations ----
 
     boost::shared_ptr<IMenuOwner> GetApplication() const { return mApplication.lock(); }
-    boost::shared_ptr<IMenuOwner> GetOwnerApplication() const { return GetApplication(); }
+    // The game's application, sharing the owner's life; empty for another owner
+    // or once it is gone.
+    boost::shared_ptr<TApplication> GetOwnerApplication() const;
     const boost::shared_ptr<Kelm::Scene>& GetScene() const { return mLayoutScene; }
     const boost::shared_ptr<Kelm::Scene>& GetLayoutScene() const { return mLayoutScene; }
     // Empty before Init and once nothing owns the screen.

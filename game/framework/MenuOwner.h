@@ -12,6 +12,7 @@ namespace Kelm {
 class Widget;
 }
 
+class TApplication;
 class TMenuManager;
 
 class IMenuOwner {
@@ -34,4 +35,7 @@ public:
     virtual boost::shared_ptr<TMenuManager> GetMenuManager() = 0;
     // A sound resource played once; an unknown id plays nothing.
     virtual void PlaySound(const std::string& soundId) = 0;
+    // The game's application itself (it answers this), for the model code that
+    // passes it on; none for other owners.
+    virtual TApplication* GetGameApplication() { return nullptr; }
 };

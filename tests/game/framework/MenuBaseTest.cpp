@@ -21,6 +21,13 @@
 #include "tests/engine/scene/SceneTestSupport.h"
 #include "tests/game/framework/MenuTestSupport.h"
 
+// The game's application as this test program knows it: an owner that answers
+// for itself (the real one lives above the framework and is not linked here).
+class TApplication : public menutest::FakeOwner {
+public:
+    TApplication* GetGameApplication() override { return this; }
+};
+
 namespace {
 
 using Kelm::Clip;
@@ -561,6 +568,23 @@ TEST_F(MenuBaseTest, GameScreenLoadsNoMenuLayout) {
     EXPECT_EQ(game->GetLayoutPath(), "");
     game->LoadLayout();
     EXPECT_TRUE(game->GetButtons().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MenuBaseOwnerTest, OwnerApplicationSharesTheOwnersLife) {
+    boost::shared_ptr<TApplication> application(new TApplication);
+    const boost::shared_ptr<TMenuBase> screen = TMenuBase::Create(application, "menu.xml");
+    EXPECT_EQ(screen->GetOwnerApplication(), application);
+    EXPECT_EQ(screen->GetApplication(), application);
+    application.reset();  // the screen holds it weakly
+    EXPECT_FALSE(screen->GetOwnerApplication());
+    // Another owner is no game application.
+    const boost::shared_ptr<menutest::FakeOwner> other(new menutest::FakeOwner);
+    EXPECT_FALSE(TMenuBase::Create(other, "")->GetOwnerApplication());
+    EXPECT_EQ(TMenuBase::Create(other, "")->GetApplication(), other);
 }
 
 }  // namespace

@@ -1,0 +1,115 @@
+// menuart: draws the pictures of the menu layouts (properties/menu/) into a
+// title's data folder: a backdrop, a dialog panel, a push button in its normal,
+// over, pressed and disabled looks, a check box in four looks, and a slider's
+// track and knob. Each title gets its own colours. The outputs are committed;
+// run it again only to change them:
+//
+//   build/bin/menuart data 0
+//   build/bin/menuart dataQX 1
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "tools/imagegen/ImageWriters.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using KelmTools::Picture;
+
+uint32_t Argb(int a, int r, int g, int b) {
+    auto clamp = [](int v) { return static_cast<uint32_t>(std::min(255, std::max(0, v))); };
+    return clamp(a) << 24 | clamp(r) << 16 | clamp(g) << 8 | clamp(b);
+}
+
+uint32_t Shade(uint32_t argb, float factor) {
+    const int a = static_cast<int>(argb >> 24), r = static_cast<int>(argb >> 16 & 255),
+              g = static_cast<int>(argb >> 8 & 255), b = static_cast<int>(argb & 255);
+    return Argb(a, static_cast<int>(r * factor), static_cast<int>(g * factor), static_cast<int>(b * factor));
+}
+
+// A rounded box with a one-pixel darker rim and a lighter top half; the corners
+// are transparent, so the buttons' hit masks follow the shape.
+Picture RoundBox(int w, int h, int radius, uint32_t fill) {
+    Picture p(w, h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float cx = static_cast<float>(std::min(std::max(x, radius), w - 1 - radius));
+            const float cy = static_cast<float>(std::min(std::max(y, radius), h - 1 - radius));
+            const float d = std::hypot(x - cx, y - cy);
+            if (d > radius) continue;
+            uint32_t c = y < h / 2 ? Shade(fill, 1.15f) : fill;
+            if (d > radius - 1.5f || x == 0 || y == 0 || x == w - 1 || y == h - 1) c = Shade(fill, 0.55f);
+            p.At(x, y) = c;
+        }
+    return p;
+}
+
+void Tick(Picture& p, uint32_t color) {
+    // Two strokes of a tick across the box.
+    for (int i = 0; i < p.width / 3; ++i)
+        for (int t = -2; t <= 2; ++t) {
+            const int x1 = p.width / 5 + i, y1 = p.height / 2 + i + t;
+            const int x2 = p.width / 5 + p.width / 3 + i * 3 / 2, y2 = p.height / 2 + p.width / 3 - i * 2 + t;
+            if (y1 >= 0 && y1 < p.height) p.At(x1, y1) = color;
+            if (x2 < p.width && y2 >= 0 && y2 < p.height) p.At(x2, y2) = color;
+        }
+}
+
+bool Write(const fs::path& folder, const char* name, const Picture& p) {
+    const KelmTools::Bytes bytes = KelmTools::EncodePng(p, KelmTools::PngKind::kRgba8, false);
+    return !bytes.empty() && KelmTools::WriteFileBytes((folder / name).string(), bytes);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 || (std::string(argv[2]) != "0" && std::string(argv[2]) != "1")) {
+        std::fprintf(stderr, "usage: menuart <data folder> <title 0 or 1>\n"
+                             "Draws the menu layouts' pictures into <data folder>/images/menu/.\n");
+        return 64;
+    }
+    const bool second = std::string(argv[2]) == "1";
+    const fs::path folder = fs::path(argv[1]) / "images" / "menu";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    // Title 0 sea blue and sand, title 1 evening violet and rose.
+    const uint32_t base = second ? Argb(255, 120, 70, 150) : Argb(255, 40, 110, 170);
+    const uint32_t accent = second ? Argb(255, 230, 150, 170) : Argb(255, 235, 200, 120);
+    const uint32_t grey = Argb(255, 130, 130, 130);
+
+    Picture backdrop(512, 384);
+    for (int y = 0; y < backdrop.height; ++y)
+        for (int x = 0; x < backdrop.width; ++x) {
+            const float t = static_cast<float>(y) / backdrop.height;
+            const float wave = 0.04f * std::sin(x * 0.05f + y * 0.02f);
+            backdrop.At(x, y) = Shade(base, 0.35f + 0.5f * t + wave);
+        }
+    Picture panel = RoundBox(480, 320, 24, Shade(base, 0.8f));
+    for (uint32_t& px : panel.pixels)
+        if (px != 0) px = (px & 0x00FFFFFFu) | 0xE0000000u;  // slightly see-through
+
+    bool ok = Write(folder, "Backdrop.png", backdrop) && Write(folder, "Panel.png", panel);
+    ok = Write(folder, "Button.png", RoundBox(220, 52, 14, base)) && ok;
+    ok = Write(folder, "ButtonOver.png", RoundBox(220, 52, 14, Shade(base, 1.3f))) && ok;
+    ok = Write(folder, "ButtonPush.png", RoundBox(220, 52, 14, Shade(base, 0.7f))) && ok;
+    ok = Write(folder, "ButtonDisabled.png", RoundBox(220, 52, 14, grey)) && ok;
+
+    Picture checkOff = RoundBox(40, 40, 6, Argb(255, 240, 240, 240));
+    Picture checkOn = checkOff;
+    Tick(checkOn, Shade(base, 0.6f));
+    Picture uncheckDisabled = RoundBox(40, 40, 6, Argb(255, 170, 170, 170));
+    Picture checkDisabled = uncheckDisabled;
+    Tick(checkDisabled, Argb(255, 90, 90, 90));
+    ok = Write(folder, "CheckOff.png", checkOff) && Write(folder, "CheckOn.png", checkOn) && ok;
+    ok = Write(folder, "CheckOffDisabled.png", uncheckDisabled) && ok;
+    ok = Write(folder, "CheckOnDisabled.png", checkDisabled) && ok;
+
+    ok = Write(folder, "SliderTrack.png", RoundBox(240, 12, 5, Shade(base, 0.5f))) && ok;
+    ok = Write(folder, "SliderKnob.png", RoundBox(24, 36, 8, accent)) && ok;
+    if (!ok) std::fprintf(stderr, "menuart: could not write every picture into %s\n", folder.c_str());
+    return ok ? 0 : 1;
+}

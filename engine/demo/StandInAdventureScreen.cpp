@@ -49,6 +49,7 @@ StandInAdventureScreen::StandInAdventureScreen() : mHint(new HintPopup) {
 StandInAdventureScreen::~StandInAdventureScreen() {
     // The objects and the game take their buttons out of the widget manager.
     mObjects.clear();
+    if (mScene) mScene->SetGameLogic(nullptr);
     if (mGame) RemoveWidget(mGame.get());
     mGame.reset();
     mBackButton.reset();

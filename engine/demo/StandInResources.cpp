@@ -10,7 +10,8 @@ std::vector<std::string> StandInImageIds() {
         kImageTitleBackground, kImageTitleButton,       kImageTitleButtonOver,  kImageTitleButtonDown,
         kImageTitleButtonDisabled, kImageTitleRound,    kImageTitleRoundOver,   kImageTitleStar,
         kImageTitleBanner,     kImageTitlePanel,        kImageDemoPng,          kImageDemoJpeg,
-        kImageDemoTga,         kImageDemoGif,           kImageGameBackdrop};
+        kImageDemoTga,         kImageDemoGif,           kImageGameBackdrop,
+        kImageNotesBorder,     kImageNotesCorner};
     for (int n = 1; n <= kGameTileCount; ++n) ids.push_back(GameTileId(n));
     ids.insert(ids.end(), {kImageAdventureLamp, kImageAdventureLampLight, kImageAdventureChest,
                            kImageAdventureFountain, kImageAdventureWindow, kImageAdventureWindowGlow});
@@ -20,6 +21,9 @@ std::vector<std::string> StandInImageIds() {
 std::vector<std::string> StandInTextIds() {
     return {kTextCaption, kTextSubtitle, kTextPlay,  kTextTrophies, kTextQuit,        kTextWelcome,
             kTextOk,        kTextContinue, kTextBack,  kTextLoading,  kTextPlayHint,    kTextLoadingTip, kTextLayouts,
+            kTextPlayersTitle, kTextPlayersNew, kTextPlayersSelect, kTextPlayersDelete, kTextPlayersNone,
+            kTextPlayersNeedName, kTextPlayersCannotCreate, kTextPlayersCannotSelect, kTextPlayersCannotDelete,
+            kTextNotes, kTextNotesTitle, kTextNotesText,
             kTextAdventureTitle, kTextAdventureLamp, kTextAdventureChest, kTextAdventureChestHint,
             kTextAdventureFountain, kTextAdventureWindow, kTextAdventure, kTextLocations};
 }

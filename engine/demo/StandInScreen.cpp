@@ -12,6 +12,8 @@
 #include "engine/demo/StandInAdventureScreen.h"
 #include "engine/demo/StandInGameScreen.h"
 #include "engine/demo/StandInLayoutScreen.h"
+#include "engine/demo/StandInOverlays.h"
+#include "engine/demo/StandInPlayersPanel.h"
 #include "engine/demo/StandInResources.h"
 #include "engine/demo/StandInStars.h"
 #include "engine/demo/StandInWidgets.h"
@@ -77,7 +79,7 @@ StandInScreen::StandInScreen()
     mLayoutButton->SetHoverCursor(ICursorManager::kHandCursor);
 
     mAdventureButton.reset(new ButtonEx(kAdventureButton, this));
-    UseTitleButtonLooks(*mAdventureButton, 660, 436);
+    UseTitleButtonLooks(*mAdventureButton, 660, 492);
     mAdventureButton->SetLabel(StandInText(kTextAdventure));
     mAdventureButton->SetHoverCursor(ICursorManager::kHandCursor);
 
@@ -115,6 +117,16 @@ StandInScreen::StandInScreen()
     AddWidget(mRoundButton.get());
     AddWidget(mTurnedButton.get());
     AddWidget(mNameField.get());
+
+    mNotesButton.reset(new ButtonEx(kNotesButton, this));
+    UseTitleButtonLooks(*mNotesButton, 660, 436);
+    mNotesButton->SetLabel(StandInText(kTextNotes));
+    mNotesButton->SetHoverCursor(ICursorManager::kHandCursor);
+    AddWidget(mNotesButton.get());
+    mPlayers.reset(new StandInPlayersPanel([this] { return mNameField->GetText(); }, this));
+    AddWidget(mPlayers.get());
+    mOverlays.reset(new StandInOverlays(this));
+    AddWidget(mOverlays.get());
     AddWidget(mAdventureButton.get());
 }
 
@@ -128,6 +140,9 @@ StandInScreen::~StandInScreen() {
     mRoundButton.reset();
     mTurnedButton.reset();
     mNameField.reset();
+    mNotesButton.reset();
+    mPlayers.reset();
+    mOverlays.reset();
     mAdventureButton.reset();
 }
 
@@ -146,6 +161,7 @@ ButtonEx* StandInScreen::GetButton(int id) {
         case kRoundButton: return mRoundButton.get();
         case kTurnedButton: return mTurnedButton.get();
         case kLayoutButton: return mLayoutButton.get();
+        case kNotesButton: return mNotesButton.get();
         case kAdventureButton: return mAdventureButton.get();
         default: return nullptr;
     }
@@ -163,6 +179,10 @@ void StandInScreen::ButtonDepress(int id, int /*button*/) {
     if (id == kLayoutButton) {
         if (const boost::shared_ptr<KelmAppBase> app = GetApp())
             app->PushScreen(boost::shared_ptr<Widget>(new StandInLayoutScreen), false);
+        return;
+    }
+    if (id == kNotesButton) {
+        mOverlays->ShowNotes();
         return;
     }
     if (id == kAdventureButton) {

@@ -14,21 +14,22 @@ namespace {
 // Set by the first "HoItem" with a list in the whole run.
 bool gHoListNameSet = false;
 
-boost::shared_ptr<Clip> ReadPlainClip(const ObjectElement& e) {
+// The plain placed clip every such element makes; then the scene's
+// take-and-use game, null when it has none (or another kind of game).
+TakeUseGamesBase* ReadPlainClip(const ObjectElement& e) {
     e.scene.ExpectEndTag();
     const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     ApplyObjectProperties(*clip, e.props);
     clip->SetGroup(e.props.group);
     SetClipDrawCenterAndVisibility(*clip, e.props);
     if (e.parent) e.parent->AttachChild(clip);
-    return clip;
+    return dynamic_cast<TakeUseGamesBase*>(e.scene.GetGameLogic());
 }
 
 std::string ParentPath(const ObjectElement& e) { return e.parent ? e.parent->GetFullPath() : std::string("_root"); }
 
 void ReadItemKind(const ObjectElement& e) {
-    ReadPlainClip(e);
-    TakeUseGamesBase* game = dynamic_cast<TakeUseGamesBase*>(e.scene.GetGameLogic());
+    TakeUseGamesBase* game = ReadPlainClip(e);
     if (!game) return;
     const std::string name = ReadAttrString(e.element, "name");
     const std::string type = ReadAttrString(e.element, "type");
@@ -46,8 +47,7 @@ void ReadItemKind(const ObjectElement& e) {
 }
 
 void ReadHoItemKind(const ObjectElement& e) {
-    ReadPlainClip(e);
-    TakeUseGamesBase* game = dynamic_cast<TakeUseGamesBase*>(e.scene.GetGameLogic());
+    TakeUseGamesBase* game = ReadPlainClip(e);
     if (!game) return;
     const std::string name = ReadAttrString(e.element, "name");
     const std::string list = ReadAttrString(e.element, "HoList");

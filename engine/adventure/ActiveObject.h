@@ -53,6 +53,7 @@ public:
     void SetRightClickHandler(const ClickHandler& h) { mRightClickHandler = h; }
     void SetEnterHandler(const HoverHandler& h) { mEnterHandler = h; }
     void SetLeaveHandler(const HoverHandler& h) { mLeaveHandler = h; }
+    const ClickHandler& GetClickHandler() const { return mClickHandler; }
     void SetClickSound(const std::string& id) { mClickSound = id; }
     const std::string& GetClickSound() const { return mClickSound; }
     void SetHintOnClick(bool on) { mHintOnClick = on; }

@@ -5,6 +5,11 @@
 
 #include "engine/adventure/BaseObject.h"
 #include "engine/adventure/GamesBase.h"
+#include "engine/adventure/HiddenObjectsList.h"
+#include "engine/adventure/Inventory.h"
+#include "engine/adventure/ItemSlot.h"
+#include "engine/adventure/MinigamePointer.h"
+#include "engine/adventure/TakeUseGamesBase.h"
 #include "engine/animation/LinearControllers.h"
 #include "engine/animation/Path.h"
 #include "engine/persist/FunctionInfo.h"
@@ -99,7 +104,8 @@ cFunctionInfo<void (GamesBase::*)(std::string, bool, bool)> gGamesBaseFinishFade
 cFunctionInfo<void (Kelm::cFaderControler2::*)(float)> gFaderControler2Update("cFaderControler2::mUpdate",
                                                                        &Kelm::cFaderControler2::mUpdate);
 cFunctionInfo<void (PathWalker::*)(float)> gPathWalkerUpdate("PathWalker::mUpdate", &PathWalker::mUpdate);
-// PENDING(15) "TakeUseGamesBase::mEnableArrow": void (Kelm::TakeUseGamesBase::*)(std::string, bool, Kelm::Scene*).
+cFunctionInfo<void (Kelm::TakeUseGamesBase::*)(std::string, bool, Kelm::Scene*)> gTakeUseEnableArrow(
+    "TakeUseGamesBase::mEnableArrow", &Kelm::TakeUseGamesBase::mEnableArrow);
 cFunctionInfo<void (Kelm::BaseObject::*)(bool)> gBaseObjectSetActive("BaseObject::mSetActive",
                                                                        &Kelm::BaseObject::mSetActive);
 cFunctionInfo<void (cFaderControler::*)(float)> gFaderControlerUpdate("cFaderControler::mUpdate",
@@ -113,10 +119,13 @@ cFunctionInfo<void (cScaleControler::*)(float)> gScaleControlerUpdate("cScaleCon
 // A second name for the same member: found by name, never by callback.
 cFunctionInfo<void (cScaleControler::*)(float)> gScaleControlerUpdate2("cScaleControler::mUpdate2",
                                                                         &cScaleControler::mUpdate);
-// PENDING(22) "HiddenObjectsList::mSetActive": void (Kelm::HiddenObjectsList::*)(bool).
-// PENDING(23) "Inventory::mSetActive": void (Kelm::Inventory::*)(bool).
-// PENDING(24) "ItemSlot::mLockSlot": void (Kelm::ItemSlot::*)(bool).
-// PENDING(25) "MinigamePointer::mMinigamePointerEnable": void (Kelm::MinigamePointer::*)(bool).
+cFunctionInfo<void (Kelm::HiddenObjectsList::*)(bool)> gHiddenObjectsListSetActive(
+    "HiddenObjectsList::mSetActive", &Kelm::HiddenObjectsList::mSetActive);
+cFunctionInfo<void (Kelm::Inventory::*)(bool)> gInventorySetActive("Inventory::mSetActive",
+                                                                   &Kelm::Inventory::mSetActive);
+cFunctionInfo<void (Kelm::ItemSlot::*)(bool)> gItemSlotLockSlot("ItemSlot::mLockSlot", &Kelm::ItemSlot::mLockSlot);
+cFunctionInfo<void (Kelm::MinigamePointer::*)(bool)> gMinigamePointerEnable(
+    "MinigamePointer::mMinigamePointerEnable", &Kelm::MinigamePointer::mMinigamePointerEnable);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "engine/adventure/AdventureObjectKinds.h"
 #include "engine/animation/AnimationObjectKinds.h"
 #include "engine/animation/ParticleSystem.h"
 #include "engine/io/Files.h"
@@ -52,6 +53,7 @@ int System::Run(int count, const char* const* arguments, int profileNumber) {
     mResourceManager.reset(new ResourceManager);
     mResourceManager->SetParticleLoader(CreateParticleLoader());
     RegisterAnimationObjectKinds();
+    RegisterAdventureObjectKinds();
     // Relative data paths resolve from the executable's folder for the whole run.
     ChangeDirectory(GetExecutableFolder());
 

@@ -11,6 +11,9 @@
 
 #include "engine/adventure/ActiveObject.h"
 #include "engine/adventure/GamesBase.h"
+#include "engine/adventure/Inventory.h"
+#include "engine/adventure/MinigamePointer.h"
+#include "engine/adventure/TakeUseGamesBase.h"
 #include "engine/animation/LinearControllers.h"
 #include "engine/animation/Path.h"
 #include "engine/persist/FunctionInfo.h"
@@ -75,13 +78,19 @@ TEST(FunctionRegistry, NamesAreRegisteredInTableOrder) {
         "GamesBase::mFinishFader",
         "cFaderControler2::mUpdate",
         "PathWalker::mUpdate",
+        "TakeUseGamesBase::mEnableArrow",
         "BaseObject::mSetActive",
         "cFaderControler::mUpdate",
         "cMoveControler::mUpdate",
         "cRotationControler::mUpdate",
         "cScaleControler::mUpdate",
         "cScaleControler::mUpdate2",
+        "HiddenObjectsList::mSetActive",
+        "Inventory::mSetActive",
+        "ItemSlot::mLockSlot",
+        "MinigamePointer::mMinigamePointerEnable",
     };
+    EXPECT_EQ(names.size(), 25u);
     EXPECT_EQ(names, expected);
     for (const std::string& name : expected) {
         const nsFunctionInfo::cFunctionInfoBase* info = FindFunctionInfoByName(name);
@@ -182,7 +191,7 @@ TEST(FunctionRegistry, NamesMustMatchExactly) {
 
     for (const char* name : {"", "pathwalker::mupdate", "PathWalker::mUpdate ", " PathWalker::mUpdate",
                              "PathWalker::mUpdat", "PathWalker", "gamesbase::mFireParticle",
-                             "TakeUseGamesBase::mEnableArrow"})
+                             "takeusegamesbase::mEnableArrow"})
         EXPECT_EQ(FindFunctionInfoByName(name), nullptr) << '"' << name << '"';
 }
 
@@ -222,6 +231,18 @@ TEST(FunctionRegistry, SceneOperationsOfTheGameAreToldApartByMember) {
     EXPECT_EQ(NameFound(boost::function<void()>(boost::bind(&GamesBase::mFinishFader, game, std::string("f"), true,
                                                             false))),
               "GamesBase::mFinishFader");
+
+    // The take-and-use layer's members, bound as its arrows and scene data bind them.
+    const boost::shared_ptr<TakeUseGamesBase> takeUse = TakeUseGamesBase::Create();
+    EXPECT_EQ(NameFound(boost::function<void()>(boost::bind(&TakeUseGamesBase::mEnableArrow, takeUse.get(),
+                                                            std::string("door"), true, static_cast<Scene*>(nullptr)))),
+              "TakeUseGamesBase::mEnableArrow");
+    const boost::shared_ptr<Inventory> strip = Inventory::Create();
+    EXPECT_EQ(NameFound(boost::function<void(bool)>(boost::bind(&Inventory::mSetActive, strip, _1))),
+              "Inventory::mSetActive");
+    MinigamePointer pointer;
+    EXPECT_EQ(NameFound(boost::function<void()>(boost::bind(&MinigamePointer::mMinigamePointerEnable, &pointer, true))),
+              "MinigamePointer::mMinigamePointerEnable");
 
     const boost::shared_ptr<BaseObject> object(new ActiveObject);
     EXPECT_EQ(NameFound(boost::function<void()>(boost::bind(&BaseObject::mSetActive, object, false))),

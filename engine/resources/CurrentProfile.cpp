@@ -72,6 +72,14 @@ bool DeletePlayerProfile(const std::wstring& name) {
     return deleted;
 }
 
+bool SetPlayerProfileAside(const std::wstring& name) {
+    const boost::shared_ptr<ProfileManager> manager = GetProfileManager();
+    const bool kept = manager && manager->SetProfileAside(name, kLocationFileSuffix);
+    boost::shared_ptr<PlayerProfile>& current = CurrentProfile();
+    if (current && current->m_Name == name) current.reset();
+    return kept;
+}
+
 void ReleaseGamesBaseGlobals() {
     CurrentProfile().reset();
     Hooks() = CurrentProfileHooks();

@@ -351,6 +351,15 @@ bool WriteImages(const fs::path& data) {
     }
     ok = cursor.WritePng(data / "images" / "common" / "Cursor.png") && ok;
 
+    // The hand cursor: a finger pointing up with its tip at (14, 0) over a palm,
+    // white with a black edge.
+    Raster hand(32, 32);
+    hand.Fill(11, 0, 7, 16, Rgba{0, 0, 0, 255});
+    hand.Fill(12, 1, 5, 15, Rgba{255, 255, 255, 255});
+    hand.Fill(7, 12, 19, 18, Rgba{0, 0, 0, 255});
+    hand.Fill(8, 13, 17, 16, Rgba{255, 255, 255, 255});
+    ok = hand.WritePng(data / "images" / "common" / "HandCursor.png") && ok;
+
     // The loading spinner: four cels of a dot going round.
     Raster spinner(128, 32);
     for (int cel = 0; cel < 4; ++cel)

@@ -18,16 +18,17 @@ using namespace gameprocess;
 
 // <root>/bin/game with the game.ini bytes beside it, finding the source data
 // through <root>/Morvane/<data>/Game as in the build.
-std::string GameWithIni(const Sandbox& box, const std::string& gameIni) {
+std::string GameWithIni(const Sandbox& box, const std::string& gameIni, const char* const dataFolders[] = nullptr) {
     fs::create_directories(box.root / "bin");
     const fs::path exe = box.root / "bin" / "game";
     std::error_code ec;
     fs::create_hard_link(KELM_GAME_EXE, exe, ec);
     if (ec) fs::copy_file(KELM_GAME_EXE, exe);
     std::ofstream(box.root / "bin" / "game.ini", std::ios::binary) << gameIni;
-    for (const char* data : {"data", "dataQX"}) {
-        fs::create_directories(box.root / "Morvane" / data);
-        fs::create_directory_symlink(fs::path(KELM_SOURCE_DIR) / data, box.root / "Morvane" / data / "Game");
+    static const char* const kBoth[] = {"data", "dataQX", nullptr};
+    for (const char* const* data = dataFolders ? dataFolders : kBoth; *data != nullptr; ++data) {
+        fs::create_directories(box.root / "Morvane" / *data);
+        fs::create_directory_symlink(fs::path(KELM_SOURCE_DIR) / *data, box.root / "Morvane" / *data / "Game");
     }
     return exe.string();
 }
@@ -85,6 +86,39 @@ TEST(GameTitleRun, TitleZeroSelectsTheLastProfileAndKeepsADamagedOne) {
     EXPECT_GE(std::stoi(ann.substr(value, ann.find("</second>", value) - value)), 1);
     EXPECT_EQ(Slurp(box.UserFolder() / "Profile_02.xml.unreadable"), damaged);
     EXPECT_NE(Slurp(box.UserFolder() / "globalcfg.xml").find("Profile_01"), std::string::npos);
+}
+
+TEST(GameTitleRun, TitleOneRunsOnItsOwnDataAndUserFolder) {
+    {
+        Sandbox box;
+        const std::string exe = GameWithIni(box, "Quister Lodes\r\nMorvane Tovin\r\n");
+        Game game(box, exe, {"-null_renderer"}, "game");
+        const fs::path folder = box.root / "share" / "Velkor Strand" / "QX";
+        const auto end = Clock::now() + kDeadline;
+        while (Clock::now() < end && !game.Poll() && !fs::exists(folder / "globalcfg.xml"))
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        game.Signal(SIGTERM);
+        int code = -1;
+        ASSERT_TRUE(game.Wait(code));
+        EXPECT_EQ(code, 0) << game.Stderr();
+        EXPECT_EQ(game.Stderr(), "");  // every manifest, group and text table was found
+        struct stat info;
+        ASSERT_EQ(stat(folder.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+        EXPECT_FALSE(fs::exists(box.UserFolder()));
+    }
+    {
+        // Without dataQX/ the title has no text table: it reads no other title's data.
+        Sandbox box;
+        static const char* const kTitleZeroOnly[] = {"data", nullptr};
+        const std::string exe = GameWithIni(box, "Quister Lodes", kTitleZeroOnly);
+        Game game(box, exe, {"-null_renderer"}, "game");
+        int code = -1;
+        ASSERT_TRUE(game.Wait(code));
+        EXPECT_EQ(code, 2) << game.Stderr();
+        EXPECT_NE(game.Stderr().find("Text.xml"), std::string::npos) << game.Stderr();
+    }
 }
 
 }  // namespace

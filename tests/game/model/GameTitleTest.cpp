@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
+#include "tests/fuzz/GameIniEntries.h"
 #include "tests/game/model/GameAppTestSupport.h"
+#include "tests/support/CorpusReplay.h"
 
 namespace {
 
@@ -45,5 +47,7 @@ TEST(GameTitle, NamesAndLevelNames) {
     EXPECT_EQ(FormatLevelName(123), "Level_123");
     EXPECT_EQ(FormatLevelName(0), "Level_00");
 }
+
+TEST(GameTitle, CorpusReplay) { Kelm::testfiles::ReplayCorpus("gameini", &Kelm::fuzz::RunGameIni, "game.ini"); }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST(GameTitleRun, TitleZeroSelectsTheLastProfileAndKeepsADamagedOne) {
     Game game(box, exe, {"-null_renderer"}, "game");
     ASSERT_TRUE(WaitUntilRunning(box, game)) << game.Stderr();
     std::this_thread::sleep_for(std::chrono::milliseconds(1300));
-    game.Signal(SIGTERM);  // as the window's close button: title 0 quits at once
+    game.Signal(SIGTERM);  // the close button itself is ApplicationTest's (title 0 quits at once)
     int code = -1;
     ASSERT_TRUE(game.Wait(code));
     EXPECT_EQ(code, 0) << game.Stderr();

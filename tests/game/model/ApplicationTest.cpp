@@ -5,6 +5,11 @@
 #include <fstream>
 
 #include "engine/core/TextUtils.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/shell/System.h"
+#include "engine/sound/SilentSound.h"
+#include "engine/widgets/ICursorManager.h"
+#include "tests/support/PixelImage.h"
 #include "engine/widgets/Widget.h"
 #include "game/model/ProfileValues.h"
 #include "tests/game/model/GameAppTestSupport.h"
@@ -80,6 +85,49 @@ TEST(Application, ScreenVisibilityOnlyForItsOwnScreens) {
     EXPECT_TRUE(other->IsVisible());
     app->SetScreenVisible(false, screen);
     EXPECT_FALSE(screen->IsVisible());
+}
+
+class MusicLog : public Kelm::SilentMusicInterface {
+public:
+    void LoadMusicList(const std::string& file) override { log.push_back("list " + file); }
+    void PlayMusicSet(const std::string& name) override { log.push_back("set " + name); }
+    std::vector<std::string> log;
+};
+
+class CursorImages : public Kelm::ResourceManager {
+public:
+    Kelm::Image* GetImagePtr(const std::string& id) override {
+        if (id == "IMAGE_GAME_CURSOR") return &arrow;
+        if (id == "IMAGE_HAND_CURSOR") return &hand;
+        return nullptr;
+    }
+    Kelm::test::PixelImage arrow{32, 32}, hand{32, 32};
+};
+
+TEST(Application, OnlyTheFirstLoadSetsTheGameCursorsAndStartsTheMenuMusic) {
+    Kelm::System system;
+    const boost::shared_ptr<MusicLog> music(new MusicLog);
+    const boost::shared_ptr<CursorImages> images(new CursorImages);
+    const boost::shared_ptr<Kelm::ICursorManager> cursors(new Kelm::ICursorManager);
+    system.mMusicInterface = music;
+    system.mResourceManager = images;
+    system.mCursorManager = cursors;
+    Kelm::System::SetInstance(&system);
+    {
+        const boost::shared_ptr<TestApplication> app = TestApplication::Make();
+        app->mbLoadingScreenUp = true;
+        app->OnResourcesLoaded();  // a later load: the loading screen only
+        EXPECT_FALSE(app->mbLoadingScreenUp);
+        EXPECT_TRUE(music->log.empty());
+        EXPECT_EQ(cursors->GetCursorImage(Kelm::ICursorManager::kArrowCursor), nullptr);
+
+        app->mbFirstLoad = true;
+        app->OnResourcesLoaded();
+        EXPECT_EQ(music->log, (std::vector<std::string>{"list properties\\MusicSetList.xml", "set Menu"}));
+        EXPECT_EQ(cursors->GetCursorImage(Kelm::ICursorManager::kArrowCursor), &images->arrow);
+        EXPECT_EQ(cursors->GetCursorImage(Kelm::ICursorManager::kHandCursor), &images->hand);
+    }
+    Kelm::System::SetInstance(nullptr);
 }
 
 class ApplicationWithProfile : public ::testing::Test {

@@ -10,14 +10,18 @@ std::vector<std::string> StandInImageIds() {
         kImageTitleBackground, kImageTitleButton,       kImageTitleButtonOver,  kImageTitleButtonDown,
         kImageTitleButtonDisabled, kImageTitleRound,    kImageTitleRoundOver,   kImageTitleStar,
         kImageTitleBanner,     kImageTitlePanel,        kImageDemoPng,          kImageDemoJpeg,
-        kImageDemoTga,         kImageDemoGif,           kImageGameBackdrop};
+        kImageDemoTga,         kImageDemoGif,           kImageGameBackdrop,
+        kImageNotesBorder,     kImageNotesCorner};
     for (int n = 1; n <= kGameTileCount; ++n) ids.push_back(GameTileId(n));
     return ids;
 }
 
 std::vector<std::string> StandInTextIds() {
     return {kTextCaption, kTextSubtitle, kTextPlay,  kTextTrophies, kTextQuit,        kTextWelcome,
-            kTextOk,        kTextContinue, kTextBack,  kTextLoading,  kTextPlayHint,    kTextLoadingTip, kTextLayouts};
+            kTextOk,        kTextContinue, kTextBack,  kTextLoading,  kTextPlayHint,    kTextLoadingTip, kTextLayouts,
+            kTextPlayersTitle, kTextPlayersNew, kTextPlayersSelect, kTextPlayersDelete, kTextPlayersNone,
+            kTextPlayersNeedName, kTextPlayersCannotCreate, kTextPlayersCannotSelect, kTextPlayersCannotDelete,
+            kTextNotes, kTextNotesTitle, kTextNotesText};
 }
 
 std::vector<std::string> StandInParticleIds() { return {kParticleSparks, kParticleSmoke, kParticleGlow}; }

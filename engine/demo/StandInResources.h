@@ -78,6 +78,22 @@ inline constexpr const char* kTextLoading = "LOADING_TEXT";
 inline constexpr const char* kTextPlayHint = "LOADING_TIP_1";
 inline constexpr const char* kTextLoadingTip = "LOADING_TIP_2";
 
+// The players panel and the notes (its scene file names its own texts and frame pictures).
+inline constexpr const char* kTextPlayersTitle = "PLAYERS_TITLE";
+inline constexpr const char* kTextPlayersNew = "PLAYERS_NEW";
+inline constexpr const char* kTextPlayersSelect = "PLAYERS_SELECT";
+inline constexpr const char* kTextPlayersDelete = "PLAYERS_DELETE";
+inline constexpr const char* kTextPlayersNone = "PLAYERS_NONE";
+inline constexpr const char* kTextPlayersNeedName = "PLAYERS_NEED_NAME";
+inline constexpr const char* kTextPlayersCannotCreate = "PLAYERS_CANNOT_CREATE";
+inline constexpr const char* kTextPlayersCannotSelect = "PLAYERS_CANNOT_SELECT";
+inline constexpr const char* kTextPlayersCannotDelete = "PLAYERS_CANNOT_DELETE";
+inline constexpr const char* kTextNotes = "TITLE_NOTES";
+inline constexpr const char* kTextNotesTitle = "NOTES_TITLE";
+inline constexpr const char* kTextNotesText = "NOTES_TEXT";
+inline constexpr const char* kImageNotesBorder = "IMAGE_NOTES_BORDER";
+inline constexpr const char* kImageNotesCorner = "IMAGE_NOTES_CORNER";
+
 // ---- Every id, for the check that the data defines them ----
 
 std::vector<std::string> StandInImageIds();

@@ -10,6 +10,8 @@
 #include "engine/widgets/WidgetManager.h"
 #include "engine/demo/StandInGameScreen.h"
 #include "engine/demo/StandInLayoutScreen.h"
+#include "engine/demo/StandInOverlays.h"
+#include "engine/demo/StandInPlayersPanel.h"
 #include "engine/demo/StandInResources.h"
 #include "engine/demo/StandInStars.h"
 #include "engine/demo/StandInWidgets.h"
@@ -108,6 +110,16 @@ StandInScreen::StandInScreen()
     AddWidget(mRoundButton.get());
     AddWidget(mTurnedButton.get());
     AddWidget(mNameField.get());
+
+    mNotesButton.reset(new ButtonEx(kNotesButton, this));
+    UseTitleButtonLooks(*mNotesButton, 660, 436);
+    mNotesButton->SetLabel(StandInText(kTextNotes));
+    mNotesButton->SetHoverCursor(ICursorManager::kHandCursor);
+    AddWidget(mNotesButton.get());
+    mPlayers.reset(new StandInPlayersPanel([this] { return mNameField->GetText(); }, this));
+    AddWidget(mPlayers.get());
+    mOverlays.reset(new StandInOverlays(this));
+    AddWidget(mOverlays.get());
 }
 
 StandInScreen::~StandInScreen() {
@@ -120,6 +132,9 @@ StandInScreen::~StandInScreen() {
     mRoundButton.reset();
     mTurnedButton.reset();
     mNameField.reset();
+    mNotesButton.reset();
+    mPlayers.reset();
+    mOverlays.reset();
 }
 
 void StandInScreen::GetResourceGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) {
@@ -137,6 +152,7 @@ ButtonEx* StandInScreen::GetButton(int id) {
         case kRoundButton: return mRoundButton.get();
         case kTurnedButton: return mTurnedButton.get();
         case kLayoutButton: return mLayoutButton.get();
+        case kNotesButton: return mNotesButton.get();
         default: return nullptr;
     }
 }
@@ -153,6 +169,10 @@ void StandInScreen::ButtonDepress(int id, int /*button*/) {
     if (id == kLayoutButton) {
         if (const boost::shared_ptr<KelmAppBase> app = GetApp())
             app->PushScreen(boost::shared_ptr<Widget>(new StandInLayoutScreen), false);
+        return;
+    }
+    if (id == kNotesButton) {
+        mOverlays->ShowNotes();
         return;
     }
     if (id < 1 || id > kNameField) return;

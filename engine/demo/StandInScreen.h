@@ -7,7 +7,9 @@
 // screen, a disabled button, Quit, a round button that only its disc answers
 // (the alpha of its picture), a turned button, and a name field whose Enter
 // greets the name, and Layouts opens the layout screen. Every button press
-// clicks.
+// clicks. The players panel (engine/demo/StandInPlayersPanel.h) makes players of
+// the name field's text; Notes fades in the notes over everything
+// (engine/demo/StandInOverlays.h).
 #include <string>
 
 #include <boost/shared_ptr.hpp>
@@ -23,6 +25,8 @@ namespace Kelm {
 class Font;
 }
 
+class StandInOverlays;
+class StandInPlayersPanel;
 class StandInStars;
 class StandInTurnedButton;
 
@@ -39,6 +43,7 @@ public:
         kTurnedButton = 5,
         kNameField = 6,
         kLayoutButton = 7,
+        kNotesButton = 8,
     };
 
     StandInScreen();
@@ -63,6 +68,8 @@ public:
     Kelm::EditWidget* GetNameField() { return mNameField.get(); }
     StandInStars& GetStars() { return *mStars; }
     StandInEffects& GetEffects() { return mEffects; }
+    StandInPlayersPanel& GetPlayers() { return *mPlayers; }
+    StandInOverlays& GetOverlays() { return *mOverlays; }
     int GetClickCount(int id) const;
     // The last text entered with Enter.
     const std::wstring& GetEnteredText() const { return mEnteredText; }
@@ -82,6 +89,9 @@ private:
     boost::shared_ptr<StandInTurnedButton> mTurnedButton;
     boost::shared_ptr<Kelm::EditWidget> mNameField;
     boost::shared_ptr<StandInStars> mStars;
+    boost::shared_ptr<Kelm::ButtonEx> mNotesButton;
+    boost::shared_ptr<StandInPlayersPanel> mPlayers;
+    boost::shared_ptr<StandInOverlays> mOverlays;  // added last: over every control
     StandInEffects mEffects;
     int mClicks[kNameField] = {};
     std::wstring mEnteredText;

@@ -1,43 +1,27 @@
 #include "game/model/UpgradeConfig.h"
 
-#include <cerrno>
-#include <climits>
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <locale>
-#include <sstream>
+
+#include "engine/scene/Clip.h"
+#include "engine/scene/Scene.h"
+#include "game/framework/MenuBase.h"
+#include "game/framework/StringSplit.h"
+#include "game/model/Config.h"
+#include "game/model/ConfigText.h"
+#include "game/model/IGame.h"
 
 namespace {
 
-const char* const kBlanks = " \t\r\n";
-
-std::string Trim(const std::string& text) {
-    const size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string::npos) return std::string();
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+boost::shared_ptr<Kelm::Scene> LayoutScene(const boost::shared_ptr<IGame>& game) {
+    const boost::shared_ptr<TMenuBase> screen = game ? game->GetOwner() : boost::shared_ptr<TMenuBase>();
+    return screen ? screen->GetLayoutScene() : boost::shared_ptr<Kelm::Scene>();
 }
 
-// The whole text, optionally signed, decimal, nothing around it.
-bool StrictInt(const std::string& text, int& out) {
-    if (text.empty() || text.find_first_of(kBlanks) != std::string::npos) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || value < INT_MIN || value > INT_MAX) return false;
-    out = static_cast<int>(value);
-    return true;
-}
-
-// The whole text a number, read without the process locale.
-bool StrictFloat(const std::string& text, float& out) {
-    if (text.empty()) return false;
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    float value = 0.0f;
-    in >> value;
-    if (in.fail() || !in.eof()) return false;
-    out = value;
-    return true;
+// The clip at a dotted path below the layout scene's root; empty when none.
+boost::shared_ptr<Kelm::Clip> FindLayoutClip(const boost::shared_ptr<Kelm::Scene>& scene, const std::string& path) {
+    if (!scene || !scene->GetRoot()) return boost::shared_ptr<Kelm::Clip>();
+    return scene->GetRoot()->FindChild(path);
 }
 
 }  // namespace
@@ -59,6 +43,30 @@ void TValueSet::Init(const boost::shared_ptr<TValueSet>& self, const std::vector
 void TClipSet::Init(const boost::shared_ptr<TClipSet>& self, const std::vector<std::string>& list) {
     SetSelf(self);
     clips = list;
+}
+
+void TClipSet::Apply(const boost::shared_ptr<IGame>& game) {
+    const boost::shared_ptr<Kelm::Scene> scene = LayoutScene(game);
+    for (const std::string& path : clips) {
+        if (const boost::shared_ptr<Kelm::Clip> clip = FindLayoutClip(scene, path)) clip->SetVisible(true);
+    }
+}
+
+void TClipSet::Revert(const boost::shared_ptr<IGame>& game) {
+    const boost::shared_ptr<Kelm::Scene> scene = LayoutScene(game);
+    for (const std::string& path : clips) {
+        if (const boost::shared_ptr<Kelm::Clip> clip = FindLayoutClip(scene, path)) clip->SetVisible(false);
+    }
+}
+
+void TUpgrade::Apply(const boost::shared_ptr<IGame>& game) {
+    if (valueSet) valueSet->Apply(game);
+    if (clipSet) clipSet->Apply(game);
+}
+
+void TUpgrade::Revert(const boost::shared_ptr<IGame>& game) {
+    if (valueSet) valueSet->Revert(game);
+    if (clipSet) clipSet->Revert(game);
 }
 
 void TUpgrade::Init(const boost::shared_ptr<TUpgrade>& selfPtr, int newPrice, int newGroupMask,
@@ -128,16 +136,16 @@ bool TUpgradeConfig::Read(const boost::shared_ptr<Kelm::sVar>& var) {
 }
 
 void TUpgradeConfig::ReadSteps(const std::string& text) {
-    std::string rest = Trim(text);
+    std::string rest = TrimString(text);
     for (;;) {
         const size_t close = rest.find(')');
         if (close == std::string::npos) break;
-        const std::string element = Trim(rest.substr(0, close + 1));
+        const std::string element = TrimString(rest.substr(0, close + 1));
         const size_t comma = rest.find(',', close);
         rest.erase(0, comma == std::string::npos ? close + 1 : comma + 1);
 
         int price = 0;
-        if (!StrictInt(element.substr(0, element.find(',')), price)) continue;
+        if (!ReadStrictInt(element.substr(0, element.find(',')), price)) continue;
         const size_t open = element.find('(');
         const size_t end = element.find(')');
         const size_t from = open == std::string::npos ? 0 : open + 1;
@@ -147,36 +155,32 @@ void TUpgradeConfig::ReadSteps(const std::string& text) {
         std::string stepTitle, stepHint, stepIcon;
         std::vector<float> values;
         std::vector<std::string> clips;
-        size_t start = 0;
-        for (;;) {
-            const size_t cut = body.find(',', start);
-            const std::string piece = Trim(body.substr(start, cut == std::string::npos ? std::string::npos : cut - start));
+        std::vector<std::string> pieces;
+        SplitStringAt(",", body, pieces);
+        for (const std::string& piece : pieces) {
             const size_t eq = piece.find('=');
-            if (eq != std::string::npos) {
-                const std::string key = Trim(piece.substr(0, eq));
-                const std::string value = Trim(piece.substr(eq + 1));
-                if (key == "value") {
-                    float number = 0.0f;
-                    if (StrictFloat(value, number)) {
-                        values.push_back(number);
-                    } else {
-                        std::fprintf(stderr, "Config: %sCfg: step value \"%s\" is not a number, skipped\n",
-                                     name.c_str(), value.c_str());
-                    }
-                } else if (key == "clip") {
-                    clips.push_back(value);
-                } else if (key == "group") {
-                    groupMask = ParseBitMask(value);
-                } else if (key == "title") {
-                    stepTitle = value;
-                } else if (key == "hint") {
-                    stepHint = value;
-                } else if (key == "icon") {
-                    stepIcon = value;
+            if (eq == std::string::npos) continue;
+            const std::string key = TrimString(piece.substr(0, eq));
+            const std::string value = TrimString(piece.substr(eq + 1));
+            if (key == "value") {
+                float number = 0.0f;
+                if (ReadStrictFloat(value, number)) {
+                    values.push_back(number);
+                } else {
+                    std::fprintf(stderr, "Config: %sCfg: step value \"%s\" is not a number, skipped\n", name.c_str(),
+                                 value.c_str());
                 }
+            } else if (key == "clip") {
+                clips.push_back(value);
+            } else if (key == "group") {
+                groupMask = ParseBitMask(value);
+            } else if (key == "title") {
+                stepTitle = value;
+            } else if (key == "hint") {
+                stepHint = value;
+            } else if (key == "icon") {
+                stepIcon = value;
             }
-            if (cut == std::string::npos) break;
-            start = cut + 1;
         }
         steps.push_back(MakeUpgrade(price, groupMask, stepTitle, stepHint, stepIcon, MakeValueSet(values),
                                     MakeClipSet(clips)));
@@ -212,4 +216,43 @@ float TUpgradeConfig::GetCurrentValue() const {
     const boost::shared_ptr<TUpgrade> current = GetCurrentUpgrade();
     if (!current || !current->valueSet || current->valueSet->values.empty()) return 1.0f;
     return current->valueSet->values[0];
+}
+
+void TUpgradeConfig::ApplyToObject(const boost::shared_ptr<IGame>& game) {
+    if (!game) return;
+    for (const boost::shared_ptr<TUpgrade>& step : steps) step->Revert(game);
+    if (const boost::shared_ptr<TUpgrade> current = GetCurrentUpgrade()) current->Apply(game);
+}
+
+bool TUpgradeConfig::IsAvailable(const boost::shared_ptr<IGame>& game) const {
+    std::vector<const TUpgradeConfig*> chain;
+    return IsAvailableAlong(game, chain);
+}
+
+bool TUpgradeConfig::IsAvailableAlong(const boost::shared_ptr<IGame>& game,
+                                      std::vector<const TUpgradeConfig*>& chain) const {
+    const boost::shared_ptr<TConfig> config = game ? game->GetConfig() : boost::shared_ptr<TConfig>();
+    if (!config) return false;
+    // Data may make the dependencies a circle: a record met again ends the walk.
+    if (std::find(chain.begin(), chain.end(), this) != chain.end()) return false;
+    chain.push_back(this);
+    if (!dependency.empty()) {
+        const auto it = config->upgradeConfigs.find(dependency);
+        if (it == config->upgradeConfigs.end() || !it->second) return false;
+        if (!it->second->IsAvailableAlong(game, chain)) return false;
+        if (it->second->level < 0) return false;
+    }
+
+    const boost::shared_ptr<Kelm::Scene> scene = LayoutScene(game);
+    const int mask = scene ? scene->GetActiveGroups() : -1;
+    bool available = true;
+    for (const boost::shared_ptr<TUpgrade>& step : steps) {
+        if (step->clipSet) {
+            for (const std::string& path : step->clipSet->clips) {
+                if (!FindLayoutClip(scene, path)) available = false;
+            }
+        }
+        if ((step->groupMask & mask) == 0) available = false;
+    }
+    return available;
 }

@@ -2,6 +2,8 @@
 // Configuration records: a struct variable of a level scene whose name ends
 // in "Cfg" is one record; records with upgrade steps read their step list
 // ("price, (key = value, ...)" elements) from "GlobalUpgrades" or "Upgrades".
+// A step shows its clips in the game screen's layout scene when it is the
+// current one and hides them otherwise.
 #include <stdint.h>
 
 #include <string>
@@ -11,6 +13,8 @@
 #include <boost/weak_ptr.hpp>
 
 #include "engine/scene/SceneVar.h"
+
+class IGame;
 
 class TBaseConfig {
 public:
@@ -24,6 +28,8 @@ public:
 class TSet {
 public:
     virtual ~TSet() {}
+    virtual void Apply(const boost::shared_ptr<IGame>& game) = 0;
+    virtual void Revert(const boost::shared_ptr<IGame>& game) = 0;
     virtual void SetSelf(const boost::shared_ptr<TSet>& self) { mSelf = self; }
 
 protected:
@@ -33,13 +39,18 @@ protected:
 // A step's values; they are read by the record's owner (GetCurrentValue).
 class TValueSet : public TSet {
 public:
+    void Apply(const boost::shared_ptr<IGame>&) override {}
+    void Revert(const boost::shared_ptr<IGame>&) override {}
     virtual void Init(const boost::shared_ptr<TValueSet>& self, const std::vector<float>& list);
     std::vector<float> values;
 };
 
-// A step's clip paths (dotted, from the layout scene's root).
+// A step's clip paths (dotted, from the layout scene's root): Apply shows the
+// clips found, Revert hides them; a path that finds nothing is passed over.
 class TClipSet : public TSet {
 public:
+    void Apply(const boost::shared_ptr<IGame>& game) override;
+    void Revert(const boost::shared_ptr<IGame>& game) override;
     virtual void Init(const boost::shared_ptr<TClipSet>& self, const std::vector<std::string>& list);
     std::vector<std::string> clips;
 };
@@ -47,6 +58,9 @@ public:
 class TUpgrade {
 public:
     virtual ~TUpgrade() {}
+    // The value set, then the clip set.
+    virtual void Apply(const boost::shared_ptr<IGame>& game);
+    virtual void Revert(const boost::shared_ptr<IGame>& game);
     virtual void Init(const boost::shared_ptr<TUpgrade>& self, int price, int groupMask, const std::string& title,
                       const std::string& hint, const std::string& icon, const boost::shared_ptr<TValueSet>& valueSet,
                       const boost::shared_ptr<TClipSet>& clipSet);
@@ -87,6 +101,14 @@ public:
     // A multiplier: the current step's first value, 1 without one.
     float GetCurrentValue() const;
 
+    // Every step reverted, then the current one applied: exactly its clips show.
+    void ApplyToObject(const boost::shared_ptr<IGame>& game);
+    // The shops offer the record while this holds: its dependency (a record of
+    // the game's configuration) is available and partly bought, and every step's
+    // clips exist in the layout scene and its group meets the scene's walk mask.
+    // A record met again along the dependencies is not available.
+    bool IsAvailable(const boost::shared_ptr<IGame>& game) const;
+
     int32_t level = -1;
     std::vector<boost::shared_ptr<TUpgrade> > steps;
     boost::shared_ptr<Kelm::sVar> sourceVar;
@@ -96,4 +118,5 @@ public:
 
 private:
     void ReadSteps(const std::string& list);
+    bool IsAvailableAlong(const boost::shared_ptr<IGame>& game, std::vector<const TUpgradeConfig*>& chain) const;
 };

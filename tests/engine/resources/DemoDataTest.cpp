@@ -61,8 +61,9 @@ TEST_F(DemoData, ManifestsAtlasAndFontLoad) {
     EXPECT_EQ(resources->CountGroupResources("Init"), 9);
     for (const char* particle : {"PARTICLE_SPARKS", "PARTICLE_SMOKE", "PARTICLE_GLOW"})
         EXPECT_TRUE(resources->GetParticle(particle)) << particle;
-    // TitleScreen: the background, nine atlas cells and four format samples.
-    EXPECT_EQ(resources->CountGroupResources("TitleScreen"), 14);
+    // TitleScreen: the background, nine atlas cells, four format samples and the
+    // notes' frame pictures.
+    EXPECT_EQ(resources->CountGroupResources("TitleScreen"), 16);
     EXPECT_EQ(resources->CountGroupResources("GameScreen"), 17);
     const ResourceManager::ImageRes* banner = resources->FindImageRes("IMAGE_TITLE_BANNER");
     ASSERT_NE(banner, nullptr);

@@ -1,11 +1,15 @@
-// Configuration records: names, step lists and levels.
+// Configuration records: names, step lists, levels, applying the current
+// step to a scene and the shops' availability test.
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/scene/Clip.h"
 #include "game/model/UpgradeConfig.h"
+#include "tests/game/model/ConfigScenes.h"
+#include "tests/support/FakeGame.h"
 
 namespace {
 
@@ -129,4 +133,88 @@ TEST(ConfigRecord, Levels) {
     none.ResetLevel();
     EXPECT_EQ(-1, none.GetLevel());
     EXPECT_EQ(-1, none.GetNextUpgradeValue());
+}
+
+namespace {
+
+using Kelm::testing_support::FakeGame;
+using Kelm::testing_support::MakeConfiguredGame;
+using Kelm::testing_support::SceneFromText;
+
+bool Shown(const boost::shared_ptr<Kelm::Scene>& scene, const char* path) {
+    const boost::shared_ptr<Kelm::Clip> clip = scene->GetRoot()->FindChild(path);
+    EXPECT_TRUE(clip) << path;
+    return clip && clip->IsVisible();
+}
+
+}  // namespace
+
+TEST(ConfigRecord, ApplyToObjectShowsOnlyTheCurrentStep) {
+    const boost::shared_ptr<Kelm::Scene> scene =
+        SceneFromText("<clip name='Lift'><clip name='A'/><clip name='B' visible='false'/><clip name='C'/></clip>",
+                      "<struct name='Elevator00Cfg' Upgrades='-1, (clip = Lift.A), 10, (clip = Lift.B, clip = Lift.C), "
+                      "20, (clip = Lift.Gone)'/>");
+    const boost::shared_ptr<FakeGame> game = MakeConfiguredGame<THotelConfig>(scene);
+    const boost::shared_ptr<TUpgradeConfig> lift = game->config->upgradeConfigs.at("Elevator00");
+    lift->ResetLevel();
+    lift->ApplyToObject(game);
+    EXPECT_TRUE(Shown(scene, "Lift.A"));
+    EXPECT_FALSE(Shown(scene, "Lift.B"));
+    EXPECT_FALSE(Shown(scene, "Lift.C"));
+    lift->SetLevel(1);
+    lift->ApplyToObject(game);
+    EXPECT_FALSE(Shown(scene, "Lift.A"));
+    EXPECT_TRUE(Shown(scene, "Lift.B"));
+    EXPECT_TRUE(Shown(scene, "Lift.C"));
+    lift->SetLevel(2);  // its only clip is missing: everything hidden, nothing else happens
+    lift->ApplyToObject(game);
+    EXPECT_FALSE(Shown(scene, "Lift.A") || Shown(scene, "Lift.B") || Shown(scene, "Lift.C"));
+    lift->SetLevel(0);
+    lift->ApplyToObject(boost::shared_ptr<IGame>());  // no game: nothing changes
+    EXPECT_FALSE(Shown(scene, "Lift.A"));
+}
+
+TEST(ConfigRecord, Availability) {
+    const boost::shared_ptr<Kelm::Scene> scene = SceneFromText(
+        "<clip name='Shelf'><clip name='A'/></clip>",
+        "<struct name='ItemBaseCfg' Upgrades='-1, (clip = Shelf.A)'/>"
+        "<struct name='ItemOnBaseCfg' Dependency='ItemBase' Upgrades='5, (clip = Shelf.A)'/>"
+        "<struct name='ItemOnNothingCfg' Dependency='ItemNowhere' Upgrades='5, (clip = Shelf.A)'/>"
+        "<struct name='ItemMissingClipCfg' Upgrades='5, (clip = Shelf.A), 6, (clip = Shelf.B)'/>"
+        "<struct name='ItemGroupCfg' Upgrades='5, (clip = Shelf.A, group = 10)'/>"
+        "<struct name='ItemLoopACfg' Dependency='ItemLoopB' Upgrades='5, (clip = Shelf.A)'/>"
+        "<struct name='ItemLoopBCfg' Dependency='ItemLoopA' Upgrades='-1, (clip = Shelf.A)'/>"
+        "<struct name='ItemSelfCfg' Dependency='ItemSelf' Upgrades='-1, (clip = Shelf.A)'/>");
+    const boost::shared_ptr<FakeGame> game = MakeConfiguredGame<THotelConfig>(scene);
+    const auto& records = game->config->upgradeConfigs;
+    for (const auto& entry : records) entry.second->ResetLevel();
+    const auto available = [&](const char* name) { return records.at(name)->IsAvailable(game); };
+
+    const struct {
+        const char* name;
+        bool available;
+    } cases[] = {
+        {"ItemBase", true},         {"ItemOnBase", true},  {"ItemOnNothing", false}, {"ItemMissingClip", false},
+        {"ItemGroup", true},        {"ItemLoopA", false},  {"ItemLoopB", false},     {"ItemSelf", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.available, available(c.name)) << c.name;
+    }
+
+    records.at("ItemBase")->SetLevel(-1);  // nothing of the dependency bought
+    EXPECT_FALSE(available("ItemOnBase"));
+    EXPECT_TRUE(available("ItemBase"));
+
+    const struct {
+        int mask;
+        bool available;
+    } masks[] = {{-1, true}, {1, false}, {2, true}, {4, false}, {6, true}};
+    for (const auto& m : masks) {
+        scene->SetActiveGroups(m.mask);
+        EXPECT_EQ(m.available, available("ItemGroup")) << m.mask;
+    }
+
+    EXPECT_FALSE(records.at("ItemBase")->IsAvailable(boost::shared_ptr<IGame>()));
+    const boost::shared_ptr<FakeGame> unconfigured(new FakeGame(scene));
+    EXPECT_FALSE(records.at("ItemBase")->IsAvailable(unconfigured));
 }

@@ -6,7 +6,6 @@
 
 #include "engine/core/GameRand.h"
 #include "engine/graphics/Image.h"
-#include "engine/graphics/ImageHitMap.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/ImageRenderable.h"
 #include "engine/scene/TimeAnimation.h"

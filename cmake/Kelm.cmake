@@ -4,11 +4,17 @@
 #   One static library per source folder, made from every .cpp in it. The project
 #   root is the include root, so code includes "engine/core/TextUtils.h".
 #   DEPS names only the libraries of the layers below (DEVELOPERS.md).
+#   NOT_ON_WINDOWS names sources the Windows build leaves out.
 #   A folder without .cpp files yet gives an interface library, so the folder's
 #   dependants link before its code arrives.
 function(kelm_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;NOT_ON_WINDOWS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(WIN32)
+    foreach(_left IN LISTS ARG_NOT_ON_WINDOWS)
+      list(REMOVE_ITEM _sources ${CMAKE_CURRENT_SOURCE_DIR}/${_left})
+    endforeach()
+  endif()
   if(_sources)
     add_library(${name} STATIC ${_sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -23,11 +29,16 @@ endfunction()
 
 # kelm_add_test_suite(<name> DEPS <targets>...)
 #   One test executable per test folder, made from every .cpp in it; every test
-#   case becomes its own ctest entry. Tests run in their own folder under the
-#   build tree so that files they make never meet the sources.
+#   case becomes its own ctest entry (under an emulator, one entry per
+#   executable). ONLY_ON_WINDOWS names the files the Windows build takes instead
+#   of all of them. Tests run in their own folder under the build tree so that
+#   files they make never meet the sources.
 function(kelm_add_test_suite name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;ONLY_ON_WINDOWS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(WIN32 AND ARG_ONLY_ON_WINDOWS)
+    list(TRANSFORM ARG_ONLY_ON_WINDOWS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE _sources)
+  endif()
   if(NOT _sources)
     return()
   endif()
@@ -36,8 +47,14 @@ function(kelm_add_test_suite name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE
     KELM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    KELM_BINARY_DIR="${CMAKE_BINARY_DIR}"
     KELM_TEST_WORK_DIR="${CMAKE_CURRENT_BINARY_DIR}/work")
   file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/work)
+  if(CMAKE_CROSSCOMPILING)
+    # One emulator (Wine) start per executable, not one per test case.
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/work)
+    return()
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/work
     DISCOVERY_MODE PRE_TEST)

@@ -4,14 +4,18 @@
 #
 #   scripts/setup.sh run    build and start the game on its bundled demo data
 #   scripts/setup.sh test   build and run every test
+#   scripts/setup.sh windows  cross-build the renderer stack for 64-bit Windows
+#                             and run its tests under Wine (scripts/windows.sh)
 #
-# Environment: BUILD_DIR (default: build), JOBS (default: number of cores).
+# Environment: BUILD_DIR (default: build), JOBS (default: number of cores);
+# for windows WIN_BUILD_DIR (default: build-win).
 set -euo pipefail
 
 mode=${1:-}
 case "$mode" in
   run|test) ;;
-  *) echo "usage: $0 run|test" >&2; exit 64 ;;
+  windows) exec "$(dirname "$0")/windows.sh" ;;
+  *) echo "usage: $0 run|test|windows" >&2; exit 64 ;;
 esac
 
 cd "$(dirname "$0")/.."

@@ -6,7 +6,12 @@
 namespace Kelm {
 
 // printf-style formatting into a string. The text is cut at 2047 characters.
+// mingw's "printf" checks msvcrt's formats; the build uses the C99 ones.
+#ifdef __MINGW32__
+std::string FormatString(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+#else
 std::string FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
+#endif
 
 // "true" (any case) or "1" -> true; "false" (any case) or "0" -> false; anything
 // else sets the default and returns false.

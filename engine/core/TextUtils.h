@@ -27,7 +27,12 @@ std::string WideToUtf8(const std::wstring& wide);
 std::string ToUpper(const std::string& text);
 std::string ToLower(const std::string& text);
 
+// mingw's "printf" checks msvcrt's formats; the build uses the C99 ones.
+#ifdef __MINGW32__
+std::string FormatStringAnyLength(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+#else
 std::string FormatStringAnyLength(const char* format, ...) __attribute__((format(printf, 1, 2)));
+#endif
 std::string FormatStringAnyLengthV(const char* format, va_list arguments);
 // vsnprintf: returns the length the whole text needs.
 int FormatToBuffer(char* buffer, size_t size, const char* format, va_list arguments);

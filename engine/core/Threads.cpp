@@ -1,8 +1,12 @@
 #include "engine/core/Threads.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <system_error>
@@ -33,6 +37,12 @@ struct StartRecord {
     std::atomic<bool> started{false};
 };
 
+#ifdef _WIN32
+// The levels are Windows' own thread priorities.
+void ApplyPriority(int windowsPriority) {
+    if (windowsPriority != 0) (void)SetThreadPriority(GetCurrentThread(), windowsPriority);
+}
+#else
 // Linux threads have their own nice value. Raising priority needs privileges we
 // usually lack; that failure is ignored, as the priority is only a hint.
 void ApplyPriority(int windowsPriority) {
@@ -49,6 +59,7 @@ void ApplyPriority(int windowsPriority) {
     const pid_t tid = static_cast<pid_t>(syscall(SYS_gettid));
     (void)setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice);
 }
+#endif
 
 void ThreadTrampoline(std::shared_ptr<StartRecord> record) {
     ApplyPriority(record->priority);

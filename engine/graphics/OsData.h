@@ -8,3 +8,21 @@ public:
 };
 
 }  // namespace Kelm
+
+// The Windows window handle, declared as <windows.h> does (HWND is HWND__*), so
+// this header needs no system header and builds on every platform.
+struct HWND__;
+
+namespace Kelm {
+
+// The Windows form: the window a Direct3D renderer draws into.
+class OsWinData : public OsData {
+public:
+    explicit OsWinData(HWND__* window) : mWindow(window) {}
+    HWND__* GetWindow() const { return mWindow; }
+
+private:
+    HWND__* mWindow;
+};
+
+}  // namespace Kelm

@@ -76,4 +76,18 @@ bool WriteBmpFile(const uint32_t* pixels, int width, int height, int pitchBytes,
     return ok;
 }
 
+std::vector<uint32_t> MakePlaceholderPixels() {
+    std::vector<uint32_t> pixels(kPlaceholderSide * kPlaceholderSide);
+    for (int i = 0; i < kPlaceholderSide; ++i)
+        for (int j = 0; j < kPlaceholderSide; ++j)
+            pixels[i * kPlaceholderSide + j] = (i + j) % 2 ? 0xFF0000FFu : 0xFFFF0000u;
+    return pixels;
+}
+
+int NextPowerOfTwo(int v) {
+    int p = 1;
+    while (p < v && p < (1 << 30)) p <<= 1;
+    return p;
+}
+
 }  // namespace Kelm

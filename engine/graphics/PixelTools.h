@@ -1,8 +1,10 @@
 #pragma once
-// Two pixel tools of the back ends: placing a picture into an atlas buffer, and
-// dumping 32-bit pixels as a 24-bit BMP file.
+// Pixel tools of the back ends: placing a picture into an atlas buffer, dumping
+// 32-bit pixels as a 24-bit BMP file, the picture that stands in for a missing
+// file, and texture sides.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Kelm {
 
@@ -15,6 +17,14 @@ bool BlitPixels(uint32_t* dest, int destWidth, int destHeight, int destPitchByte
 // Writes the first three bytes of each pixel (blue, green, red for 0xAARRGGBB),
 // rows padded to four bytes. bottomUp writes the last source row first. False when
 // the file cannot be opened or written.
+// The 32 x 32 stand-in for a picture that cannot be loaded: a one-pixel
+// checkerboard of the words 0xFFFF0000 (even row + column) and 0xFF0000FF.
+const int kPlaceholderSide = 32;
+std::vector<uint32_t> MakePlaceholderPixels();
+
+// The smallest power of two not below v (1 for v below 1).
+int NextPowerOfTwo(int v);
+
 bool WriteBmpFile(const uint32_t* pixels, int width, int height, int pitchBytes, const std::string& fileName,
                   bool bottomUp);
 

@@ -1,9 +1,19 @@
 #include "engine/io/AtomicFile.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <random>
+#else
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <ctime>
@@ -18,6 +28,7 @@ namespace Kelm {
 
 namespace {
 
+#ifndef _WIN32
 int SyncFd(int fd) {
     int rc;
     do {
@@ -35,6 +46,7 @@ int SyncFolder(const std::string& folder) {
     ::close(fd);
     return error;
 }
+#endif
 
 // The writer's temporary name for a file: hidden, in the same folder, ending in
 // six characters that mkostemp picks.
@@ -55,6 +67,100 @@ bool IsTempNameFor(const std::string& name, const std::string& fileName) {
 
 }  // namespace
 
+#ifdef _WIN32
+// Windows forms: UTF-16 names, the data flushed with _commit and the temporary
+// file moved over the target with MoveFileExW, which replaces it and writes the
+// move through before it returns.
+namespace {
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+bool IsAbsoluteWindowsPath(const std::string& path) {
+    if (path.size() >= 3 && path[1] == ':' && IsSeparator(path[2])) return true;
+    return !path.empty() && IsSeparator(path[0]);
+}
+
+std::string RandomSuffix() {
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kChars) - 2);
+    std::string suffix;
+    for (size_t i = 0; i < kTempRandomLength; ++i) suffix += kChars[pick(generator)];
+    return suffix;
+}
+
+}  // namespace
+
+AtomicFileWriter::AtomicFileWriter(const std::wstring& path) {
+    mTarget = WideToUtf8(path);
+    const size_t slash = mTarget.find_last_of("/\\");
+    if (!IsAbsoluteWindowsPath(mTarget) || slash == std::string::npos || slash + 1 == mTarget.size()) {
+        std::cerr << "AtomicFile: refusing to write \"" << mTarget << "\": not an absolute file path\n";
+        return;
+    }
+    mFolder = mTarget.substr(0, slash + 1);
+    const std::string prefix = mFolder + TempPrefixFor(mTarget.substr(slash + 1));
+    for (int attempt = 0; attempt < 100 && mFd < 0; ++attempt) {
+        const std::string candidate = prefix + RandomSuffix();
+        mFd = ::_wopen(Utf8ToWide(candidate).c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY,
+                       _S_IREAD | _S_IWRITE);
+        if (mFd >= 0) mTempPath = candidate;
+        else if (errno != EEXIST) break;
+    }
+    if (mFd < 0)
+        std::cerr << "AtomicFile: cannot create a temporary file beside \"" << mTarget
+                  << "\": " << std::strerror(errno) << "\n";
+}
+
+AtomicFileWriter::~AtomicFileWriter() { Discard(); }
+
+void AtomicFileWriter::Discard() {
+    if (mFd >= 0) {
+        ::_close(mFd);
+        mFd = -1;
+    }
+    if (!mTempPath.empty()) {
+        ::_wunlink(Utf8ToWide(mTempPath).c_str());
+        mTempPath.clear();
+    }
+}
+
+bool AtomicFileWriter::Fail(const char* what) {
+    std::cerr << "AtomicFile: " << what << " \"" << mTarget << "\" failed: " << std::strerror(errno) << "\n";
+    Discard();
+    return false;
+}
+
+bool AtomicFileWriter::Write(const void* data, size_t size) {
+    if (mFd < 0) return false;
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const unsigned chunk = size > (1u << 30) ? (1u << 30) : static_cast<unsigned>(size);
+        const int n = ::_write(mFd, p, chunk);
+        if (n < 0) return Fail("writing");
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool AtomicFileWriter::Commit() {
+    if (mFd < 0) return false;
+    if (::_commit(mFd) != 0) return Fail("flushing");
+    const int rc = ::_close(mFd);
+    mFd = -1;
+    if (rc != 0) return Fail("closing");
+    if (!::MoveFileExW(Utf8ToWide(mTempPath).c_str(), Utf8ToWide(mTarget).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        std::cerr << "AtomicFile: replacing \"" << mTarget << "\" failed: error " << ::GetLastError() << "\n";
+        Discard();
+        return false;
+    }
+    mTempPath.clear();
+    return true;
+}
+
+#else
 AtomicFileWriter::AtomicFileWriter(const std::wstring& path) {
     mTarget = WideToUtf8(path);
     const size_t slash = mTarget.rfind('/');
@@ -131,11 +237,35 @@ bool AtomicFileWriter::Commit() {
     return true;
 }
 
+#endif
+
 bool WriteFileAtomically(const std::wstring& path, const std::string& bytes) {
     AtomicFileWriter out(path);
     return out.Write(bytes.data(), bytes.size()) && out.Commit();
 }
 
+#ifdef _WIN32
+std::vector<std::string> RemoveStaleTemporaryFilesOf(const std::wstring& folder,
+                                                     const std::vector<std::string>& fileNames) {
+    const int kStaleSeconds = 60;
+    std::vector<std::string> removed;
+    if (folder.empty()) return removed;
+    const time_t now = ::time(nullptr);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(folder), ec)) {
+        const std::string name = WideToUtf8(entry.path().filename().wstring());
+        bool ours = false;
+        for (const std::string& fileName : fileNames) ours = ours || IsTempNameFor(name, fileName);
+        struct _stat64 st;
+        const std::wstring path = entry.path().wstring();
+        if (!ours || ::_wstat64(path.c_str(), &st) != 0 || (st.st_mode & _S_IFREG) == 0) continue;
+        if (now - st.st_mtime < kStaleSeconds) continue;
+        if (::_wunlink(path.c_str()) == 0) removed.push_back(WideToUtf8(path));
+    }
+    return removed;
+}
+
+#else
 std::vector<std::string> RemoveStaleTemporaryFilesOf(const std::wstring& folder,
                                                      const std::vector<std::string>& fileNames) {
     const int kStaleSeconds = 60;
@@ -159,5 +289,7 @@ std::vector<std::string> RemoveStaleTemporaryFilesOf(const std::wstring& folder,
     ::closedir(dir);
     return removed;
 }
+
+#endif
 
 }  // namespace Kelm

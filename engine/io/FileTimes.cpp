@@ -1,6 +1,11 @@
 #include "engine/io/FileTimes.h"
 
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 #include <cstdio>
 
@@ -17,11 +22,20 @@ uint64_t FileTimeFromUnix(int64_t seconds, int64_t nanoseconds) {
 uint64_t GetRealFileTime(const std::string& name) {
     FILE* file = OpenRealFile(name, "rb");
     if (!file) return 0;
+#ifdef _WIN32
+    // Windows keeps the FILETIME itself: 100 ns ticks since 1601.
+    FILETIME written;
+    const bool known =
+        ::GetFileTime(reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file))), nullptr, nullptr, &written) != 0;
+    std::fclose(file);
+    return known ? (static_cast<uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime : 0;
+#else
     struct stat info;
     const bool known = fstat(fileno(file), &info) == 0;
     std::fclose(file);
     if (!known || info.st_mtim.tv_sec < 0) return 0;
     return FileTimeFromUnix(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
+#endif
 }
 
 }  // namespace Kelm

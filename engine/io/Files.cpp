@@ -1,7 +1,14 @@
 #include "engine/io/Files.h"
 
+#ifdef _WIN32
+#include <direct.h>
+#include <io.h>
+#include <windows.h>
+#endif
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -18,7 +25,9 @@ namespace Kelm {
 
 namespace {
 
+#ifndef _WIN32
 std::string ToNative(const std::wstring& path) { return WideToUtf8(path); }
+#endif
 
 std::mutex& UserDataMutex() {
     static std::mutex m;
@@ -30,6 +39,7 @@ std::wstring& UserDataFolderStore() {
     return folder;
 }
 
+#ifndef _WIN32
 // Absolute values only: a relative XDG value must be ignored.
 bool AbsoluteEnv(const char* name, std::string& out) {
     const char* v = std::getenv(name);
@@ -37,29 +47,61 @@ bool AbsoluteEnv(const char* name, std::string& out) {
     out = v;
     return true;
 }
+#endif
 
 }  // namespace
 
 std::wstring GetWorkingDirectory() {
     std::error_code ec;
     const std::filesystem::path p = std::filesystem::current_path(ec);
+#ifdef _WIN32
+    return ec ? std::wstring() : p.wstring();
+#else
     return ec ? std::wstring() : Utf8ToWide(p.string());
+#endif
 }
 
-bool ChangeDirectory(const std::wstring& path) { return ::chdir(ToNative(path).c_str()) == 0; }
+#ifdef _WIN32
+// Windows forms: wide strings are UTF-16 already, so names go to the wide calls.
+bool ChangeDirectory(const std::wstring& path) { return ::_wchdir(path.c_str()) == 0; }
 
-std::wstring GetFullPath(const std::wstring& path) { return MakeAbsolutePath(path, GetWorkingDirectory()); }
+bool MakeDirectory(const std::wstring& path) {
+    if (path.empty()) return false;
+    return ::_wmkdir(path.c_str()) == 0;
+}
+
+bool RemoveFile(const std::wstring& path) { return ::_wunlink(path.c_str()) == 0; }
+
+bool FileExistsWide(const std::wstring& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+int64_t OpenFileSize(FILE* file, bool* isFolder) {
+    if (isFolder) *isFolder = false;
+    if (!file) return -1;
+    struct _stat64 st;
+    if (::_fstat64(::_fileno(file), &st) != 0) return -1;
+    if (isFolder) *isFolder = (st.st_mode & _S_IFDIR) != 0;
+    return (st.st_mode & _S_IFREG) ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+std::wstring GetExecutableFilePath() {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = ::GetModuleFileNameW(nullptr, &buffer[0], static_cast<DWORD>(buffer.size()));
+        if (n == 0) return std::wstring();
+        if (n < buffer.size()) return buffer.substr(0, n);
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+#else
+bool ChangeDirectory(const std::wstring& path) { return ::chdir(ToNative(path).c_str()) == 0; }
 
 bool MakeDirectory(const std::wstring& path) {
     if (path.empty()) return false;
     return ::mkdir(ToNative(path).c_str(), 0700) == 0;
-}
-
-void MakeDirectories(const std::wstring& path) {
-    for (size_t i = 0; i < path.size(); ++i) {
-        if ((path[i] == L'/' || path[i] == L'\\') && i > 0) MakeDirectory(path.substr(0, i));
-    }
-    MakeDirectory(path);
 }
 
 bool RemoveFile(const std::wstring& path) { return ::unlink(ToNative(path).c_str()) == 0; }
@@ -92,20 +134,36 @@ std::wstring GetExecutableFilePath() {
     return ec ? std::wstring() : Utf8ToWide(p.string());
 }
 
+#endif
+
+std::wstring GetFullPath(const std::wstring& path) { return MakeAbsolutePath(path, GetWorkingDirectory()); }
+
+void MakeDirectories(const std::wstring& path) {
+    for (size_t i = 0; i < path.size(); ++i) {
+        if ((path[i] == L'/' || path[i] == L'\\') && i > 0) MakeDirectory(path.substr(0, i));
+    }
+    MakeDirectory(path);
+}
+
 std::wstring GetExecutableName() { return GetFileNameWide(GetExecutableFilePath(), true); }
 
 std::wstring GetExecutableFolder() { return GetDirectoryWide(GetExecutableFilePath(), false); }
 
 std::wstring getAppDataFolder() {
+#ifdef _WIN32
+    const wchar_t* folder = ::_wgetenv(L"APPDATA");
+    return folder && *folder ? RemoveTrailingSeparatorWide(folder) : std::wstring();
+#else
     std::string folder;
     if (AbsoluteEnv("XDG_DATA_HOME", folder)) return RemoveTrailingSeparatorWide(Utf8ToWide(folder));
     if (AbsoluteEnv("HOME", folder)) return RemoveTrailingSeparatorWide(Utf8ToWide(folder)) + L"/.local/share";
     return std::wstring();
+#endif
 }
 
 FILE* FOpenWide(const std::wstring& path, const std::wstring& mode) {
     if (path.empty()) return nullptr;
-    return OpenRealFile(ToNative(GetFullPath(path)), NarrowString(mode));
+    return OpenRealFile(WideToUtf8(GetFullPath(path)), NarrowString(mode));
 }
 
 FILE* FOpen(const std::string& path, const std::string& mode) {

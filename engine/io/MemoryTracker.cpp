@@ -50,9 +50,15 @@ void MemoryTracker::WriteMemoryLeakReport() {
     if (!file) return;
     const std::time_t now = std::time(nullptr);
     std::tm local{};
-    localtime_r(&now, &local);
     char stamp[64];
+#ifdef _WIN32
+    // Windows' strftime has no %e; its asctime_s writes the same form.
+    localtime_s(&local, &now);
+    if (asctime_s(stamp, sizeof stamp, &local) != 0) stamp[0] = '\0';
+#else
+    localtime_r(&now, &local);
     std::strftime(stamp, sizeof stamp, "%a %b %e %H:%M:%S %Y\n", &local);  // asctime's form
+#endif
     const std::string header = FormatStringAnyLength("Memory Leak Report for %s", stamp);
     const std::string body = FormatReportBody();
     std::fputs(header.c_str(), file);

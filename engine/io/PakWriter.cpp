@@ -32,9 +32,13 @@ void PutLe32(std::string& out, uint32_t v) {
 
 // Modification time as the directory stores it: 100 ns steps since 1601-01-01 UTC.
 uint64_t FileTimeOf(const std::string& path) {
+#ifdef _WIN32
+    return GetRealFileTime(path);
+#else
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return 0;
     return FileTimeFromUnix(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+#endif
 }
 
 bool WriteScrambled(FILE* out, std::string bytes) {

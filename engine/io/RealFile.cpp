@@ -1,7 +1,11 @@
 #include "engine/io/RealFile.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dirent.h>
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +18,41 @@
 #include "engine/core/TextUtils.h"
 
 namespace Kelm {
+
+#ifdef _WIN32
+// Windows names ignore case already, and text reads drop the carriage return of
+// each line break themselves; names are UTF-8 here and UTF-16 for the system.
+namespace {
+
+bool Exists(const std::string& path) { return ::GetFileAttributesW(Utf8ToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string Slashes(const std::string& path) {
+    std::string r(path);
+    std::replace(r.begin(), r.end(), '\\', '/');
+    return r;
+}
+
+}  // namespace
+
+std::string ResolveRealPath(const std::string& path, bool allowMissingLast) {
+    const std::string p = Slashes(path);
+    if (p.empty()) return std::string();
+    if (Exists(p)) return p;
+    if (!allowMissingLast) return std::string();
+    const size_t slash = p.find_last_of('/');
+    return slash == std::string::npos || slash == 0 || Exists(p.substr(0, slash)) ? p : std::string();
+}
+
+FILE* OpenRealFile(const std::string& path, const std::string& mode) {
+    if (path.empty() || mode.empty()) return nullptr;
+    std::string cleanMode;
+    for (char c : mode) {
+        if (c != 't') cleanMode += c;
+    }
+    return ::_wfopen(Utf8ToWide(Slashes(path)).c_str(), Utf8ToWide(cleanMode).c_str());
+}
+
+#else
 
 namespace {
 
@@ -209,5 +248,7 @@ FILE* OpenRealFile(const std::string& path, const std::string& mode) {
     if (file && textRead) file = WrapWithoutCarriageReturns(file);
     return file;
 }
+
+#endif
 
 }  // namespace Kelm

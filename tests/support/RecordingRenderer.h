@@ -84,7 +84,22 @@ public:
 }  // namespace test
 }  // namespace Kelm
 
+#ifdef _WIN32
+// The Windows build has no application shell: the tests install the service
+// registry that the shell's System is, with the same fields.
+#include "engine/core/Services.h"
+
+namespace Kelm {
+class System : public ServiceRegistry {
+public:
+    System() = default;
+    static System* Instance() { return static_cast<System*>(Current()); }
+    static void SetInstance(System* system) { Install(system); }
+};
+}  // namespace Kelm
+#else
 #include "engine/shell/System.h"
+#endif
 
 namespace Kelm {
 namespace test {

@@ -13,27 +13,6 @@
 
 namespace Kelm {
 
-namespace {
-
-const int kPlaceholderSide = 32;
-
-int NextPowerOfTwo(int v) {
-    int p = 1;
-    while (p < v && p < (1 << 30)) p <<= 1;
-    return p;
-}
-
-// A one-pixel checkerboard of two opaque colours (red and blue in either byte order).
-std::vector<uint32_t> Placeholder() {
-    std::vector<uint32_t> pixels(kPlaceholderSide * kPlaceholderSide);
-    for (int i = 0; i < kPlaceholderSide; ++i)
-        for (int j = 0; j < kPlaceholderSide; ++j)
-            pixels[i * kPlaceholderSide + j] = (i + j) % 2 ? 0xFF0000FFu : 0xFFFF0000u;
-    return pixels;
-}
-
-}  // namespace
-
 // ---- Life ----
 
 GlImage::GlImage(const boost::weak_ptr<GlRenderer>& renderer) : mRenderer(renderer) {}
@@ -92,7 +71,7 @@ bool GlImage::LoadFiles(const std::string& colorFile, const std::string& alphaFi
     int w = 0, h = 0;
     bool result = LoadImageWithAlpha(colorFile, alphaFile, pixels, w, h, true);
     if (!result) {
-        pixels = Placeholder();
+        pixels = MakePlaceholderPixels();
         w = h = kPlaceholderSide;
     }
 

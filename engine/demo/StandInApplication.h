@@ -73,5 +73,5 @@ private:
     Kelm::LocationNotebook mNotebook;
 };
 
-// The game's application factory.
-void CreateApplication(boost::shared_ptr<Kelm::KelmAppBase>& out);
+// The showcase's application factory.
+void CreateDemoApplication(boost::shared_ptr<Kelm::KelmAppBase>& out);

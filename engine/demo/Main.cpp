@@ -5,6 +5,6 @@
 int main(int argc, char** argv) {
     const std::string commandLine = Kelm::JoinProgramArguments(argc, argv);
     const char* const arguments[] = {commandLine.c_str()};
-    Kelm::System::SetApplicationFactory(&CreateApplication);
+    Kelm::System::SetApplicationFactory(&CreateDemoApplication);
     return Kelm::RunSystemMain(1, arguments, 1);
 }

@@ -106,4 +106,4 @@ void StandInApplication::OnResourcesLoaded() {
         loading->SetLoadingDone();
 }
 
-void CreateApplication(boost::shared_ptr<KelmAppBase>& out) { out.reset(new StandInApplication); }
+void CreateDemoApplication(boost::shared_ptr<KelmAppBase>& out) { out.reset(new StandInApplication); }

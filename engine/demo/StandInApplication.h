@@ -69,5 +69,5 @@ private:
     boost::shared_ptr<Kelm::cResInstance> mInitGroup;
 };
 
-// The game's application factory.
-void CreateApplication(boost::shared_ptr<Kelm::KelmAppBase>& out);
+// The showcase's application factory.
+void CreateDemoApplication(boost::shared_ptr<Kelm::KelmAppBase>& out);

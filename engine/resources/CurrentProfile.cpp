@@ -64,12 +64,28 @@ bool CreateAndSelectProfile(const std::wstring& name) {
     return LoadAndSelectProfile(name);
 }
 
+namespace {
+
+// The current profile of exactly that name goes, without telling anyone.
+void DropCurrentProfileNamed(const std::wstring& name) {
+    boost::shared_ptr<PlayerProfile>& current = CurrentProfile();
+    if (current && current->m_Name == name) current.reset();
+}
+
+}  // namespace
+
 bool DeletePlayerProfile(const std::wstring& name) {
     const boost::shared_ptr<ProfileManager> manager = GetProfileManager();
     const bool deleted = manager && manager->DeleteProfile(name, kLocationFileSuffix);
-    boost::shared_ptr<PlayerProfile>& current = CurrentProfile();
-    if (current && current->m_Name == name) current.reset();
+    DropCurrentProfileNamed(name);
     return deleted;
+}
+
+bool SetPlayerProfileAside(const std::wstring& name) {
+    const boost::shared_ptr<ProfileManager> manager = GetProfileManager();
+    const bool kept = manager && manager->SetProfileAside(name, kLocationFileSuffix);
+    DropCurrentProfileNamed(name);
+    return kept;
 }
 
 void ReleaseGamesBaseGlobals() {

@@ -46,6 +46,10 @@ bool CreateAndSelectProfile(const std::wstring& name);
 // is dropped without telling anyone and without saving. The result is the
 // deletion's.
 bool DeletePlayerProfile(const std::wstring& name);
+// Keeps the stored profile of that name and its companion file aside instead of
+// deleting them (ProfileManager::SetProfileAside); a current profile of exactly
+// that name is dropped as by DeletePlayerProfile.
+bool SetPlayerProfileAside(const std::wstring& name);
 
 // Remembers the current profile and writes the settings (even when the rest
 // fails), copies the live volumes and cursor choice into the current profile and

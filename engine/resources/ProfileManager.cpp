@@ -447,24 +447,43 @@ bool ProfileManager::DeleteProfile(const std::wstring& name, const std::string& 
     } else {
         // A file that does not read may still hold a player's progress that a
         // later version or a person can recover: it leaves the list, never the disk.
-        std::string keptFile, keptCompanion;
-        const bool kept = KeepAside(file, keptFile);
-        KeepAside(companion, keptCompanion);
-        if (kept)
-            std::cerr << "ProfileManager: the profile \"" << file << "\" cannot be read (" << why
-                      << "); kept as \"" << keptFile << "\" instead of deleting it"
-                      << (keptCompanion.empty() ? "" : ", with its companion") << "\n";
-        else
-            std::cerr << "ProfileManager: the profile \"" << file
-                      << "\" cannot be read and could not be kept aside; left in place\n";
+        KeepProfileAside(file, companion, "cannot be read (" + why + ")");
     }
     ScanProfiles();
     return true;
 }
 
+bool ProfileManager::SetProfileAside(const std::wstring& name, const std::string& companionSuffix) {
+    ProfileEntry entry;
+    if (!FindProfile(name, entry)) return false;
+    const bool kept = KeepProfileAside(ProfileXmlFileName(entry.mIndex), ProfileFileName(entry.mIndex) + companionSuffix,
+                                       "did not load");
+    ScanProfiles();
+    return kept;
+}
+
+bool ProfileManager::KeepProfileAside(const std::string& file, const std::string& companion,
+                                      const std::string& why) const {
+    std::string keptFile, keptCompanion;
+    const bool kept = KeepAside(file, keptFile);
+    KeepAside(companion, keptCompanion);
+    if (kept)
+        std::cerr << "ProfileManager: the profile \"" << file << "\" " << why << "; kept as \"" << keptFile
+                  << "\" instead of deleting it" << (keptCompanion.empty() ? "" : ", with its companion") << "\n";
+    else
+        std::cerr << "ProfileManager: the profile \"" << file << "\" " << why
+                  << " and could not be kept aside; left in place\n";
+    return kept;
+}
+
 void ProfileManager::StoreCurrentProfilePath() {
     const boost::shared_ptr<PlayerProfile> current = GetCurrentPlayerProfile();
     if (current) SetString(kCurrentProfilePathKey, current->msFilePath);
+}
+
+void ProfileManager::ClearCurrentProfilePath() {
+    SetString(kCurrentProfilePathKey, std::string());
+    SaveConfiguration();
 }
 
 bool ProfileManager::LoadCurrentProfilePath(std::wstring& out) {

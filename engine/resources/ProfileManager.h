@@ -86,12 +86,20 @@ public:
     // aside as "<file>.unreadable" (one stderr line); the result and the list are
     // the same as for a deletion.
     bool DeleteProfile(const std::wstring& name, const std::string& companionSuffix);
+    // Keeps the listed profile of that name and its companion aside as
+    // "<file>.unreadable" (never replacing an earlier one), whether or not the file
+    // reads: the game's list sets aside every profile that failed to load, a newer
+    // one included. Then lists again. False when the name is not listed or the
+    // file could not be moved.
+    bool SetProfileAside(const std::wstring& name, const std::string& companionSuffix);
 
     // Remembers the current player profile's file under "CurrentProfilePath".
     void StoreCurrentProfilePath();
     // The display name stored in the remembered profile file; false when nothing is
     // remembered or the file cannot be read.
     bool LoadCurrentProfilePath(std::wstring& out);
+    // Forgets the remembered profile file and writes the settings.
+    void ClearCurrentProfilePath();
 
     // The display name in a profile file (name with extension). A file whose
     // archive header cannot be read gives its own file name (it stays listed, and
@@ -119,6 +127,8 @@ private:
     // Renames the file to "<file>.unreadable" (numbered when that is taken); false
     // when it does not exist or cannot be renamed. Says nothing.
     bool KeepAside(const std::string& file, std::string& to) const;
+    // A profile file and its companion aside, with the stderr line naming why.
+    bool KeepProfileAside(const std::string& file, const std::string& companion, const std::string& why) const;
     // LoadProfile without the report: why is empty for a missing file.
     bool ReadProfileFile(boost::shared_ptr<PlayerProfile>& out, const std::string& name, std::string& why);
     // Removes the temporary files that a save killed half-way leaves beside our files.

@@ -59,6 +59,12 @@ public:
     void SetHasBaseColor(bool on) { mHasBaseColor = on; }
     void SetReversed(bool on) { mReversed = on; }
 
+    // More than one cel (row or column): the image can animate.
+    bool IsAnimated() const { return mColumns > 1 || mRows > 1; }
+    short GetColumns() const { return mColumns; }
+    short GetRows() const { return mRows; }
+    const Color& GetTint() const { return mColors.tint; }
+    int GetDrawMode() const { return mDrawMode; }
     bool IsAnimating() const { return mAnimating; }
     bool IsPaused() const { return mPaused; }
     bool IsVisible() const { return mVisible; }

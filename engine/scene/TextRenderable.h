@@ -63,6 +63,7 @@ public:
     float GetAnchorY() const { return mAnchorY; }
     float GetBlockHeight() const { return mBlockHeight; }
     const Color& GetDrawnColor() const { return mColors.drawn; }
+    const Color& GetTint() const { return mColors.tint; }
     // Kept only for the saved form.
     bool GetReservedFlag() const { return mReserved; }
     float GetReservedValue() const { return mReservedValue; }

@@ -1,6 +1,6 @@
-#include "engine/demo/StandInApplication.h"
 #include "engine/platform/sdl/ProgramArguments.h"
 #include "engine/platform/sdl/SdlSystem.h"
+#include "game/app/GameApplication.h"
 
 int main(int argc, char** argv) {
     const std::string commandLine = Kelm::JoinProgramArguments(argc, argv);

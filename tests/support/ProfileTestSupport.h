@@ -14,6 +14,7 @@
 
 #include "engine/resources/CurrentProfile.h"
 #include "engine/io/Files.h"
+#include "engine/resources/PlayerProfile.h"
 #include "engine/resources/ProfileManager.h"
 #include "engine/shell/System.h"
 #include "engine/core/TextUtils.h"
@@ -70,6 +71,21 @@ public:
         for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
+    }
+
+    // The bytes of a profile of that name whose name reads but whose body does
+    // not (one field's value replaced).
+    std::string DamagedProfile(const std::wstring& name) const {
+        boost::shared_ptr<PlayerProfile> p(new PlayerProfile());
+        p->m_Name = name;
+        EXPECT_TRUE(manager->WriteProfile(p, "scratch"));
+        std::string bytes = Read("scratch.xml");
+        fs::remove(Path("scratch.xml"));
+        const size_t at = bytes.find("<mfSoundVolume>");
+        const size_t end = bytes.find("</mfSoundVolume>");
+        EXPECT_NE(at, std::string::npos);
+        if (at != std::string::npos && end != std::string::npos) bytes.replace(at + 15, end - at - 15, "loud");
+        return bytes;
     }
 
     fs::path folder;

@@ -4,6 +4,7 @@
 // committed; run it again only to change them:
 //
 //   build/bin/demoart data
+//   build/bin/demoart dataQX --quister   (title 1: the same pictures in its own colours)
 //
 // Sections: raster and PNG output; the bitmap font; the atlas set; the plain
 // images; main.
@@ -21,6 +22,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Title 1's look: red and blue trade places in every picture written, so the
+// white font and the black-and-white cursors stay as they are.
+bool gQuisterLook = false;
 
 // ---- Raster and PNG output ----
 
@@ -69,8 +74,11 @@ public:
         image.width = static_cast<png_uint_32>(mWidth);
         image.height = static_cast<png_uint_32>(mHeight);
         image.format = PNG_FORMAT_RGBA;
+        std::vector<Rgba> pixels = mPixels;
+        if (gQuisterLook)
+            for (Rgba& p : pixels) std::swap(p.r, p.b);
         const bool ok =
-            png_image_write_to_file(&image, path.string().c_str(), 0, mPixels.data(), mWidth * 4, nullptr) != 0;
+            png_image_write_to_file(&image, path.string().c_str(), 0, pixels.data(), mWidth * 4, nullptr) != 0;
         if (!ok) std::fprintf(stderr, "demoart: cannot write %s: %s\n", path.string().c_str(), image.message);
         return ok;
     }
@@ -351,6 +359,15 @@ bool WriteImages(const fs::path& data) {
     }
     ok = cursor.WritePng(data / "images" / "common" / "Cursor.png") && ok;
 
+    // The hand cursor: a finger pointing up with its tip at (14, 0) over a palm,
+    // white with a black edge.
+    Raster hand(32, 32);
+    hand.Fill(11, 0, 7, 16, Rgba{0, 0, 0, 255});
+    hand.Fill(12, 1, 5, 15, Rgba{255, 255, 255, 255});
+    hand.Fill(7, 12, 19, 18, Rgba{0, 0, 0, 255});
+    hand.Fill(8, 13, 17, 16, Rgba{255, 255, 255, 255});
+    ok = hand.WritePng(data / "images" / "common" / "HandCursor.png") && ok;
+
     // The loading spinner: four cels of a dot going round.
     Raster spinner(128, 32);
     for (int cel = 0; cel < 4; ++cel)
@@ -415,11 +432,14 @@ bool WriteLayoutImages(const fs::path& data) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 || std::string(argv[1]) == "--help") {
-        std::fprintf(stderr, "usage: demoart <data folder>\n"
-                             "Draws the demo pictures, the bitmap font and the title atlas set into the folder.\n");
+    const bool quister = argc == 3 && std::string(argv[2]) == "--quister";
+    if ((argc != 2 && !quister) || std::string(argv[1]) == "--help") {
+        std::fprintf(stderr, "usage: demoart <data folder> [--quister]\n"
+                             "Draws the demo pictures, the bitmap font and the title atlas set into the folder\n"
+                             "(with --quister in title 1's colours).\n");
         return argc == 2 ? 0 : 64;
     }
+    gQuisterLook = quister;
     const fs::path data(argv[1]);
     const bool ok = WriteFont(data) && WriteTitleAtlas(data) && WriteImages(data) && WriteLayoutImages(data);
     return ok ? 0 : 1;

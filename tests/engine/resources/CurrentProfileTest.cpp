@@ -126,20 +126,6 @@ TEST(CurrentProfile, SaveWithoutProfileManagerFails) {
     EXPECT_TRUE(env.Files().empty());
 }
 
-// Writes the bytes of a profile of that name, with one field's value replaced.
-std::string DamagedProfile(ProfileTestEnvironment& env, const std::wstring& name) {
-    boost::shared_ptr<PlayerProfile> p(new PlayerProfile());
-    p->m_Name = name;
-    EXPECT_TRUE(env.manager->WriteProfile(p, "scratch"));
-    std::string bytes = env.Read("scratch.xml");
-    fs::remove(env.Path("scratch.xml"));
-    const size_t at = bytes.find("<mfSoundVolume>");
-    const size_t end = bytes.find("</mfSoundVolume>");
-    EXPECT_NE(at, std::string::npos);
-    bytes.replace(at + 15, end - at - 15, "loud");
-    return bytes;
-}
-
 TEST(CurrentProfile, SelectAndCreateReadFromTheFiles) {
     ProfileTestEnvironment env;
     env.manager->LoadGlobalConfiguration();
@@ -171,7 +157,7 @@ TEST(CurrentProfile, SelectAndCreateReadFromTheFiles) {
     EXPECT_FALSE(LoadAndSelectProfile(L"Nobody"));
     // Two players of one name are refused: the second would never be reachable.
     EXPECT_FALSE(CreateAndSelectProfile(L"Bert"));
-    env.Write("Profile_02.xml", DamagedProfile(env, L"Bert"));
+    env.Write("Profile_02.xml", env.DamagedProfile(L"Bert"));
     EXPECT_FALSE(LoadAndSelectProfile(L"Bert"));
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(GetCurrentPlayerProfile(), before);
@@ -271,7 +257,7 @@ TEST(CurrentProfile, StartUpPassKeepsDamagedProfilesAndTheirCompanions) {
     ASSERT_TRUE(CreateAndSelectProfile(L"Anna"));
     SetCurrentPlayerProfile(boost::shared_ptr<PlayerProfile>());
     const std::string garbage = "\x01\x02 not a profile at all";
-    const std::string damaged = DamagedProfile(env, L"Bert");
+    const std::string damaged = env.DamagedProfile(L"Bert");
     env.Write("Profile_02.xml", garbage);
     env.Write("Profile_02.locsave", "garbage's notebook");
     env.Write("Profile_03.xml", damaged);
@@ -334,6 +320,29 @@ TEST(CurrentProfile, ReleaseDropsTheProfileSilently) {
     // The hooks went with it: the application is gone by now.
     SetCurrentPlayerProfile(p);
     EXPECT_TRUE(app.applied.empty());
+}
+
+
+// The game sets aside every profile that failed to load, even one whose file
+// reads (a newer one, a name that does not match): bytes and companion survive,
+// and an earlier file kept aside is never replaced.
+TEST(CurrentProfile, SetAsideKeepsEvenAReadableProfileAndNeverOverwrites) {
+    ProfileTestEnvironment env;
+    ASSERT_TRUE(env.manager->CreateProfile(L"Ann"));
+    boost::shared_ptr<PlayerProfile> ann;
+    ASSERT_TRUE(env.manager->LoadProfileByName(ann, L"Ann"));
+    SetCurrentPlayerProfile(ann);
+    const std::string bytes = env.Read("Profile_01.xml");
+    env.Write("Profile_01.locsave", "notebook");
+    env.Write("Profile_01.xml.unreadable", "earlier");
+
+    EXPECT_TRUE(SetPlayerProfileAside(L"Ann"));
+    EXPECT_FALSE(GetCurrentPlayerProfile());
+    EXPECT_EQ(env.manager->GetProfileCount(), 0);
+    EXPECT_EQ(env.Read("Profile_01.xml.unreadable"), "earlier");
+    EXPECT_EQ(env.Read("Profile_01.xml.unreadable.2"), bytes);
+    EXPECT_EQ(env.Read("Profile_01.locsave.unreadable"), "notebook");
+    EXPECT_FALSE(SetPlayerProfileAside(L"Ann"));  // no longer listed
 }
 
 }  // namespace

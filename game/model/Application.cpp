@@ -1,0 +1,326 @@
+#include "game/model/Application.h"
+
+#include <iostream>
+
+#include "engine/core/OSServices.h"
+#include "engine/core/Services.h"
+#include "engine/core/TextUtils.h"
+#include "engine/io/PakInterface.h"
+#include "engine/resources/CurrentProfile.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/scene/Command.h"
+#include "engine/sound/MusicInterface.h"
+#include "engine/widgets/ICursorManager.h"
+#include "engine/widgets/Widget.h"
+#include "game/model/GameProfile.h"
+#include "game/model/GameTitle.h"
+#include "game/model/ProfileManager.h"
+#include "game/model/TrophyManager.h"
+
+using namespace Kelm;
+
+namespace {
+
+const char* const kGameIni = "./game.ini";
+const char* const kCorruptedText = "Game data files were corrupted. Please reinstall the game.";
+const char* const kLauncherCaption = "Game Launcher";
+
+TApplication::PlatformHooks& Hooks() {
+    static TApplication::PlatformHooks hooks;
+    return hooks;
+}
+
+// The copy beside the executable wins over the one in the data.
+std::string LocalOrData(const std::string& name) {
+    const std::string local = "./" + name;
+    return PakFileExists(local.c_str()) ? local : "properties/localized/" + name;
+}
+
+// The cutscene file's path when it opens through the file layer, else empty.
+std::string ExistingFile(const std::string& path) {
+    PakFileHandle* file = PakFOpen(path.c_str(), "r");
+    if (file == nullptr) return std::string();
+    PakFClose(file);
+    return path;
+}
+
+std::string CutscenePath(const char* format, int level, int stage) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, format, level, stage);
+    return buffer;
+}
+
+}  // namespace
+
+void TApplication::SetPlatformHooks(const PlatformHooks& hooks) { Hooks() = hooks; }
+
+TApplication::TApplication() = default;
+TApplication::~TApplication() = default;
+
+// ---- Making it ----
+
+boost::shared_ptr<TApplication> TApplication::Create() {
+    boost::shared_ptr<TApplication> app(new TApplication);
+    if (!app->Init(app)) app.reset();
+    return app;
+}
+
+bool TApplication::Init(const boost::shared_ptr<TApplication>& self) {
+    mSelf = self;
+    mGameMode = ReadGameMode();
+    if (mGameMode == -1) return false;
+    mProductName = GameModeTitle(mGameMode);
+    mCompanyName = "Velkor Strand";
+    mLogicalWidth = 1024;
+    mLogicalHeight = 768;
+    mCurrentLevel = 0;
+    mCurrentStage = 0;
+    mbKeepLevelSelection = false;
+    mbEndlessMode = false;
+    mbFirstLoad = false;
+    mbCutscenePlayed = false;
+    mbLoadingScreenUp = false;
+    mbNewGameStarted = false;
+    mStartTime = GetMilliseconds();
+    return true;
+}
+
+// ---- The title ----
+
+int TApplication::ReadGameMode() {
+    std::string text;
+    const int mode = ReadTextFile(text, kGameIni) ? ParseGameModeTitle(text) : -1;
+    if (mode == -1) {
+        // The platform's box also writes the text to stderr.
+        if (Hooks().showError) Hooks().showError(kCorruptedText, kLauncherCaption);
+        else std::cerr << kLauncherCaption << ": " << kCorruptedText << "\n";
+        Quit();
+    }
+    return mode;
+}
+
+std::string TApplication::GetProductName() {
+    if (mGameMode == kTitleQuister) return "QX";
+    return GameModeTitle(kTitleMorvane);
+}
+
+std::string TApplication::GetDataFolderName() { return mGameMode == kTitleQuister ? "dataQX" : "data"; }
+
+int TApplication::GetIconId() {
+    if (mGameMode == kTitleMorvane) return 102;
+    if (mGameMode == kTitleQuister) return 103;
+    return 101;
+}
+
+// ---- Managers ----
+
+boost::shared_ptr<TGameProfile> TApplication::GetCurrentGameProfile() const {
+    const boost::shared_ptr<TProfile> profile = mProfileManager ? mProfileManager->GetCurrentProfile() : nullptr;
+    return profile ? profile->GetGameProfile() : boost::shared_ptr<TGameProfile>();
+}
+
+void TApplication::SetExpertMode(bool expert) {
+    if (const boost::shared_ptr<TGameProfile> profile = GetCurrentGameProfile()) profile->SetExpertMode(expert);
+}
+
+bool TApplication::IsExpertMode() const {
+    const boost::shared_ptr<TGameProfile> profile = GetCurrentGameProfile();
+    return profile && profile->IsExpertMode();
+}
+
+void TApplication::SetScreenVisible(bool visible, const boost::shared_ptr<Widget>& screen) {
+    ScreenList& screens = GetScreens();
+    for (auto it = screens.rbegin(); it != screens.rend(); ++it) {
+        if (*it == screen) {
+            (*it)->SetVisible(visible);
+            return;
+        }
+    }
+}
+
+// ---- The engine's hooks ----
+
+void TApplication::Startup() {
+    CreateManagers();
+    KelmAppBase::Startup();
+    // The settings read in the engine's start-up hold the shared volumes; the
+    // selected player's own ones win, as when a player is chosen later.
+    ApplyProfileSettings(Kelm::GetCurrentPlayerProfile());
+}
+
+void TApplication::CreateManagers() {
+    const boost::shared_ptr<TApplication> self = GetSelf();
+    // Both titles make game profiles: every game Part expects the current
+    // profile to be one.
+    const TProfileManager::ProfileFactory profileFactory = &TGameProfile::Create;
+    TTrophyManager::FindTrophyIndexFn findTrophy;
+    TTrophyManager::CreateTrophyFn createTrophy;
+    if (mGameMode == kTitleQuister) {
+        findTrophy = [](const std::string&) { return int32_t(-1); };
+        createTrophy = [](lua_State*, const boost::shared_ptr<TApplication>&, const boost::shared_ptr<TTrophyInfo>&) {
+            return boost::shared_ptr<ITrophy>();
+        };
+    }
+    mCommandScheduler.reset(new TCommandManager);
+    // The menu manager joins here (made with self and the screen code -1; title 0
+    // then switches off its Escape handling of the main menu and the exit dialog).
+    mTrophyManager = TTrophyManager::Create(self, findTrophy, createTrophy);
+    mProfileManager = TProfileManager::Create(self, profileFactory);
+    mProfileManager->Load();
+}
+
+void TApplication::Shutdown() {
+    mMenuManager.reset();
+    mCommandScheduler.reset();
+    KelmAppBase::Shutdown();
+    if (mProfileManager) mProfileManager->CloseCurrentProfile();
+    mProfileManager.reset();
+    mTrophyManager.reset();
+}
+
+void TApplication::Quit() {
+    if (const boost::shared_ptr<MusicInterface> music = GetMusicInterface()) music->FadeOutAll(true);
+    KelmAppBase::Quit();
+}
+
+void TApplication::Update(float step) {
+    KelmAppBase::Update(step);
+    if (mCommandScheduler) mCommandScheduler->Update(step);
+    // The menu manager's update follows here.
+}
+
+void TApplication::OnDeactivated() {
+    KelmAppBase::OnDeactivated();
+    // The running game's focus-lost operation (IGame) joins here.
+}
+
+void TApplication::OnCloseRequested() {
+    if (mGameMode == kTitleQuister && mbLoadingScreenUp) return;
+    // Title 1 opens the exit dialog here once the menu manager exists.
+    Quit();
+}
+
+bool TApplication::LoadTextTables() {
+    const bool loaded = LoadProperties(LocalOrData("Text.xml"), true);
+    LoadProperties(LocalOrData("TextPlatformSpecific.xml"), false);
+    if (PakFileExists("./Url.xml")) LoadProperties("./Url.xml", false);
+    if (mGameMode == kTitleQuister) LoadProperties("properties/localized/TextCredits.xml", false);
+    return loaded;
+}
+
+void TApplication::LoadManifests() {
+    LoadResourceManifest("properties/ResourceManifest.xml");
+    LoadResourceManifest("properties/ResourceManifest_fonts.xml");
+    LoadResourceManifest("properties/ResourceManifest_platform_images.xml");
+}
+
+void TApplication::GetStartupGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) {
+    for (const char* name : {"Init", "TitleScreen"}) {
+        groups.push_back(name);
+        atlasSets.push_back(name);
+    }
+    atlasSets.insert(atlasSets.end(), mInterimScreens.atlasSets.begin(), mInterimScreens.atlasSets.end());
+}
+
+void TApplication::GetResourceGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) {
+    for (const char* name : {"Init", "TitleScreen", "CommonGame", "CommonGameBackgrounds",
+                             "CharacterAnimationHighQuality", "CharacterAnimation"}) {
+        groups.push_back(name);
+        atlasSets.push_back(name);
+    }
+}
+
+void TApplication::ShowFirstScreen() {
+    // The menu manager opens the intro (ID_INTRO) here once it exists.
+    if (mInterimScreens.createFirstScreen)
+        if (const boost::shared_ptr<Widget> screen = mInterimScreens.createFirstScreen()) PushScreen(screen, false);
+}
+
+void TApplication::SetCaption(std::wstring& title) { title = GetText("COMMON_TITLE"); }
+
+// ---- Loading ----
+
+boost::shared_ptr<Widget> TApplication::CreateLoadingScreen(bool firstLoad) {
+    return mInterimScreens.createLoadingScreen ? mInterimScreens.createLoadingScreen(firstLoad)
+                                               : boost::shared_ptr<Widget>();
+}
+
+bool TApplication::ShowLoadingScreen(int loadingTotal) {
+    const bool alreadyShown = IsLoadingScreenShown();
+    mbFirstLoad = IsFirstLoad();
+    if (!KelmAppBase::ShowLoadingScreen(loadingTotal)) return false;
+    mbLoadingScreenUp = true;
+    // The menu manager opens ID_LOADING on top here once it exists.
+    if (!alreadyShown) PushScreen(GetLoadingScreen(), false);
+    return true;
+}
+
+void TApplication::OnResourcesLoaded() {
+    if (mInterimScreens.loadingDone && GetLoadingScreen()) mInterimScreens.loadingDone(GetLoadingScreen());
+    mbLoadingScreenUp = false;
+    if (!mbFirstLoad) return;
+    if (const boost::shared_ptr<ICursorManager> cursors = GetCursorManager()) {
+        const boost::shared_ptr<ResourceManager> rm = GetResourceManager();
+        cursors->SetCursorImage(ICursorManager::kArrowCursor, rm ? rm->GetImagePtr("IMAGE_GAME_CURSOR") : nullptr);
+        cursors->SetCursorImage(ICursorManager::kHandCursor, rm ? rm->GetImagePtr("IMAGE_HAND_CURSOR") : nullptr);
+        cursors->SetCursor(cursors->GetCursor());
+    }
+    if (const boost::shared_ptr<MusicInterface> music = GetMusicInterface()) {
+        music->LoadMusicList("properties\\MusicSetList.xml");
+        music->PlayMusicSet("Menu");
+    }
+}
+
+// ---- Cutscenes, links and the rate prompt ----
+
+std::string TApplication::GetMoreGamesUrl() { return NarrowString(GetText("URL_MORE_GAMES")); }
+std::string TApplication::GetExtrasUrl() { return NarrowString(GetText("URL_EXTRAS")); }
+std::string TApplication::GetRateUrl() { return NarrowString(GetText("URL_RATE_MY_APP")); }
+
+uint32_t TApplication::GetMilliseconds() {
+    const boost::shared_ptr<OSServices> services = GetOSServices();
+    return services ? services->GetMilliseconds() : 0;
+}
+
+float TApplication::GetSecondsSinceStart() {
+    const uint32_t elapsed = GetMilliseconds() - mStartTime;
+    return static_cast<float>(elapsed) / 1000.0f;
+}
+
+void TApplication::ShowRatePrompt() {
+    const boost::shared_ptr<TGameProfile> profile = GetCurrentGameProfile();
+    if (!profile) return;
+    const int stage = profile->GetRateMyAppStage();
+    bool prompt = false;
+    if (stage == 0) prompt = mCurrentStage > 6 || mCurrentLevel > 0;
+    else if (stage == 1)
+        prompt = static_cast<float>(profile->GetPlayingTime() - profile->GetRateMyAppTimeStamp()) > 1200.0f;
+    if (!prompt) return;
+    profile->SetRateMyAppStage(stage + 1);
+    profile->SetRateMyAppTimeStamp(static_cast<float>(profile->GetPlayingTime()));
+    const boost::weak_ptr<TApplication> weakSelf = mSelf;
+    if (const boost::shared_ptr<OSServices> services = GetOSServices())
+        services->AskUser(NarrowString(GetText("RATE_TITLE")), NarrowString(GetText("RATE_MESSAGE")),
+                          NarrowString(GetText("RATE_OK")), NarrowString(GetText("RATE_CANCEL")), [weakSelf]() {
+                              if (const boost::shared_ptr<TApplication> app = weakSelf.lock()) app->RateNow();
+                          });
+}
+
+void TApplication::RateNow() {
+    const boost::shared_ptr<TGameProfile> profile = GetCurrentGameProfile();
+    if (!profile) return;
+    profile->SetRateMyAppStage(2);
+    mProfileManager->SaveCurrentProfile();
+    if (Hooks().openUrl) Hooks().openUrl(GetRateUrl());
+}
+
+std::string TApplication::GetLevelCutscenePath() {
+    if (!GetCurrentGameProfile() || mbCutscenePlayed || mbEndlessMode) return std::string();
+    return ExistingFile(CutscenePath("properties\\cutscene\\Cutscene_%02d_%02d.xml", mCurrentLevel, mCurrentStage));
+}
+
+std::string TApplication::GetPostCutscenePath() {
+    if (mbCutscenePlayed || mbEndlessMode) return std::string();
+    return ExistingFile(
+        CutscenePath("properties\\cutscene\\PostCutscene_%02d_%02d.xml", mCurrentLevel, mCurrentStage));
+}

@@ -1,0 +1,173 @@
+#pragma once
+// The game's application. One executable serves two titles; "./game.ini" picks
+// the one this run presents (GameTitle.h). The application owns the game's
+// long-lived managers (menus, profiles, trophies, its command scheduler), carries
+// the values of the current run that menus and game screens hand to each other,
+// and answers the engine's hooks.
+//
+// Sections: making it; the title; managers; the current run; the engine's
+// hooks; loading; cutscenes, links and the rate prompt.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
+
+#include "engine/shell/KelmAppBase.h"
+
+class IGame;
+class TGameProfile;
+class TMenuManager;
+class TProfileManager;
+class TTrophyManager;
+
+namespace Kelm {
+class TCommandManager;
+class Widget;
+}  // namespace Kelm
+
+class TApplication : public Kelm::KelmAppBase {
+public:
+    // What the platform does for the application; game/app installs the SDL forms
+    // before the application is made. An empty hook is skipped.
+    struct PlatformHooks {
+        // A message box with the caption and the error icon that also writes the
+        // text to stderr (without the hook only stderr has it).
+        boost::function<void(const std::string& text, const std::string& caption)> showError;
+        // Opens a web address (only http and https ever open).
+        boost::function<bool(const std::string& url)> openUrl;
+    };
+    static void SetPlatformHooks(const PlatformHooks& hooks);
+
+    // Until the menu manager opens the game's own intro and loading screens, the
+    // one who makes the application hands in the screens to show instead.
+    struct InterimScreens {
+        boost::function<boost::shared_ptr<Kelm::Widget>()> createFirstScreen;
+        boost::function<boost::shared_ptr<Kelm::Widget>(bool firstLoad)> createLoadingScreen;
+        // Tells the loading screen on top that the batch is done; it leaves on its own.
+        boost::function<void(const boost::shared_ptr<Kelm::Widget>& loadingScreen)> loadingDone;
+        // Atlas sets those screens need besides the game's start-up ones.
+        std::vector<std::string> atlasSets;
+    };
+    void SetInterimScreens(const InterimScreens& screens) { mInterimScreens = screens; }
+
+    // ---- Making it ----
+
+    // The application for the title that "./game.ini" names; empty (after the
+    // error box) when it names none.
+    static boost::shared_ptr<TApplication> Create();
+    bool Init(const boost::shared_ptr<TApplication>& self);
+    ~TApplication() override;
+
+    // ---- The title ----
+
+    // The title index from "./game.ini": 0 or 1; -1 after the error box and a quit.
+    int ReadGameMode();
+    std::string GetProductName() override;
+    std::string GetShortName() override { return "Morvane"; }
+    std::string GetFolderPrefix() override { return GetShortName(); }
+    std::string GetDataFolderName() override;
+    int GetIconId() override;
+    bool AllowsScreenSaver() override { return true; }
+
+    // ---- Managers ----
+
+    boost::shared_ptr<TApplication> GetSelf() const { return mSelf.lock(); }
+    boost::shared_ptr<TMenuManager> GetMenuManager() const { return mMenuManager; }
+    boost::shared_ptr<TProfileManager> GetProfileManager() const { return mProfileManager; }
+    boost::shared_ptr<TTrophyManager> GetTrophyManager() const { return mTrophyManager; }
+    // The game's command scheduler (not the engine's own command manager).
+    boost::shared_ptr<Kelm::TCommandManager> GetCommandManager() const { return mCommandScheduler; }
+    void SetCurrentGame(const boost::shared_ptr<IGame>& game) { mCurrentGame = game; }
+    boost::shared_ptr<IGame> GetCurrentGame() const { return mCurrentGame.lock(); }
+
+    // The current game profile; empty without a profile manager or a current profile.
+    boost::shared_ptr<TGameProfile> GetCurrentGameProfile() const;
+    void SetExpertMode(bool expert);
+    bool IsExpertMode() const;
+    // Shows or hides a top-level screen of the application; nothing for another widget.
+    void SetScreenVisible(bool visible, const boost::shared_ptr<Kelm::Widget>& screen);
+
+    // ---- The current run (menus and game screens hand these to each other) ----
+
+    int mGameMode = -1;
+    int mCurrentLevel = 0;
+    int mCurrentStage = 0;
+    bool mbKeepLevelSelection = false;  // the level-end panel asks level selection to keep its choice
+    bool mbEndlessMode = false;
+    int mNextScreen = 0;  // the screen the menu manager opens after a pre-level cutscene
+    bool mbFirstLoad = false;
+    bool mbCutscenePlayed = false;  // also the retry flag: no pre-level cutscene while set
+    bool mbLoadingScreenUp = false;
+    bool mbNewGameStarted = false;
+
+    // ---- The engine's hooks ----
+
+    void Startup() override;
+    void Shutdown() override;
+    // Fades the music out, then the engine's quit.
+    void Quit() override;
+    // The engine's update, then the command scheduler (the menu manager's update
+    // follows it once the menu manager exists).
+    void Update(float step) override;
+    void OnDeactivated() override;
+    // Title 0 quits at once. Title 1 ignores it while the loading screen is up and
+    // otherwise quits too until the exit dialog exists.
+    void OnCloseRequested() override;
+    bool LoadTextTables() override;
+    void LoadManifests() override;
+    void GetStartupGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) override;
+    // The groups every screen shares, loaded in the background after start-up.
+    void GetResourceGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) override;
+    void ShowFirstScreen() override;
+    // The text "COMMON_TITLE".
+    void SetCaption(std::wstring& title) override;
+    std::string GetAtlasTextureFolder() override { return "properties/atlases/textures"; }
+    std::string GetAtlasFolder() override { return "properties/atlases"; }
+
+    // ---- Loading ----
+
+    boost::shared_ptr<Kelm::Widget> CreateLoadingScreen(bool firstLoad) override;
+    bool ManagesLoadingScreen() override { return false; }
+    bool ShowLoadingScreen(int loadingTotal) override;
+    // The loading screen leaves; after the first load the game's cursors are set
+    // and the menu music starts.
+    void OnResourcesLoaded() override;
+
+    // ---- Cutscenes, links and the rate prompt ----
+
+    virtual void RequestExit() { OnCloseRequested(); }
+    virtual std::string GetMoreGamesUrl();
+    virtual std::string GetExtrasUrl();
+    virtual std::string GetRateUrl();
+    // Asks a profile at most twice to rate the game (stage 0 -> 1 -> 2).
+    virtual void ShowRatePrompt();
+    // Seconds since Init; right across one wrap of the millisecond clock.
+    virtual float GetSecondsSinceStart();
+    virtual void RateNow();
+    // Empty when the file is absent, endless mode or mbCutscenePlayed is set,
+    // and (pre-level only) without a current game profile.
+    std::string GetLevelCutscenePath();
+    std::string GetPostCutscenePath();
+
+protected:
+    TApplication();
+    // The start-up's first part, before the engine's: the command scheduler, the
+    // trophy manager (which runs the trophy script) and the profile manager with
+    // the profile used last selected.
+    void CreateManagers();
+    // The millisecond clock (the platform's; tests replace it).
+    virtual uint32_t GetMilliseconds();
+
+private:
+    boost::weak_ptr<TApplication> mSelf;
+    uint32_t mStartTime = 0;
+    boost::shared_ptr<TMenuManager> mMenuManager;
+    boost::shared_ptr<TProfileManager> mProfileManager;
+    boost::shared_ptr<TTrophyManager> mTrophyManager;
+    boost::weak_ptr<IGame> mCurrentGame;
+    boost::shared_ptr<Kelm::TCommandManager> mCommandScheduler;
+    InterimScreens mInterimScreens;
+};

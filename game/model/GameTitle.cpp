@@ -1,0 +1,51 @@
+#include "game/model/GameTitle.h"
+
+#include <cstdio>
+
+#include "engine/io/PakInterface.h"
+
+namespace {
+
+const char* const kTitles[] = {"Morvane Tovin", "Quister Lodes"};
+
+}  // namespace
+
+bool ReadTextFile(std::string& out, const std::string& path) {
+    out.clear();
+    if (!Kelm::PakFileExists(path.c_str())) return false;
+    // As bytes: the file layer's text mode drops every CR, and the CR LF line end
+    // must be seen.
+    Kelm::PakFileHandle* file = Kelm::PakFOpen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    // A failed tell is a failed read, never a size.
+    int64_t size = -1;
+    if (Kelm::PakFSeek(file, 0, SEEK_END) == 0) size = Kelm::PakFTell(file);
+    if (size < 0 || Kelm::PakFSeek(file, 0, SEEK_SET) != 0) {
+        Kelm::PakFClose(file);
+        return false;
+    }
+    std::string text(static_cast<size_t>(size), '\0');
+    const size_t read = size > 0 ? Kelm::PakFRead(&text[0], 1, text.size(), file) : 0;
+    Kelm::PakFClose(file);
+    text.resize(read);
+    const size_t crlf = text.find("\r\n");
+    if (crlf != std::string::npos) text.resize(crlf);
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    text.resize(last == std::string::npos ? 0 : last + 1);
+    out = text;
+    return true;
+}
+
+int ParseGameModeTitle(const std::string& text) {
+    for (int i = 0; i < 2; ++i)
+        if (text == kTitles[i]) return i;
+    return -1;
+}
+
+std::string GameModeTitle(int index) { return index == 0 || index == 1 ? kTitles[index] : std::string(); }
+
+std::string FormatLevelName(int level) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "Level_%02d", level);
+    return buffer;
+}

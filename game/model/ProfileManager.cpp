@@ -1,0 +1,233 @@
+#include "game/model/ProfileManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Services.h"
+#include "engine/resources/CurrentProfile.h"
+#include "engine/resources/PlayerProfile.h"
+#include "engine/resources/ProfileManager.h"
+#include "game/model/GameProfile.h"
+#include "game/model/ProfileValues.h"
+
+namespace {
+
+void StoreCurrentProfilePath() {
+    if (const boost::shared_ptr<Kelm::ProfileManager> settings = Kelm::GetProfileManager())
+        settings->StoreCurrentProfilePath();
+}
+
+}  // namespace
+
+// ---- TProfileInfo ----
+
+boost::shared_ptr<TProfileInfo> TProfileInfo::Create(const boost::shared_ptr<TApplication>& application,
+                                                     const boost::shared_ptr<TProfile>& profile) {
+    boost::shared_ptr<TProfileInfo> info(new TProfileInfo);
+    info->mSelf = info;
+    info->mApplication = application;
+    info->Refresh(profile);
+    return info;
+}
+
+void TProfileInfo::Refresh(const boost::shared_ptr<TProfile>& profile) {
+    mProfile = profile;
+    GetName();
+    GetCreationTime();
+    GetLastSaveTime();
+    GetPlayingTime();
+    GetCurrentLevel();
+    GetCurrentStage();
+    GetPointCount();
+    GetProgress();
+}
+
+std::wstring TProfileInfo::GetName() {
+    if (const boost::shared_ptr<TProfile> profile = mProfile.lock()) mName = profile->GetName();
+    return mName;
+}
+
+int64_t TProfileInfo::GetCreationTime() {
+    if (!mProfile.expired()) mCreationTime = GetProfileInt64("CreationTime", 0);
+    return mCreationTime;
+}
+
+int64_t TProfileInfo::GetLastSaveTime() {
+    if (!mProfile.expired()) mLastSaveTime = GetProfileInt64("LastSaveTime", 0);
+    return mLastSaveTime;
+}
+
+int64_t TProfileInfo::GetPlayingTime() {
+    if (!mProfile.expired()) mPlayingTime = GetProfileInt64("PlayingTime", 0);
+    return mPlayingTime;
+}
+
+int TProfileInfo::GetCurrentLevel() {
+    if (!mProfile.expired()) mCurrentLevel = GetProfileInt("CurrentLevel", -1);
+    return mCurrentLevel;
+}
+
+int TProfileInfo::GetCurrentStage() {
+    if (!mProfile.expired()) mCurrentStage = GetProfileInt("CurrentStage", -1);
+    return mCurrentStage;
+}
+
+int TProfileInfo::GetPointCount() {
+    if (!mProfile.expired()) mPointCount = GetProfileInt("PointCount", 0);
+    return mPointCount;
+}
+
+float TProfileInfo::GetProgress() {
+    if (!mProfile.expired()) mProgress = GetProfileFloat("Progress", 0.0f);
+    return mProgress;
+}
+
+// ---- TProfileManager ----
+
+boost::shared_ptr<TProfileManager> TProfileManager::Create(const boost::shared_ptr<TApplication>& application,
+                                                           const ProfileFactory& factory) {
+    boost::shared_ptr<TProfileManager> manager(new TProfileManager);
+    manager->Init(manager, application, factory);
+    return manager;
+}
+
+void TProfileManager::Init(const boost::shared_ptr<TProfileManager>& self,
+                           const boost::shared_ptr<TApplication>& application, const ProfileFactory& factory) {
+    mSelf = self;
+    mApplication = application;
+    mFactory = factory;
+}
+
+boost::shared_ptr<TProfile> TProfileManager::MakeProfile(const std::wstring& name) const {
+    return mFactory ? mFactory(GetApplication(), name) : boost::shared_ptr<TProfile>();
+}
+
+void TProfileManager::Load() {
+    std::wstring remembered;
+    if (const boost::shared_ptr<Kelm::ProfileManager> settings = Kelm::GetProfileManager())
+        settings->LoadCurrentProfilePath(remembered);
+    LoadProfileList();
+    if (FindProfileEntry(remembered)) SelectProfile(remembered);
+    else if (!mProfiles.empty()) SelectProfile(mProfiles.front()->GetName());
+}
+
+void TProfileManager::LoadProfileList() {
+    mProfiles.clear();
+    mFailedNames.clear();
+    const boost::shared_ptr<Kelm::ProfileManager> settings = Kelm::GetProfileManager();
+    const int count = settings ? settings->GetProfileCount() : 0;
+    for (int index = 0; index < count; ++index) {
+        std::wstring name;
+        settings->GetProfileName(index, name);
+        Kelm::LoadAndSelectProfile(name);
+        const boost::shared_ptr<Kelm::PlayerProfile> loaded = Kelm::GetCurrentPlayerProfile();
+        const boost::shared_ptr<TProfile> profile = MakeProfile(name);
+        if (!loaded || loaded->m_Name != name || !profile) {
+            mFailedNames.push_back(name);
+            continue;
+        }
+        if (!HasProfileValue("CreationTime")) profile->InitNewValues();
+        profile->OnLoaded();
+        // Read now, while it is current; the profile object goes at the end of the step.
+        mProfiles.push_back(TProfileInfo::Create(GetApplication(), profile));
+    }
+    // Kept aside, never deleted: a read error or a newer file must not cost the
+    // player their progress.
+    for (const std::wstring& name : mFailedNames) Kelm::SetPlayerProfileAside(name);
+}
+
+boost::shared_ptr<TProfileInfo> TProfileManager::GetProfileInfo(int index) const {
+    if (index < 0 || index >= GetProfileCount()) return boost::shared_ptr<TProfileInfo>();
+    return mProfiles[static_cast<size_t>(index)];
+}
+
+boost::shared_ptr<TProfileInfo> TProfileManager::FindProfileInfo(const std::wstring& name) const {
+    return FindProfileEntry(name);
+}
+
+boost::shared_ptr<TProfileInfo> TProfileManager::FindProfileEntry(const std::wstring& name) const {
+    for (const boost::shared_ptr<TProfileInfo>& info : mProfiles)
+        if (info->GetName() == name) return info;
+    return boost::shared_ptr<TProfileInfo>();
+}
+
+void TProfileManager::ClearCurrent() {
+    Kelm::SetCurrentPlayerProfile(boost::shared_ptr<Kelm::PlayerProfile>());
+    mCurrentProfile.reset();
+}
+
+void TProfileManager::ReleaseCurrentProfile() {
+    if (!mCurrentProfile) return;
+    SaveCurrentProfile();
+    mCurrentProfile->Deactivate();
+    Kelm::SaveCurrentProfile();
+    ClearCurrent();
+}
+
+boost::shared_ptr<TProfile> TProfileManager::MakeCurrent(const std::wstring& name, bool created) {
+    StoreCurrentProfilePath();
+    const boost::shared_ptr<TProfile> profile = MakeProfile(name);
+    if (!profile) {
+        ClearCurrent();
+        return profile;
+    }
+    if (created) {
+        profile->InitNewValues();
+        mProfiles.push_back(TProfileInfo::Create(GetApplication(), profile));
+    } else {
+        if (!HasProfileValue("CreationTime")) profile->InitNewValues();
+        profile->OnLoaded();
+        if (const boost::shared_ptr<TProfileInfo> entry = FindProfileEntry(name)) entry->Refresh(profile);
+        else mProfiles.push_back(TProfileInfo::Create(GetApplication(), profile));
+    }
+    mCurrentProfile = profile;
+    profile->Activate();
+    Kelm::SaveCurrentProfile();
+    return profile;
+}
+
+boost::shared_ptr<TProfile> TProfileManager::SelectProfile(const std::wstring& name) {
+    if (mCurrentProfile && mCurrentProfile->GetName() == name) return mCurrentProfile;
+    ReleaseCurrentProfile();
+    if (!name.empty() && Kelm::LoadAndSelectProfile(name)) return MakeCurrent(name, false);
+    // Nothing is current, and the settings no longer name a profile: no stand-in
+    // profile is made (a real one of its name would go with it).
+    ClearCurrent();
+    if (const boost::shared_ptr<Kelm::ProfileManager> settings = Kelm::GetProfileManager())
+        settings->ClearCurrentProfilePath();
+    return boost::shared_ptr<TProfile>();
+}
+
+boost::shared_ptr<TProfile> TProfileManager::CreateProfile(const std::wstring& name) {
+    std::wstring previous;
+    if (mCurrentProfile) {
+        previous = mCurrentProfile->GetName();
+        mCurrentProfile->Deactivate();
+        Kelm::SaveCurrentProfile();
+        ClearCurrent();
+    }
+    if (Kelm::CreateAndSelectProfile(name)) return MakeCurrent(name, true);
+    SelectProfile(previous);
+    return boost::shared_ptr<TProfile>();
+}
+
+void TProfileManager::SaveCurrentProfile() {
+    if (!mCurrentProfile) return;
+    mCurrentProfile->OnSave();
+    if (Kelm::SaveCurrentProfile()) StoreCurrentProfilePath();
+}
+
+void TProfileManager::DeleteCurrentProfile() {
+    if (!mCurrentProfile) return;
+    const std::wstring name = mCurrentProfile->GetName();
+    mCurrentProfile->Deactivate();
+    mCurrentProfile->OnDelete();
+    Kelm::DeletePlayerProfile(name);
+    mProfiles.erase(std::remove_if(mProfiles.begin(), mProfiles.end(),
+                                   [&name](const boost::shared_ptr<TProfileInfo>& info) {
+                                       return info->GetName() == name;
+                                   }),
+                    mProfiles.end());
+    ClearCurrent();
+}
+
+void TProfileManager::CloseCurrentProfile() { ReleaseCurrentProfile(); }

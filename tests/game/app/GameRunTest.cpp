@@ -1,0 +1,124 @@
+// Runs of the real game executable, headless, each beside a "game.ini" and a data
+// layout of its own: the title it picks, a bad "game.ini", the profiles at the
+// end of a run.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "engine/io/Files.h"
+#include "engine/resources/CurrentProfile.h"
+#include "engine/resources/PlayerProfile.h"
+#include "engine/resources/ProfileManager.h"
+#include "tests/support/GameProcess.h"
+
+namespace {
+
+using namespace gameprocess;
+
+// <root>/bin/game with the game.ini bytes beside it, finding the source data
+// through <root>/Morvane/<data>/Game as in the build.
+std::string GameWithIni(const Sandbox& box, const std::string& gameIni, const char* const dataFolders[] = nullptr) {
+    fs::create_directories(box.root / "bin");
+    const fs::path exe = box.root / "bin" / "game";
+    std::error_code ec;
+    fs::create_hard_link(KELM_GAME_EXE, exe, ec);
+    if (ec) fs::copy_file(KELM_GAME_EXE, exe);
+    std::ofstream(box.root / "bin" / "game.ini", std::ios::binary) << gameIni;
+    static const char* const kBoth[] = {"data", "dataQX", nullptr};
+    for (const char* const* data = dataFolders ? dataFolders : kBoth; *data != nullptr; ++data) {
+        fs::create_directories(box.root / "Morvane" / *data);
+        fs::create_directory_symlink(fs::path(KELM_SOURCE_DIR) / *data, box.root / "Morvane" / *data / "Game");
+    }
+    return exe.string();
+}
+
+TEST(GameTitleRun, ABadGameIniEndsBeforeAnyWindowWithCode255) {
+    for (const char* bytes : {"<missing>", " Quister Lodes", "quister lodes", "Quister Lodes\nmore", ""}) {
+        Sandbox box;
+        const std::string exe = GameWithIni(box, bytes);
+        if (std::string(bytes) == "<missing>") fs::remove(box.root / "bin" / "game.ini");
+        Game game(box, exe, {"-null_renderer"}, "game");
+        int code = -1;
+        ASSERT_TRUE(game.Wait(code)) << bytes;
+        EXPECT_EQ(code, 255) << bytes;
+        EXPECT_NE(game.Stderr().find("Game data files were corrupted. Please reinstall the game."), std::string::npos)
+            << game.Stderr();
+        EXPECT_FALSE(fs::exists(box.root / "share" / "Velkor Strand")) << bytes;
+    }
+}
+
+TEST(GameTitleRun, TitleZeroSelectsTheLastProfileAndKeepsADamagedOne) {
+    Sandbox box;
+    const std::string exe = GameWithIni(box, "Morvane Tovin");
+    // Profiles made by the engine, the second one damaged afterwards.
+    Kelm::SetUserDataFolder(box.UserFolder().wstring());
+    Kelm::MakeDirectories(box.UserFolder().wstring());
+    {
+        Kelm::ProfileManager engine(1);
+        ASSERT_TRUE(engine.CreateProfile(L"Ann"));
+        ASSERT_TRUE(engine.CreateProfile(L"Bert"));
+    }
+    Kelm::SetUserDataFolder(std::wstring());
+    const fs::path bert = box.UserFolder() / "Profile_02.xml";
+    std::string damaged = Slurp(bert);
+    damaged.resize(damaged.size() / 2);
+    std::ofstream(bert, std::ios::binary | std::ios::trunc) << damaged;
+
+    Game game(box, exe, {"-null_renderer"}, "game");
+    ASSERT_TRUE(WaitUntilRunning(box, game)) << game.Stderr();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    game.Signal(SIGTERM);  // the close button itself is ApplicationTest's (title 0 quits at once)
+    int code = -1;
+    ASSERT_TRUE(game.Wait(code));
+    EXPECT_EQ(code, 0) << game.Stderr();
+
+    struct stat info;
+    ASSERT_EQ(stat(box.UserFolder().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    const std::string ann = Slurp(box.UserFolder() / "Profile_01.xml");
+    for (const char* key : {"1.CreationTime", "1.LastSaveTime", "1.PlayingTime", "1.Progress"})
+        EXPECT_NE(ann.find(key), std::string::npos) << key;
+    // The run's seconds (at least the one and a bit waited above).
+    const size_t at = ann.find("<first>1.PlayingTime</first>");
+    ASSERT_NE(at, std::string::npos);
+    const size_t value = ann.find("<second>", at) + 8;
+    EXPECT_GE(std::stoi(ann.substr(value, ann.find("</second>", value) - value)), 1);
+    EXPECT_EQ(Slurp(box.UserFolder() / "Profile_02.xml.unreadable"), damaged);
+    EXPECT_NE(Slurp(box.UserFolder() / "globalcfg.xml").find("Profile_01"), std::string::npos);
+}
+
+TEST(GameTitleRun, TitleOneRunsOnItsOwnDataAndUserFolder) {
+    {
+        Sandbox box;
+        const std::string exe = GameWithIni(box, "Quister Lodes\r\nMorvane Tovin\r\n");
+        Game game(box, exe, {"-null_renderer"}, "game");
+        const fs::path folder = box.root / "share" / "Velkor Strand" / "QX";
+        const auto end = Clock::now() + kDeadline;
+        while (Clock::now() < end && !game.Poll() && !fs::exists(folder / "globalcfg.xml"))
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        game.Signal(SIGTERM);
+        int code = -1;
+        ASSERT_TRUE(game.Wait(code));
+        EXPECT_EQ(code, 0) << game.Stderr();
+        EXPECT_EQ(game.Stderr(), "");  // every manifest, group and text table was found
+        struct stat info;
+        ASSERT_EQ(stat(folder.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+        EXPECT_FALSE(fs::exists(box.UserFolder()));
+    }
+    {
+        // Without dataQX/ the title has no text table: it reads no other title's data.
+        Sandbox box;
+        static const char* const kTitleZeroOnly[] = {"data", nullptr};
+        const std::string exe = GameWithIni(box, "Quister Lodes", kTitleZeroOnly);
+        Game game(box, exe, {"-null_renderer"}, "game");
+        int code = -1;
+        ASSERT_TRUE(game.Wait(code));
+        EXPECT_EQ(code, 2) << game.Stderr();
+        EXPECT_NE(game.Stderr().find("Text.xml"), std::string::npos) << game.Stderr();
+    }
+}
+
+}  // namespace

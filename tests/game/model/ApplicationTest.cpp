@@ -1,0 +1,214 @@
+#include "game/model/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/core/TextUtils.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/shell/System.h"
+#include "engine/sound/SilentSound.h"
+#include "engine/widgets/ICursorManager.h"
+#include "tests/support/PixelImage.h"
+#include "engine/widgets/Widget.h"
+#include "game/model/ProfileValues.h"
+#include "tests/game/model/GameAppTestSupport.h"
+
+namespace {
+
+using gametest::TestApplication;
+using Kelm::testing_support::ProfileTestEnvironment;
+
+TEST(Application, TheTitleDecidesNamesFoldersAndIcon) {
+    const struct {
+        const char* gameIni;
+        const char* product;
+        const char* userFolder;
+        const char* data;
+        int icon;
+    } rows[] = {
+        {"Morvane Tovin", "Morvane Tovin", "Morvane Tovin", "data", 102},
+        {"Quister Lodes\r\nmore", "Quister Lodes", "QX", "dataQX", 103},
+    };
+    for (const auto& r : rows) {
+        const boost::shared_ptr<TestApplication> app = TestApplication::Make(r.gameIni);
+        ASSERT_TRUE(app) << r.gameIni;
+        EXPECT_EQ(app->GetProductName(), r.userFolder);
+        EXPECT_EQ(app->GetDataFolderName(), r.data);
+        EXPECT_EQ(app->GetIconId(), r.icon);
+        EXPECT_EQ(app->GetCompanyName(), "Velkor Strand");
+        EXPECT_EQ(app->GetShortName(), "Morvane");
+        EXPECT_EQ(app->mCurrentLevel, 0);
+        EXPECT_FALSE(app->mbEndlessMode);
+        EXPECT_FALSE(app->IsExpertMode());  // no profile manager yet
+    }
+}
+
+TEST(Application, ABadGameIniMakesNoApplication) {
+    for (const char* bytes : {" Quister Lodes", "quister lodes", "Quister Lodes\nmore", ""}) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(TestApplication::Make(bytes)) << bytes;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "Game Launcher: Game data files were corrupted. Please reinstall the game.\n");
+    }
+}
+
+TEST(Application, SecondsSinceStartSurviveAClockWrap) {
+    gametest::WriteGameIni("Morvane Tovin");
+    boost::shared_ptr<TestApplication> app = TestApplication::Make();
+    app->milliseconds = 0xFFFFF000u;  // 4096 ms before the wrap
+    ASSERT_TRUE(app->Init(app));
+    app->milliseconds = 1904;
+    EXPECT_FLOAT_EQ(app->GetSecondsSinceStart(), 6.0f);
+}
+
+TEST(Application, CloseRequestsQuitUnlessTitleOneIsLoading) {
+    const boost::shared_ptr<TestApplication> morvane = TestApplication::Make("Morvane Tovin");
+    morvane->mbLoadingScreenUp = true;
+    morvane->OnCloseRequested();
+    EXPECT_TRUE(morvane->IsQuitRequested());
+
+    const boost::shared_ptr<TestApplication> quister = TestApplication::Make("Quister Lodes");
+    quister->mbLoadingScreenUp = true;
+    quister->RequestExit();
+    EXPECT_FALSE(quister->IsQuitRequested());
+    quister->mbLoadingScreenUp = false;
+    quister->RequestExit();
+    EXPECT_TRUE(quister->IsQuitRequested());
+}
+
+TEST(Application, ScreenVisibilityOnlyForItsOwnScreens) {
+    const boost::shared_ptr<TestApplication> app = TestApplication::Make();
+    const boost::shared_ptr<Kelm::Widget> screen(new Kelm::Widget), other(new Kelm::Widget);
+    app->GetScreens().push_back(screen);
+    app->SetScreenVisible(false, other);
+    EXPECT_TRUE(other->IsVisible());
+    app->SetScreenVisible(false, screen);
+    EXPECT_FALSE(screen->IsVisible());
+}
+
+class MusicLog : public Kelm::SilentMusicInterface {
+public:
+    void LoadMusicList(const std::string& file) override { log.push_back("list " + file); }
+    void PlayMusicSet(const std::string& name) override { log.push_back("set " + name); }
+    std::vector<std::string> log;
+};
+
+class CursorImages : public Kelm::ResourceManager {
+public:
+    Kelm::Image* GetImagePtr(const std::string& id) override {
+        if (id == "IMAGE_GAME_CURSOR") return &arrow;
+        if (id == "IMAGE_HAND_CURSOR") return &hand;
+        return nullptr;
+    }
+    Kelm::test::PixelImage arrow{32, 32}, hand{32, 32};
+};
+
+TEST(Application, OnlyTheFirstLoadSetsTheGameCursorsAndStartsTheMenuMusic) {
+    Kelm::System system;
+    const boost::shared_ptr<MusicLog> music(new MusicLog);
+    const boost::shared_ptr<CursorImages> images(new CursorImages);
+    const boost::shared_ptr<Kelm::ICursorManager> cursors(new Kelm::ICursorManager);
+    system.mMusicInterface = music;
+    system.mResourceManager = images;
+    system.mCursorManager = cursors;
+    Kelm::System::SetInstance(&system);
+    {
+        const boost::shared_ptr<TestApplication> app = TestApplication::Make();
+        app->mbLoadingScreenUp = true;
+        app->OnResourcesLoaded();  // a later load: the loading screen only
+        EXPECT_FALSE(app->mbLoadingScreenUp);
+        EXPECT_TRUE(music->log.empty());
+        EXPECT_EQ(cursors->GetCursorImage(Kelm::ICursorManager::kArrowCursor), nullptr);
+
+        app->mbFirstLoad = true;
+        app->OnResourcesLoaded();
+        EXPECT_EQ(music->log, (std::vector<std::string>{"list properties\\MusicSetList.xml", "set Menu"}));
+        EXPECT_EQ(cursors->GetCursorImage(Kelm::ICursorManager::kArrowCursor), &images->arrow);
+        EXPECT_EQ(cursors->GetCursorImage(Kelm::ICursorManager::kHandCursor), &images->hand);
+    }
+    Kelm::System::SetInstance(nullptr);
+}
+
+class ApplicationWithProfile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(env.manager->CreateProfile(L"Ann"));
+        app = TestApplication::Make();
+        app->CreateManagers();
+        profile = app->GetCurrentGameProfile();
+        ASSERT_TRUE(profile);
+    }
+
+    ProfileTestEnvironment env;
+    gametest::FakeCalendar calendar;
+    boost::shared_ptr<TestApplication> app;
+    boost::shared_ptr<TGameProfile> profile;
+};
+
+TEST_F(ApplicationWithProfile, TheRatePromptAsksAtMostTwice) {
+    const struct {
+        int stage, level, levelStage;
+        float stamp;
+        int64_t playing;  // seconds of play since the profile became current
+        int stageAfter;
+        float stampAfter;
+    } rows[] = {
+        {0, 0, 6, 0.0f, 100, 0, 0.0f},        // not yet
+        {0, 0, 7, 0.0f, 100, 1, 100.0f},      // stage above 6
+        {0, 1, 0, 0.0f, 100, 1, 100.0f},      // level above 0
+        {1, 3, 0, 100.0f, 1300, 1, 100.0f},   // exactly 1200 s since the first prompt
+        {1, 3, 0, 100.0f, 1301, 2, 1301.0f},  // a little more
+        {2, 3, 9, 0.0f, 5000, 2, 0.0f},       // never again
+        {-1, 3, 9, 0.0f, 5000, -1, 0.0f},
+    };
+    for (const auto& r : rows) {
+        profile->SetRateMyAppStage(r.stage);
+        profile->SetRateMyAppTimeStamp(r.stamp);
+        SetProfileInt("PlayingTime", 0);
+        profile->Activate();
+        calendar.now += r.playing;
+        app->mCurrentLevel = r.level;
+        app->mCurrentStage = r.levelStage;
+        app->ShowRatePrompt();
+        EXPECT_EQ(profile->GetRateMyAppStage(), r.stageAfter) << "row with stage " << r.stage;
+        EXPECT_EQ(profile->GetRateMyAppTimeStamp(), r.stampAfter) << "row with stage " << r.stage;
+    }
+}
+
+TEST_F(ApplicationWithProfile, CutscenePathsNeedTheFileAndNoEndlessOrPlayedCutscene) {
+    std::filesystem::create_directories("properties/cutscene");
+    std::ofstream("properties/cutscene/Cutscene_01_02.xml") << "<scene/>";
+    std::ofstream("properties/cutscene/PostCutscene_01_02.xml") << "<scene/>";
+    app->mCurrentLevel = 1;
+    app->mCurrentStage = 2;
+    EXPECT_EQ(app->GetLevelCutscenePath(), "properties\\cutscene\\Cutscene_01_02.xml");
+    EXPECT_EQ(app->GetPostCutscenePath(), "properties\\cutscene\\PostCutscene_01_02.xml");
+    app->mbCutscenePlayed = true;
+    EXPECT_EQ(app->GetLevelCutscenePath(), "");
+    EXPECT_EQ(app->GetPostCutscenePath(), "");
+    app->mbCutscenePlayed = false;
+    app->mbEndlessMode = true;
+    EXPECT_EQ(app->GetLevelCutscenePath(), "");
+    EXPECT_EQ(app->GetPostCutscenePath(), "");
+    app->mbEndlessMode = false;
+    app->mCurrentStage = 3;  // no such file
+    EXPECT_EQ(app->GetLevelCutscenePath(), "");
+    EXPECT_EQ(app->GetPostCutscenePath(), "");
+    app->mCurrentStage = 2;
+    app->GetProfileManager()->DeleteCurrentProfile();  // the pre-level one needs a profile
+    EXPECT_EQ(app->GetLevelCutscenePath(), "");
+    EXPECT_EQ(app->GetPostCutscenePath(), "properties\\cutscene\\PostCutscene_01_02.xml");
+    std::filesystem::remove_all("properties");
+}
+
+TEST_F(ApplicationWithProfile, ExpertModeGoesThroughTheCurrentProfile) {
+    app->SetExpertMode(true);
+    EXPECT_TRUE(app->IsExpertMode());
+    EXPECT_EQ(gametest::Stored("ExpertMode"), L"1");
+    app->GetProfileManager()->DeleteCurrentProfile();
+    app->SetExpertMode(true);
+    EXPECT_FALSE(app->IsExpertMode());
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#pragma once
+// A game application for the model's tests: made without a window from a
+// "game.ini" written into the test's own folder, on a private user data folder
+// (ProfileTestEnvironment), with its millisecond clock and the profiles'
+// calendar clock in the test's hands.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include "game/model/Application.h"
+#include "game/model/GameProfile.h"
+#include "game/model/ProfileManager.h"
+#include "tests/support/ProfileTestSupport.h"
+
+namespace gametest {
+
+// Writes "./game.ini" (the tests run in their own folder) with exactly these bytes.
+inline void WriteGameIni(const std::string& bytes) {
+    std::ofstream out("game.ini", std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+class TestApplication : public TApplication {
+public:
+    static boost::shared_ptr<TestApplication> Make(const std::string& gameIni = "Morvane Tovin") {
+        WriteGameIni(gameIni);
+        boost::shared_ptr<TestApplication> app(new TestApplication);
+        if (!app->Init(app)) app.reset();
+        return app;
+    }
+    using TApplication::CreateManagers;
+
+    uint32_t milliseconds = 0;
+
+protected:
+    uint32_t GetMilliseconds() override { return milliseconds; }
+};
+
+// The profiles' calendar clock, put back when the test ends.
+class FakeCalendar {
+public:
+    FakeCalendar() {
+        TProfile::SetClock([this]() { return now; });
+    }
+    ~FakeCalendar() { TProfile::SetClock(boost::function<int64_t()>()); }
+    int64_t now = 1700000000;
+};
+
+// The stored text of a game key in the engine's current player profile.
+inline std::wstring Stored(const std::string& key) {
+    std::wstring value;
+    const boost::shared_ptr<Kelm::PlayerProfile> p = Kelm::GetCurrentPlayerProfile();
+    if (p) p->GetValue("1." + key, value, L"<absent>");
+    return p ? value : L"<no profile>";
+}
+
+}  // namespace gametest

@@ -1,0 +1,161 @@
+#include "game/model/ProfileManager.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/resources/CurrentProfile.h"
+#include "engine/resources/PlayerProfile.h"
+#include "engine/resources/ProfileManager.h"
+#include "game/model/ProfileValues.h"
+#include "tests/game/model/GameAppTestSupport.h"
+
+namespace {
+
+using gametest::Stored;
+using Kelm::testing_support::ProfileTestEnvironment;
+
+std::string RememberedPath(ProfileTestEnvironment& env) {
+    std::string path;
+    env.manager->GetString("CurrentProfilePath", path, "<none>");
+    return path;
+}
+
+class ProfileManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        env.manager->LoadGlobalConfiguration();  // the settings, as the platform reads them
+        app = gametest::TestApplication::Make();
+        ASSERT_TRUE(app);
+    }
+
+    // Profiles made by the engine: files without any game value.
+    void MakeEngineProfiles(std::initializer_list<const wchar_t*> names) {
+        for (const wchar_t* name : names) ASSERT_TRUE(env.manager->CreateProfile(name));
+    }
+
+    boost::shared_ptr<TProfileManager> Load() {
+        boost::shared_ptr<TProfileManager> m = TProfileManager::Create(app, &TGameProfile::Create);
+        m->Load();
+        return m;
+    }
+
+    static std::wstring CurrentName(const boost::shared_ptr<TProfileManager>& m) {
+        return m->GetCurrentProfile() ? m->GetCurrentProfile()->GetName() : L"<none>";
+    }
+
+    ProfileTestEnvironment env;
+    gametest::FakeCalendar calendar;
+    boost::shared_ptr<gametest::TestApplication> app;
+};
+
+TEST_F(ProfileManagerTest, ADamagedProfileIsSetAsideAndTheOthersAreListed) {
+    MakeEngineProfiles({L"Ann", L"Bert", L"Cleo"});
+    const std::string damaged = env.DamagedProfile(L"Bert");
+    env.Write("Profile_02.xml", damaged);
+    env.Write("Profile_02.locsave", "notebook");
+
+    const boost::shared_ptr<TProfileManager> m = Load();
+    ASSERT_EQ(m->GetProfileCount(), 2);
+    EXPECT_EQ(m->GetProfileInfo(0)->GetName(), L"Ann");
+    EXPECT_EQ(m->GetProfileInfo(1)->GetName(), L"Cleo");
+    EXPECT_FALSE(m->GetProfileInfo(2));
+    EXPECT_FALSE(m->GetProfileInfo(-1));
+    ASSERT_EQ(m->GetFailedNames().size(), 1u);
+    EXPECT_EQ(m->GetFailedNames()[0], L"Bert");
+    // The player's bytes stay on disk, with the companion.
+    EXPECT_EQ(env.Read("Profile_02.xml.unreadable"), damaged);
+    EXPECT_EQ(env.Read("Profile_02.locsave.unreadable"), "notebook");
+    EXPECT_FALSE(std::filesystem::exists(env.Path("Profile_02.xml")));
+    // Nothing remembered: the first of the list, with fresh game values.
+    EXPECT_EQ(CurrentName(m), L"Ann");
+    EXPECT_EQ(Kelm::GetCurrentPlayerProfile()->m_Name, L"Ann");
+    EXPECT_EQ(Stored("CreationTime"), L"1700000000");
+    EXPECT_EQ(RememberedPath(env), "Profile_01");
+}
+
+TEST_F(ProfileManagerTest, StartUpSelectsTheRememberedProfileElseTheFirstElseNone) {
+    {
+        const boost::shared_ptr<TProfileManager> m = Load();
+        EXPECT_EQ(m->GetProfileCount(), 0);
+        EXPECT_FALSE(m->GetCurrentProfile());
+    }
+    MakeEngineProfiles({L"Ann", L"Bert"});
+    ASSERT_TRUE(Kelm::LoadAndSelectProfile(L"Bert"));
+    env.manager->StoreCurrentProfilePath();
+    Kelm::SetCurrentPlayerProfile(boost::shared_ptr<Kelm::PlayerProfile>());
+    EXPECT_EQ(CurrentName(Load()), L"Bert");
+
+    std::filesystem::remove(env.Path("Profile_02.xml"));  // the remembered file went
+    env.manager->LoadGlobalConfiguration();
+    const boost::shared_ptr<TProfileManager> m = Load();
+    EXPECT_EQ(CurrentName(m), L"Ann");
+    EXPECT_TRUE(m->GetFailedNames().empty());
+}
+
+TEST_F(ProfileManagerTest, SelectingSwitchesProfilesAndKeepsTheirValues) {
+    MakeEngineProfiles({L"Ann", L"Bert"});
+    const boost::shared_ptr<TProfileManager> m = Load();
+    const boost::shared_ptr<TProfile> ann = m->GetCurrentProfile();
+    ASSERT_TRUE(ann);
+    ann->GetGameProfile()->SetLevel(4);
+    calendar.now += 30;
+
+    // The current one again: nothing is saved or reloaded.
+    EXPECT_EQ(m->SelectProfile(L"Ann"), ann);
+    EXPECT_EQ(Stored("PlayingTime"), L"0");
+
+    ASSERT_TRUE(m->SelectProfile(L"Bert"));
+    EXPECT_EQ(RememberedPath(env), "Profile_02");
+    // A summary keeps what its getters read while its profile was current.
+    EXPECT_EQ(m->FindProfileInfo(L"Ann")->GetPlayingTime(), 0);
+    EXPECT_FALSE(m->FindProfileInfo(L"Nobody"));
+
+    ASSERT_TRUE(m->SelectProfile(L"Ann"));
+    EXPECT_EQ(m->GetCurrentProfile()->GetGameProfile()->GetLevel(), 4);
+    EXPECT_EQ(Stored("PlayingTime"), L"30");
+    EXPECT_EQ(m->FindProfileInfo(L"Ann")->GetPlayingTime(), 30);
+    EXPECT_EQ(m->FindProfileInfo(L"Ann")->GetCurrentLevel(), -1);  // never written by the game
+}
+
+TEST_F(ProfileManagerTest, AFailedSelectionLeavesNoProfileAndForgetsThePath) {
+    MakeEngineProfiles({L"Ann", L"________DUMMY_PROFILE______"});
+    const boost::shared_ptr<TProfileManager> m = Load();
+    ASSERT_EQ(CurrentName(m), L"Ann");
+
+    EXPECT_FALSE(m->SelectProfile(L"Nobody"));
+    EXPECT_FALSE(m->GetCurrentProfile());
+    EXPECT_FALSE(Kelm::GetCurrentPlayerProfile());
+    env.manager->LoadGlobalConfiguration();  // what is on disk
+    EXPECT_EQ(RememberedPath(env), "");
+    // No stand-in profile was made and deleted: a real one of its name survives.
+    EXPECT_TRUE(std::filesystem::exists(env.Path("Profile_02.xml")));
+    EXPECT_EQ(env.manager->GetProfileCount(), 2);
+}
+
+TEST_F(ProfileManagerTest, CreateDeleteAndClose) {
+    MakeEngineProfiles({L"Ann"});
+    const boost::shared_ptr<TProfileManager> m = Load();
+    const boost::shared_ptr<TProfile> cleo = m->CreateProfile(L"Cleo");
+    ASSERT_TRUE(cleo);
+    EXPECT_EQ(m->GetProfileCount(), 2);
+    EXPECT_EQ(m->GetProfileInfo(1)->GetName(), L"Cleo");
+    EXPECT_EQ(m->GetProfileInfo(1)->GetCreationTime(), 1700000000);
+    EXPECT_NE(env.Read("Profile_02.xml").find("1.CreationTime"), std::string::npos);  // written at once
+
+    // A name already taken is refused; the previous profile is current again.
+    EXPECT_FALSE(m->CreateProfile(L"Ann"));
+    EXPECT_EQ(CurrentName(m), L"Cleo");
+
+    m->DeleteCurrentProfile();
+    EXPECT_FALSE(m->GetCurrentProfile());
+    EXPECT_FALSE(Kelm::GetCurrentPlayerProfile());
+    EXPECT_EQ(m->GetProfileCount(), 1);
+    EXPECT_FALSE(std::filesystem::exists(env.Path("Profile_02.xml")));
+
+    ASSERT_TRUE(m->SelectProfile(L"Ann"));
+    calendar.now += 12;
+    m->CloseCurrentProfile();
+    EXPECT_FALSE(m->GetCurrentProfile());
+    EXPECT_NE(env.Read("Profile_01.xml").find("12</"), std::string::npos);  // playing time saved
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/widgets/ICursorManager.h"
 #include "engine/shell/System.h"
+#include "engine/demo/StandInAdventureScreen.h"
 #include "engine/demo/StandInLoadingScreen.h"
 #include "engine/demo/StandInMusic.h"
 #include "engine/demo/StandInResources.h"
@@ -26,6 +27,7 @@ std::string LocalOrData(const std::string& name) {
 StandInApplication::StandInApplication() {
     mCompanyName = "Velkor Strand";
     mProductName = "Morvane Tovin";
+    mNotebook.AddLocation(StandInAdventureScreen::kLocation);
 }
 
 bool StandInApplication::LoadTextTables() {

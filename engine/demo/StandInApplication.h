@@ -10,6 +10,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "engine/adventure/LocationNotebook.h"
 #include "engine/shell/KelmAppBase.h"
 
 namespace Kelm {
@@ -48,6 +49,8 @@ public:
     void SetCaption(std::wstring& title) override;
     std::string GetAtlasTextureFolder() override { return "properties/atlases/textures"; }
     std::string GetAtlasFolder() override { return "properties/atlases"; }
+    // The demo's locations ("Courtyard", the adventure demo), for the selected player.
+    Kelm::LocationNotebook* GetNotebook() override { return &mNotebook; }
 
     // ---- Loading ----
 
@@ -67,6 +70,7 @@ private:
     // after the first background batch, and its font, cursor and sounds are
     // used to the end.
     boost::shared_ptr<Kelm::cResInstance> mInitGroup;
+    Kelm::LocationNotebook mNotebook;
 };
 
 // The showcase's application factory.

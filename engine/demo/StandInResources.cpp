@@ -13,6 +13,8 @@ std::vector<std::string> StandInImageIds() {
         kImageDemoTga,         kImageDemoGif,           kImageGameBackdrop,
         kImageNotesBorder,     kImageNotesCorner};
     for (int n = 1; n <= kGameTileCount; ++n) ids.push_back(GameTileId(n));
+    ids.insert(ids.end(), {kImageAdventureLamp, kImageAdventureLampLight, kImageAdventureChest,
+                           kImageAdventureFountain, kImageAdventureWindow, kImageAdventureWindowGlow});
     return ids;
 }
 
@@ -21,7 +23,9 @@ std::vector<std::string> StandInTextIds() {
             kTextOk,        kTextContinue, kTextBack,  kTextLoading,  kTextPlayHint,    kTextLoadingTip, kTextLayouts,
             kTextPlayersTitle, kTextPlayersNew, kTextPlayersSelect, kTextPlayersDelete, kTextPlayersNone,
             kTextPlayersNeedName, kTextPlayersCannotCreate, kTextPlayersCannotSelect, kTextPlayersCannotDelete,
-            kTextNotes, kTextNotesTitle, kTextNotesText};
+            kTextNotes, kTextNotesTitle, kTextNotesText,
+            kTextAdventureTitle, kTextAdventureLamp, kTextAdventureChest, kTextAdventureChestHint,
+            kTextAdventureFountain, kTextAdventureWindow, kTextAdventure, kTextLocations};
 }
 
 std::vector<std::string> StandInParticleIds() { return {kParticleSparks, kParticleSmoke, kParticleGlow}; }

@@ -94,6 +94,25 @@ inline constexpr const char* kTextNotesText = "NOTES_TEXT";
 inline constexpr const char* kImageNotesBorder = "IMAGE_NOTES_BORDER";
 inline constexpr const char* kImageNotesCorner = "IMAGE_NOTES_CORNER";
 
+// ---- The adventure demo (group "AdventureScreen", properties/demo/) ----
+
+inline constexpr const char* kGroupAdventureScreen = "AdventureScreen";
+inline constexpr const char* kAdventureScene = "properties/demo/Adventure.xml";
+inline constexpr const char* kImageAdventureLamp = "IMAGE_ADVENTURE_LAMP";
+inline constexpr const char* kImageAdventureLampLight = "IMAGE_ADVENTURE_LAMP_LIGHT";
+inline constexpr const char* kImageAdventureChest = "IMAGE_ADVENTURE_CHEST";
+inline constexpr const char* kImageAdventureFountain = "IMAGE_ADVENTURE_FOUNTAIN";
+inline constexpr const char* kImageAdventureWindow = "IMAGE_ADVENTURE_WINDOW";
+inline constexpr const char* kImageAdventureWindowGlow = "IMAGE_ADVENTURE_WINDOW_GLOW";
+inline constexpr const char* kTextAdventureTitle = "ADVENTURE_TITLE";
+inline constexpr const char* kTextAdventureLamp = "ADVENTURE_LAMP";
+inline constexpr const char* kTextAdventureChest = "ADVENTURE_CHEST";
+inline constexpr const char* kTextAdventureChestHint = "ADVENTURE_CHEST_HINT";
+inline constexpr const char* kTextAdventureFountain = "ADVENTURE_FOUNTAIN";
+inline constexpr const char* kTextAdventureWindow = "ADVENTURE_WINDOW";
+inline constexpr const char* kTextAdventure = "TITLE_ADVENTURE";
+inline constexpr const char* kTextLocations = "TITLE_LOCATIONS";  // one %s: discovered of all
+
 // ---- Every id, for the check that the data defines them ----
 
 std::vector<std::string> StandInImageIds();

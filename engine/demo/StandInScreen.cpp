@@ -8,6 +8,8 @@
 #include "engine/shell/KelmAppBase.h"
 #include "engine/shell/System.h"
 #include "engine/widgets/WidgetManager.h"
+#include "engine/adventure/LocationNotebook.h"
+#include "engine/demo/StandInAdventureScreen.h"
 #include "engine/demo/StandInGameScreen.h"
 #include "engine/demo/StandInLayoutScreen.h"
 #include "engine/demo/StandInOverlays.h"
@@ -76,6 +78,11 @@ StandInScreen::StandInScreen()
     mLayoutButton->SetLabel(StandInText(kTextLayouts));
     mLayoutButton->SetHoverCursor(ICursorManager::kHandCursor);
 
+    mAdventureButton.reset(new ButtonEx(kAdventureButton, this));
+    UseTitleButtonLooks(*mAdventureButton, 660, 492);
+    mAdventureButton->SetLabel(StandInText(kTextAdventure));
+    mAdventureButton->SetHoverCursor(ICursorManager::kHandCursor);
+
     mRoundButton.reset(new ButtonEx(kRoundButton, this));
     mRoundButton->SetImages(kImageTitleRound, kImageTitleRoundOver, std::string(), std::string());
     mRoundButton->SetFont(mFont);
@@ -120,6 +127,7 @@ StandInScreen::StandInScreen()
     AddWidget(mPlayers.get());
     mOverlays.reset(new StandInOverlays(this));
     AddWidget(mOverlays.get());
+    AddWidget(mAdventureButton.get());
 }
 
 StandInScreen::~StandInScreen() {
@@ -135,6 +143,7 @@ StandInScreen::~StandInScreen() {
     mNotesButton.reset();
     mPlayers.reset();
     mOverlays.reset();
+    mAdventureButton.reset();
 }
 
 void StandInScreen::GetResourceGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) {
@@ -153,6 +162,7 @@ ButtonEx* StandInScreen::GetButton(int id) {
         case kTurnedButton: return mTurnedButton.get();
         case kLayoutButton: return mLayoutButton.get();
         case kNotesButton: return mNotesButton.get();
+        case kAdventureButton: return mAdventureButton.get();
         default: return nullptr;
     }
 }
@@ -173,6 +183,11 @@ void StandInScreen::ButtonDepress(int id, int /*button*/) {
     }
     if (id == kNotesButton) {
         mOverlays->ShowNotes();
+        return;
+    }
+    if (id == kAdventureButton) {
+        if (const boost::shared_ptr<KelmAppBase> app = GetApp())
+            app->PushScreen(boost::shared_ptr<Widget>(new StandInAdventureScreen), false);
         return;
     }
     if (id < 1 || id > kNameField) return;
@@ -207,6 +222,17 @@ void StandInScreen::Draw(Graphics* g) {
     DrawTitle(g);
     DrawStatus(g);
     DrawFormatSamples(g);
+    DrawDiscovered(g);
+}
+
+void StandInScreen::DrawDiscovered(Graphics* g) {
+    const boost::shared_ptr<KelmAppBase> app = GetApp();
+    const LocationNotebook* notebook = app ? app->GetNotebook() : nullptr;
+    if (notebook == nullptr) return;
+    const std::wstring count = std::to_wstring(notebook->GetDiscoveredCount()) + L" / " +
+                               std::to_wstring(notebook->GetLocations().size());
+    DrawText(g, Fill(StandInText(kTextLocations), count), GetWidth() - 24.0f, 36.0f, Graphics::kAlignRight,
+             kSoftTextColor);
 }
 
 void StandInScreen::DrawTitle(Graphics* g) {
@@ -250,33 +276,12 @@ void StandInScreen::DrawOverlay(Graphics* g) {
     mEffects.Draw(g);
     Font* font = HintPopup::GetHintFont();
     if (font == nullptr || !mHint->IsShown() || !mHint->NotExpired()) return;
-    // Fades in and out over the fade time.
-    const double fade = mHint->GetFadeTime(), elapsed = mHint->GetElapsed(), end = mHint->GetEndTime();
-    double opacity = 1.0;
-    if (fade > 0.0) opacity = std::max(0.0, std::min({1.0, elapsed / fade, (end - elapsed) / fade}));
-    const int alpha = static_cast<int>(opacity * 255.0);
     float x = 312.0f, y = 250.0f;
     if (WidgetManager* m = GetWidgetManager()) {
         x = static_cast<float>(m->GetLastMouseX()) + 16.0f;
         y = static_cast<float>(m->GetLastMouseY()) + 20.0f;
     }
-    const float w = mHint->GetBoxWidth() + 12.0f, h = mHint->GetBoxHeight() + 8.0f;
-    x = std::min(x, static_cast<float>(GetWidth()) - w);
-    y = std::min(y, static_cast<float>(GetHeight()) - h);
-    g->SetColor(40, 50, 90, alpha * 7 / 8);
-    g->FillRectViaTransform(x, y, w, h);
-    g->SetColor(255, 235, 150, alpha);
-    g->DrawRect(x, y, w - 1.0f, h - 1.0f);
-    g->SetFont(font);
-    const std::wstring& text = mHint->GetText();
-    float lineY = y + 4.0f + mHint->GetTextYOffset() + font->GetAscent();
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t stop = text.find(L'\0', start);
-        if (stop == std::wstring::npos) stop = text.size();
-        DrawText(g, text.substr(start, stop - start), x + 6.0f, lineY, Graphics::kAlignLeft,
-                 Color(255, 255, 255, alpha));
-        lineY += mHint->GetLineHeight();
-        start = stop + 1;
-    }
+    x = std::min(x, static_cast<float>(GetWidth()) - (mHint->GetBoxWidth() + 12.0f));
+    y = std::min(y, static_cast<float>(GetHeight()) - (mHint->GetBoxHeight() + 8.0f));
+    DrawHintBox(g, *mHint, font, x, y, Color(40, 50, 90), Color(255, 235, 150), Color(255, 255, 255));
 }

@@ -44,6 +44,7 @@ public:
         kNameField = 6,
         kLayoutButton = 7,
         kNotesButton = 8,
+        kAdventureButton = 9,
     };
 
     StandInScreen();
@@ -78,6 +79,8 @@ private:
     void DrawTitle(Kelm::Graphics* g);
     void DrawFormatSamples(Kelm::Graphics* g);
     void DrawStatus(Kelm::Graphics* g);
+    // The selected player's discovered locations, top right.
+    void DrawDiscovered(Kelm::Graphics* g);
 
     Kelm::Font* mFont;  // FONT_DEFAULT; not owned
     boost::shared_ptr<Kelm::HintPopup> mHint;
@@ -85,6 +88,7 @@ private:
     boost::shared_ptr<Kelm::ButtonEx> mDisabledButton;
     boost::shared_ptr<Kelm::ButtonEx> mQuitButton;
     boost::shared_ptr<Kelm::ButtonEx> mLayoutButton;
+    boost::shared_ptr<Kelm::ButtonEx> mAdventureButton;
     boost::shared_ptr<Kelm::ButtonEx> mRoundButton;
     boost::shared_ptr<StandInTurnedButton> mTurnedButton;
     boost::shared_ptr<Kelm::EditWidget> mNameField;

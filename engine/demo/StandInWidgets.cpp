@@ -6,6 +6,7 @@
 #include "engine/graphics/Font.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
+#include "engine/widgets/HintPopup.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/shell/KelmAppBase.h"
 #include "engine/shell/System.h"
@@ -81,6 +82,32 @@ void DrawText(Graphics* g, const std::wstring& text, float x, float y, int align
     place.mScaleY = scale;
     place.Translate(x, y);
     g->DrawString(text, 0.0f, 0.0f, alignment, &place);
+}
+
+void DrawHintBox(Graphics* g, const HintPopup& hint, Font* font, float x, float y, const Color& back,
+                 const Color& edge, const Color& text) {
+    if (font == nullptr || !hint.IsShown() || !hint.NotExpired()) return;
+    // Fades in and out over the fade time.
+    const double fade = hint.GetFadeTime(), elapsed = hint.GetElapsed(), end = hint.GetEndTime();
+    double opacity = 1.0;
+    if (fade > 0.0) opacity = std::max(0.0, std::min({1.0, elapsed / fade, (end - elapsed) / fade}));
+    const int alpha = static_cast<int>(opacity * 255.0);
+    const float w = hint.GetBoxWidth() + 12.0f, h = hint.GetBoxHeight() + 8.0f;
+    g->SetColor(back.mRed, back.mGreen, back.mBlue, alpha * 7 / 8);
+    g->FillRectViaTransform(x, y, w, h);
+    g->SetColor(edge.mRed, edge.mGreen, edge.mBlue, alpha);
+    g->DrawRect(x, y, w - 1.0f, h - 1.0f);
+    g->SetFont(font);
+    const std::wstring& lines = hint.GetText();
+    float lineY = y + 4.0f + hint.GetTextYOffset() + font->GetAscent();
+    for (size_t start = 0; start <= lines.size();) {
+        size_t stop = lines.find(L'\0', start);
+        if (stop == std::wstring::npos) stop = lines.size();
+        DrawText(g, lines.substr(start, stop - start), x + 6.0f, lineY, Graphics::kAlignLeft,
+                 Color(text.mRed, text.mGreen, text.mBlue, alpha));
+        lineY += hint.GetLineHeight();
+        start = stop + 1;
+    }
 }
 
 // ---- Buttons ----

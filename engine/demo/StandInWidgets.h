@@ -11,6 +11,7 @@
 namespace Kelm {
 class Font;
 class Graphics;
+class HintPopup;
 class Image;
 }  // namespace Kelm
 
@@ -38,6 +39,11 @@ void DrawImageFitted(Kelm::Graphics* g, const char* id, float x, float y, float 
 // for the alignment (Graphics::kAlignLeft, kAlignCenter, kAlignRight).
 void DrawText(Kelm::Graphics* g, const std::wstring& text, float x, float y, int alignment, const Kelm::Color& color,
               float scale = 1.0f);
+
+// A hint box at (x, y): its fade (0 to 1) over the back and edge colours, and
+// its lines of text, in the font. Nothing while the hint is not shown.
+void DrawHintBox(Kelm::Graphics* g, const Kelm::HintPopup& hint, Kelm::Font* font, float x, float y,
+                 const Kelm::Color& back, const Kelm::Color& edge, const Kelm::Color& text);
 
 // ---- Buttons ----
 

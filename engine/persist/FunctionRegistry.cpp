@@ -3,6 +3,8 @@
 // references, and entries defined elsewhere could silently be missing.
 #include <cstdlib>
 
+#include "engine/adventure/BaseObject.h"
+#include "engine/adventure/GamesBase.h"
 #include "engine/animation/LinearControllers.h"
 #include "engine/animation/Path.h"
 #include "engine/persist/FunctionInfo.h"
@@ -65,6 +67,7 @@ cFunctionInfoBase* FindFunctionInfoByName(const std::string& name) {
 // as a marked comment; they are added at exactly that place.
 namespace {
 
+using Kelm::GamesBase;
 using Kelm::PathWalker;
 using Kelm::TTransform;
 
@@ -72,16 +75,33 @@ cFunctionInfo<void (TTransform::*)(float, float)> gTTransformSetTranslationAbsol
     "TTransform::mTTransformSetTranslationAbsolute", &TTransform::mTTransformSetTranslationAbsolute);
 cFunctionInfo<void (Kelm::TImageExRenderable::*)(bool)> gImageExRenderableSetVisible("TImageExRenderable::mSetVisible",
                                                                    &Kelm::TImageExRenderable::mSetVisible);
-// PENDING(3..12) the ten "GamesBase::m..." operations, with the scene game logic:
-//   3 "GamesBase::mEnableImageA", 4 "GamesBase::mEnableImageB", 5 "GamesBase::mStartFaderA",
-//   6 "GamesBase::mStartFaderB", 7 "GamesBase::mStartFaderNRA", 8 "GamesBase::mStartFaderNRB",
-//   9 "GamesBase::mPauseParticleA", 10 "GamesBase::mPauseParticleB", 11 "GamesBase::mFireParticle",
-//   12 "GamesBase::mFinishFader".
+cFunctionInfo<bool (GamesBase::*)(std::string, bool)> gGamesBaseEnableImageA("GamesBase::mEnableImageA",
+                                                                             &GamesBase::mEnableImageA);
+cFunctionInfo<bool (GamesBase::*)(std::string, boost::weak_ptr<Kelm::Scene>, bool)> gGamesBaseEnableImageB(
+    "GamesBase::mEnableImageB", &GamesBase::mEnableImageB);
+cFunctionInfo<boost::shared_ptr<Kelm::TFaderInf> (GamesBase::*)(std::string, float, bool)> gGamesBaseStartFaderA(
+    "GamesBase::mStartFaderA", &GamesBase::mStartFaderA);
+cFunctionInfo<boost::shared_ptr<Kelm::TFaderInf> (GamesBase::*)(std::string, boost::weak_ptr<Kelm::Scene>, float,
+                                                                bool)>
+    gGamesBaseStartFaderB("GamesBase::mStartFaderB", &GamesBase::mStartFaderB);
+cFunctionInfo<void (GamesBase::*)(std::string, float, bool)> gGamesBaseStartFaderNRA("GamesBase::mStartFaderNRA",
+                                                                                     &GamesBase::mStartFaderNRA);
+cFunctionInfo<void (GamesBase::*)(std::string, boost::weak_ptr<Kelm::Scene>, float, bool)> gGamesBaseStartFaderNRB(
+    "GamesBase::mStartFaderNRB", &GamesBase::mStartFaderNRB);
+cFunctionInfo<bool (GamesBase::*)(std::string, bool)> gGamesBasePauseParticleA("GamesBase::mPauseParticleA",
+                                                                               &GamesBase::mPauseParticleA);
+cFunctionInfo<bool (GamesBase::*)(std::string, boost::weak_ptr<Kelm::Scene>, bool)> gGamesBasePauseParticleB(
+    "GamesBase::mPauseParticleB", &GamesBase::mPauseParticleB);
+cFunctionInfo<bool (GamesBase::*)(std::string)> gGamesBaseFireParticle("GamesBase::mFireParticle",
+                                                                       &GamesBase::mFireParticle);
+cFunctionInfo<void (GamesBase::*)(std::string, bool, bool)> gGamesBaseFinishFader("GamesBase::mFinishFader",
+                                                                                  &GamesBase::mFinishFader);
 cFunctionInfo<void (Kelm::cFaderControler2::*)(float)> gFaderControler2Update("cFaderControler2::mUpdate",
                                                                        &Kelm::cFaderControler2::mUpdate);
 cFunctionInfo<void (PathWalker::*)(float)> gPathWalkerUpdate("PathWalker::mUpdate", &PathWalker::mUpdate);
 // PENDING(15) "TakeUseGamesBase::mEnableArrow": void (Kelm::TakeUseGamesBase::*)(std::string, bool, Kelm::Scene*).
-// PENDING(16) "BaseObject::mSetActive": void (Kelm::BaseObject::*)(bool).
+cFunctionInfo<void (Kelm::BaseObject::*)(bool)> gBaseObjectSetActive("BaseObject::mSetActive",
+                                                                       &Kelm::BaseObject::mSetActive);
 cFunctionInfo<void (cFaderControler::*)(float)> gFaderControlerUpdate("cFaderControler::mUpdate",
                                                                        &cFaderControler::mUpdate);
 cFunctionInfo<void (cMoveControler::*)(float)> gMoveControlerUpdate("cMoveControler::mUpdate",

@@ -45,7 +45,9 @@ bool SaveCurrentProfile() {
     if (hooks.getMusicVolume) profile->SetMusicVolume(hooks.getMusicVolume());
     if (hooks.getSfxVolume) profile->SetSoundVolume(hooks.getSfxVolume());
     if (hooks.areCursorsEnabled) profile->SetCustomCursor(hooks.areCursorsEnabled());
-    return manager && manager->SaveProfile(profile);
+    if (!manager || !manager->SaveProfile(profile)) return false;
+    if (hooks.profileSaved) hooks.profileSaved();
+    return true;
 }
 
 bool LoadAndSelectProfile(const std::wstring& name) {

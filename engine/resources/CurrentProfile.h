@@ -21,6 +21,8 @@ struct CurrentProfileHooks {
     boost::function<float()> getMusicVolume;
     boost::function<float()> getSfxVolume;
     boost::function<bool()> areCursorsEnabled;
+    // After the current profile was written (the application reloads its notebook).
+    boost::function<void()> profileSaved;
 };
 
 void SetCurrentProfileHooks(const CurrentProfileHooks& hooks);

@@ -25,6 +25,7 @@ public:
 
     void SetBaseColor(const Color& c) { mBase = c; }
     void SetVisible(bool on) { mVisible = on; }
+    bool IsVisible() const { return mVisible; }
     float GetWidth() const { return mWidth; }
     float GetHeight() const { return mHeight; }
 

@@ -9,6 +9,7 @@
 
 #include <boost/bind/bind.hpp>
 
+#include "engine/adventure/LocationNotebook.h"
 #include "engine/resources/CurrentProfile.h"
 #include "engine/scene/MusicListReader.h"
 #include "engine/graphics/Graphics.h"
@@ -101,7 +102,10 @@ KelmAppBase::KelmAppBase()
       mResourceManager(Kelm::GetResourceManager()) {
     // The current-profile functions reach the application through these.
     CurrentProfileHooks hooks;
-    hooks.applyProfileSettings = [this](const boost::shared_ptr<PlayerProfile>& p) { ApplyProfileSettings(p); };
+    hooks.applyProfileSettings = [this](const boost::shared_ptr<PlayerProfile>& p) { OnProfileChanged(p); };
+    hooks.profileSaved = [this]() {
+        if (LocationNotebook* notebook = GetNotebook()) notebook->LoadFromProfile();
+    };
     hooks.getMusicVolume = [this]() { return GetMusicVolume(); };
     hooks.getSfxVolume = [this]() { return GetSfxVolume(); };
     hooks.areCursorsEnabled = []() {
@@ -244,6 +248,7 @@ void KelmAppBase::Update(float step) {
     if (const boost::shared_ptr<MusicInterface> music = GetMusicInterface()) music->Update(step);
     if (const boost::shared_ptr<SoundManager> sound = GetSoundManager()) sound->Update(step);
     mCommandManager->Update(step);
+    if (mParticleHolder) mParticleHolder->Update(step);
 }
 
 void KelmAppBase::DrawFrame() {
@@ -277,6 +282,7 @@ void KelmAppBase::DrawScreen() {
         r.BeginFrame();
         r.ClearTarget();
         if (manager) manager->DrawScreen();
+        if (mParticleHolder) mParticleHolder->Render(&g);
         gui->Flush();
         r.EndFrame();
 
@@ -302,6 +308,7 @@ void KelmAppBase::DrawScreen() {
         r.ClearDepth();
         ApplyViewTransform(r, source, dest);
         if (manager) manager->DrawScreen();
+        if (mParticleHolder) mParticleHolder->Render(&g);
         const Matrix4x4 identity;
         r.SetWorldMatrix(&identity);
 
@@ -496,6 +503,12 @@ void KelmAppBase::SaveSettings() {
         pm.SetInt(pm.MakeKeyName("CustomCursors"), cursors->AreCursorsEnabled() ? 1 : 0);
     pm.SetInt(pm.MakeKeyName("InProgress"), 0);
     pm.SaveConfiguration();
+}
+
+void KelmAppBase::OnProfileChanged(const boost::shared_ptr<PlayerProfile>& profile) {
+    // Also for no profile: the notebook then shows nothing discovered.
+    if (LocationNotebook* notebook = GetNotebook()) notebook->LoadFromProfile();
+    ApplyProfileSettings(profile);
 }
 
 void KelmAppBase::ApplyProfileSettings(const boost::shared_ptr<PlayerProfile>& profile) {

@@ -19,7 +19,9 @@
 
 namespace Kelm {
 
+class AppParticleHolder;
 class Image;
+class LocationNotebook;
 class PlayerProfile;
 class Renderer;
 class ResourceManager;
@@ -147,7 +149,14 @@ public:
     virtual void SaveSettings();
     // The player profile's volumes and cursor choice; nothing without a profile.
     virtual void ApplyProfileSettings(const boost::shared_ptr<PlayerProfile>& profile);
-    void OnProfileChanged(const boost::shared_ptr<PlayerProfile>& profile) { ApplyProfileSettings(profile); }
+    // The profile-changed operation: reloads the notebook (when there is one)
+    // from the new current profile, then takes over its settings.
+    void OnProfileChanged(const boost::shared_ptr<PlayerProfile>& profile);
+    // The application's location notebook; the base has none.
+    virtual LocationNotebook* GetNotebook() { return nullptr; }
+    // One particle system updated and drawn every frame; none by default.
+    void SetParticleHolder(const boost::shared_ptr<AppParticleHolder>& holder) { mParticleHolder = holder; }
+    const boost::shared_ptr<AppParticleHolder>& GetParticleHolder() const { return mParticleHolder; }
     // "-atlas_only", "-native_only" and "-dds_only", each only as the whole text.
     virtual void HandleCommandLineArg(const std::string& text);
     bool AllowsNonAtlasImages() const { return !mAtlasOnly; }
@@ -291,6 +300,7 @@ private:
     bool mSettingsLoaded = false;
     // The first error of a required text table, for the message.
     std::string mTextTableError;
+    boost::shared_ptr<AppParticleHolder> mParticleHolder;
 };
 
 // Loads a resource manifest; when that fails, shows the error (file and line) and

@@ -1,6 +1,7 @@
 // demoart: draws the pictures of the demo data set and writes them as PNG files,
 // together with the bitmap font's definition and the title screen's atlas set.
-// It also draws the layout screen's pictures (images/layout/). The outputs are
+// It also draws the layout screen's pictures (images/layout/) and the adventure
+// demo's (images/adventure/). The outputs are
 // committed; run it again only to change them:
 //
 //   build/bin/demoart data
@@ -429,6 +430,69 @@ bool WriteLayoutImages(const fs::path& data) {
     return ok;
 }
 
+
+// The adventure demo's courtyard things (images/adventure/): a street lamp and
+// its light, a chest, a fountain, and a window with the glow that pulses in it.
+bool WriteAdventureImages(const fs::path& data) {
+    const fs::path folder = data / "images" / "adventure";
+    const Rgba none{0, 0, 0, 0};
+    Raster lamp(48, 128);
+    lamp.Fill(20, 40, 8, 84, Rgba{60, 60, 70, 255});
+    lamp.Fill(12, 124, 24, 4, Rgba{50, 50, 60, 255});
+    lamp.Fill(8, 8, 32, 32, Rgba{40, 40, 50, 255});
+    lamp.Fill(9, 9, 30, 30, Rgba{150, 150, 130, 255});
+    lamp.Fill(14, 2, 20, 6, Rgba{40, 40, 50, 255});
+    bool ok = lamp.WritePng(folder / "Lamp.png");
+
+    Raster light(128, 128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const float dx = (x - 63.5f) / 64.0f, dy = (y - 63.5f) / 64.0f;
+            const float t = std::pow(std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy)), 1.5f);
+            light.At(x, y) = Rgba{255, 230, 140, static_cast<uint8_t>(std::lround(255.0f * t))};
+        }
+    ok = light.WritePng(folder / "LampLight.png") && ok;
+
+    Raster chest(96, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 96; ++x) {
+            Rgba c{120, 70, 35, 255};
+            if (y < 20) {  // the rounded lid with its band
+                const float dx = (x - 48) / 48.0f, dy = (y - 20) / 20.0f;
+                c = dx * dx + dy * dy > 1.0f ? none : (x >= 44 && x < 52 ? Rgba{220, 180, 60, 255} : Rgba{140, 80, 40, 255});
+            } else if (y == 20 || y == 63 || x == 0 || x == 95) {
+                c = Rgba{70, 40, 20, 255};
+            } else if (x >= 40 && x < 56 && y >= 24 && y < 40) {
+                c = Rgba{230, 190, 70, 255};  // the lock
+            } else if (x == 16 || x == 80 || y == 21) {
+                c = Rgba{200, 160, 60, 255};
+            }
+            chest.At(x, y) = c;
+        }
+    ok = chest.WritePng(folder / "Chest.png") && ok;
+
+    Raster fountain(128, 96);
+    fountain.Fill(52, 20, 24, 44, Rgba{170, 170, 180, 255});
+    fountain.Fill(36, 14, 56, 8, Rgba{180, 180, 190, 255});
+    for (int y = 64; y < 96; ++y)
+        for (int x = 0; x < 128; ++x)
+            fountain.At(x, y) = y < 70 ? Rgba{80, 140, 220, 255}
+                                       : ((x / 16 + y / 8) % 2 ? Rgba{150, 150, 160, 255} : Rgba{135, 135, 145, 255});
+    ok = fountain.WritePng(folder / "Fountain.png") && ok;
+
+    // The window's frame and bars; the glow fills only the panes.
+    Raster window(96, 128), glow(96, 128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const bool frame = x < 6 || x >= 90 || y < 6 || y >= 122 || (x >= 45 && x < 51) || (y >= 61 && y < 67);
+            window.At(x, y) = frame ? Rgba{90, 60, 40, 255} : Rgba{25, 30, 55, 255};
+            glow.At(x, y) = frame ? none : Rgba{255, 200, 90, 230};
+        }
+    ok = window.WritePng(folder / "Window.png") && ok;
+    ok = glow.WritePng(folder / "WindowGlow.png") && ok;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -441,6 +505,7 @@ int main(int argc, char** argv) {
     }
     gQuisterLook = quister;
     const fs::path data(argv[1]);
-    const bool ok = WriteFont(data) && WriteTitleAtlas(data) && WriteImages(data) && WriteLayoutImages(data);
+    const bool ok = WriteFont(data) && WriteTitleAtlas(data) && WriteImages(data) && WriteLayoutImages(data) &&
+                    WriteAdventureImages(data);
     return ok ? 0 : 1;
 }

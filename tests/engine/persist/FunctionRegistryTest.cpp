@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/adventure/ActiveObject.h"
+#include "engine/adventure/GamesBase.h"
 #include "engine/animation/LinearControllers.h"
 #include "engine/animation/Path.h"
 #include "engine/persist/FunctionInfo.h"
@@ -61,8 +63,19 @@ TEST(FunctionRegistry, NamesAreRegisteredInTableOrder) {
     const std::vector<std::string> expected = {
         "TTransform::mTTransformSetTranslationAbsolute",
         "TImageExRenderable::mSetVisible",
+        "GamesBase::mEnableImageA",
+        "GamesBase::mEnableImageB",
+        "GamesBase::mStartFaderA",
+        "GamesBase::mStartFaderB",
+        "GamesBase::mStartFaderNRA",
+        "GamesBase::mStartFaderNRB",
+        "GamesBase::mPauseParticleA",
+        "GamesBase::mPauseParticleB",
+        "GamesBase::mFireParticle",
+        "GamesBase::mFinishFader",
         "cFaderControler2::mUpdate",
         "PathWalker::mUpdate",
+        "BaseObject::mSetActive",
         "cFaderControler::mUpdate",
         "cMoveControler::mUpdate",
         "cRotationControler::mUpdate",
@@ -168,6 +181,53 @@ TEST(FunctionRegistry, NamesMustMatchExactly) {
     EXPECT_TRUE(second->RecognisesFunctor(bound));
 
     for (const char* name : {"", "pathwalker::mupdate", "PathWalker::mUpdate ", " PathWalker::mUpdate",
-                             "PathWalker::mUpdat", "PathWalker", "GamesBase::mFireParticle"})
+                             "PathWalker::mUpdat", "PathWalker", "gamesbase::mFireParticle",
+                             "TakeUseGamesBase::mEnableArrow"})
         EXPECT_EQ(FindFunctionInfoByName(name), nullptr) << '"' << name << '"';
+}
+
+TEST(FunctionRegistry, SceneOperationsOfTheGameAreToldApartByMember) {
+    const boost::shared_ptr<GamesBase> game = GamesBase::Create();
+    GamesBase* raw = game.get();
+    // The same member type: found by the member, not the shape.
+    EXPECT_EQ(NameFound(boost::function<bool()>(boost::bind(&GamesBase::mEnableImageA, raw, std::string("a"), true))),
+              "GamesBase::mEnableImageA");
+    EXPECT_EQ(NameFound(boost::function<bool()>(boost::bind(&GamesBase::mPauseParticleA, game, std::string("a"), true))),
+              "GamesBase::mPauseParticleA");
+    EXPECT_EQ(NameFound(boost::function<bool(std::string, bool)>(boost::bind(&GamesBase::mPauseParticleA, raw, _1, _2))),
+              "GamesBase::mPauseParticleA");
+    EXPECT_EQ(NameFound(boost::function<bool(std::string, bool)>(boost::bind(&GamesBase::mEnableImageA, game, _1, _2))),
+              "GamesBase::mEnableImageA");
+    const boost::weak_ptr<Scene> noScene;
+    EXPECT_EQ(NameFound(boost::function<bool()>(boost::bind(&GamesBase::mEnableImageB, raw, std::string("a"), noScene,
+                                                            false))),
+              "GamesBase::mEnableImageB");
+    EXPECT_EQ(NameFound(boost::function<bool(std::string, boost::weak_ptr<Scene>, bool)>(
+                  boost::bind(&GamesBase::mPauseParticleB, game, _1, _2, _3))),
+              "GamesBase::mPauseParticleB");
+    EXPECT_EQ(NameFound(boost::function<boost::shared_ptr<TFaderInf>()>(
+                  boost::bind(&GamesBase::mStartFaderA, raw, std::string("f"), 1.0f, true))),
+              "GamesBase::mStartFaderA");
+    EXPECT_EQ(NameFound(boost::function<boost::shared_ptr<TFaderInf>(std::string, boost::weak_ptr<Scene>, float, bool)>(
+                  boost::bind(&GamesBase::mStartFaderB, game, _1, _2, _3, _4))),
+              "GamesBase::mStartFaderB");
+    EXPECT_EQ(NameFound(boost::function<void()>(boost::bind(&GamesBase::mStartFaderNRA, raw, std::string("f"), 1.0f,
+                                                            false))),
+              "GamesBase::mStartFaderNRA");
+    EXPECT_EQ(NameFound(boost::function<void()>(boost::bind(&GamesBase::mStartFaderNRB, game, std::string("f"),
+                                                            noScene, 1.0f, false))),
+              "GamesBase::mStartFaderNRB");
+    EXPECT_EQ(NameFound(boost::function<bool(std::string)>(boost::bind(&GamesBase::mFireParticle, raw, _1))),
+              "GamesBase::mFireParticle");
+    EXPECT_EQ(NameFound(boost::function<void()>(boost::bind(&GamesBase::mFinishFader, game, std::string("f"), true,
+                                                            false))),
+              "GamesBase::mFinishFader");
+
+    const boost::shared_ptr<BaseObject> object(new ActiveObject);
+    EXPECT_EQ(NameFound(boost::function<void()>(boost::bind(&BaseObject::mSetActive, object, false))),
+              "BaseObject::mSetActive");
+    EXPECT_EQ(NameFound(boost::function<void(bool)>(boost::bind(&BaseObject::mSetActive, object.get(), _1))),
+              "BaseObject::mSetActive");
+    // A call through the rebuilt callback reaches the game.
+    EXPECT_FALSE(boost::function<bool()>(boost::bind(&GamesBase::mFireParticle, raw, std::string("x")))());
 }

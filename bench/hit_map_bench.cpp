@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/RatioReporter.h"
-#include "engine/graphics/ImageHitMap.h"
+#include "engine/widgets/ButtonHitMask.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/ImageRenderable.h"
 #include "engine/scene/Scene.h"
@@ -55,7 +55,7 @@ void HitMap_CelAlpha(benchmark::State& state) {
         Kelm::cImageHitMap map;
         map.Build(reinterpret_cast<const uint8_t*>(pixels.data()) + 3, kCelW, kCelH, kCelW, kCelH, 4, kCelW * 4);
         map.SetThreshold(128);
-        benchmark::DoNotOptimize(map.GetMaskByte(30, 50));
+        benchmark::DoNotOptimize(map.HitTest(30.0f, 50.0f));
     }
 }
 BENCHMARK(HitMap_CelAlpha)->Unit(benchmark::kMicrosecond);

@@ -46,4 +46,7 @@ private:
     bool mEnabled = true;
 };
 
+// The game layer's name for it (hit maps of characters and items).
+typedef AlphaHitMask cImageHitMap;
+
 }  // namespace Kelm

@@ -14,7 +14,9 @@
 #include "engine/widgets/Widget.h"
 #include "game/model/GameProfile.h"
 #include "game/model/GameTitle.h"
+#include "game/model/IGame.h"
 #include "game/model/ProfileManager.h"
+#include "game/model/RunValues.h"
 #include "game/model/TrophyManager.h"
 
 using namespace Kelm;
@@ -42,6 +44,17 @@ std::string ExistingFile(const std::string& path) {
     if (file == nullptr) return std::string();
     PakFClose(file);
     return path;
+}
+
+// What the configuration reads of the current run.
+TRunValues RunValuesOf(const boost::shared_ptr<TApplication>& app) {
+    TRunValues values;
+    if (!app) return values;
+    values.currentLevel = app->mCurrentLevel;
+    values.currentStage = app->mCurrentStage;
+    values.endless = app->mbEndlessMode;
+    values.expert = app->IsExpertMode();
+    return values;
 }
 
 std::string CutscenePath(const char* format, int level, int stage) {
@@ -82,6 +95,7 @@ bool TApplication::Init(const boost::shared_ptr<TApplication>& self) {
     mbLoadingScreenUp = false;
     mbNewGameStarted = false;
     mStartTime = GetMilliseconds();
+    SetRunValuesSource(&RunValuesOf);
     return true;
 }
 
@@ -191,7 +205,7 @@ void TApplication::Update(float step) {
 
 void TApplication::OnDeactivated() {
     KelmAppBase::OnDeactivated();
-    // The running game's focus-lost operation (IGame) joins here.
+    if (const boost::shared_ptr<IGame> game = GetCurrentGame()) game->OnFocusLost();
 }
 
 void TApplication::OnCloseRequested() {

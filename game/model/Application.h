@@ -3,7 +3,8 @@
 // the one this run presents (GameTitle.h). The application owns the game's
 // long-lived managers (menus, profiles, trophies, its command scheduler), carries
 // the values of the current run that menus and game screens hand to each other,
-// and answers the engine's hooks.
+// and answers the engine's hooks. Init installs it as the source of the run's
+// values that the configuration reads (RunValues.h).
 //
 // Sections: making it; the title; managers; the current run; the engine's
 // hooks; loading; cutscenes, links and the rate prompt.
@@ -112,6 +113,8 @@ public:
     // The engine's update, then the command scheduler (the menu manager's update
     // follows it once the menu manager exists).
     void Update(float step) override;
+    // The engine's (the input lets go of the mouse), then the running game's
+    // focus-lost operation.
     void OnDeactivated() override;
     // Title 0 quits at once. Title 1 ignores it while the loading screen is up and
     // otherwise quits too until the exit dialog exists.

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "engine/graphics/ImageHitMap.h"
+#include "engine/widgets/ButtonHitMask.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/NavigationGraph.h"
 #include "engine/scene/Scene.h"

@@ -19,10 +19,10 @@
 #include <boost/weak_ptr.hpp>
 
 #include "engine/core/Geometry.h"
+#include "engine/widgets/ButtonHitMask.h"
 
 namespace Kelm {
 class Clip;
-class cImageHitMap;
 struct TGraphNode;
 }  // namespace Kelm
 class IGame;

@@ -6,7 +6,6 @@
 
 #include "engine/core/GameRand.h"
 #include "engine/graphics/Image.h"
-#include "engine/graphics/ImageHitMap.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/ImageRenderable.h"
 #include "engine/scene/TimeAnimation.h"
@@ -25,13 +24,6 @@ boost::shared_ptr<TImageExRenderable> ImageOf(const TObjectPtr& object) {
 boost::shared_ptr<TImageExRenderable> AnimatedImageOf(const TObjectPtr& object) {
     const boost::shared_ptr<TImageExRenderable> image = ImageOf(object);
     return image && image->IsAnimated() ? image : boost::shared_ptr<TImageExRenderable>();
-}
-
-template <typename Visit>
-void ForSubtree(const TObjectPtr& object, Visit visit) {
-    if (!object) return;
-    visit(object);
-    for (int i = 0; i < object->GetChildCount(); ++i) ForSubtree(object->GetChildAt(i), visit);
 }
 
 bool IsVariantGroup(const TObjectPtr& object) {
@@ -129,10 +121,10 @@ void ClearImageCallback(const TObjectPtr& object) {
     if (const boost::shared_ptr<TImageExRenderable> image = AnimatedImageOf(object)) image->onAnimationEnd.clear();
 }
 
-void ClearImageCallbacksRecursive(const TObjectPtr& object) { ForSubtree(object, &ClearImageCallback); }
+void ClearImageCallbacksRecursive(const TObjectPtr& object) { VisitSubtree(object, &ClearImageCallback); }
 
 void ResetImagesRecursive(const TObjectPtr& object, bool paused) {
-    ForSubtree(object, [paused](const TObjectPtr& o) {
+    VisitSubtree(object, [paused](const TObjectPtr& o) {
         if (const boost::shared_ptr<TImageExRenderable> image = AnimatedImageOf(o)) {
             image->Rewind();
             if (paused) image->Pause();
@@ -142,7 +134,7 @@ void ResetImagesRecursive(const TObjectPtr& object, bool paused) {
 }
 
 void RewindImagesRecursive(const TObjectPtr& object) {
-    ForSubtree(object, [](const TObjectPtr& o) {
+    VisitSubtree(object, [](const TObjectPtr& o) {
         if (const boost::shared_ptr<TImageExRenderable> image = ImageOf(o)) image->Rewind();
     });
 }
@@ -164,7 +156,7 @@ boost::shared_ptr<Kelm::TTimeAnimation> FindPivotAnimation(const TObjectPtr& obj
 
 void ForEachImageObject(const TObjectPtr& object, const boost::function<void(const TObjectPtr&)>& visit) {
     if (!visit) return;
-    ForSubtree(object, [&visit](const TObjectPtr& o) {
+    VisitSubtree(object, [&visit](const TObjectPtr& o) {
         if (ImageOf(o)) visit(o);
     });
 }

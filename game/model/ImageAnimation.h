@@ -9,11 +9,11 @@
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include "engine/widgets/ButtonHitMask.h"
 #include "game/model/SceneText.h"
 
 namespace Kelm {
 class TTimeAnimation;
-class cImageHitMap;
 }  // namespace Kelm
 
 // The object's image content has more than one cel.

@@ -65,13 +65,6 @@ bool HasProfileValue(const std::string& key) {
     return profile && profile->HasValue(StoredKey(key));
 }
 
-void SetProfileInt(const std::string& key, int value) { SetProfileValue(key, IntegerText(value)); }
-
-int GetProfileInt(const std::string& key, int defaultValue) {
-    int value = defaultValue;
-    return ParseWhole(key, value) ? value : defaultValue;
-}
-
 void SetProfileInt64(const std::string& key, int64_t value) { SetProfileValue(key, IntegerText(value)); }
 
 int64_t GetProfileInt64(const std::string& key, int64_t defaultValue) {

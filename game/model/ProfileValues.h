@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <string>
 
+// The int pair, GetProfileInt and SetProfileInt, shared with the configuration.
+#include "game/model/ProfileInt.h"
+
 
 // The current player profile itself is the engine's Kelm::GetCurrentPlayerProfile.
 void SetProfileValue(const std::string& key, const std::wstring& value);
@@ -19,8 +22,6 @@ void SetProfileValue(const std::string& key, const std::wstring& value);
 bool GetProfileValue(const std::string& key, std::wstring& value);
 bool HasProfileValue(const std::string& key);
 
-void SetProfileInt(const std::string& key, int value);
-int GetProfileInt(const std::string& key, int defaultValue);
 void SetProfileBool(const std::string& key, bool value);
 bool GetProfileBool(const std::string& key, bool defaultValue);
 void SetProfileFloat(const std::string& key, float value);

@@ -33,14 +33,6 @@ void ForEachShadow(const TObjectPtr& object, Setter set) {
         if (const TObjectPtr sibling = parent->FindChild(object->GetName() + suffix)) set(sibling);
 }
 
-template <typename Visit>
-void ForSubtree(const TObjectPtr& object, Visit visit) {
-    if (!object) return;
-    visit(object);
-    // The count is read again after each child: a visit may change the list.
-    for (int i = 0; i < object->GetChildCount(); ++i) ForSubtree(object->GetChildAt(i), visit);
-}
-
 bool AllChildrenAreImages(const TObjectPtr& object) {
     for (int i = 0; i < object->GetChildCount(); ++i)
         if (!ImageOf(object->GetChildAt(i))) return false;
@@ -60,6 +52,13 @@ void ImageGroupsStep(const Color& color, bool colour, const TObjectPtr& object) 
 }
 
 }  // namespace
+
+void VisitSubtree(const TObjectPtr& object, const boost::function<void(const TObjectPtr&)>& visit) {
+    if (!object) return;
+    visit(object);
+    // The count is read again after each child: a visit may change the list.
+    for (int i = 0; i < object->GetChildCount(); ++i) VisitSubtree(object->GetChildAt(i), visit);
+}
 
 std::string ActionName(int action) {
     static const char* const kNames[] = {"None",   "Idle", "Walk",       "Deny", "Clean",   "Hit",  "Reception",
@@ -207,7 +206,7 @@ void SetObjectColor(const TObjectPtr& object, const Color& color) {
 }
 
 void SetColorRecursive(const TObjectPtr& object, const Color& color) {
-    ForSubtree(object, [&color](const TObjectPtr& o) { SetObjectColor(o, color); });
+    VisitSubtree(object, [&color](const TObjectPtr& o) { SetObjectColor(o, color); });
 }
 
 void SetObjectAlpha(float alpha, const TObjectPtr& object) {
@@ -225,7 +224,7 @@ void SetObjectAlpha(float alpha, const TObjectPtr& object) {
 }
 
 void SetAlphaRecursive(float alpha, const TObjectPtr& object) {
-    ForSubtree(object, [alpha](const TObjectPtr& o) { SetObjectAlpha(alpha, o); });
+    VisitSubtree(object, [alpha](const TObjectPtr& o) { SetObjectAlpha(alpha, o); });
 }
 
 void SetImageAdditive(const TObjectPtr& object, bool additive) {
@@ -233,7 +232,7 @@ void SetImageAdditive(const TObjectPtr& object, bool additive) {
 }
 
 void SetImageAdditiveRecursive(const TObjectPtr& object, bool additive) {
-    ForSubtree(object, [additive](const TObjectPtr& o) { SetImageAdditive(o, additive); });
+    VisitSubtree(object, [additive](const TObjectPtr& o) { SetImageAdditive(o, additive); });
 }
 
 void SetImageGroupsColor(const TObjectPtr& object, const Color& color) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include "engine/core/Color.h"
@@ -18,6 +19,10 @@ class Font;
 }  // namespace Kelm
 
 typedef boost::shared_ptr<Kelm::Clip> TObjectPtr;
+
+// Calls the function for the object and then, depth first, every descendant in
+// child order (the child count read again after each child).
+void VisitSubtree(const TObjectPtr& object, const boost::function<void(const TObjectPtr&)>& visit);
 
 // "None", "Idle", "Walk", ... "Bad" for 0 to 18; empty otherwise.
 std::string ActionName(int action);

@@ -27,11 +27,12 @@ public:
     boost::shared_ptr<TCommandManager> GetCommandList() override { return boost::shared_ptr<TCommandManager>(); }
     boost::shared_ptr<TElevator> GetElevator(unsigned) override { return boost::shared_ptr<TElevator>(); }
     void AddRequest(const std::string&, const boost::shared_ptr<TRequest>&) override {}
-    void OnFocusLost() override {}
+    void OnFocusLost() override { ++focusLostCount; }
     void Retry() override {}
 
     boost::shared_ptr<TMenuBase> screen;
     boost::shared_ptr<TConfig> config;
+    int focusLostCount = 0;
 };
 
 // A game whose configuration root of kind Root is read from the scene.

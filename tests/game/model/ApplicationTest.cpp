@@ -12,6 +12,8 @@
 #include "tests/support/PixelImage.h"
 #include "engine/widgets/Widget.h"
 #include "game/model/ProfileValues.h"
+#include "game/model/RunValues.h"
+#include "tests/support/FakeGame.h"
 #include "tests/game/model/GameAppTestSupport.h"
 
 namespace {
@@ -200,6 +202,28 @@ TEST_F(ApplicationWithProfile, CutscenePathsNeedTheFileAndNoEndlessOrPlayedCutsc
     EXPECT_EQ(app->GetLevelCutscenePath(), "");
     EXPECT_EQ(app->GetPostCutscenePath(), "properties\\cutscene\\PostCutscene_01_02.xml");
     std::filesystem::remove_all("properties");
+}
+
+TEST_F(ApplicationWithProfile, TheRunsValuesAndTheRunningGameComeFromTheApplication) {
+    app->mCurrentLevel = 3;
+    app->mCurrentStage = 5;
+    app->mbEndlessMode = true;
+    app->SetExpertMode(true);
+    const TRunValues values = GetRunValues(app);
+    EXPECT_EQ(values.currentLevel, 3);
+    EXPECT_EQ(values.currentStage, 5);
+    EXPECT_TRUE(values.endless);
+    EXPECT_TRUE(values.expert);
+    EXPECT_EQ(GetRunValues(boost::shared_ptr<TApplication>()).currentLevel, 0);
+
+    boost::shared_ptr<Kelm::testing_support::FakeGame> game(
+        new Kelm::testing_support::FakeGame(boost::shared_ptr<Kelm::Scene>()));
+    app->SetCurrentGame(game);
+    app->OnDeactivated();
+    EXPECT_EQ(game->focusLostCount, 1);
+    game.reset();  // held weakly: gone with its screen
+    EXPECT_FALSE(app->GetCurrentGame());
+    app->OnDeactivated();
 }
 
 TEST_F(ApplicationWithProfile, ExpertModeGoesThroughTheCurrentProfile) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameRand.h"
-#include "engine/graphics/ImageHitMap.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/ImageRenderable.h"
 #include "engine/scene/TimeAnimation.h"
@@ -173,11 +172,10 @@ TEST(ImageAnimation, HitMapsComeFromTheFirstCelsAlpha) {
 
     const boost::shared_ptr<Kelm::cImageHitMap> map = CreateImageHitMap(f.root);
     ASSERT_TRUE(map);
-    EXPECT_EQ(map->GetMaskWidth(), 64);
-    EXPECT_EQ(map->GetMaskHeight(), 64);
+    EXPECT_EQ(map->GetColumns(), 64);
+    EXPECT_EQ(map->GetRows(), 64);
     EXPECT_EQ(map->GetImageWidth(), 64.0f);
     EXPECT_EQ(map->GetThreshold(), 128);
-    EXPECT_EQ(map->GetMaskByte(10, 20), 0x80);
     EXPECT_FALSE(map->HitTest(10.5f, 20.5f));
     EXPECT_TRUE(map->HitTest(11.5f, 20.5f));
     EXPECT_FALSE(map->HitTest(70.0f, 20.0f));

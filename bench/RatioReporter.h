@@ -17,11 +17,13 @@ public:
                 mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
     }
     // "ours a ms vs raw b ms per frame  ratio a/b", with the aim when one is given.
-    void PrintRatio(const std::string& ours, const std::string& raw, const char* aim = nullptr) const {
+    // The unit is the runs' own (milliseconds unless a benchmark sets another).
+    void PrintRatio(const std::string& ours, const std::string& raw, const char* aim = nullptr,
+                    const char* unit = "ms") const {
         const auto a = mTimes.find(ours), b = mTimes.find(raw);
         if (a == mTimes.end() || b == mTimes.end() || b->second <= 0) return;
-        std::printf("%-34s %8.2f ms vs %8.2f ms per frame  ratio %.2f", ours.c_str(), a->second, b->second,
-                    a->second / b->second);
+        std::printf("%-34s %8.2f %s vs %8.2f %s per frame  ratio %.2f", ours.c_str(), a->second, unit, b->second,
+                    unit, a->second / b->second);
         if (aim != nullptr) std::printf(" (aim %s)", aim);
         std::printf("\n");
     }

@@ -96,16 +96,22 @@ void Image::ClearAtlasPlace() {
 }
 
 bool Image::GetPixels(uint32_t* buffer, size_t bufferBytes) {
-    if (buffer == nullptr || mWidth <= 0 || mHeight <= 0) return false;
-    const size_t w = static_cast<size_t>(mWidth), h = static_cast<size_t>(mHeight);
-    if (bufferBytes < w * h * 4) return false;
-    if (!mAtlasCell) return ReadPixels(0, mVerticalOffset, mWidth, mHeight, buffer);
-    if (!mRotated) return ReadPixels(mAtlasX, mAtlasY, mWidth, mHeight, buffer);
-    // The cell is stored turned: read it as height x width and turn it back.
-    std::vector<uint32_t> turned(w * h);
-    if (!ReadPixels(mAtlasX, mAtlasY, mHeight, mWidth, turned.data())) return false;
-    for (size_t i = 0; i < h; ++i)
-        for (size_t j = 0; j < w; ++j) buffer[i * w + j] = turned[j * h + (h - 1 - i)];
+    if (mWidth <= 0 || mHeight <= 0) return false;
+    if (bufferBytes < static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight) * 4) return false;
+    return GetPixelRegion(0, 0, mWidth, mHeight, buffer);
+}
+
+bool Image::GetPixelRegion(int x, int y, int w, int h, uint32_t* buffer) {
+    if (buffer == nullptr || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > mWidth || y + h > mHeight) return false;
+    if (!mAtlasCell) return ReadPixels(x, mVerticalOffset + y, w, h, buffer);
+    if (!mRotated) return ReadPixels(mAtlasX + x, mAtlasY + y, w, h, buffer);
+    // The cell is stored turned (the picture's top row is its right-hand
+    // column): read the region as h x w texels and turn it back.
+    const size_t sw = static_cast<size_t>(w), sh = static_cast<size_t>(h);
+    std::vector<uint32_t> turned(sw * sh);
+    if (!ReadPixels(mAtlasX + mHeight - y - h, mAtlasY + x, h, w, turned.data())) return false;
+    for (size_t i = 0; i < sh; ++i)
+        for (size_t j = 0; j < sw; ++j) buffer[i * sw + j] = turned[j * sh + (sh - 1 - i)];
     return true;
 }
 

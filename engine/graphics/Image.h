@@ -55,6 +55,9 @@ public:
     // Reads the picture's pixels (upright) into a buffer of at least
     // width * height * 4 bytes.
     bool GetPixels(uint32_t* buffer, size_t bufferBytes);
+    // The same for the w x h rectangle at (x, y) of the picture, into a buffer of
+    // w * h pixels; false when it does not lie inside the picture.
+    bool GetPixelRegion(int x, int y, int w, int h, uint32_t* buffer);
     // With a texture: true with the picture's size; otherwise false with 0, 0.
     bool GetLoadedSize(int& width, int& height);
     bool IsReady() const { return mReady != 0; }

@@ -108,6 +108,8 @@ public:
     // mask (-1, all bits, by default).
     void SetActiveGroups(int mask) { mActiveGroups = mask; }
     int GetActiveGroups() const { return mActiveGroups; }
+    // The same mask as the walk mask: routes keep to nodes that share a bit with it.
+    int GetWalkMask() const { return mActiveGroups; }
     // The clip at the dotted path: the first part "_root" or "_library", each
     // further part a child's exact name; empty when none.
     boost::shared_ptr<Clip> GetObject(const std::string& path) const;

@@ -190,15 +190,18 @@ boost::shared_ptr<Kelm::cImageHitMap> CreateImageHitMap(const TObjectPtr& object
     int width = 0, height = 0;
     if (!image->GetLoadedSize(width, height) || width <= 0 || height <= 0)
         return boost::shared_ptr<Kelm::cImageHitMap>();
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-    // Unreadable pixels give no map rather than one built from an unfilled buffer.
-    if (!image->GetPixels(pixels.data(), pixels.size() * 4)) return boost::shared_ptr<Kelm::cImageHitMap>();
     const int maskWidth = animated ? width / content->GetColumns() : width;
     const int maskHeight = animated ? height / content->GetRows() : height;
+    if (maskWidth <= 0 || maskHeight <= 0) return boost::shared_ptr<Kelm::cImageHitMap>();
+    // Only the first cel is read: a figure's cel is a small part of its sheet.
+    std::vector<uint32_t> pixels(static_cast<size_t>(maskWidth) * static_cast<size_t>(maskHeight));
+    // Unreadable pixels give no map rather than one built from an unfilled buffer.
+    if (!image->GetPixelRegion(0, 0, maskWidth, maskHeight, pixels.data()))
+        return boost::shared_ptr<Kelm::cImageHitMap>();
     boost::shared_ptr<Kelm::cImageHitMap> map(new Kelm::cImageHitMap);
     // The alpha byte of each packed ARGB pixel.
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(pixels.data());
-    map->Build(bytes + 3, imageWidth, imageHeight, maskWidth, maskHeight, 4, width * 4);
+    map->Build(bytes + 3, imageWidth, imageHeight, maskWidth, maskHeight, 4, maskWidth * 4);
     map->SetThreshold(128);
     return map;
 }

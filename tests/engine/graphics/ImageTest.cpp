@@ -163,6 +163,18 @@ TEST(Image, PixelsOfARotatedCellComeBackUpright) {
     EXPECT_EQ(std::vector<uint32_t>(out, out + 6), std::vector<uint32_t>(source, source + 6));
     EXPECT_EQ(cell.reads.back(), (std::vector<int>{1, 2, 2, 3}));  // read turned: 2 across, 3 down
 
+    // Parts of it, as a hit mask reads one cel of a sheet.
+    const struct {
+        int x, y, w, h;
+        std::vector<uint32_t> pixels;
+    } regions[] = {{1, 0, 2, 2, {2, 3, 5, 6}}, {0, 1, 3, 1, {4, 5, 6}}, {2, 0, 1, 2, {3, 6}}};
+    for (const auto& r : regions) {
+        std::vector<uint32_t> part(r.pixels.size());
+        ASSERT_TRUE(cell.GetPixelRegion(r.x, r.y, r.w, r.h, part.data()));
+        EXPECT_EQ(part, r.pixels) << r.x << "," << r.y << " " << r.w << "x" << r.h;
+    }
+    EXPECT_FALSE(cell.GetPixelRegion(2, 0, 2, 1, out));  // reaches past the picture
+
     // A plain image reads below its vertical offset.
     TexturedImage plain(page);
     plain.SetSize(2, 1);

@@ -1,0 +1,72 @@
+// A character's hit area from one 64 x 96 cel of a 2048 x 2048 sheet: the
+// character's own way (TCharacter::CreateHitMapFromClip, through the game
+// layer's image hit map) against reading that cel's pixels and building the
+// same alpha mask directly. The ratio is printed at the end.
+//
+//   HitMap_Character   TCharacter::CreateHitMapFromClip on the clip
+//   HitMap_CelAlpha    ReadPixels of the cel + cImageHitMap::Build
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "bench/RatioReporter.h"
+#include "engine/widgets/ButtonHitMask.h"
+#include "engine/scene/Clip.h"
+#include "engine/scene/ImageRenderable.h"
+#include "engine/scene/Scene.h"
+#include "game/model/Character.h"
+#include "tests/support/PixelImage.h"
+
+namespace {
+
+const int kSheet = 2048, kCelW = 64, kCelH = 96;
+
+struct Figure {
+    boost::shared_ptr<Kelm::test::PixelImage> sheet{new Kelm::test::PixelImage(kSheet, kSheet, 0x00FFFFFFu)};
+    boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
+    boost::shared_ptr<Kelm::Clip> clip, body;
+    boost::shared_ptr<TCharacter> character{new TCharacter};
+
+    Figure() {
+        sheet->record.mCols = kSheet / kCelW;
+        sheet->record.mRows = kSheet / kCelH;
+        sheet->SetCels(static_cast<float>(kCelW), static_cast<float>(kCelH));
+        for (int y = 10; y < kCelH; ++y)
+            for (int x = 20; x < 44; ++x) sheet->At(x, y) = 0xFFFFFFFFu;
+        clip = scene->GetRoot()->AddChild(boost::shared_ptr<Kelm::TClipContent>(), "Figure");
+        boost::shared_ptr<Kelm::TImageExRenderable> content(new Kelm::TImageExRenderable(sheet));
+        content->PlayFromStart();
+        body = clip->AddChild(boost::shared_ptr<Kelm::TClipContent>(content), "AnimWalkRight");
+        character->Init(character, boost::weak_ptr<IGame>(), clip, boost::shared_ptr<TCharacterConfig>());
+    }
+};
+
+void HitMap_Character(benchmark::State& state) {
+    Figure figure;
+    for (auto _ : state) benchmark::DoNotOptimize(figure.character->CreateHitMapFromClip(figure.body));
+}
+BENCHMARK(HitMap_Character)->Unit(benchmark::kMicrosecond);
+
+void HitMap_CelAlpha(benchmark::State& state) {
+    Figure figure;
+    std::vector<uint32_t> pixels(kCelW * kCelH);
+    for (auto _ : state) {
+        figure.sheet->ReadPixels(0, 0, kCelW, kCelH, pixels.data());
+        Kelm::cImageHitMap map;
+        map.Build(reinterpret_cast<const uint8_t*>(pixels.data()) + 3, kCelW, kCelH, kCelW, kCelH, 4, kCelW * 4);
+        map.SetThreshold(128);
+        benchmark::DoNotOptimize(map.HitTest(30.0f, 50.0f));
+    }
+}
+BENCHMARK(HitMap_CelAlpha)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("HitMap_Character", "HitMap_CelAlpha", "<= 2", "us");
+    benchmark::Shutdown();
+    return 0;
+}

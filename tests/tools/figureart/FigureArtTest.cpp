@@ -1,0 +1,131 @@
+#include "tools/figureart/FigureArt.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "engine/scene/Clip.h"
+#include "engine/scene/Scene.h"
+#include "tests/support/ResourceTestSupport.h"
+#include "tests/support/TestFiles.h"
+
+namespace {
+
+namespace fs = Kelm::testfiles::fs;
+using KelmTools::RunFigureArt;
+
+struct ToolRun {
+    int code = 0;
+    std::string out, err;
+};
+
+ToolRun Figureart(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    ToolRun run;
+    run.code = RunFigureArt(args, out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+// Width and height from a PNG's header, and its colour type.
+bool PngHeader(const fs::path& file, uint32_t& width, uint32_t& height, int& colorType) {
+    const std::string bytes = Kelm::testfiles::ReadBytes(file);
+    if (bytes.size() < 26 || bytes.compare(1, 3, "PNG") != 0) return false;
+    auto be32 = [&](size_t at) {
+        return (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
+               (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
+    };
+    width = be32(16);
+    height = be32(20);
+    colorType = uint8_t(bytes[25]);
+    return true;
+}
+
+std::string ChildNames(const boost::shared_ptr<Kelm::Clip>& clip) {
+    std::string names;
+    for (const auto& child : clip->GetChildren()) names += child->GetName() + " ";
+    return names;
+}
+
+TEST(FigureArt, WritesSheetsManifestAndAnIncludableTemplate) {
+    const fs::path folder = Kelm::testfiles::FreshFolder("figure") / "data" / "images" / "figures";
+    const ToolRun run = Figureart({folder.string(), "Hero", "--actions", "Idle,Walk,Joy", "--directions",
+                               "Right,Left,UpRight", "--size", "20x30", "--cels", "3", "--colors", "ff0000,00Ff00"});
+    ASSERT_EQ(run.code, 0) << run.err;
+
+    uint32_t width = 0, height = 0;
+    int colorType = 0;
+    ASSERT_TRUE(PngHeader(folder / "Hero_Walk_UpRight.png", width, height, colorType));
+    EXPECT_EQ(width, 60u);  // three cels in a row
+    EXPECT_EQ(height, 30u);
+    EXPECT_EQ(colorType, 6);  // RGBA: the figure's outline is its alpha
+    EXPECT_TRUE(fs::exists(folder / "Hero_Joy_Left.png"));
+
+    const std::string manifest = Kelm::testfiles::ReadBytes(folder / "HeroManifest.xml");
+    EXPECT_NE(manifest.find("<SetDefaults path=\"images/figures\""), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find("<Image path=\"Hero_Idle_Right\" id=\"IMAGE_HERO_IDLE_RIGHT\" cols=\"3\""),
+              std::string::npos)
+        << manifest;
+
+    // With the manifest loaded, a level whose library includes the figure gets the template clip.
+    const fs::path dataRoot = folder.parent_path().parent_path();
+    Kelm::testfiles::ScopedCurrentFolder cwd(dataRoot);
+    Kelm::test::LoadLog loads;
+    Kelm::test::ScopedSystem scoped;
+    boost::shared_ptr<Kelm::test::TestResourceManager> resources(new Kelm::test::TestResourceManager);
+    scoped.system.mRenderer.reset(new Kelm::test::FakeRenderer(loads));
+    scoped.system.mResourceManager = resources;
+    ASSERT_TRUE(resources->LoadManifest("images/figures/HeroManifest.xml")) << resources->GetErrorText();
+    Kelm::testfiles::WriteBytes(dataRoot / "Level.xml",
+                                "<scene><library><include name=\"images/figures/Hero.xml\"/></library><root/></scene>");
+    const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
+    ASSERT_TRUE(scene->Load("Level.xml"));
+    const boost::shared_ptr<Kelm::Clip> hero = scene->GetObject("_library.Hero");
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(ChildNames(hero),
+              "AnimIdleRight AnimIdleLeft AnimIdleUpRight AnimWalkRight AnimWalkLeft AnimWalkUpRight AnimJoyRight "
+              "AnimJoyLeft AnimJoyUpRight ");
+}
+
+TEST(FigureArt, WithoutDirectionsOneSheetPerAction) {
+    const fs::path folder = Kelm::testfiles::FreshFolder("plain");
+    ASSERT_EQ(Figureart({folder.string(), "Cat", "--actions", "Walk", "--directions", ""}).code, 0);
+    EXPECT_TRUE(fs::exists(folder / "Cat_Walk.png"));
+    EXPECT_NE(Kelm::testfiles::ReadBytes(folder / "Cat.xml").find("name=\"AnimWalk\""), std::string::npos);
+    // Defaults: Idle and Walk, Right and Left, 4 cels of 32 x 48.
+    ASSERT_EQ(Figureart({folder.string(), "Dog"}).code, 0);
+    uint32_t width = 0, height = 0;
+    int colorType = 0;
+    ASSERT_TRUE(PngHeader(folder / "Dog_Idle_Left.png", width, height, colorType));
+    EXPECT_EQ(width, 128u);
+    EXPECT_EQ(height, 48u);
+}
+
+TEST(FigureArt, BadArgumentsExitTwoNamingThem) {
+    const struct {
+        std::vector<std::string> args;
+        const char* named;
+    } rows[] = {
+        {{"out", "Hero", "--actions", "Idle,Dance"}, "\"Dance\""},
+        {{"out", "Hero", "--directions", "Right,Sideways"}, "\"Sideways\""},
+        {{"out", "Hero", "--colors", "12345G"}, "\"12345G\""},
+        {{"out", "Hero", "--size", "4x4"}, "\"4x4\""},
+        {{"out", "Hero", "--cels", "0"}, "\"0\""},
+        {{"out", "Hero", "--frames", "2"}, "\"--frames\""},
+        {{"out", "../Hero"}, "\"../Hero\""},
+        {{"out", "Hero", "--cels"}, "--cels"},
+        {{"out"}, "usage"},
+    };
+    for (const auto& row : rows) {
+        const ToolRun run = Figureart(row.args);
+        EXPECT_EQ(run.code, 2) << row.named;
+        EXPECT_NE(run.err.find(row.named), std::string::npos) << run.err;
+    }
+    const ToolRun help = Figureart({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("usage: figureart OUT NAME"), std::string::npos);
+    EXPECT_FALSE(fs::exists("out"));  // nothing written on a refusal
+}
+
+}  // namespace

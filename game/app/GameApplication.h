@@ -1,8 +1,6 @@
 #pragma once
 // The game's application factory for the engine main: the application of
-// game/model/Application.h with the platform's message box and URL opener, and,
-// until the menu manager opens the game's own screens, the engine showcase's
-// title and loading screens in their place.
+// game/model/Application.h with the platform's message box and URL opener.
 #include <boost/shared_ptr.hpp>
 
 namespace Kelm {

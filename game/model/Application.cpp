@@ -12,6 +12,8 @@
 #include "engine/sound/MusicInterface.h"
 #include "engine/widgets/ICursorManager.h"
 #include "engine/widgets/Widget.h"
+#include "game/framework/MenuBase.h"
+#include "game/framework/MenuManager.h"
 #include "game/model/GameProfile.h"
 #include "game/model/GameTitle.h"
 #include "game/model/IGame.h"
@@ -143,14 +145,22 @@ bool TApplication::IsExpertMode() const {
 }
 
 void TApplication::SetScreenVisible(bool visible, const boost::shared_ptr<Widget>& screen) {
+    SetScreenVisible(screen.get(), visible);
+}
+
+void TApplication::SetScreenVisible(Widget* screen, bool visible) {
     ScreenList& screens = GetScreens();
     for (auto it = screens.rbegin(); it != screens.rend(); ++it) {
-        if (*it == screen) {
+        if (it->get() == screen) {
             (*it)->SetVisible(visible);
             return;
         }
     }
 }
+
+void TApplication::AddScreen(const boost::shared_ptr<Widget>& screen, int /*layer*/) { PushScreen(screen, false); }
+
+void TApplication::RemoveScreen(Widget* screen) { KelmAppBase::RemoveScreen(screen); }
 
 // ---- The engine's hooks ----
 
@@ -176,14 +186,16 @@ void TApplication::CreateManagers() {
         };
     }
     mCommandScheduler.reset(new TCommandManager);
-    // The menu manager joins here (made with self and the screen code -1; title 0
-    // then switches off its Escape handling of the main menu and the exit dialog).
+    mMenuManager = TMenuManager::Create(EMenuId::ID_NONE, self);
+    // Title 0's menus do not answer Escape or Enter.
+    if (mGameMode == kTitleMorvane) mMenuManager->SetInitialised(false);
     mTrophyManager = TTrophyManager::Create(self, findTrophy, createTrophy);
     mProfileManager = TProfileManager::Create(self, profileFactory);
     mProfileManager->Load();
 }
 
 void TApplication::Shutdown() {
+    mLoadingMenuScreen.reset();
     mMenuManager.reset();
     mCommandScheduler.reset();
     KelmAppBase::Shutdown();
@@ -200,7 +212,7 @@ void TApplication::Quit() {
 void TApplication::Update(float step) {
     KelmAppBase::Update(step);
     if (mCommandScheduler) mCommandScheduler->Update(step);
-    // The menu manager's update follows here.
+    if (mMenuManager) mMenuManager->Update(step);
 }
 
 void TApplication::OnDeactivated() {
@@ -210,8 +222,8 @@ void TApplication::OnDeactivated() {
 
 void TApplication::OnCloseRequested() {
     if (mGameMode == kTitleQuister && mbLoadingScreenUp) return;
-    // Title 1 opens the exit dialog here once the menu manager exists.
-    Quit();
+    if (mGameMode == kTitleQuister && mMenuManager) mMenuManager->OpenScreenOnTop(EMenuId::ID_EXIT_DIALOG);
+    else Quit();
 }
 
 bool TApplication::LoadTextTables() {
@@ -226,6 +238,7 @@ void TApplication::LoadManifests() {
     LoadResourceManifest("properties/ResourceManifest.xml");
     LoadResourceManifest("properties/ResourceManifest_fonts.xml");
     LoadResourceManifest("properties/ResourceManifest_platform_images.xml");
+    LoadResourceManifest("properties/ResourceManifest_menu.xml");
 }
 
 void TApplication::GetStartupGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) {
@@ -233,7 +246,6 @@ void TApplication::GetStartupGroups(std::vector<std::string>& groups, std::vecto
         groups.push_back(name);
         atlasSets.push_back(name);
     }
-    atlasSets.insert(atlasSets.end(), mInterimScreens.atlasSets.begin(), mInterimScreens.atlasSets.end());
 }
 
 void TApplication::GetResourceGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) {
@@ -245,32 +257,37 @@ void TApplication::GetResourceGroups(std::vector<std::string>& groups, std::vect
 }
 
 void TApplication::ShowFirstScreen() {
-    // The menu manager opens the intro (ID_INTRO) here once it exists.
-    if (mInterimScreens.createFirstScreen)
-        if (const boost::shared_ptr<Widget> screen = mInterimScreens.createFirstScreen()) PushScreen(screen, false);
+    // Over the first batch's loading screen when that is already up.
+    if (mMenuManager) mMenuManager->OpenScreenOnTop(EMenuId::ID_INTRO);
 }
 
 void TApplication::SetCaption(std::wstring& title) { title = GetText("COMMON_TITLE"); }
 
 // ---- Loading ----
 
-boost::shared_ptr<Widget> TApplication::CreateLoadingScreen(bool firstLoad) {
-    return mInterimScreens.createLoadingScreen ? mInterimScreens.createLoadingScreen(firstLoad)
-                                               : boost::shared_ptr<Widget>();
+boost::shared_ptr<Widget> TApplication::CreateLoadingScreen(bool /*firstLoad*/) {
+    if (!mMenuManager) return boost::shared_ptr<Widget>();
+    mMenuManager->OpenScreenOnTop(EMenuId::ID_LOADING);
+    // The top screen, when it is a loading screen: one that could not be made
+    // leaves another screen on top, which the end of the load must not close.
+    const std::vector<TMenuManager::Entry>& stack = mMenuManager->GetStack();
+    mLoadingMenuScreen.reset();
+    if (!stack.empty() && stack.back().index == EMenuId::ID_LOADING) mLoadingMenuScreen = stack.back().screen;
+    return mLoadingMenuScreen;
 }
 
 bool TApplication::ShowLoadingScreen(int loadingTotal) {
-    const bool alreadyShown = IsLoadingScreenShown();
     mbFirstLoad = IsFirstLoad();
+    // The loading hook opened (and pushed) the screen through the menu manager.
     if (!KelmAppBase::ShowLoadingScreen(loadingTotal)) return false;
     mbLoadingScreenUp = true;
-    // The menu manager opens ID_LOADING on top here once it exists.
-    if (!alreadyShown) PushScreen(GetLoadingScreen(), false);
     return true;
 }
 
 void TApplication::OnResourcesLoaded() {
-    if (mInterimScreens.loadingDone && GetLoadingScreen()) mInterimScreens.loadingDone(GetLoadingScreen());
+    // The screen opened for this load, not whatever went above it meanwhile.
+    if (mMenuManager && mLoadingMenuScreen) mMenuManager->CloseScreen(mLoadingMenuScreen);
+    mLoadingMenuScreen.reset();
     mbLoadingScreenUp = false;
     if (!mbFirstLoad) return;
     if (const boost::shared_ptr<ICursorManager> cursors = GetCursorManager()) {

@@ -17,9 +17,11 @@
 #include <boost/weak_ptr.hpp>
 
 #include "engine/shell/KelmAppBase.h"
+#include "game/framework/MenuOwner.h"
 
 class IGame;
 class TGameProfile;
+class TMenuBase;
 class TMenuManager;
 class TProfileManager;
 class TTrophyManager;
@@ -29,7 +31,7 @@ class TCommandManager;
 class Widget;
 }  // namespace Kelm
 
-class TApplication : public Kelm::KelmAppBase {
+class TApplication : public Kelm::KelmAppBase, public IMenuOwner {
 public:
     // What the platform does for the application; game/app installs the SDL forms
     // before the application is made. An empty hook is skipped.
@@ -41,18 +43,6 @@ public:
         boost::function<bool(const std::string& url)> openUrl;
     };
     static void SetPlatformHooks(const PlatformHooks& hooks);
-
-    // Until the menu manager opens the game's own intro and loading screens, the
-    // one who makes the application hands in the screens to show instead.
-    struct InterimScreens {
-        boost::function<boost::shared_ptr<Kelm::Widget>()> createFirstScreen;
-        boost::function<boost::shared_ptr<Kelm::Widget>(bool firstLoad)> createLoadingScreen;
-        // Tells the loading screen on top that the batch is done; it leaves on its own.
-        boost::function<void(const boost::shared_ptr<Kelm::Widget>& loadingScreen)> loadingDone;
-        // Atlas sets those screens need besides the game's start-up ones.
-        std::vector<std::string> atlasSets;
-    };
-    void SetInterimScreens(const InterimScreens& screens) { mInterimScreens = screens; }
 
     // ---- Making it ----
 
@@ -77,6 +67,7 @@ public:
 
     boost::shared_ptr<TApplication> GetSelf() const { return mSelf.lock(); }
     boost::shared_ptr<TMenuManager> GetMenuManager() const { return mMenuManager; }
+    boost::shared_ptr<TMenuManager> GetMenuManager() override { return mMenuManager; }
     boost::shared_ptr<TProfileManager> GetProfileManager() const { return mProfileManager; }
     boost::shared_ptr<TTrophyManager> GetTrophyManager() const { return mTrophyManager; }
     // The game's command scheduler (not the engine's own command manager).
@@ -90,6 +81,18 @@ public:
     bool IsExpertMode() const;
     // Shows or hides a top-level screen of the application; nothing for another widget.
     void SetScreenVisible(bool visible, const boost::shared_ptr<Kelm::Widget>& screen);
+
+    // ---- What the menu screens ask of it ----
+
+    EMenuId::TYPE GetNextScreen() override { return static_cast<EMenuId::TYPE>(mNextScreen); }
+    void SetNextScreen(EMenuId::TYPE screen) override { mNextScreen = screen; }
+    bool IsRetry() override { return mbCutscenePlayed; }
+    void RequestClose() override { RequestExit(); }
+    void AddScreen(const boost::shared_ptr<Kelm::Widget>& screen, int layer) override;
+    void RemoveScreen(Kelm::Widget* screen) override;
+    void SetScreenVisible(Kelm::Widget* screen, bool visible) override;
+    void PlaySound(const std::string& soundId) override { PlaySoundById(soundId); }
+    TApplication* GetGameApplication() override { return this; }
 
     // ---- The current run (menus and game screens hand these to each other) ----
 
@@ -110,14 +113,13 @@ public:
     void Shutdown() override;
     // Fades the music out, then the engine's quit.
     void Quit() override;
-    // The engine's update, then the command scheduler (the menu manager's update
-    // follows it once the menu manager exists).
+    // The engine's update, then the command scheduler, then the menu manager.
     void Update(float step) override;
     // The engine's (the input lets go of the mouse), then the running game's
     // focus-lost operation.
     void OnDeactivated() override;
     // Title 0 quits at once. Title 1 ignores it while the loading screen is up and
-    // otherwise quits too until the exit dialog exists.
+    // otherwise opens the exit dialog (quits when it has no menu manager).
     void OnCloseRequested() override;
     bool LoadTextTables() override;
     void LoadManifests() override;
@@ -132,6 +134,7 @@ public:
 
     // ---- Loading ----
 
+    // Opens the loading screen (ID_LOADING) over the others and keeps it.
     boost::shared_ptr<Kelm::Widget> CreateLoadingScreen(bool firstLoad) override;
     bool ManagesLoadingScreen() override { return false; }
     bool ShowLoadingScreen(int loadingTotal) override;
@@ -152,13 +155,13 @@ public:
     virtual void RateNow();
     // Empty when the file is absent, endless mode or mbCutscenePlayed is set,
     // and (pre-level only) without a current game profile.
-    std::string GetLevelCutscenePath();
+    std::string GetLevelCutscenePath() override;
     std::string GetPostCutscenePath();
 
 protected:
     TApplication();
     // The start-up's first part, before the engine's: the command scheduler, the
-    // trophy manager (which runs the trophy script) and the profile manager with
+    // menu manager (no screen yet), the trophy manager (which runs the trophy script) and the profile manager with
     // the profile used last selected.
     void CreateManagers();
     // The millisecond clock (the platform's; tests replace it).
@@ -172,5 +175,7 @@ private:
     boost::shared_ptr<TTrophyManager> mTrophyManager;
     boost::weak_ptr<IGame> mCurrentGame;
     boost::shared_ptr<Kelm::TCommandManager> mCommandScheduler;
-    InterimScreens mInterimScreens;
+    // The loading screen this application opened: closed by itself when the load
+    // ends, whatever screen went above it meanwhile.
+    boost::shared_ptr<TMenuBase> mLoadingMenuScreen;
 };

@@ -11,6 +11,8 @@
 #include "engine/widgets/ICursorManager.h"
 #include "tests/support/PixelImage.h"
 #include "engine/widgets/Widget.h"
+#include "game/framework/MenuBase.h"
+#include "game/framework/MenuManager.h"
 #include "game/model/ProfileValues.h"
 #include "game/model/RunValues.h"
 #include "tests/support/FakeGame.h"
@@ -233,6 +235,51 @@ TEST_F(ApplicationWithProfile, ExpertModeGoesThroughTheCurrentProfile) {
     app->GetProfileManager()->DeleteCurrentProfile();
     app->SetExpertMode(true);
     EXPECT_FALSE(app->IsExpertMode());
+}
+
+// The table indices of the menu manager's stack, bottom first.
+std::vector<int> StackOf(const TApplication& app) {
+    std::vector<int> indices;
+    for (const TMenuManager::Entry& entry : app.GetMenuManager()->GetStack()) indices.push_back(entry.index);
+    return indices;
+}
+
+TEST_F(ApplicationWithProfile, StartUpOpensTheIntroAndTheLoadEndClosesItsOwnLoadingScreen) {
+    ASSERT_TRUE(app->GetMenuManager());
+    EXPECT_TRUE(StackOf(*app).empty());  // made without a first screen
+    EXPECT_FALSE(app->GetMenuManager()->IsInitialised());  // title 0: no Escape or Enter on the menus
+
+    // The first batch's loading screen comes first, the intro goes above it.
+    ASSERT_TRUE(app->ShowLoadingScreen(3));
+    const boost::shared_ptr<Kelm::Widget> loading = app->GetLoadingScreen();
+    ASSERT_TRUE(loading);
+    EXPECT_EQ(loading, app->GetMenuManager()->GetTopScreen());
+    app->ShowFirstScreen();
+    EXPECT_EQ(StackOf(*app), (std::vector<int>{EMenuId::ID_LOADING, EMenuId::ID_INTRO}));
+    EXPECT_TRUE(app->mbLoadingScreenUp);
+
+    app->OnResourcesLoaded();
+    EXPECT_EQ(StackOf(*app), (std::vector<int>{EMenuId::ID_INTRO}));
+    EXPECT_FALSE(app->mbLoadingScreenUp);
+    app->OnResourcesLoaded();  // nothing more to close
+    EXPECT_EQ(StackOf(*app), (std::vector<int>{EMenuId::ID_INTRO}));
+}
+
+TEST_F(ApplicationWithProfile, TitleOneAnswersTheCloseButtonWithTheExitDialog) {
+    const boost::shared_ptr<TestApplication> quister = TestApplication::Make("Quister Lodes");
+    quister->CreateManagers();
+    EXPECT_TRUE(quister->GetMenuManager()->IsInitialised());
+    quister->mbLoadingScreenUp = true;
+    quister->OnCloseRequested();
+    EXPECT_TRUE(StackOf(*quister).empty());
+    quister->mbLoadingScreenUp = false;
+    quister->OnCloseRequested();
+    quister->OnCloseRequested();  // already open: not twice
+    EXPECT_EQ(StackOf(*quister), (std::vector<int>{EMenuId::ID_EXIT_DIALOG}));
+    EXPECT_FALSE(quister->IsQuitRequested());
+
+    app->OnCloseRequested();  // title 0 quits
+    EXPECT_TRUE(app->IsQuitRequested());
 }
 
 }  // namespace

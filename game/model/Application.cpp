@@ -246,6 +246,9 @@ void TApplication::GetStartupGroups(std::vector<std::string>& groups, std::vecto
         groups.push_back(name);
         atlasSets.push_back(name);
     }
+    // The bundled data packs the "TitleScreen" group's pictures into the atlas set
+    // "Title" (shared with the engine's showcase).
+    atlasSets.push_back("Title");
 }
 
 void TApplication::GetResourceGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) {

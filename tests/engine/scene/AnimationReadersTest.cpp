@@ -9,6 +9,7 @@
 #include "engine/scene/NavigationGraph.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TimeAnimation.h"
+#include "tests/support/TestFiles.h"
 
 namespace Kelm {
 namespace {
@@ -19,7 +20,9 @@ struct Xml {
     XMLElement first;
     explicit Xml(const std::string& text) {
         static int counter = 0;
-        const std::string path = std::string(KELM_TEST_WORK_DIR) + "/anim" + std::to_string(counter++) + ".xml";
+        // Scoped to the test: ctest runs the cases in parallel processes sharing the work folder.
+        const std::string path =
+            std::string(KELM_TEST_WORK_DIR) + "/" + testfiles::TestScoped("anim" + std::to_string(counter++) + ".xml");
         std::ofstream(path) << text;
         EXPECT_TRUE(parser.OpenFile(path, 1, true));
         EXPECT_TRUE(parser.NextElement(first));

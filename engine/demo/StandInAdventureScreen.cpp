@@ -5,6 +5,10 @@
 #include <boost/bind/bind.hpp>
 
 #include "engine/adventure/ActiveObject.h"
+#include "engine/adventure/Inventory.h"
+#include "engine/adventure/Item.h"
+#include "engine/adventure/ItemCondition.h"
+#include "engine/adventure/ItemSlot.h"
 #include "engine/adventure/LocationNotebook.h"
 #include "engine/adventure/TakeUseGamesBase.h"
 #include "engine/animation/ParticleManager.h"
@@ -31,6 +35,20 @@ namespace {
 const char* const kLightPath = "_root.LampLight";
 const char* const kSprayPath = "_root.Spray";
 const char* const kGlowPath = "_root.WindowGlow";
+const char* const kDoorPath = "_root.Door";
+const char* const kDoorOpenPath = "_root.DoorOpen";
+const char* const kInventoryPath = "_root.Inventory";
+
+// An item whose left click runs the screen's handler.
+class ClickableItem : public Item {
+public:
+    using Item::Item;
+    void OnLeftDown() override {
+        Item::OnLeftDown();
+        if (onClick) onClick();
+    }
+    boost::function<void()> onClick;
+};
 
 const Color kPanelBack(30, 36, 66);
 const Color kPanelEdge(255, 220, 140);
@@ -49,6 +67,11 @@ StandInAdventureScreen::StandInAdventureScreen() : mHint(new HintPopup) {
 StandInAdventureScreen::~StandInAdventureScreen() {
     // The objects and the game take their buttons out of the widget manager.
     mObjects.clear();
+    mHeld.reset();
+    mLock.reset();
+    mKey.reset();
+    if (mInventory) mInventory->Clear();
+    mInventory.reset();
     if (mScene) mScene->SetGameLogic(nullptr);
     if (mGame) RemoveWidget(mGame.get());
     mGame.reset();
@@ -107,6 +130,75 @@ void StandInAdventureScreen::Build() {
     const boost::function<boost::shared_ptr<TFaderInf>()> pulse =
         boost::bind(&GamesBase::mStartFaderA, game, std::string(kGlowPath), 0.0f, true);
     window->SetClickHandler([pulse](ActiveObject&) { pulse(); });
+
+    BuildKeyAndLock();
+}
+
+void StandInAdventureScreen::BuildKeyAndLock() {
+    // New items are made in the current sub-game's scene.
+    const boost::shared_ptr<TakeUseGamesBase::sSubGame> sub(new TakeUseGamesBase::sSubGame);
+    sub->scene = mScene;
+    mGame->SetCurrentSubGame(sub);
+    mInventory = Inventory::Create();
+    if (const boost::shared_ptr<Clip> strip = mScene->GetObject(kInventoryPath)) strip->SetContentDerived(mInventory);
+    mGame->SetInventory(mInventory);
+
+    const boost::shared_ptr<ClickableItem> key(new ClickableItem("Key", "_root", mScene, kImageAdventureKey,
+                                                                 kImageAdventureKey, kImageAdventureKey, kSoundClick,
+                                                                 kSoundClick));
+    key->SetSelfPointer(key);
+    key->SetOwner(mGame.get());
+    key->SetHoverTextId(kTextAdventureKey);
+    key->onClick = [this] { ClickKey(); };
+    mKey = key;
+    mGame->AddObject(mKey, true);
+    mKey->SetState(Item::kInScene);
+    mKey->CreateWidget(false);
+
+    mLock = ItemSlot::Create("Lock", "_root", mScene, mGame.get());
+    if (const boost::shared_ptr<Clip> clip = mLock->GetClip()) {
+        const KelmVector2 at = clip->GetWorldMatrix().GetTranslation();
+        mLock->MoveTo(at.x, at.y);
+    }
+    mLock->SetWidgetSize(40, 40, false);
+    mLock->SetHoverTextId(kTextAdventureLock);
+    mLockAccepts.reset(new ItemNameCondition("Key"));
+    mLock->SetAcceptCondition(mLockAccepts);
+    mLock->SetDoneCondition(mLockAccepts);
+    mLock->SetDoneHandler([this](ItemSlot&, boost::shared_ptr<Item>&, bool on) {
+        if (!on) return;
+        mDoorOpen = true;
+        mGame->mEnableImageA(kDoorPath, false);
+        mGame->mEnableImageA(kDoorOpenPath, true);
+        mLock->mLockSlot(true);
+    });
+    mLock->SetClickHandler([this](ActiveObject&) { ClickLock(); });
+}
+
+void StandInAdventureScreen::ClickKey() {
+    if (!mKey) return;
+    if (mKey->GetState() == Item::kInScene && !mHeld) {
+        boost::shared_ptr<Item> key = mKey;
+        mInventory->AddItemDirect(key);
+    } else if (mKey->GetState() == Item::kInInventory && !mHeld) {
+        mHeld = mInventory->TakeItem(mKey->GetTableIndex());
+        if (mHeld) mHeld->SetState(Item::kOnCursor);
+        FollowMouse();
+    }
+}
+
+void StandInAdventureScreen::ClickLock() {
+    if (!mHeld || mLock->IsLocked()) return;
+    // Only the key goes in; anything else stays on the cursor.
+    if (!mLockAccepts->Test(mHeld)) return;
+    boost::shared_ptr<Item> held = mHeld;
+    if (mLock->Use(held) == kUseDone) mHeld.reset();
+}
+
+void StandInAdventureScreen::FollowMouse() {
+    WidgetManager* m = GetWidgetManager();
+    if (mHeld && m)
+        mHeld->MoveWithEffects(static_cast<float>(m->GetLastMouseX()), static_cast<float>(m->GetLastMouseY()));
 }
 
 boost::shared_ptr<ActiveObject> StandInAdventureScreen::AddObject(const char* name, const char* image,
@@ -143,6 +235,7 @@ void StandInAdventureScreen::MarkDiscovered() {
 
 void StandInAdventureScreen::Update(float step) {
     if (mScene) mScene->Update(step);
+    FollowMouse();
     if (mParticles) mParticles->Update(step);
     SetDirty();
 }
@@ -153,6 +246,7 @@ void StandInAdventureScreen::Draw(Graphics* g) {
     g->FillRectViaTransform(0.0f, 0.0f, static_cast<float>(GetWidth()), static_cast<float>(GetHeight()));
     if (mScene) mScene->Draw(g);
     if (mParticles) mParticles->Render(g);
+    if (mHeld) mHeld->DrawObject(g);
     if (mHint->IsShown() && mHint->NotExpired()) DrawOverlayLater(1);
 }
 

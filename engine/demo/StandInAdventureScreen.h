@@ -6,7 +6,10 @@
 // panel (a second click, or a click on the panel, closes it), the fountain
 // fires its sparks ("GamesBase::mFireParticle") and the window's glow starts
 // pulsing ("GamesBase::mStartFaderA"). Opening it marks the courtyard
-// discovered in the current player's notebook. Back or Escape return.
+// discovered in the current player's notebook. The key lying on the ground is
+// picked into the inventory strip, taken from it onto the cursor and put into
+// the door's lock, which accepts only the key and opens the door; a click on
+// anything else keeps the held item on the cursor. Back or Escape return.
 #include <string>
 #include <vector>
 
@@ -20,6 +23,10 @@
 namespace Kelm {
 class ActiveObject;
 class HintPopup;
+class Inventory;
+class Item;
+class ItemCondition;
+class ItemSlot;
 class Scene;
 class TakeUseGamesBase;
 }  // namespace Kelm
@@ -57,10 +64,21 @@ public:
     // The active object of that name ("Lamp", "Chest", "Fountain", "Window"); null for none.
     Kelm::ActiveObject* GetObject(const std::string& name) const;
     bool IsLampLit() const { return mLampLit; }
+    Kelm::Item* GetKey() const { return mKey.get(); }
+    Kelm::ItemSlot* GetLock() const { return mLock.get(); }
+    const boost::shared_ptr<Kelm::Inventory>& GetInventory() const { return mInventory; }
+    // The item on the cursor; null for none.
+    Kelm::Item* GetHeldItem() const { return mHeld.get(); }
+    bool IsDoorOpen() const { return mDoorOpen; }
 
 private:
     void Build();
     boost::shared_ptr<Kelm::ActiveObject> AddObject(const char* name, const char* image, const char* hover);
+    void BuildKeyAndLock();
+    void ClickKey();
+    void ClickLock();
+    // The held item hangs at the mouse.
+    void FollowMouse();
     void MarkDiscovered();
     void GoBack();
 
@@ -73,6 +91,12 @@ private:
     // The lamp's two bound switches.
     boost::function<bool()> mLightOn;
     boost::function<bool()> mLightOff;
+    boost::shared_ptr<Kelm::Inventory> mInventory;
+    boost::shared_ptr<Kelm::Item> mKey;
+    boost::shared_ptr<Kelm::ItemSlot> mLock;
+    boost::shared_ptr<Kelm::ItemCondition> mLockAccepts;
+    boost::shared_ptr<Kelm::Item> mHeld;
+    bool mDoorOpen = false;
     bool mLampLit = false;
     bool mLeaving = false;
 };

@@ -14,7 +14,8 @@ std::vector<std::string> StandInImageIds() {
         kImageNotesBorder,     kImageNotesCorner};
     for (int n = 1; n <= kGameTileCount; ++n) ids.push_back(GameTileId(n));
     ids.insert(ids.end(), {kImageAdventureLamp, kImageAdventureLampLight, kImageAdventureChest,
-                           kImageAdventureFountain, kImageAdventureWindow, kImageAdventureWindowGlow});
+                           kImageAdventureFountain, kImageAdventureWindow, kImageAdventureWindowGlow,
+                           kImageAdventureKey, kImageAdventureDoor, kImageAdventureDoorOpen});
     return ids;
 }
 
@@ -25,7 +26,8 @@ std::vector<std::string> StandInTextIds() {
             kTextPlayersNeedName, kTextPlayersCannotCreate, kTextPlayersCannotSelect, kTextPlayersCannotDelete,
             kTextNotes, kTextNotesTitle, kTextNotesText,
             kTextAdventureTitle, kTextAdventureLamp, kTextAdventureChest, kTextAdventureChestHint,
-            kTextAdventureFountain, kTextAdventureWindow, kTextAdventure, kTextLocations};
+            kTextAdventureFountain, kTextAdventureWindow, kTextAdventureKey, kTextAdventureLock, kTextAdventure,
+            kTextLocations};
 }
 
 std::vector<std::string> StandInParticleIds() { return {kParticleSparks, kParticleSmoke, kParticleGlow}; }

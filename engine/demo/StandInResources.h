@@ -104,12 +104,17 @@ inline constexpr const char* kImageAdventureChest = "IMAGE_ADVENTURE_CHEST";
 inline constexpr const char* kImageAdventureFountain = "IMAGE_ADVENTURE_FOUNTAIN";
 inline constexpr const char* kImageAdventureWindow = "IMAGE_ADVENTURE_WINDOW";
 inline constexpr const char* kImageAdventureWindowGlow = "IMAGE_ADVENTURE_WINDOW_GLOW";
+inline constexpr const char* kImageAdventureKey = "IMAGE_ADVENTURE_KEY";
+inline constexpr const char* kImageAdventureDoor = "IMAGE_ADVENTURE_DOOR";
+inline constexpr const char* kImageAdventureDoorOpen = "IMAGE_ADVENTURE_DOOR_OPEN";
 inline constexpr const char* kTextAdventureTitle = "ADVENTURE_TITLE";
 inline constexpr const char* kTextAdventureLamp = "ADVENTURE_LAMP";
 inline constexpr const char* kTextAdventureChest = "ADVENTURE_CHEST";
 inline constexpr const char* kTextAdventureChestHint = "ADVENTURE_CHEST_HINT";
 inline constexpr const char* kTextAdventureFountain = "ADVENTURE_FOUNTAIN";
 inline constexpr const char* kTextAdventureWindow = "ADVENTURE_WINDOW";
+inline constexpr const char* kTextAdventureKey = "ADVENTURE_KEY";
+inline constexpr const char* kTextAdventureLock = "ADVENTURE_LOCK";
 inline constexpr const char* kTextAdventure = "TITLE_ADVENTURE";
 inline constexpr const char* kTextLocations = "TITLE_LOCATIONS";  // one %s: discovered of all
 

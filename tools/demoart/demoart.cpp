@@ -432,7 +432,8 @@ bool WriteLayoutImages(const fs::path& data) {
 
 
 // The adventure demo's courtyard things (images/adventure/): a street lamp and
-// its light, a chest, a fountain, and a window with the glow that pulses in it.
+// its light, a chest, a fountain, a window with the glow that pulses in it, a
+// key and the door it opens.
 bool WriteAdventureImages(const fs::path& data) {
     const fs::path folder = data / "images" / "adventure";
     const Rgba none{0, 0, 0, 0};
@@ -490,6 +491,29 @@ bool WriteAdventureImages(const fs::path& data) {
         }
     ok = window.WritePng(folder / "Window.png") && ok;
     ok = glow.WritePng(folder / "WindowGlow.png") && ok;
+
+    // The take-and-use step: a key, and the door its lock opens.
+    Raster key(48, 24);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 18; ++x) {
+            const float dx = (x - 9) / 9.0f, dy = (y - 12) / 12.0f, r = dx * dx + dy * dy;
+            key.At(x, y) = r <= 1.0f && r > 0.2f ? Rgba{235, 195, 70, 255} : none;
+        }
+    key.Fill(18, 10, 30, 4, Rgba{235, 195, 70, 255});
+    key.Fill(38, 14, 4, 6, Rgba{235, 195, 70, 255});
+    key.Fill(44, 14, 4, 8, Rgba{235, 195, 70, 255});
+    ok = key.WritePng(folder / "Key.png") && ok;
+
+    Raster door(96, 160), open(96, 160);
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const bool frame = x < 6 || x >= 90 || y < 6;
+            door.At(x, y) = frame ? Rgba{70, 45, 30, 255} : ((x / 14) % 2 ? Rgba{120, 75, 45, 255} : Rgba{105, 65, 40, 255});
+            open.At(x, y) = frame ? Rgba{70, 45, 30, 255} : (x < 20 ? Rgba{120, 75, 45, 255} : Rgba{15, 12, 20, 255});
+        }
+    door.Fill(70, 76, 12, 16, Rgba{200, 170, 80, 255});  // the lock plate
+    ok = door.WritePng(folder / "Door.png") && ok;
+    ok = open.WritePng(folder / "DoorOpen.png") && ok;
     return ok;
 }
 

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/adventure/ActiveObject.h"
+#include "engine/adventure/Inventory.h"
+#include "engine/adventure/Item.h"
+#include "engine/adventure/ItemSlot.h"
 #include "engine/adventure/LocationNotebook.h"
 #include "engine/adventure/TakeUseGamesBase.h"
 #include "engine/animation/ParticleContents.h"
@@ -119,6 +122,49 @@ TEST_F(AdventureRun, OpeningTheCourtyardMarksItDiscoveredForTheSelectedPlayer) {
     EXPECT_EQ(notebook->GetDiscoveredCount(), 0);
     ASSERT_TRUE(LoadAndSelectProfile(L"Ann"));
     EXPECT_EQ(notebook->GetDiscoveredCount(), 1);
+}
+
+// The key goes from the ground into the strip, onto the cursor and into the
+// lock, which opens the door; clicks elsewhere leave it on the cursor.
+TEST_F(AdventureRun, TheKeyIsCarriedFromTheGroundToTheLock) {
+    StandInAdventureScreen* s = Open();
+    ASSERT_NE(s, nullptr);
+    Item* key = s->GetKey();
+    ASSERT_NE(key, nullptr);
+    ASSERT_TRUE(key->GetWidget());
+    ASSERT_TRUE(s->GetLock() && s->GetLock()->GetWidget());
+    EXPECT_EQ(key->GetState(), Item::kInScene);
+    const boost::shared_ptr<TImageExRenderable> door = Content<TImageExRenderable>(s, "_root.Door");
+    const boost::shared_ptr<TImageExRenderable> open = Content<TImageExRenderable>(s, "_root.DoorOpen");
+    ASSERT_TRUE(door && open);
+    EXPECT_TRUE(door->IsVisible());
+    EXPECT_FALSE(open->IsVisible());
+
+    // An empty hand does nothing at the lock.
+    ClickCentreOf(s->GetLock()->GetWidget().get());
+    EXPECT_FALSE(s->IsDoorOpen());
+
+    ClickCentreOf(key->GetWidget().get());
+    EXPECT_EQ(key->GetState(), Item::kInInventory);
+    EXPECT_EQ(s->GetInventory()->FindItemCell(key->GetTableIndex()), 0);
+    EXPECT_EQ(s->GetHeldItem(), nullptr);
+
+    ClickCentreOf(key->GetWidget().get());
+    EXPECT_EQ(s->GetHeldItem(), key);
+    EXPECT_EQ(key->GetState(), Item::kOnCursor);
+    EXPECT_EQ(s->GetInventory()->FindItemCell(key->GetTableIndex()), -1);
+
+    // The chest takes nothing: the key stays on the cursor.
+    ClickObject(s, "Chest");
+    EXPECT_EQ(s->GetHeldItem(), key);
+
+    ClickCentreOf(s->GetLock()->GetWidget().get());
+    EXPECT_EQ(s->GetHeldItem(), nullptr);
+    EXPECT_EQ(s->GetLock()->GetItem().get(), key);
+    EXPECT_EQ(key->GetState(), Item::kInSlot);
+    EXPECT_TRUE(s->IsDoorOpen());
+    EXPECT_FALSE(door->IsVisible());
+    EXPECT_TRUE(open->IsVisible());
 }
 
 }  // namespace

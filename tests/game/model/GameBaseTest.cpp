@@ -9,8 +9,10 @@
 #include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
 #include "engine/shell/System.h"
+#include "engine/resources/PlayerProfile.h"
 #include "game/model/GameBase.h"
 #include "tests/game/framework/MenuTestSupport.h"
+#include "tests/game/model/GameAppTestSupport.h"
 
 namespace {
 
@@ -140,6 +142,45 @@ TEST(GameBase, SpawnsBeyondOneHundredAreDroppedUntilSomeFinish) {
     g.screen->GetParticleManager()->RemoveSystem(g.screen->GetParticleManager()->GetSystem(0));
     g.screen->SpawnParticle("SPARK", 0, 0);
     EXPECT_EQ(g.Count(), PFX::pfxParticleManager::kSlots);
+}
+
+}  // namespace
+
+// Leaving a game screen writes the current profile to disk, only when the
+// screen belongs to the game's application.
+namespace {
+
+class ApplicationOwner : public menutest::FakeOwner {
+public:
+    TApplication* GetGameApplication() override { return application; }
+    TApplication* application = nullptr;
+};
+
+std::wstring StoredOnDisk(Kelm::testing_support::ProfileTestEnvironment& env) {
+    boost::shared_ptr<Kelm::PlayerProfile> read;
+    std::wstring value = L"<unreadable>";
+    if (env.manager->LoadProfile(read, std::wstring(L"Ann")) && read) read->GetValue("1.Mark", value, L"<absent>");
+    return value;
+}
+
+TEST(GameBase, DestructionSavesTheProfileOnlyForTheGameApplication) {
+    Kelm::testing_support::ProfileTestEnvironment env;
+    gametest::FakeCalendar calendar;
+    ASSERT_TRUE(env.manager->CreateProfile(L"Ann"));
+    const boost::shared_ptr<gametest::TestApplication> app = gametest::TestApplication::Make();
+    ASSERT_TRUE(app);
+    app->CreateManagers();
+    ASSERT_TRUE(Kelm::GetCurrentPlayerProfile());
+    for (const bool owned : {false, true}) {
+        SCOPED_TRACE(owned);
+        boost::shared_ptr<ApplicationOwner> owner(new ApplicationOwner);
+        if (owned) owner->application = app.get();
+        boost::shared_ptr<TGameBase> screen(new TGameBase);
+        ASSERT_TRUE(screen->Init(screen, owner, std::string()));
+        Kelm::GetCurrentPlayerProfile()->SetValue("1.Mark", owned ? L"saved" : L"kept in memory");
+        screen.reset();
+        EXPECT_EQ(StoredOnDisk(env), owned ? L"saved" : L"<absent>");
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "game/framework/MenuBase.h"
 #include "game/model/ConfigRecords.h"
+#include "game/model/GameBase.h"
 #include "game/model/GameplayLog.h"
 #include "game/model/IGame.h"
 #include "game/model/ImageAnimation.h"

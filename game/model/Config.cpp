@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "game/framework/MenuBase.h"
 #include "game/model/ConfigText.h"
+#include "game/model/GameBase.h"
 #include "game/model/IGame.h"
 #include "game/model/ProfileInt.h"
 #include "game/model/RunValues.h"

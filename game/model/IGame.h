@@ -10,7 +10,7 @@ class TCommandManager;
 }
 class TConfig;
 class TElevator;
-class TMenuBase;
+class TGameBase;
 class TPlayerCharacter;
 class TRequest;
 class TTutorial;
@@ -19,7 +19,7 @@ class IGame {
 public:
     virtual ~IGame() {}
     // The game screen; empty when it is gone.
-    virtual boost::shared_ptr<TMenuBase> GetOwner() = 0;
+    virtual boost::shared_ptr<TGameBase> GetOwner() = 0;
     // The level's configuration root.
     virtual boost::shared_ptr<TConfig> GetConfig() = 0;
     virtual boost::shared_ptr<TPlayerCharacter> GetPlayer() = 0;

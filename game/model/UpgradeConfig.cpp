@@ -9,6 +9,7 @@
 #include "game/framework/StringSplit.h"
 #include "game/model/Config.h"
 #include "game/model/ConfigText.h"
+#include "game/model/GameBase.h"
 #include "game/model/IGame.h"
 
 namespace {

@@ -4,14 +4,14 @@
 #include <boost/shared_ptr.hpp>
 
 #include "engine/scene/Scene.h"
-#include "game/framework/MenuBase.h"
 #include "game/model/Config.h"
+#include "game/model/GameBase.h"
 #include "game/model/IGame.h"
 
 namespace Kelm {
 namespace testing_support {
 
-class FakeScreen : public TMenuBase {
+class FakeScreen : public TGameBase {
 public:
     explicit FakeScreen(const boost::shared_ptr<Scene>& scene) { mLayoutScene = scene; }
 };
@@ -20,7 +20,7 @@ class FakeGame : public IGame {
 public:
     explicit FakeGame(const boost::shared_ptr<Scene>& scene) : screen(new FakeScreen(scene)) {}
 
-    boost::shared_ptr<TMenuBase> GetOwner() override { return screen; }
+    boost::shared_ptr<TGameBase> GetOwner() override { return screen; }
     boost::shared_ptr<TConfig> GetConfig() override { return config; }
     boost::shared_ptr<TPlayerCharacter> GetPlayer() override { return boost::shared_ptr<TPlayerCharacter>(); }
     boost::shared_ptr<TTutorial> GetTutorial() override { return boost::shared_ptr<TTutorial>(); }
@@ -30,7 +30,7 @@ public:
     void OnFocusLost() override { ++focusLostCount; }
     void Retry() override {}
 
-    boost::shared_ptr<TMenuBase> screen;
+    boost::shared_ptr<TGameBase> screen;
     boost::shared_ptr<TConfig> config;
     int focusLostCount = 0;
 };

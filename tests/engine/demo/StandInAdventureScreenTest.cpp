@@ -219,6 +219,13 @@ TEST_F(AdventureRun, TheLockRefusesTheStone) {
     ClickCentreOf(key->GetWidget().get());
     EXPECT_EQ(s->GetInventory()->FindItemCell(stone->GetTableIndex()), 0);
     EXPECT_EQ(s->GetInventory()->FindItemCell(key->GetTableIndex()), 1);
+    // The strip's over sound is one of the manifest's: hovering loads nothing anew.
+    testing::internal::CaptureStderr();
+    for (Item* item : {stone, key}) {
+        const TRect<int> r = item->GetWidget()->GetRect();
+        MoveTo(r.x + r.width / 2.0f, r.y + r.height / 2.0f);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
     ClickCentreOf(stone->GetWidget().get());
     ASSERT_EQ(s->GetHeldItem(), stone);

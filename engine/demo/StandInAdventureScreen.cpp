@@ -98,9 +98,8 @@ StandInAdventureScreen::StandInAdventureScreen() : mHint(new HintPopup) {
 }
 
 StandInAdventureScreen::~StandInAdventureScreen() {
-    // The pointer gives the doorway back while the game is still there.
-    mPointer.reset();
     // The objects and the game take their buttons out of the widget manager.
+    mPointer.reset();
     mPointerObject.reset();
     mObjects.clear();
     mHeld.reset();
@@ -110,9 +109,11 @@ StandInAdventureScreen::~StandInAdventureScreen() {
     if (mScene) mScene->SetGameLogic(nullptr);
     if (mGame) RemoveWidget(mGame.get());
     mGame.reset();
-    // The class-wide list settings name this screen's picture and font.
+    // The class-wide settings name this screen's picture, font and texts.
     HiddenObjectsList::SetStrikeImage(boost::shared_ptr<Image>());
     HiddenObjectsList::SetListFont(nullptr);
+    MinigamePointer::sHintTextId.clear();
+    MinigamePointer::sHoverCursor = -1;
     mHintButton.reset();
     mBackButton.reset();
 }

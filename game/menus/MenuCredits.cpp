@@ -1,8 +1,8 @@
 #include "game/menus/MenuCredits.h"
 
+#include "game/menus/MakeScreen.h"
+
 boost::shared_ptr<TMenuBase> TMenuCredits::Create(const boost::shared_ptr<IMenuOwner>& owner,
                                                   const std::string& layout) {
-    boost::shared_ptr<TMenuCredits> screen(new TMenuCredits);
-    if (!screen->Init(screen, owner, layout)) return boost::shared_ptr<TMenuBase>();
-    return screen;
+    return MakeScreen<TMenuCredits>(owner, layout);
 }

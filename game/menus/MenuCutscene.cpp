@@ -10,6 +10,7 @@
 #include "engine/scene/TimeAnimation.h"
 #include "engine/sound/MusicInterface.h"
 #include "game/framework/MenuManager.h"
+#include "game/menus/MakeScreen.h"
 #include "game/model/Application.h"
 #include "game/model/GameProfile.h"
 
@@ -50,9 +51,7 @@ void StopSound(const boost::shared_ptr<Clip>& clip) {
 
 boost::shared_ptr<TMenuBase> TMenuCutscene::Create(const boost::shared_ptr<IMenuOwner>& owner,
                                                    const std::string& layout) {
-    boost::shared_ptr<TMenuCutscene> screen(new TMenuCutscene);
-    if (!screen->Init(screen, owner, layout)) return boost::shared_ptr<TMenuBase>();
-    return screen;
+    return MakeScreen<TMenuCutscene>(owner, layout);
 }
 
 TMenuCutscene::~TMenuCutscene() = default;

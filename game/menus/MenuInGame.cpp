@@ -1,14 +1,13 @@
 #include "game/menus/MenuInGame.h"
 
 #include "game/framework/MenuManager.h"
+#include "game/menus/MakeScreen.h"
 #include "game/model/Application.h"
 #include "game/model/IGame.h"
 
 boost::shared_ptr<TMenuBase> TMenuInGame::Create(const boost::shared_ptr<IMenuOwner>& owner,
                                                  const std::string& layout) {
-    boost::shared_ptr<TMenuInGame> screen(new TMenuInGame);
-    if (!screen->Init(screen, owner, layout)) return boost::shared_ptr<TMenuBase>();
-    return screen;
+    return MakeScreen<TMenuInGame>(owner, layout);
 }
 
 TMenuInGame::~TMenuInGame() {

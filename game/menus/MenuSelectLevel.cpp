@@ -9,6 +9,7 @@
 #include "engine/scene/TimeAnimation.h"
 #include "engine/sound/MusicInterface.h"
 #include "game/framework/MenuManager.h"
+#include "game/menus/MakeScreen.h"
 #include "game/model/Application.h"
 #include "game/model/GameProfile.h"
 
@@ -42,9 +43,7 @@ int FirstPlayFrame(const TTimeAnimation& timeline) {
 
 boost::shared_ptr<TMenuBase> TMenuSelectLevel::Create(const boost::shared_ptr<IMenuOwner>& owner,
                                                       const std::string& layout) {
-    boost::shared_ptr<TMenuSelectLevel> screen(new TMenuSelectLevel);
-    if (!screen->Init(screen, owner, layout)) return boost::shared_ptr<TMenuBase>();
-    return screen;
+    return MakeScreen<TMenuSelectLevel>(owner, layout);
 }
 
 // ---- The widget and screen operations ----

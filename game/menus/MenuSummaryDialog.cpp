@@ -1,14 +1,13 @@
 #include "game/menus/MenuSummaryDialog.h"
 
+#include "game/menus/MakeScreen.h"
 #include "game/model/Application.h"
 #include "game/model/GameBase.h"
 #include "game/model/IGame.h"
 
 boost::shared_ptr<TMenuBase> TMenuSummaryDialog::Create(const boost::shared_ptr<IMenuOwner>& owner,
                                                         const std::string& layout) {
-    boost::shared_ptr<TMenuSummaryDialog> screen(new TMenuSummaryDialog);
-    if (!screen->Init(screen, owner, layout)) return boost::shared_ptr<TMenuBase>();
-    return screen;
+    return MakeScreen<TMenuSummaryDialog>(owner, layout);
 }
 
 void TMenuSummaryDialog::Update(float dt) {

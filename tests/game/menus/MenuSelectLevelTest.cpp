@@ -154,6 +154,7 @@ TEST_F(SelectLevelTest, TheProfileDecidesTheGrid) {
     } cases[] = {
         {"new profile", 0, 0, 0, 0, false, "*xxxx", "*xxxxxxxxx", "----------", "dddd", "-----", 0, "1 10"},
         {"level 2, stage 3", 2, 3, 0, 0, false, "oo*xx", "ooo*xxxxxx", "----------", "eedd", "-----", 3, "21 30"},
+        {"level 3, stage 9", 3, 9, 0, 0, false, "ooo*x", "ooooooooo*", "----------", "eeed", "-----", 9, "31 40"},
         {"level 4, stage 12", 4, 12, 0, 0, false, "oooo*", "ooooooooo*", "----------", "eeee", "-----", 9, "41 50"},
         {"negative stage", 2, -1, 0, 0, false, "oo*xx", "Xxxxxxxxxx", "----------", "eedd", "-----", 0, "21 30"},
         {"three expert stages", 2, 5, 2, 3, false, "oo*xx", "---oo*xxxx", "ooo-------", "eedd", "-----", 5,

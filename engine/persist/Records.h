@@ -13,7 +13,8 @@
 // bound to its members must be saved.
 //
 // Classes written through pointers without an export key (the scene, its
-// variables, the controllers) are written as their exact class, as the format
+// variables, the controllers, the scene games, trophy notices) are written as
+// their exact class, as the format
 // has no key for them. Boost refuses a polymorphic class without a key there, so
 // those classes are declared non-polymorphic to it (KELM_ARCHIVE_EXACT_CLASS):
 // they must never be written through a pointer to a base class.

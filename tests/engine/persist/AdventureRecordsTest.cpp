@@ -11,6 +11,12 @@
 #include <boost/serialization/extended_type_info.hpp>
 
 #include "engine/adventure/HiddenObjectsList.h"
+#include "engine/adventure/MinigamePointer.h"
+#include "engine/animation/ParticleContents.h"
+#include "engine/animation/ParticleManager.h"
+#include "engine/animation/ParticleSystem.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/scene/Command.h"
 #include "engine/adventure/Inventory.h"
 #include "engine/adventure/Item.h"
 #include "engine/adventure/ItemCondition.h"
@@ -425,6 +431,112 @@ TEST(SceneRecord, LoadedSceneBelongsToTheCurrentGame) {
     const boost::shared_ptr<Scene> back = RoundTrip(Scene::Create());
     SetCurrentGamesBase(nullptr);
     EXPECT_EQ(back->GetGameLogic(), game.get());
+}
+
+// A particle resource that gives a new system each time.
+class ParticleResources : public ResourceManager {
+public:
+    boost::shared_ptr<PFX::pfxParticleSystem> GetParticle(const std::string& id) override {
+        if (id != "PARTICLE_TEST") throw ResourceManagerException("Particle resource not found: " + id);
+        boost::shared_ptr<PFX::pfxParticleSystem> system(new PFX::pfxParticleSystem);
+        system->mName = id;
+        return system;
+    }
+};
+
+TEST_F(ArchiveGame, ParticleSystemsAreMadeAgainThroughTheCurrentGame) {
+    env.scoped.system.mResourceManager.reset(new ParticleResources);
+    boost::shared_ptr<PFX::pfxParticleManager> manager(new PFX::pfxParticleManager);
+    game->SetParticleManager(manager);
+    PFX::pfxParticleManager oldManager;
+    std::vector<boost::shared_ptr<TClipContent>> contents;
+    for (const char* name : {"PARTICLE_TEST", "PARTICLE_TEST", "PARTICLE_GONE"}) {
+        boost::shared_ptr<PFX::pfxParticleSystem> system(new PFX::pfxParticleSystem);
+        system->mName = name;
+        contents.push_back(boost::shared_ptr<TClipContent>(new TParticleControler(system, false)));
+    }
+    const auto systemOf = [](const boost::shared_ptr<TClipContent>& content) {
+        return boost::dynamic_pointer_cast<TParticleControler>(content)->GetSystem();
+    };
+    // The first in a manager, paused and scaled; the second optional.
+    oldManager.AddSystemAt(systemOf(contents[0]), 0, 0);
+    systemOf(contents[0])->SetPaused(true);
+    systemOf(contents[0])->SetScale(2.0f);
+    systemOf(contents[1])->SetOptional(true);
+    const std::string bytes = SaveArchive(contents);
+
+    const auto back = LoadBack<std::vector<boost::shared_ptr<TClipContent>>>(bytes);
+    ASSERT_EQ(back.size(), 3u);
+    const auto managed = systemOf(back[0]), unmanaged = systemOf(back[1]);
+    ASSERT_TRUE(managed);
+    ASSERT_TRUE(unmanaged);
+    EXPECT_EQ(manager->GetCount(), 1);
+    EXPECT_EQ(manager->GetSystem(0), managed);
+    EXPECT_TRUE(managed->IsPaused());
+    EXPECT_EQ(managed->GetScale(), 2.0f);
+    EXPECT_FALSE(unmanaged->IsManaged());
+    EXPECT_TRUE(unmanaged->IsOptional());
+    EXPECT_FALSE(systemOf(back[2]));  // its resource is missing
+
+    // Without a current game nothing is made.
+    SetCurrentGamesBase(nullptr);
+    const auto without = LoadBack<std::vector<boost::shared_ptr<TClipContent>>>(bytes);
+    EXPECT_FALSE(systemOf(without[0]));
+    EXPECT_EQ(manager->GetCount(), 1);
+}
+
+TEST_F(ArchiveGame, MinigamePointerComesBackWithItsObjectsCommandAndOwner) {
+    boost::shared_ptr<MinigamePointer> pointer(new MinigamePointer);
+    pointer->SetOwner(game);
+    pointer->SetLabel("cellar");
+    pointer->SetImageName("ARROW");
+    boost::shared_ptr<ActiveObject> target(new ActiveObject);
+    pointer->SetTargetObject(target);
+    pointer->SetPointerObject(target);
+    pointer->SetPosition(KelmVector2(5, 6));
+    pointer->mMinigamePointerEnable(true);
+    pointer->mMinigamePointerEnable(false);
+    const std::string bytes = SaveArchive(pointer);
+    EXPECT_NE(bytes.find("cellar"), std::string::npos);
+    EXPECT_NE(bytes.find("ARROW"), std::string::npos);
+
+    const auto back = LoadBack<boost::shared_ptr<MinigamePointer>>(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(back->IsOn());
+    EXPECT_EQ(back->GetSlideCommand() != nullptr, pointer->GetSlideCommand() != nullptr);
+}
+
+TEST_F(ArchiveGame, SceneHoldingObjectsInAContainerComesBackWithThem) {
+    boost::shared_ptr<ObjectsContainer> container(new ObjectsContainer);
+    boost::shared_ptr<Item> key = AddItem("key");
+    boost::shared_ptr<ActiveObject> door = AddObject("door", 10, 20);
+    container->Add(key);
+    container->Add(door);
+    AddClip("objects", container);
+    const std::string bytes = SaveArchive(scene);
+    // The originals give their table slots back.
+    scene->GetRoot()->RemoveAllChildren();
+    container.reset();
+    key.reset();
+    door.reset();
+    objects.clear();
+
+    const auto back = LoadBack<boost::shared_ptr<Scene>>(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetGameLogic(), game.get());
+    const auto clip = back->GetObject("_root.objects");
+    ASSERT_TRUE(clip);
+    const auto loaded = boost::dynamic_pointer_cast<ObjectsContainer>(clip->GetContent());
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->GetObjects().size(), 2u);
+    EXPECT_TRUE(boost::dynamic_pointer_cast<Item>(loaded->GetObjects()[0]));
+    EXPECT_EQ(loaded->GetObjects()[1]->GetName(), "door");
+    EXPECT_EQ(loaded->GetObjects()[0]->GetScene().lock(), back);
+    // The key's clip holds the key's delegate, which finds the loaded key.
+    const auto delegate = boost::dynamic_pointer_cast<BaseObject::BaseRenderDelegate>(
+        back->GetObject("_root.key")->GetContent());
+    ASSERT_TRUE(delegate);
+    EXPECT_EQ(BaseObject::GetFromTable(delegate->GetIndex()), loaded->GetObjects()[0].get());
 }
 
 // ---- Rings of owners ----

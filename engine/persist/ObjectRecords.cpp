@@ -13,15 +13,6 @@ using boost::serialization::base_object;
 
 namespace {
 
-// Reads or writes a callback member in the form of Callbacks.h.
-template <class Archive, class Function>
-void SerializeCallback(Archive& ar, Function& callback) {
-    if constexpr (IsLoading<Archive>())
-        ReadCallback(ar, callback);
-    else
-        SaveCallback(ar, callback);
-}
-
 bool IsKnownImage(const std::string& id) {
     const boost::shared_ptr<ResourceManager> resources = GetResourceManager();
     return resources && !id.empty() && resources->GetImagePtr(id) != nullptr;

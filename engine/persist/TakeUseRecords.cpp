@@ -12,14 +12,6 @@ using boost::serialization::base_object;
 
 namespace {
 
-template <class Archive, class Function>
-void SerializeCallback(Archive& ar, Function& callback) {
-    if constexpr (IsLoading<Archive>())
-        ReadCallback(ar, callback);
-    else
-        SaveCallback(ar, callback);
-}
-
 // A weak game pointer read back is recorded for retargeting.
 template <class Archive, class T>
 void SerializeRecordedWeak(Archive& ar, boost::weak_ptr<T>& pointer) {

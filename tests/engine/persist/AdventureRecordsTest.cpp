@@ -46,20 +46,10 @@ std::vector<size_t> FindAll(const std::string& bytes, const std::string& what) {
 
 const std::string kSentinelBytes = ByteWriter().I32(kArchiveSentinel).Bytes();
 
-class CursorLog : public ICursorManager {
-public:
-    void SetCustomCursors(bool allowed) override {
-        ICursorManager::SetCustomCursors(allowed);
-        calls.push_back(allowed);
-    }
-    std::vector<bool> calls;
-};
-
 // A game that is the program's current one while the test runs: loaded
 // objects take it as their owner.
 struct ArchiveGame : test::GameFixture, testing::Test {
-    ArchiveGame() : cursors(new CursorLog) {
-        env.scoped.system.mCursorManager = cursors;
+    ArchiveGame() {
         env.scoped.system.mZoomManager = env.zoom;
         SetCurrentGamesBase(game.get());
     }
@@ -80,7 +70,6 @@ struct ArchiveGame : test::GameFixture, testing::Test {
         return back;
     }
 
-    boost::shared_ptr<CursorLog> cursors;
 };
 
 // ---- Export keys ----
@@ -208,12 +197,13 @@ TEST_F(ArchiveGame, ItemOnTheCursorLoadsThereWithoutSoundOrCursorChange) {
     const std::string bytes = SaveArchive(boost::shared_ptr<BaseObject>(key));
     key.reset();
     game->log.clear();
-    cursors->calls.clear();
+    // Taking an item onto the cursor turns the custom cursors off.
+    ASSERT_TRUE(env.loggingCursors->AreCustomCursorsAllowed());
 
     const auto back = boost::dynamic_pointer_cast<Item>(LoadBack<boost::shared_ptr<BaseObject>>(bytes));
     ASSERT_TRUE(back);
     EXPECT_TRUE(game->log.empty());
-    EXPECT_TRUE(cursors->calls.empty());
+    EXPECT_TRUE(env.loggingCursors->AreCustomCursorsAllowed());
     EXPECT_EQ(back->GetState(), Item::kOnCursor);
     ASSERT_TRUE(back->GetCurrentPicture());
     EXPECT_EQ(back->GetCurrentPicture()->GetImageId(), "key_icon");

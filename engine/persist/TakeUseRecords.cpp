@@ -141,32 +141,38 @@ void serialize(Archive& ar, TakeUseGamesBase::HintNeg& c, const unsigned int) {
         if (!c.inner) ThrowBadRecord("empty hint condition");
 }
 
-template <class Archive>
-void serialize(Archive& ar, TakeUseGamesBase::And& c, const unsigned int) {
+// And, Or: the two sides.
+template <class Archive, class Pair>
+void SerializeConditionPair(Archive& ar, Pair& c) {
     ar& base_object<TakeUseGamesBase::HintCondition>(c);
     ar& c.left& c.right;
     if constexpr (IsLoading<Archive>())
         if (!c.left || !c.right) ThrowBadRecord("empty hint condition");
+}
+
+template <class Pair>
+void ConstructConditionPair(Pair* object) {
+    ::new (object) Pair(boost::shared_ptr<TakeUseGamesBase::HintCondition>(),
+                        boost::shared_ptr<TakeUseGamesBase::HintCondition>());
+    Constructed(object);
+}
+
+template <class Archive>
+void serialize(Archive& ar, TakeUseGamesBase::And& c, const unsigned int) {
+    SerializeConditionPair(ar, c);
 }
 
 template <class Archive>
 void serialize(Archive& ar, TakeUseGamesBase::Or& c, const unsigned int) {
-    ar& base_object<TakeUseGamesBase::HintCondition>(c);
-    ar& c.left& c.right;
-    if constexpr (IsLoading<Archive>())
-        if (!c.left || !c.right) ThrowBadRecord("empty hint condition");
+    SerializeConditionPair(ar, c);
 }
 
 void load_construct_data(BinaryIArchive&, TakeUseGamesBase::And* object, const unsigned int) {
-    ::new (object) TakeUseGamesBase::And(boost::shared_ptr<TakeUseGamesBase::HintCondition>(),
-                                        boost::shared_ptr<TakeUseGamesBase::HintCondition>());
-    Constructed(object);
+    ConstructConditionPair(object);
 }
 
 void load_construct_data(BinaryIArchive&, TakeUseGamesBase::Or* object, const unsigned int) {
-    ::new (object) TakeUseGamesBase::Or(boost::shared_ptr<TakeUseGamesBase::HintCondition>(),
-                                       boost::shared_ptr<TakeUseGamesBase::HintCondition>());
-    Constructed(object);
+    ConstructConditionPair(object);
 }
 
 template <class Archive>

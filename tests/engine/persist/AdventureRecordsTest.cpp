@@ -3,7 +3,8 @@
 // a load refuses (a changed sentinel, a taken table slot, owners in a ring).
 //
 // Sections: export keys; objects and the table; items, conditions and slots;
-// inventory and lists; games, hints and sub-games; rings of owners.
+// inventory and lists; games, hints and sub-games; rings of owners and deep
+// nesting.
 #include <gtest/gtest.h>
 
 #include <boost/archive/archive_exception.hpp>
@@ -529,7 +530,7 @@ TEST_F(ArchiveGame, SceneHoldingObjectsInAContainerComesBackWithThem) {
     EXPECT_EQ(BaseObject::GetFromTable(delegate->GetIndex()), loaded->GetObjects()[0].get());
 }
 
-// ---- Rings of owners ----
+// ---- Rings of owners and deep nesting ----
 
 TEST(OwnershipRing, ConditionThatHoldsItselfIsRefused) {
     boost::shared_ptr<T::HintNeg> neg(new T::HintNeg);
@@ -560,6 +561,25 @@ TEST(OwnershipRing, HandlerHoldingItsOwnObjectIsRefused) {
     ASSERT_TRUE(back);
     back->OnMouseEnter();
     EXPECT_FALSE(back->IsActive());
+}
+
+TEST(OwnershipRing, ConditionsNestedBeyondTheLimitEndTheLoadWithAnError) {
+    // Each level a pointer inside a pointer: read without a limit, a long
+    // enough chain runs the stack out.
+    const auto chain = [](int depth) {
+        boost::shared_ptr<T::HintCondition> top(new T::RequiredHint(1));
+        for (int i = 0; i < depth; ++i) top.reset(new T::HintNeg(top));
+        return top;
+    };
+    boost::shared_ptr<T::HintCondition> back;
+    LoadArchive(SaveArchive(chain(300)), back);
+    EXPECT_TRUE(back);
+    try {
+        LoadArchive(SaveArchive(chain(1000)), back);
+        ADD_FAILURE() << "a chain of 1000 loaded";
+    } catch (const boost::archive::archive_exception& e) {
+        EXPECT_NE(std::string(e.what()).find("too deep"), std::string::npos) << e.what();
+    }
 }
 
 }  // namespace

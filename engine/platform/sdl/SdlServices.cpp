@@ -122,7 +122,11 @@ void SdlServices::ShowNativeDialog(const std::string& title, const std::string& 
     data.numbuttons = 2;
     data.buttons = buttons;
     int chosen = -1;
-    if (SDL_ShowMessageBox(&data, &chosen) != 0 || chosen < 0) return;
+    if (SDL_ShowMessageBox(&data, &chosen) != 0) {
+        std::cerr << "SdlServices: the question \"" << title << "\" could not be shown: " << SDL_GetError() << "\n";
+        return;
+    }
+    if (chosen < 0) return;
     if (callback) callback(chosen);
 }
 

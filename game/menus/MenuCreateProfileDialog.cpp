@@ -105,6 +105,9 @@ void TMenuCreateProfileDialog::OnTextSubmitted(int /*id*/, const std::wstring& t
 }
 
 bool TMenuCreateProfileDialog::AcceptChar(int /*id*/, wchar_t c) {
+    // Control+C, V, X and Z arrive as these characters: commands, not text (the
+    // pasted characters then come here one by one).
+    if (c == 3 || c == 22 || c == 24 || c == 26) return true;
     const std::wstring current = mEditWidget ? mEditWidget->GetText() : std::wstring();
     return AcceptProfileNameChar(current, c, GameModeOf(*this), ProfileNameLocale());
 }

@@ -12,6 +12,7 @@
 #include "game/menus/MenuDialogs.h"
 #include "game/menus/ProfileNames.h"
 #include "game/model/ProfileInt.h"
+#include "tests/engine/widgets/ControlFakes.h"
 #include "tests/game/menus/MenuScreenTestSupport.h"
 
 namespace {
@@ -118,6 +119,29 @@ TEST_F(MenuProfilesTest, TypingKeepsOnlyWhatTheTitleAllows) {
         EXPECT_EQ(dialog->GetEditWidget()->GetText(), r.kept);
         app.reset();
     }
+}
+
+TEST_F(MenuProfilesTest, PastedTextPassesTheSameFilter) {
+    const boost::shared_ptr<Kelm::test::ClipboardServices> services(new Kelm::test::ClipboardServices);
+    scoped.system.mOSServices = services;
+    struct Row {
+        const char* title;
+        std::wstring clipboard, kept;
+    } rows[] = {
+        {"Morvane Tovin", L"Zo\\e-y_1 x", L"Zoey_1x"},
+        {"Quister Lodes", L" Qx \\Lo\tdes\nrest", L"Qx Lo\tde"},  // up to the line end, eight at most
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.title);
+        StartApp(r.title);
+        const boost::shared_ptr<TMenuCreateProfileDialog> dialog = OpenCreate();
+        ASSERT_TRUE(dialog);
+        services->clipboard = r.clipboard;
+        dialog->GetEditWidget()->KeyChar(22);  // Control+V
+        EXPECT_EQ(dialog->GetEditWidget()->GetText(), r.kept);
+        app.reset();
+    }
+    scoped.system.mOSServices.reset();
 }
 
 TEST_F(MenuProfilesTest, ATakenNameInOtherCaseWarnsAndDisablesCreate) {

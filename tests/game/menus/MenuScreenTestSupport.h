@@ -58,6 +58,8 @@ protected:
     void StartApp(const std::string& gameIni = "Morvane Tovin") {
         app = gametest::TestApplication::Make(gameIni);
         ASSERT_TRUE(app);
+        // Make reads "game.ini" in a folder of its own; the layouts are in the test's.
+        std::filesystem::current_path(folder);
         app->CreateManagers();
         Kelm::SetTextLookup(&Texts);  // in place of the application's empty tables
     }

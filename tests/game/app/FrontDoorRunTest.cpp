@@ -1,5 +1,5 @@
 // The game's front door as a player meets it, run in-process on the real demo
-// data (title 0, found from the executable's folder as the game finds it) with
+// data (title 0, found from the current folder as the game finds it) with
 // OpenGL on SDL's offscreen display, driven by SDL events: the
 // intro is skipped with space, a first start asks for a name, the typed name
 // keeps only what the title allows, Enter creates the profile, the difficulty
@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -44,7 +45,13 @@ protected:
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         share = testfiles::FreshFolder("share");
         setenv("XDG_DATA_HOME", share.c_str(), 1);
-        cwd.reset(new testfiles::ScopedCurrentFolder(fs::path(KELM_GAME_EXE).parent_path()));
+        // A title-0 "game.ini" of its own beside a data layout like the build's.
+        const fs::path root = testfiles::FreshFolder("game");
+        fs::create_directories(root / "bin");
+        std::ofstream(root / "bin" / "game.ini", std::ios::binary) << "Morvane Tovin";
+        fs::create_directories(root / "Morvane" / "data");
+        fs::create_directory_symlink(fs::path(KELM_SOURCE_DIR) / "data", root / "Morvane" / "data" / "Game");
+        cwd.reset(new testfiles::ScopedCurrentFolder(root / "bin"));
 
         previous = System::Instance();
         System::SetInstance(&system);
@@ -61,7 +68,7 @@ protected:
         system.mRenderer = CreateRendererGl();
         if (!system.mRenderer) GTEST_SKIP() << "no OpenGL renderer";
         boost::shared_ptr<KelmAppBase> made;
-        CreateApplication(made);  // reads ./game.ini beside the executable: title 0
+        CreateApplication(made);  // reads ./game.ini: title 0
         app = boost::dynamic_pointer_cast<TApplication>(made);
         ASSERT_TRUE(app);
         system.mApplication = app;

@@ -8,6 +8,7 @@
 #include "game/framework/MenuManager.h"
 #include "game/menus/MenuCreateProfileDialog.h"
 #include "game/menus/MenuDialogs.h"
+#include "game/menus/MakeScreen.h"
 #include "game/menus/MenuUtils.h"
 #include "game/model/Application.h"
 #include "game/model/ProfileManager.h"
@@ -31,7 +32,7 @@ void SetSlotText(const boost::shared_ptr<Clip>& slot, const char* name, const st
 
 boost::shared_ptr<TMenuBase> TMenuChooseProfile::Create(const boost::shared_ptr<IMenuOwner>& owner,
                                                         const std::string& layout) {
-    return CreateMenuScreen<TMenuChooseProfile>(owner, layout);
+    return MakeScreen<TMenuChooseProfile>(owner, layout);
 }
 
 std::string TMenuChooseProfile::FormatCreationDate(int64_t seconds) {

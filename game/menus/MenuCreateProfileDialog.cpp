@@ -4,13 +4,14 @@
 #include "engine/widgets/WidgetManager.h"
 #include "game/framework/MenuManager.h"
 #include "game/framework/StringSplit.h"
+#include "game/menus/MakeScreen.h"
 #include "game/menus/MenuUtils.h"
 #include "game/menus/ProfileNames.h"
 #include "game/model/ProfileManager.h"
 
 boost::shared_ptr<TMenuBase> TMenuCreateProfileDialog::Create(const boost::shared_ptr<IMenuOwner>& owner,
                                                               const std::string& layout) {
-    return CreateMenuScreen<TMenuCreateProfileDialog>(owner, layout);
+    return MakeScreen<TMenuCreateProfileDialog>(owner, layout);
 }
 
 TMenuCreateProfileDialog::~TMenuCreateProfileDialog() {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/scene/Command.h"
+#include "game/menus/MakeScreen.h"
 #include "game/menus/MenuUtils.h"
 #include "game/model/Application.h"
 #include "game/model/GameProfile.h"
@@ -14,7 +15,7 @@
 
 boost::shared_ptr<TMenuBase> TMenuConfirmDialog::Create(const boost::shared_ptr<IMenuOwner>& owner,
                                                         const std::string& layout) {
-    return CreateMenuScreen<TMenuConfirmDialog>(owner, layout);
+    return MakeScreen<TMenuConfirmDialog>(owner, layout);
 }
 
 TMenuConfirmDialog::~TMenuConfirmDialog() { mYesCallback.clear(); }
@@ -40,7 +41,7 @@ void TMenuConfirmDialog::OnKey(int key) {
 
 boost::shared_ptr<TMenuBase> TMenuChooseDifficultyDialog::Create(const boost::shared_ptr<IMenuOwner>& owner,
                                                                  const std::string& layout) {
-    return CreateMenuScreen<TMenuChooseDifficultyDialog>(owner, layout);
+    return MakeScreen<TMenuChooseDifficultyDialog>(owner, layout);
 }
 
 void TMenuChooseDifficultyDialog::OnButtonClick(const TButtonPtr& button) {
@@ -56,7 +57,7 @@ void TMenuChooseDifficultyDialog::OnButtonClick(const TButtonPtr& button) {
 
 boost::shared_ptr<TMenuBase> TMenuExitDialog::Create(const boost::shared_ptr<IMenuOwner>& owner,
                                                      const std::string& layout) {
-    return CreateMenuScreen<TMenuExitDialog>(owner, layout);
+    return MakeScreen<TMenuExitDialog>(owner, layout);
 }
 
 void TMenuExitDialog::OnButtonClick(const TButtonPtr& button) {
@@ -80,7 +81,7 @@ void TMenuExitDialog::OnKey(int key) {
 
 boost::shared_ptr<TMenuBase> TMenuSkipTutorialDialog::Create(const boost::shared_ptr<IMenuOwner>& owner,
                                                              const std::string& layout) {
-    return CreateMenuScreen<TMenuSkipTutorialDialog>(owner, layout);
+    return MakeScreen<TMenuSkipTutorialDialog>(owner, layout);
 }
 
 TMenuSkipTutorialDialog::~TMenuSkipTutorialDialog() { mYesCallback.clear(); }
@@ -124,7 +125,7 @@ void TMenuSkipTutorialDialog::OnKey(int key) {
 
 boost::shared_ptr<TMenuBase> TMenuTryExpertModeDialog::Create(const boost::shared_ptr<IMenuOwner>& owner,
                                                               const std::string& layout) {
-    return CreateMenuScreen<TMenuTryExpertModeDialog>(owner, layout);
+    return MakeScreen<TMenuTryExpertModeDialog>(owner, layout);
 }
 
 TMenuTryExpertModeDialog::~TMenuTryExpertModeDialog() = default;
@@ -145,7 +146,7 @@ void TMenuTryExpertModeDialog::OnButtonClick(const TButtonPtr& button) {
 
 boost::shared_ptr<TMenuBase> TMenuReportProfileCorruptionDialog::Create(const boost::shared_ptr<IMenuOwner>& owner,
                                                                         const std::string& layout) {
-    return CreateMenuScreen<TMenuReportProfileCorruptionDialog>(owner, layout);
+    return MakeScreen<TMenuReportProfileCorruptionDialog>(owner, layout);
 }
 
 void TMenuReportProfileCorruptionDialog::LoadLayout() {

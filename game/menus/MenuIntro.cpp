@@ -16,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneVar.h"
 #include "game/framework/MenuManager.h"
+#include "game/menus/MakeScreen.h"
 #include "game/menus/MenuUtils.h"
 #include "game/model/SceneText.h"
 
@@ -51,7 +52,7 @@ boost::shared_ptr<Kelm::Image> SlideImage(const std::string& value) {
 
 boost::shared_ptr<TMenuBase> TMenuIntro::Create(const boost::shared_ptr<IMenuOwner>& owner,
                                                 const std::string& layout) {
-    return CreateMenuScreen<TMenuIntro>(owner, layout);
+    return MakeScreen<TMenuIntro>(owner, layout);
 }
 
 TMenuIntro::~TMenuIntro() = default;

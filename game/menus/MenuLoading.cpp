@@ -2,13 +2,14 @@
 
 #include "engine/scene/Clip.h"
 #include "engine/scene/TimeAnimation.h"
+#include "game/menus/MakeScreen.h"
 #include "game/menus/MenuUtils.h"
 #include "game/model/Application.h"
 #include "game/model/ImageAnimation.h"
 
 boost::shared_ptr<TMenuBase> TMenuLoading::Create(const boost::shared_ptr<IMenuOwner>& owner,
                                                   const std::string& layout) {
-    return CreateMenuScreen<TMenuLoading>(owner, layout);
+    return MakeScreen<TMenuLoading>(owner, layout);
 }
 
 TMenuLoading::~TMenuLoading() = default;

@@ -10,6 +10,7 @@
 #include "engine/sound/MusicInterface.h"
 #include "game/framework/MenuManager.h"
 #include "game/menus/MenuCreateProfileDialog.h"
+#include "game/menus/MakeScreen.h"
 #include "game/menus/MenuUtils.h"
 #include "game/model/Application.h"
 #include "game/model/GameProfile.h"
@@ -31,7 +32,7 @@ boost::shared_ptr<Kelm::TRenderableString> TextContent(const boost::shared_ptr<C
 }  // namespace
 
 boost::shared_ptr<TMenuBase> TMenuMain::Create(const boost::shared_ptr<IMenuOwner>& owner, const std::string& layout) {
-    return CreateMenuScreen<TMenuMain>(owner, layout);
+    return MakeScreen<TMenuMain>(owner, layout);
 }
 
 bool TMenuMain::Init(const boost::shared_ptr<TMenuBase>& self, const boost::shared_ptr<IMenuOwner>& owner,

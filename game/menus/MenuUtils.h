@@ -1,8 +1,7 @@
 #pragma once
 // What the menu screens share: reaching the screen manager, the profile
 // manager and the current game profile through a screen's application, closing
-// a dialog, Escape's condition, layout objects by path, and the factory each
-// screen class hands to its row of the screen table.
+// a dialog, Escape's condition, layout objects by path.
 #include <string>
 
 #include <boost/shared_ptr.hpp>
@@ -33,10 +32,3 @@ boost::shared_ptr<Kelm::Clip> LayoutObject(const TMenuBase& screen, const std::s
 // The text of an id from the text tables; the id itself when none has it.
 std::wstring MenuText(const std::string& id);
 
-// A screen of class T made and initialised for a row; empty when Init fails.
-template <class T>
-boost::shared_ptr<TMenuBase> CreateMenuScreen(const boost::shared_ptr<IMenuOwner>& owner, const std::string& layout) {
-    boost::shared_ptr<T> screen(new T);
-    if (!screen->Init(screen, owner, layout)) return boost::shared_ptr<TMenuBase>();
-    return screen;
-}

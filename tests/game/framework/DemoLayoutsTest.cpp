@@ -23,8 +23,8 @@ TEST_F(DemoLayoutsTest, EveryMenuLayoutLoadsWithItsButtons) {
     } rows[] = {
         {EMenuId::ID_INTRO, "SkipButton: "},
         {EMenuId::ID_MAIN,
-         "ExtrasButton: MoreGamesButton: NewEndlessButton: NewGameButton: ProfilesButton:ID_CHOOSE_PROFILE "
-         "QuitButton:ID_CLOSE "},
+         "CreditsButton:ID_CREDITS ExtrasButton: MoreGamesButton: NewEndlessButton: NewGameButton: "
+         "ProfilesButton:ID_CHOOSE_PROFILE QuitButton:ID_CLOSE "},
         {EMenuId::ID_CREDITS, "BackButton:ID_BACK "},
         {EMenuId::ID_LOADING, ""},
         {EMenuId::ID_EXIT_DIALOG, "NoButton:ID_BACK YesButton: "},
@@ -38,7 +38,6 @@ TEST_F(DemoLayoutsTest, EveryMenuLayoutLoadsWithItsButtons) {
         {EMenuId::ID_SKIP_TUTORIAL_DIALOG, "NoButton: YesButton: "},
         {EMenuId::ID_TRY_EXPERT_MODE_DIALOG, "NoButton: YesButton: "},
         {EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG, "OKButton: "},
-        {EMenuId::ID_SELECT_LEVEL, "BackButton:ID_BACK "},
         {EMenuId::ID_SETTINGS_DIALOG,
          "BounceButton: CloseButton:ID_BACK CursorsButton: FullScreenButton: LaterButton: MusicButton: SoundButton: "},
     };

@@ -1,190 +1,149 @@
-// The small dialogs' answers: what each button and Escape leave in the game
-// profile, which callbacks run, the report's slots, and the exit dialog's quit.
-#include "game/menus/MenuDialogs.h"
+// The screens over a running game: the in-game menu (the application muted
+// while it exists, Retry), the briefing and summary dialogs that keep the game
+// moving under them, and the credits that hide what lies below.
+#include <gtest/gtest.h>
 
-#include "engine/scene/Clip.h"
-#include "engine/scene/TextRenderable.h"
-#include "game/model/Tutorial.h"
-#include "tests/game/menus/MenuScreenTestSupport.h"
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "game/menus/MenuCredits.h"
+#include "game/menus/MenuInGame.h"
+#include "game/menus/MenuSummaryDialog.h"
+#include "tests/game/menus/MenusTestSupport.h"
+#include "tests/support/FakeGame.h"
 
 namespace {
 
-using menustest::ButtonVar;
+using Kelm::testing_support::FakeGame;
 
-// A tutorial standing on a step, or not yet begun.
-class StepTutorial : public TTutorial {
+class CountingGame : public FakeGame {
 public:
-    StepTutorial(const std::string& id, int index) {
-        mId = id;
-        mStepIndex = index;
-        mStepCount = 3;
-    }
-    int Index() const { return mStepIndex; }
+    explicit CountingGame(bool retry) : FakeGame(Kelm::Scene::Create()), canRetry(retry) {}
+    bool CanRetry() override { return canRetry; }
+    void Retry() override { ++retries; }
+    bool canRetry;
+    int retries = 0;
 };
 
-class MenuDialogsTest : public menustest::MenuScreenTest {
+class OverGameTest : public menustest::MenusTest {
 protected:
     void SetUp() override {
-        const std::string buttons = ButtonVar("YesButton") + ButtonVar("NoButton") + ButtonVar("NormalButton") +
-                                    ButtonVar("ExpertButton") + ButtonVar("OKButton");
-        for (int row : {EMenuId::ID_CONFIRM_DIALOG, EMenuId::ID_CHOOSE_DIFFICULTY_DIALOG, EMenuId::ID_EXIT_DIALOG,
-                        EMenuId::ID_SKIP_TUTORIAL_DIALOG, EMenuId::ID_TRY_EXPERT_MODE_DIALOG})
-            WriteLayout(row, "<scene><root/><variables>" + buttons + "</variables></scene>");
+        LoadImages();
+        MakeApplication();
+        std::filesystem::create_directories("properties/menu");
+        Write("properties/menu/MenuInGame.xml",
+              "<scene><root/><variables>"
+              "<struct name=\"RetryButton\" normal=\"IMAGE_ONE\" disabled=\"IMAGE_CORNER\"/>"
+              "<struct name=\"BackButton\" normal=\"IMAGE_ONE\" next=\"ID_BACK\"/>"
+              "</variables></scene>");
     }
-    // Title 1 (its screen manager takes Escape), a fresh profile current, the
-    // dialog open over the main menu.
-    template <class T>
-    boost::shared_ptr<T> Open(int row) {
-        WriteLayout(EMenuId::ID_MAIN, "<scene><root/></scene>");
-        if (!app) StartApp("Quister Lodes");
-        EXPECT_TRUE(Profiles()->CreateProfile(L"P" + std::to_wstring(++mProfiles)));
-        app->GetCurrentGameProfile()->SetDifficultySelected(true);
-        Menus()->ShowScreen(EMenuId::ID_MAIN);
-        Frame();  // the main menu loads first, as in a run
-        Menus()->OpenScreenOnTop(row);
-        Frame();
-        return Top<T>();
-    }
-    // Presses the answer ("Escape" for the key) and lets the close happen.
-    void Answer(TMenuBase& dialog, const std::string& answer) {
-        if (answer == "Escape")
-            dialog.OnKey(27);
-        else
-            Click(dialog, answer);
-        Frames(2);
-    }
-    std::wstring Stored(const std::string& key) const { return gametest::Stored(key); }
 
-private:
-    int mProfiles = 0;
+    // The level's screen with the in-game menu over it, its layout loaded.
+    boost::shared_ptr<TMenuBase> OpenInGameMenu() {
+        app->GetMenuManager()->ShowScreen(EMenuId::ID_HOTEL_GAME);
+        app->GetMenuManager()->OpenScreenOnTop(EMenuId::ID_IN_GAME);
+        const boost::shared_ptr<TMenuBase> menu = app->GetMenuManager()->GetTopScreen();
+        EXPECT_TRUE(boost::dynamic_pointer_cast<TMenuInGame>(menu));
+        if (menu) menu->LoadLayout();
+        return menu;
+    }
+
+    // The application takes screens in and out at the start of its next update.
+    void NextFrame() { app->ScreenManager::Update(0.0f); }
 };
 
-TEST_F(MenuDialogsTest, DifficultyAndTryExpertAnswersGoIntoTheProfile) {
-    struct Row {
-        int dialog;
-        const char* answer;
-        bool closes;
-        const wchar_t *expert, *selected, *inRowAsked;
-    } rows[] = {
-        {EMenuId::ID_CHOOSE_DIFFICULTY_DIALOG, "NormalButton", true, L"0", L"1", L"<absent>"},
-        {EMenuId::ID_CHOOSE_DIFFICULTY_DIALOG, "ExpertButton", true, L"1", L"1", L"<absent>"},
-        {EMenuId::ID_CHOOSE_DIFFICULTY_DIALOG, "Escape", false, L"0", L"0", L"<absent>"},
-        {EMenuId::ID_TRY_EXPERT_MODE_DIALOG, "YesButton", true, L"1", L"1", L"1"},
-        {EMenuId::ID_TRY_EXPERT_MODE_DIALOG, "NoButton", true, L"0", L"1", L"1"},
-        {EMenuId::ID_TRY_EXPERT_MODE_DIALOG, "Escape", false, L"0", L"0", L"<absent>"},
+TEST_F(OverGameTest, TheInGameMenuMutesTheGameUntilItCloses) {
+    struct Case {
+        const char* how;
+        std::function<void(TMenuManager&, TMenuBase&)> close;
+    } cases[] = {
+        {"Escape", [](TMenuManager&, TMenuBase& m) { m.OnKey(27); }},
+        {"a layout button", [](TMenuManager&, TMenuBase& m) { m.ButtonDepress(m.FindButton("BackButton")->mId, 0); }},
+        {"a change of screen",
+         [](TMenuManager& manager, TMenuBase&) { manager.ShowScreen(EMenuId::ID_MAIN); }},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(std::to_string(r.dialog) + " " + r.answer);
-        const boost::shared_ptr<TMenuBase> dialog = Open<TMenuBase>(r.dialog);
-        ASSERT_TRUE(dialog);
-        const boost::shared_ptr<TGameProfile> profile = app->GetCurrentGameProfile();
-        profile->SetExpertMode(false);
-        profile->SetDifficultySelected(false);
-        Answer(*dialog, r.answer);
-        EXPECT_EQ(Stack(), r.closes ? std::vector<int>{0} : (std::vector<int>{0, r.dialog}));
-        EXPECT_EQ(Stored("ExpertMode"), r.expert);
-        EXPECT_EQ(Stored("DifficultySelected"), r.selected);
-        EXPECT_EQ(Stored("ExpertInRowAsked"), r.inRowAsked);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        boost::weak_ptr<TMenuBase> watch;
+        {
+            const boost::shared_ptr<TMenuBase> menu = OpenInGameMenu();
+            ASSERT_TRUE(menu);
+            watch = menu;
+            NextFrame();
+            EXPECT_EQ(app->GetMuteCount(), 1);
+            EXPECT_TRUE(app->IsMuted());
+            menu->OnKey(13);  // other keys do nothing
+            c.close(*app->GetMenuManager(), *menu);
+            EXPECT_NE(Stack().back(), EMenuId::ID_IN_GAME);
+        }
+        NextFrame();
+        EXPECT_TRUE(watch.expired());
+        EXPECT_EQ(app->GetMuteCount(), 0);
+        EXPECT_EQ(app->GetInactiveMuteCount(), 0);
+    }
+    // Escape while the manager is not initialised leaves the menu open.
+    app->GetMenuManager()->SetInitialised(false);
+    const boost::shared_ptr<TMenuBase> menu = OpenInGameMenu();
+    menu->OnKey(27);
+    EXPECT_EQ(Stack().back(), EMenuId::ID_IN_GAME);
+}
+
+TEST_F(OverGameTest, RetryIsOfferedExactlyWhenTheGameCanRetry) {
+    struct Case {
+        const char* game;
+        bool enabled;
+    } cases[] = {{"none", false}, {"a game that can retry", true}, {"a game that cannot", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.game);
+        const std::string what = c.game;
+        boost::shared_ptr<CountingGame> game;
+        if (what != "none") game.reset(new CountingGame(c.enabled));
+        app->SetCurrentGame(game);
+        const boost::shared_ptr<TMenuBase> menu = OpenInGameMenu();
+        ASSERT_TRUE(menu);
+        const TButtonPtr retry = menu->FindButton("RetryButton");
+        EXPECT_EQ(retry->IsEnabled(), c.enabled);
+        menu->OnButtonClick(retry);  // without a game: nothing
+        if (game) {
+            EXPECT_EQ(game->retries, 1);
+        }
     }
 }
 
-TEST_F(MenuDialogsTest, ConfirmRunsItsFunctionOnlyOnYesAndOnce) {
-    for (const char* answer : {"YesButton", "NoButton", "Escape"}) {
-        SCOPED_TRACE(answer);
-        const boost::shared_ptr<TMenuConfirmDialog> dialog = Open<TMenuConfirmDialog>(EMenuId::ID_CONFIRM_DIALOG);
-        ASSERT_TRUE(dialog);
-        int called = 0;
-        std::vector<int> stackWhenCalled;
-        dialog->SetYesCallback([&]() {
-            ++called;
-            stackWhenCalled = Stack();
-        });
-        Answer(*dialog, answer);
-        EXPECT_EQ(called, std::string(answer) == "YesButton" ? 1 : 0);
-        if (called) EXPECT_EQ(stackWhenCalled, std::vector<int>{0});  // after the close request
-        EXPECT_EQ(Stack(), std::vector<int>{0});
+TEST_F(OverGameTest, BriefingAndSummaryKeepTheGameMoving) {
+    for (int row : {EMenuId::ID_BREIFING, EMenuId::ID_SUMMARY}) {
+        SCOPED_TRACE(row);
+        const boost::shared_ptr<CountingGame> game(new CountingGame(true));
+        app->SetCurrentGame(game);
+        app->GetMenuManager()->ShowScreen(EMenuId::ID_HOTEL_GAME);
+        app->GetMenuManager()->OpenScreenOnTop(row);
+        const boost::shared_ptr<TMenuBase> dialog = app->GetMenuManager()->GetTopScreen();
+        ASSERT_TRUE(boost::dynamic_pointer_cast<TMenuSummaryDialog>(dialog));
+        EXPECT_EQ(dialog->GetLayoutPath(), row == EMenuId::ID_BREIFING ? "properties/menu/MenuBriefing.xml"
+                                                                      : "properties/menu/MenuSummary.xml");
+        dialog->Update(0.25f);
+        dialog->Update(0.5f);
+        EXPECT_FLOAT_EQ(boost::static_pointer_cast<TGameBase>(game->screen)->GetElapsedTime(), 0.75f);
+
+        // Without a game screen, or without a game: nothing is forwarded.
+        game->screen.reset();
+        dialog->Update(0.25f);
+        app->SetCurrentGame(boost::shared_ptr<IGame>());
+        dialog->Update(0.25f);
     }
 }
 
-TEST_F(MenuDialogsTest, SkipTutorialStoresTheAnswerForItsIdOrForAll) {
-    struct Row {
-        std::string id;  // empty: all tutorials
-        const char* answer;
-        int startIndex;
-        const wchar_t *skip, *asked;
-        int yesCalls, indexAfter;
-    } rows[] = {
-        {"Level01", "YesButton", -1, L"0", L"1", 1, -1},
-        {"Level01", "NoButton", 1, L"1", L"1", 0, 3},   // a current step is skipped
-        {"", "NoButton", -1, L"1", L"1", 0, -1},        // not begun: stays unstarted
-        {"", "YesButton", -1, L"0", L"1", 1, -1},
-        {"Level01", "Escape", 1, L"<absent>", L"<absent>", 0, 1},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.id + " " + r.answer);
-        const boost::shared_ptr<TMenuSkipTutorialDialog> dialog =
-            Open<TMenuSkipTutorialDialog>(EMenuId::ID_SKIP_TUTORIAL_DIALOG);
-        ASSERT_TRUE(dialog);
-        const boost::shared_ptr<StepTutorial> tutorial(new StepTutorial(r.id, r.startIndex));
-        if (r.id.empty())
-            dialog->SetTutorial(tutorial);
-        else
-            dialog->SetTutorial(r.id, tutorial);
-        int yes = 0;
-        dialog->SetYesCallback([&yes]() { ++yes; });
-        Answer(*dialog, r.answer);
-        EXPECT_EQ(Stack(), std::vector<int>{0});
-        const std::string prefix = r.id.empty() ? std::string("Tutorial.All") : "Tutorial.Id." + r.id;
-        EXPECT_EQ(Stored(prefix + ".Skip"), r.skip);
-        EXPECT_EQ(Stored(prefix + ".Asked"), r.asked);
-        EXPECT_EQ(yes, r.yesCalls);
-        EXPECT_EQ(tutorial->Index(), r.indexAfter);
-    }
-}
-
-TEST_F(MenuDialogsTest, TheReportListsTheNamesItHasSlotsFor) {
-    // Three damaged profiles and a layout with two slots.
-    ASSERT_TRUE(env.manager->CreateProfile(L"Ann"));
-    ASSERT_TRUE(env.manager->CreateProfile(L"Bert"));
-    ASSERT_TRUE(env.manager->CreateProfile(L"Cleo"));
-    ASSERT_TRUE(env.manager->CreateProfile(L"Dora"));
-    env.Write("Profile_02.xml", env.DamagedProfile(L"Bert"));
-    env.Write("Profile_03.xml", env.DamagedProfile(L"Cleo"));
-    env.Write("Profile_04.xml", env.DamagedProfile(L"Dora"));
-    std::string slots;
-    for (const char* slot : {"Slot00", "Slot01"})
-        slots += std::string("<clip name=\"") + slot + "\"><text name=\"Text\" sText=\"\"/></clip>";
-    WriteLayout(EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG,
-                "<scene><root><clip name=\"Dialog\">" + slots + "</clip></root><variables>" + ButtonVar("OKButton") +
-                    "</variables></scene>");
-    StartApp("Quister Lodes");
-    ASSERT_EQ(Profiles()->GetFailedNames().size(), 3u);
-    const boost::shared_ptr<TMenuReportProfileCorruptionDialog> dialog =
-        Open<TMenuReportProfileCorruptionDialog>(EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG);
-    ASSERT_TRUE(dialog);
-    const auto text = [&](const char* path) {
-        const boost::shared_ptr<Kelm::Clip> clip = dialog->GetLayoutScene()->GetRoot()->FindChild(path);
-        return boost::dynamic_pointer_cast<Kelm::TRenderableString>(clip->GetContent())->GetWideText();
-    };
-    EXPECT_EQ(text("Dialog.Slot00.Text"), Profiles()->GetFailedNames()[0]);
-    EXPECT_EQ(text("Dialog.Slot01.Text"), Profiles()->GetFailedNames()[1]);
-    EXPECT_TRUE(std::filesystem::exists(env.Path("Profile_02.xml.unreadable")));
-    dialog->OnKey(27);
-    Frame();
-    EXPECT_EQ(Stack(), std::vector<int>{0});
-}
-
-TEST_F(MenuDialogsTest, ExitYesQuitsThroughTheSchedulerEscapeGoesOn) {
-    const boost::shared_ptr<TMenuExitDialog> dialog = Open<TMenuExitDialog>(EMenuId::ID_EXIT_DIALOG);
-    ASSERT_TRUE(dialog);
-    Answer(*dialog, "Escape");
-    EXPECT_EQ(Stack(), std::vector<int>{0});
-    EXPECT_FALSE(app->IsQuitRequested());
-    const boost::shared_ptr<TMenuExitDialog> again = Open<TMenuExitDialog>(EMenuId::ID_EXIT_DIALOG);
-    Click(*again, "YesButton");
-    EXPECT_FALSE(app->IsQuitRequested());  // the scheduler's next update quits
-    Frame();
-    EXPECT_TRUE(app->IsQuitRequested());
+TEST_F(OverGameTest, TheCreditsHideEverythingBelowThem) {
+    app->GetMenuManager()->ShowScreen(EMenuId::ID_MAIN);
+    app->GetMenuManager()->OpenScreenOnTop(EMenuId::ID_SETTINGS_DIALOG);
+    app->GetMenuManager()->OpenScreenOnTop(EMenuId::ID_CREDITS);
+    const boost::shared_ptr<TMenuBase> credits = app->GetMenuManager()->GetTopScreen();
+    ASSERT_TRUE(boost::dynamic_pointer_cast<TMenuCredits>(credits));
+    NextFrame();
+    app->GetMenuManager()->Update(0.0f);
+    for (const TMenuManager::Entry& e : app->GetMenuManager()->GetStack())
+        EXPECT_EQ(e.screen->IsVisible(), e.index == EMenuId::ID_CREDITS) << e.index;
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 
 using Kelm::Clip;
 
-class MenuIntroTest : public menustest::MenuScreenTest {
+class MenuIntroTest : public frontdoortest::MenuScreenTest {
 protected:
     void SetUp() override {
         LoadImages();
@@ -23,7 +23,7 @@ protected:
         WriteLayout(EMenuId::ID_INTRO,
                     "<scene><root><Image name=\"Background\" Path=\"IMAGE_ONE\"/><clip name=\"Slides\"/>"
                     "<Image name=\"Fader\" Path=\"IMAGE_ONE\"/></root><variables>" +
-                        variables + menustest::ButtonVar("SkipButton") + "</variables></scene>");
+                        variables + frontdoortest::ButtonVar("SkipButton") + "</variables></scene>");
         const boost::shared_ptr<TMenuIntro> intro =
             boost::dynamic_pointer_cast<TMenuIntro>(TMenuIntro::Create(app, FindScreenDescriptor(EMenuId::ID_INTRO)->layout));
         intro->LoadLayout();

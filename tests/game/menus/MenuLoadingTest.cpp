@@ -18,7 +18,7 @@ TEST(MenuLoading, TheFrameFollowsTheProgressTruncated) {
         EXPECT_EQ(TMenuLoading::ProgressFrame(r.progress, r.begin, r.end), r.frame) << r.progress;
 }
 
-class MenuLoadingTest : public menustest::MenuScreenTest {};
+class MenuLoadingTest : public frontdoortest::MenuScreenTest {};
 
 TEST_F(MenuLoadingTest, NothingQueuedShowsAnEmptyBarOnTheBeginFrame) {
     WriteLayout(EMenuId::ID_LOADING,

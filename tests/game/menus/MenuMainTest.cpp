@@ -13,7 +13,7 @@
 namespace {
 
 using Kelm::Clip;
-using menustest::ButtonVar;
+using frontdoortest::ButtonVar;
 
 const char kMainLayout[] =
     "<scene><root>"
@@ -27,7 +27,7 @@ const char kMainLayout[] =
     "<struct name=\"NewEndlessButton\" text=\"#Endless\" clip=\"Buttons.NewEndless\"/>"
     "</variables></scene>";
 
-class MenuMainTest : public menustest::MenuScreenTest {
+class MenuMainTest : public frontdoortest::MenuScreenTest {
 protected:
     void SetUp() override {
         LoadImages();

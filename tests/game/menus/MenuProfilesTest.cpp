@@ -18,7 +18,7 @@
 namespace {
 
 using Kelm::Clip;
-using menustest::ButtonVar;
+using frontdoortest::ButtonVar;
 
 TEST(ProfileNames, WhichCharactersANameTakes) {
     const std::locale locale = MakeProfileNameLocale("C");  // counts as C.UTF-8
@@ -51,7 +51,7 @@ const char kCreateLayout[] =
     "<struct name=\"CreateButton\" text=\"#Create\"/><struct name=\"CancelButton\" text=\"#Cancel\" next=\"ID_BACK\"/>"
     "<struct name=\"EditButton\" width=\"300\" height=\"30\" x=\"500\" y=\"400\"/></variables></scene>";
 
-class MenuProfilesTest : public menustest::MenuScreenTest {
+class MenuProfilesTest : public frontdoortest::MenuScreenTest {
 protected:
     void SetUp() override {
         WriteLayout(EMenuId::ID_CREATE_PROFILE, kCreateLayout);

@@ -22,7 +22,7 @@
 #include "tests/game/model/GameAppTestSupport.h"
 #include "tests/support/ProfileTestSupport.h"
 
-namespace menustest {
+namespace frontdoortest {
 
 // The texts the test layouts and screens look up.
 inline bool Texts(const std::string& id, std::wstring& text) {
@@ -108,4 +108,4 @@ inline std::string ButtonVar(const std::string& name, const std::string& extra =
     return "<struct name=\"" + name + "\" text=\"#" + name + "\" " + extra + "/>";
 }
 
-}  // namespace menustest
+}  // namespace frontdoortest

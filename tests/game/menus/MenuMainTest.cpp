@@ -103,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FirstShowing{2, true, false, true, {0, EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG},
                                  {0, EMenuId::ID_CHOOSE_DIFFICULTY_DIALOG}},
                     FirstShowing{1, true, false, false, {0, EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG},
-                                 {0, EMenuId::ID_CREATE_PROFILE}}));
+                                 {0, EMenuId::ID_CREATE_PROFILE}}),
+    [](const testing::TestParamInfo<FirstShowing>& info) { return "Row" + std::to_string(info.index); });
 
 TEST_F(MenuMainTest, NewGameWithoutAProfileGoesThroughTheProfileScreenOnce) {
     ASSERT_TRUE(env.manager->CreateProfile(L"Ann"));

@@ -1,10 +1,11 @@
 #pragma once
-// The menu screens' tests: the game's application (title 0 or 1) on a private
+// The front door's tests: the game's application (title 0 or 1) on a private
 // user data folder, with the fake fonts and pictures of the scene tests, the
 // menu screen classes in the screen table, and layouts written into the test's
-// own folder. Frame() runs one application update: deferred screen changes,
-// layouts loading as screens enter the widget tree, the screens' updates, the
-// command scheduler and the menu manager.
+// own folder. Unlike MenusTestSupport.h's fixture, no profile exists at the
+// start: each test makes the ones it needs. Frame() runs one application
+// update: deferred screen changes, layouts loading as screens enter the widget
+// tree, the screens' updates, the command scheduler and the menu manager.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +20,7 @@
 #include "game/model/GameProfile.h"
 #include "game/model/ProfileManager.h"
 #include "tests/engine/scene/SceneTestSupport.h"
+#include "tests/game/menus/MenusTestSupport.h"
 #include "tests/game/model/GameAppTestSupport.h"
 #include "tests/support/ProfileTestSupport.h"
 
@@ -46,7 +48,6 @@ protected:
         scoped.system.mProfileManager = env.manager;
         Kelm::System::SetInstance(&scoped.system);
         Kelm::SetTextLookup(&Texts);
-        RegisterMenuScreens();
     }
     ~MenuScreenTest() override {
         if (app) app->GetMenuManager().reset();
@@ -97,6 +98,7 @@ protected:
         screen.ButtonDepress(button->mId, 0);
     }
 
+    menustest::ScopedMenuScreens screens;  // the menu screen classes in their rows
     TypingFont typingFont;
     Kelm::testing_support::ProfileTestEnvironment env;
     gametest::FakeCalendar calendar;

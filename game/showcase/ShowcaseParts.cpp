@@ -1,7 +1,10 @@
 #include "game/showcase/ShowcaseParts.h"
 
+#include "game/showcase/ShowcaseBuilding.h"
 #include "game/showcase/ShowcaseWalkers.h"
 
 void RegisterShowcaseParts() {
+    // The building first: its clicks on customers and rooms go before the porter's.
+    AddShowcasePart([]() { return boost::shared_ptr<TShowcasePart>(new TShowcaseBuilding); });
     AddShowcasePart([]() { return boost::shared_ptr<TShowcasePart>(new TShowcaseWalkers); });
 }

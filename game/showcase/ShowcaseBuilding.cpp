@@ -19,12 +19,14 @@ const int32_t kIdle = 1;
 const int32_t kJoy = 8;
 const int32_t kSorrow = 9;
 const int32_t kHoverColor = 4;   // yellow
-const int32_t kPickedColor = 2;  // green
+const int32_t kPickedColor = 3;  // blue: shows on the customers' green shirts
 const int kMaxCustomers = 6;
 const int kRoomCount = 3;
 // The rooms' clips draw a back of this size from their position.
 const float kRoomWidth = 120.0f;
 const float kRoomHeight = 180.0f;
+// The bubble's place over the customer's feet.
+const float kBubbleY = -78.0f;
 const float kRequestDelay = 2.0f;
 const float kRequestWork = 12.0f;
 const float kStayInRoom = 8.0f;
@@ -77,6 +79,10 @@ void TShowcaseBuilding::Update(float dt) {
     for (const boost::shared_ptr<TShowcaseCustomer>& customer : customers) {
         customer->Update(dt);
         if (customer->request) customer->request->Update(dt);
+        if (customer->bubble && customer->GetClip()) {
+            const Kelm::KelmVector2 at = customer->GetClip()->GetAbsolutePosition();
+            customer->bubble->SetAbsolutePosition(at.x, at.y + kBubbleY);
+        }
     }
     for (size_t i = 0; i < mCustomers.size();) {
         if (mCustomers[i]->stage != TShowcaseCustomer::kGone) {
@@ -84,6 +90,7 @@ void TShowcaseBuilding::Update(float dt) {
             continue;
         }
         if (mCustomers[i]->GetClip()) mCustomers[i]->GetClip()->ClearParent();
+        if (mCustomers[i]->bubble) mCustomers[i]->bubble->ClearParent();
         if (mPicked == mCustomers[i]) mPicked.reset();
         mCustomers.erase(mCustomers.begin() + static_cast<long>(i));
     }
@@ -104,9 +111,15 @@ bool TShowcaseBuilding::SpawnCustomer() {
     clip->SetName(Kelm::FormatString("Customer%02d", ++mMade % 100));
     if (!scene->GetRoot()->AttachChild(clip)) return false;
     const boost::shared_ptr<TShowcaseCustomer> customer(new TShowcaseCustomer);
+    // The bubble is a clip of its own that follows the customer: a child that is
+    // no picture would keep the tint of the figure's pictures from working.
     if (const boost::shared_ptr<Kelm::Clip> bubble = Kelm::Scene::GetObject(scene, "_library.Bubble")) {
-        customer->bubble = clip->AddChildCopy(bubble);
-        if (customer->bubble) customer->bubble->SetVisible(false);
+        const boost::shared_ptr<Kelm::Clip> copy = bubble->CloneClip();
+        copy->SetName(clip->GetName() + "Bubble");
+        if (scene->GetRoot()->AttachChild(copy)) {
+            customer->bubble = copy;
+            copy->SetVisible(false);
+        }
     }
     const boost::shared_ptr<TConfig> config = game->GetConfig();
     customer->Init(customer, game, clip, config ? config->FindCharacterConfig("Customer") : boost::shared_ptr<TCharacterConfig>());

@@ -41,14 +41,18 @@ TEST_F(BuildingRun, CustomersQueueAndAPickedOneRidesUpIntoItsRoom) {
     const boost::shared_ptr<TShowcaseCustomer> customer = building->GetCustomers().front();
     ASSERT_TRUE(StepUntil([&] { return !customer->IsMoving() && customer->GetRoom(); }));
     EXPECT_EQ(customer->GetRoom()->number, 1);
-    const boost::shared_ptr<Kelm::Clip> bubble = customer->GetClip()->FindChild("Bubble");
+    const boost::shared_ptr<Kelm::Clip> bubble = customer->bubble;
     ASSERT_TRUE(bubble);
     ASSERT_TRUE(StepUntil([&] { return bubble->IsVisible(); }));
+    EXPECT_FLOAT_EQ(bubble->GetAbsolutePosition().x, customer->GetClip()->GetAbsolutePosition().x);
 
     // Pick it (its body), then the first room.
     const KelmVector2 at = customer->GetClip()->GetAbsolutePosition();
-    ClickAt(at.x, at.y - 30.0f);
+    MoveTo(at.x, at.y - 25.0f);
+    EXPECT_EQ(customer->GetColorId(), 4);  // lit under the pointer
+    ClickAt(at.x, at.y - 25.0f);
     ASSERT_EQ(building->GetPicked(), customer);
+    EXPECT_EQ(customer->GetColorId(), 3);
     const boost::shared_ptr<TRoomBase> room = building->GetRooms()[0];
     const KelmVector2 roomAt = room->GetClip()->GetAbsolutePosition();
     ClickAt(roomAt.x + 60.0f, roomAt.y + 90.0f);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
 #include "game/framework/MenuBase.h"
 #include "game/framework/ScreenTable.h"
@@ -23,13 +24,16 @@ TEST_F(DemoLayoutsTest, EveryMenuLayoutLoadsWithItsButtons) {
     } rows[] = {
         {EMenuId::ID_INTRO, "ContinueButton:ID_MAIN "},
         {EMenuId::ID_MAIN,
-         "ConfirmButton:ID_CONFIRM_DIALOG CreditsButton:ID_CREDITS QuitButton:ID_CLOSE SettingsButton:ID_SETTINGS_DIALOG "},
+         "ConfirmButton:ID_CONFIRM_DIALOG CreditsButton:ID_CREDITS OptionsButton:ID_SETTINGS_DIALOG QuitButton:ID_CLOSE "
+         "SettingsButton:ID_SETTINGS_DIALOG "},
         {EMenuId::ID_CREDITS, "BackButton:ID_BACK "},
         {EMenuId::ID_LOADING, ""},
         {EMenuId::ID_EXIT_DIALOG, "NoButton:ID_BACK YesButton:ID_CLOSE "},
         {EMenuId::ID_CONFIRM_DIALOG, "NoButton:ID_BACK YesButton:ID_BACK "},
         {EMenuId::ID_SETTINGS_DIALOG,
-         "BounceButton: CloseButton:ID_BACK CursorsButton: FullScreenButton: LaterButton: MusicButton: SoundButton: "},
+         "DifficultyButton: DifficultyLabelButton: FullscreenButton: FullscreenLabelButton: MusicVolumeButton: NoButton: "
+         "SoundVolumeButton: TutorialButton: TutorialLabelButton: UseGameCursorsButton: UseGameCursorsLabelButton: "
+         "YesButton: "},
     };
     const boost::shared_ptr<menutest::FakeOwner> owner(new menutest::FakeOwner);
     for (const char* title : {"data", "dataQX"}) {
@@ -51,12 +55,17 @@ TEST_F(DemoLayoutsTest, EveryMenuLayoutLoadsWithItsButtons) {
             }
             EXPECT_EQ(buttons, r.buttons);
             if (r.screen != EMenuId::ID_SETTINGS_DIALOG) continue;
-            EXPECT_EQ(screen->FindButton("MusicButton")->mSlideMode, TButton::kHorizontal);
-            EXPECT_FLOAT_EQ(screen->FindButton("SoundButton")->GetSliderValue(), 50.0f);
-            EXPECT_TRUE(screen->FindButton("FullScreenButton")->IsCheckBox());
-            EXPECT_TRUE(screen->FindButton("CursorsButton")->mChecked);
-            EXPECT_FALSE(screen->FindButton("LaterButton")->IsEnabled());
-            EXPECT_EQ(GetButtonState(screen->FindButton("BounceButton")), "Normal");
+            for (const char* slider : {"MusicVolumeButton", "SoundVolumeButton"}) {
+                EXPECT_EQ(screen->FindButton(slider)->mSlideMode, TButton::kHorizontal);
+                // The volume texts sit two levels above the slider's own clip.
+                const auto group = screen->FindButton(slider)->GetClip()->GetParent()->GetParent();
+                EXPECT_TRUE(group->FindChild("Text") && group->FindChild("TextShadow")) << slider;
+            }
+            for (const char* check : {"UseGameCursorsButton", "FullscreenButton", "DifficultyButton", "TutorialButton"})
+                EXPECT_TRUE(screen->FindButton(check)->IsCheckBox()) << check;
+            const auto warning = screen->GetLayoutScene()->GetRoot()->FindChild("Fullscreen.Warning");
+            ASSERT_TRUE(warning);
+            EXPECT_FALSE(warning->IsVisible());
         }
     }
 }

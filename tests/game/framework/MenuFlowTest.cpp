@@ -95,20 +95,23 @@ TEST_F(MenuFlowTest, IntroMainDialogHidesBelowScreenAndBack) {
 
     const struct {
         const char* what;
-        int x, y;  // the button's centre in the layout
+        int x, y;  // the button's centre in the layout; -1: "back" through the manager
         const char* stack;
     } steps[] = {
         {"intro: continue", 512, 520, "0+ "},
         {"main: settings dialog over the menu", 512, 300, "0+ 2o+ "},
         {"settings: a click beside its buttons reaches nothing below", 512, 380, "0+ 2o+ "},
-        {"settings: close", 512, 520, "0+ "},
+        {"settings: closed by its own code (a plain screen here)", -1, -1, "0+ "},
         {"main: credits hide the menu", 512, 380, "0- 9o+ "},
         {"credits: back", 512, 600, "0+ "},
         {"main: confirm dialog", 512, 460, "0+ 13o+ "},
         {"confirm: no", 624, 460, "0+ "},
     };
     for (const auto& s : steps) {
-        Click(s.x, s.y);
+        if (s.x < 0)
+            app->menus->OpenScreenOnTop(EMenuId::ID_BACK);
+        else
+            Click(s.x, s.y);
         Frame();
         Frame();
         EXPECT_EQ(Stack(), s.stack) << s.what;

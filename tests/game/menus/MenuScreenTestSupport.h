@@ -6,6 +6,7 @@
 // application records the volume, screen-mode and sound calls it receives.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,7 +25,8 @@ namespace menustest {
 class RecordingApplication : public gametest::TestApplication {
 public:
     static boost::shared_ptr<RecordingApplication> Make(const std::string& gameIni = "Morvane Tovin") {
-        gametest::WriteGameIni(gameIni);
+        // In the scene test's own folder, which is already the case's alone.
+        std::ofstream("game.ini", std::ios::binary | std::ios::trunc) << gameIni;
         boost::shared_ptr<RecordingApplication> app(new RecordingApplication);
         if (!app->Init(app)) app.reset();
         return app;

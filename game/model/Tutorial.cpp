@@ -37,6 +37,16 @@ bool TTutorial::Load(const boost::shared_ptr<TTutorial>& self, const boost::shar
     mNextButton = owner->FindButton("TutorialNextButton");
     mSkipButton = owner->FindButton("TutorialSkipButton");
     if (!mNextButton || !mSkipButton) return false;
+    // The screen owns the buttons: their presses hold the tutorial weakly.
+    const boost::weak_ptr<TTutorial> weak(self);
+    if (mNextButton->mWidget)
+        mNextButton->mWidget->SetClickCallback([weak](Kelm::Widget*) {
+            if (const boost::shared_ptr<TTutorial> tutorial = weak.lock()) tutorial->OnNextButton();
+        });
+    if (mSkipButton->mWidget)
+        mSkipButton->mWidget->SetClickCallback([weak](Kelm::Widget*) {
+            if (const boost::shared_ptr<TTutorial> tutorial = weak.lock()) tutorial->Skip();
+        });
     mNextButton->SetVisible(false);
     mSkipButton->SetVisible(false);
 

@@ -435,6 +435,18 @@ TEST_F(UpgradeDialogTest, TheTutorialPlaysOnceOutsideEndlessAndGatesTheButtons) 
     EXPECT_EQ(Record("ItemPlant")->GetLevel(), 0);
     EXPECT_EQ(tutorial->GetStepIndex(), 1);
     EXPECT_EQ(tutorial->GetCurrentAction(), "");
+    EXPECT_FALSE(shop->FindButton("BackButton")->IsShown());
+
+    // The second step's next button ends it; Back shows again.
+    shop->Update(0.1f);
+    const TButtonPtr next = shop->FindButton("TutorialNextButton");
+    next->mWidget->Resize(700.0f, 600.0f, 64, 32);
+    widgets.MouseMove(702, 602);
+    widgets.MouseDown(702, 602, 1);
+    widgets.MouseUp(702, 602, 1);
+    EXPECT_TRUE(tutorial->IsFinished());
+    shop->Update(0.1f);
+    EXPECT_TRUE(shop->FindButton("BackButton")->IsShown());
 }
 
 }  // namespace

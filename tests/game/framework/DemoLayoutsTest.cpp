@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/scene/Clip.h"
+#include "engine/scene/ImageRenderable.h"
 #include "engine/scene/Scene.h"
 #include "game/framework/MenuBase.h"
 #include "game/framework/ScreenTable.h"
@@ -68,6 +69,42 @@ TEST_F(DemoLayoutsTest, EveryMenuLayoutLoadsWithItsButtons) {
             EXPECT_FALSE(warning->IsVisible());
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Title 1's upgrade shop: its buttons, the two hint panels whose first child
+// carries the picture that sizes them, and the two-step tutorial.
+TEST_F(DemoLayoutsTest, TitleOneUpgradeShopHasItsPanelsAndTutorial) {
+    ScopedCurrentFolder inData(Kelm::testfiles::fs::path(KELM_SOURCE_DIR) / "dataQX");
+    resources->fonts["FONT_DEFAULT"] = &font;
+    ASSERT_TRUE(resources->LoadManifest("properties/ResourceManifest_menu.xml")) << resources->GetErrorText();
+    const boost::shared_ptr<menutest::FakeOwner> owner(new menutest::FakeOwner);
+    const ScreenDescriptor* row = FindScreenDescriptor(EMenuId::ID_UPGRADE_DIALOG);
+    const boost::shared_ptr<TMenuBase> screen = TMenuBase::Create(owner, row->layout);
+    ASSERT_TRUE(Kelm::Scene::Load(screen->GetLayoutScene(), row->layout));
+    screen->CreateLayoutButtons();
+    std::string buttons;
+    for (const TButtonPtr& b : screen->GetButtons()) buttons += b->mName + ":" + b->mNext + " ";
+    EXPECT_EQ(buttons, "BackButton:ID_BACK ResetButton: TutorialNextButton: TutorialSkipButton: ");
+    const Kelm::Clip::Ptr root = screen->GetLayoutScene()->GetRoot();
+    for (const char* object : {"Buttons", "PointCount"}) EXPECT_TRUE(root->FindChild(object)) << object;
+    for (const char* panel : {"UpgradeEnabled", "UpgradeDisabled"}) {
+        SCOPED_TRACE(panel);
+        const Kelm::Clip::Ptr clip = root->FindChild(panel);
+        ASSERT_TRUE(clip);
+        EXPECT_FALSE(clip->IsVisible());
+        for (const char* part : {"Title", "Cost.Value", "Hint"}) EXPECT_TRUE(clip->FindChild(part)) << part;
+        const auto image = boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(clip->GetChildren().front()->GetContent());
+        EXPECT_TRUE(image && image->GetImage());
+    }
+    const Kelm::Clip::Ptr tutorial = root->FindChild("Tutorial");
+    ASSERT_TRUE(tutorial);
+    ASSERT_EQ(tutorial->GetChildren().size(), 2u);
+    EXPECT_TRUE(tutorial->GetChildren().front()->FindChild("Action.ItemLobbyPlant"));
+    EXPECT_TRUE(tutorial->GetChildren().back()->FindChild("Next"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/shell/IMainLoop.h"
 #include "engine/widgets/ICursorManager.h"
 #include "game/framework/MenuManager.h"
+#include "game/menus/MakeScreen.h"
 #include "game/model/Application.h"
 #include "game/model/GameProfile.h"
 #include "game/model/ProfileManager.h"
@@ -47,9 +48,7 @@ void Disable(const TButtonPtr& button) {
 
 boost::shared_ptr<TMenuBase> TMenuSettingsDialog::Create(const boost::shared_ptr<IMenuOwner>& owner,
                                                          const std::string& layout) {
-    boost::shared_ptr<TMenuSettingsDialog> dialog(new TMenuSettingsDialog);
-    if (!dialog->Init(dialog, owner, layout)) return boost::shared_ptr<TMenuBase>();
-    return dialog;
+    return MakeScreen<TMenuSettingsDialog>(owner, layout);
 }
 
 TMenuSettingsDialog::~TMenuSettingsDialog() {

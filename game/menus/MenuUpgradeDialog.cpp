@@ -10,6 +10,7 @@
 #include "engine/scene/SceneVar.h"
 #include "engine/widgets/WidgetManager.h"
 #include "game/framework/MenuManager.h"
+#include "game/menus/MakeScreen.h"
 #include "game/model/Application.h"
 #include "game/model/Config.h"
 #include "game/model/GameBase.h"
@@ -62,9 +63,7 @@ void DropHolder(const TButtonPtr& button) {
 
 boost::shared_ptr<TMenuBase> TMenuUpgradeDialog::Create(const boost::shared_ptr<IMenuOwner>& owner,
                                                         const std::string& layout) {
-    boost::shared_ptr<TMenuUpgradeDialog> dialog(new TMenuUpgradeDialog);
-    if (!dialog->Init(dialog, owner, layout)) return boost::shared_ptr<TMenuBase>();
-    return dialog;
+    return MakeScreen<TMenuUpgradeDialog>(owner, layout);
 }
 
 // ---- The screen ----

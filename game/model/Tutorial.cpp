@@ -67,7 +67,16 @@ bool TTutorial::Load(const boost::shared_ptr<TTutorial>& self, const boost::shar
         mSteps.push_back(step);
     }
     mStepIndex = -1;
+    mStepCount = static_cast<int>(mSteps.size());
     return !mSteps.empty();
+}
+
+TTutorial::TStepPtr TTutorial::CurrentStep() const {
+    return IsStepCurrent() && static_cast<size_t>(mStepIndex) < mSteps.size() ? mSteps[mStepIndex] : TStepPtr();
+}
+
+void TTutorial::ShowButton(const boost::shared_ptr<TButton>& button, bool show) {
+    if (button) button->SetVisible(show);
 }
 
 void TTutorial::NextStep(const TCompletion& completion) {
@@ -89,33 +98,28 @@ void TTutorial::NextStep(const TCompletion& completion) {
 
 void TTutorial::ShowStep(const TCompletion& completion) {
     mCompletion.clear();
-    const bool shown = IsStepCurrent();
-    if (shown) {
-        const TStepPtr& step = mSteps[mStepIndex];
-        step->clip->SetVisible(true);
-        const TClipPtr nextClip = mNextButton->GetClip();
-        if (step->nextAnchor && nextClip) {
-            mNextButton->SetVisible(true);
-            const Kelm::KelmVector2 at = step->nextAnchor->GetAbsolutePosition();
-            nextClip->SetAbsolutePosition(at.x, at.y);
-            if (mNextButton->mWidget && mNextButton->mWidget->GetWidgetManager())
-                mNextButton->mWidget->GetWidgetManager()->BringToFront(mNextButton->mWidget.get());
-        } else {
-            mNextButton->SetVisible(false);
-        }
+    const TStepPtr step = CurrentStep();
+    if (step) step->clip->SetVisible(true);
+    const TClipPtr nextClip = mNextButton ? mNextButton->GetClip() : TClipPtr();
+    if (step && step->nextAnchor && nextClip) {
+        ShowButton(mNextButton, true);
+        const Kelm::KelmVector2 at = step->nextAnchor->GetAbsolutePosition();
+        nextClip->SetAbsolutePosition(at.x, at.y);
+        if (mNextButton->mWidget && mNextButton->mWidget->GetWidgetManager())
+            mNextButton->mWidget->GetWidgetManager()->BringToFront(mNextButton->mWidget.get());
     } else {
-        mNextButton->SetVisible(false);
+        ShowButton(mNextButton, false);
     }
-    if (mSkipButton->mWidget && mSkipButton->mWidget->GetWidgetManager())
+    if (mSkipButton && mSkipButton->mWidget && mSkipButton->mWidget->GetWidgetManager())
         mSkipButton->mWidget->GetWidgetManager()->BringToFront(mSkipButton->mWidget.get());
-    mSkipButton->SetVisible(shown);
+    ShowButton(mSkipButton, static_cast<bool>(step));
     mCompletion = completion;
 }
 
 void TTutorial::HideSteps() {
     for (const TStepPtr& step : mSteps) step->clip->SetVisible(false);
-    mNextButton->SetVisible(false);
-    mSkipButton->SetVisible(false);
+    ShowButton(mNextButton, false);
+    ShowButton(mSkipButton, false);
     TCompletion completion;
     completion.swap(mCompletion);
     if (completion) completion();
@@ -132,7 +136,7 @@ void TTutorial::OnNextButton() {
 
 void TTutorial::Skip() {
     if (IsStepCurrent() && !IsCurrentStepHidden()) HideSteps();
-    mStepIndex = GetStepCount();
+    mStepIndex = mStepCount;
     GameplayLog("\tTUTORIAL SKIPPED!");
 }
 
@@ -140,8 +144,12 @@ bool TTutorial::IsActive() const { return IsStepCurrent(); }
 
 bool TTutorial::IsFinished() const { return mStepIndex >= GetStepCount(); }
 
-bool TTutorial::IsCurrentStepHidden() const { return IsStepCurrent() && !mSteps[mStepIndex]->clip->IsVisible(); }
+bool TTutorial::IsCurrentStepHidden() const {
+    const TStepPtr step = CurrentStep();
+    return step && !step->clip->IsVisible();
+}
 
 std::string TTutorial::GetCurrentAction() const {
-    return IsStepCurrent() && !IsCurrentStepHidden() ? mSteps[mStepIndex]->action : std::string();
+    const TStepPtr step = CurrentStep();
+    return step && step->clip->IsVisible() ? step->action : std::string();
 }

@@ -4,7 +4,8 @@
 // "Next" anchor; a step moves on by the next button, after its "AutoNext"
 // seconds, or when the game sees its "Action"; "TutorialSkipButton" ends it.
 // Before the first step the player's profile decides whether it runs or is
-// skipped.
+// skipped. A least form until the full tutorial replaces this file; the
+// skip-tutorial dialog's tests stand a tutorial on a step without panels.
 #include <string>
 #include <vector>
 
@@ -64,19 +65,27 @@ public:
     std::string GetCurrentAction() const;
 
     int GetStepIndex() const { return mStepIndex; }
-    int GetStepCount() const { return static_cast<int>(mSteps.size()); }
+    int GetStepCount() const { return mStepCount; }
+
+protected:
+    TTutorial() = default;
+
+    std::string mId;
+    int mStepIndex = -1;
+    int mStepCount = 0;  // the steps' number
 
 private:
     void ShowStep(const TCompletion& completion);
-    bool IsStepCurrent() const { return mStepIndex >= 0 && mStepIndex < GetStepCount(); }
+    bool IsStepCurrent() const { return mStepIndex >= 0 && mStepIndex < mStepCount; }
+    // The current step's panel data; empty for a step without it.
+    TStepPtr CurrentStep() const;
+    void ShowButton(const boost::shared_ptr<TButton>& button, bool show);
 
     boost::weak_ptr<TTutorial> mSelf;
     boost::weak_ptr<IGame> mGame;
     boost::weak_ptr<TMenuBase> mScreen;
     TClipPtr mClip;
-    std::string mId;
     std::vector<TStepPtr> mSteps;
-    int mStepIndex = -1;
     boost::shared_ptr<TButton> mSkipButton;
     boost::shared_ptr<TButton> mNextButton;
     TCompletion mCompletion;

@@ -10,7 +10,7 @@
 #include "engine/scene/TextRenderable.h"
 #include "game/menus/MenuSettingsDialog.h"
 #include "game/model/ProfileValues.h"
-#include "tests/game/menus/MenuScreenTestSupport.h"
+#include "tests/game/menus/DialogTestSupport.h"
 
 namespace {
 

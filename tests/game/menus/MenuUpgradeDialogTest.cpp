@@ -15,7 +15,7 @@
 #include "game/model/ProfileValues.h"
 #include "game/model/Tutorial.h"
 #include "game/model/UpgradeConfig.h"
-#include "tests/game/menus/MenuScreenTestSupport.h"
+#include "tests/game/menus/DialogTestSupport.h"
 #include "tests/support/FakeGame.h"
 
 namespace {

@@ -13,11 +13,24 @@
 #include "game/model/GameProfile.h"
 #include "game/model/ProfileManager.h"
 #include "tests/support/ProfileTestSupport.h"
+#include "tests/support/TestFiles.h"
 
 namespace gametest {
 
-// Writes "./game.ini" (the tests run in their own folder) with exactly these bytes.
+// ctest runs the cases in parallel processes that share the work folder, and the
+// application reads "./game.ini" (and the title's data) from the current folder:
+// each case works in a folder of its own, made current here and kept for the case.
+inline void EnterTestFolder() {
+    const std::filesystem::path own =
+        std::filesystem::absolute(std::filesystem::path(KELM_TEST_WORK_DIR) / Kelm::testfiles::TestScoped("cwd"));
+    if (std::filesystem::current_path() == own) return;
+    std::filesystem::create_directories(own);
+    std::filesystem::current_path(own);
+}
+
+// Writes "./game.ini" in the case's own folder with exactly these bytes.
 inline void WriteGameIni(const std::string& bytes) {
+    EnterTestFolder();
     std::ofstream out("game.ini", std::ios::binary | std::ios::trunc);
     out << bytes;
 }

@@ -1,5 +1,7 @@
 #include "engine/demo/StandInApplication.h"
 
+#include <cstdio>
+
 #include "engine/io/PakInterface.h"
 #include "engine/resources/CurrentProfile.h"
 #include "engine/resources/ProfileManager.h"
@@ -11,6 +13,7 @@
 #include "engine/demo/StandInMusic.h"
 #include "engine/demo/StandInResources.h"
 #include "engine/demo/StandInScreen.h"
+#include "engine/demo/StandInScreenList.h"
 
 using namespace Kelm;
 
@@ -86,7 +89,20 @@ void StandInApplication::UseGameCursor(bool on) {
     cursors->SetCursor(cursors->GetCursor());
 }
 
-void StandInApplication::ShowFirstScreen() { PushScreen(boost::shared_ptr<Widget>(new StandInScreen), false); }
+void StandInApplication::ShowFirstScreen() {
+    PushScreen(boost::shared_ptr<Widget>(new StandInScreen), false);
+    const StandInExtraScreen* extra = FindStandInScreen(mFirstScreen);
+    if (extra == nullptr) {
+        if (!mFirstScreen.empty()) std::fprintf(stderr, "kelmdemo: no screen named \"%s\"\n", mFirstScreen.c_str());
+        return;
+    }
+    if (!extra->create) return;
+    if (const boost::shared_ptr<Widget> screen = extra->create()) PushScreen(screen, false);
+}
+
+void StandInApplication::HandleNameValuePair(const std::string& name, const std::string& value) {
+    if (name == "screen") mFirstScreen = value;
+}
 
 // ---- Loading ----
 

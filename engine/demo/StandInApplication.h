@@ -39,7 +39,10 @@ public:
     // atlas set "Title". Nothing loads in the background at start-up: the game
     // screen asks for its own group.
     void GetStartupGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) override;
+    // The title screen; over it the screen that "screen=NAME" names, when one
+    // was added under that name (StandInScreenList.h).
     void ShowFirstScreen() override;
+    void HandleNameValuePair(const std::string& name, const std::string& value) override;
     // The base start-up, then the game's cursor and the demo music.
     void Startup() override;
     void Shutdown() override;
@@ -71,6 +74,7 @@ private:
     // used to the end.
     boost::shared_ptr<Kelm::cResInstance> mInitGroup;
     Kelm::LocationNotebook mNotebook;
+    std::string mFirstScreen;
 };
 
 // The showcase's application factory.

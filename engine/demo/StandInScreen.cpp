@@ -15,6 +15,7 @@
 #include "engine/demo/StandInOverlays.h"
 #include "engine/demo/StandInPlayersPanel.h"
 #include "engine/demo/StandInResources.h"
+#include "engine/demo/StandInScreenList.h"
 #include "engine/demo/StandInStars.h"
 #include "engine/demo/StandInWidgets.h"
 
@@ -123,6 +124,16 @@ StandInScreen::StandInScreen()
     mNotesButton->SetLabel(StandInText(kTextNotes));
     mNotesButton->SetHoverCursor(ICursorManager::kHandCursor);
     AddWidget(mNotesButton.get());
+    // The screens added from above the engine, in a column right of Layouts.
+    const std::vector<StandInExtraScreen>& extras = GetStandInScreens();
+    for (size_t i = 0; i < extras.size(); ++i) {
+        const boost::shared_ptr<ButtonEx> button(new ButtonEx(kFirstExtraButton + static_cast<int>(i), this));
+        UseTitleButtonLooks(*button, 820, 376 + 60 * static_cast<int>(i));
+        button->SetLabel(extras[i].label);
+        button->SetHoverCursor(ICursorManager::kHandCursor);
+        AddWidget(button.get());
+        mExtraButtons.push_back(button);
+    }
     mPlayers.reset(new StandInPlayersPanel([this] { return mNameField->GetText(); }, this));
     AddWidget(mPlayers.get());
     mOverlays.reset(new StandInOverlays(this));
@@ -144,6 +155,7 @@ StandInScreen::~StandInScreen() {
     mPlayers.reset();
     mOverlays.reset();
     mAdventureButton.reset();
+    mExtraButtons.clear();
 }
 
 void StandInScreen::GetResourceGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) {
@@ -163,7 +175,10 @@ ButtonEx* StandInScreen::GetButton(int id) {
         case kLayoutButton: return mLayoutButton.get();
         case kNotesButton: return mNotesButton.get();
         case kAdventureButton: return mAdventureButton.get();
-        default: return nullptr;
+        default: {
+            const size_t extra = static_cast<size_t>(id - kFirstExtraButton);
+            return id >= kFirstExtraButton && extra < mExtraButtons.size() ? mExtraButtons[extra].get() : nullptr;
+        }
     }
 }
 
@@ -188,6 +203,14 @@ void StandInScreen::ButtonDepress(int id, int /*button*/) {
     if (id == kAdventureButton) {
         if (const boost::shared_ptr<KelmAppBase> app = GetApp())
             app->PushScreen(boost::shared_ptr<Widget>(new StandInAdventureScreen), false);
+        return;
+    }
+    if (id >= kFirstExtraButton) {
+        const std::vector<StandInExtraScreen>& extras = GetStandInScreens();
+        const size_t extra = static_cast<size_t>(id - kFirstExtraButton);
+        const boost::shared_ptr<KelmAppBase> app = GetApp();
+        if (!app || extra >= extras.size() || !extras[extra].create) return;
+        if (const boost::shared_ptr<Widget> screen = extras[extra].create()) app->PushScreen(screen, false);
         return;
     }
     if (id < 1 || id > kNameField) return;

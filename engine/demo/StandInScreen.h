@@ -11,6 +11,7 @@
 // the name field's text; Notes fades in the notes over everything
 // (engine/demo/StandInOverlays.h).
 #include <string>
+#include <vector>
 
 #include <boost/shared_ptr.hpp>
 
@@ -45,6 +46,8 @@ public:
         kLayoutButton = 7,
         kNotesButton = 8,
         kAdventureButton = 9,
+        // One button per screen added from above the engine (StandInScreenList.h), in order.
+        kFirstExtraButton = 100,
     };
 
     StandInScreen();
@@ -95,6 +98,7 @@ private:
     boost::shared_ptr<StandInStars> mStars;
     boost::shared_ptr<Kelm::ButtonEx> mNotesButton;
     boost::shared_ptr<StandInPlayersPanel> mPlayers;
+    std::vector<boost::shared_ptr<Kelm::ButtonEx>> mExtraButtons;
     boost::shared_ptr<StandInOverlays> mOverlays;  // added last: over every control
     StandInEffects mEffects;
     int mClicks[kNameField] = {};

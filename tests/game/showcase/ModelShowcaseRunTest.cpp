@@ -49,9 +49,9 @@ protected:
     }
 
     static TShowcaseWalkers* Walkers(TModelShowcaseScreen& screen) {
-        return screen.GetGame()->GetParts().empty()
-                   ? nullptr
-                   : dynamic_cast<TShowcaseWalkers*>(screen.GetGame()->GetParts().front().get());
+        for (const boost::shared_ptr<TShowcasePart>& part : screen.GetGame()->GetParts())
+            if (TShowcaseWalkers* walkers = dynamic_cast<TShowcaseWalkers*>(part.get())) return walkers;
+        return nullptr;
     }
 };
 

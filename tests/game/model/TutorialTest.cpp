@@ -364,6 +364,23 @@ TEST(Tutorial, TheProfileStartsSkipsOrAsksFirst) {
         EXPECT_EQ(completions, 1);
     }
     FakeQuestion::last.reset();
+
+    // A dialog row whose screen cannot take the question is closed again and the tutorial starts.
+    SetScreenFactory(EMenuId::ID_SKIP_TUTORIAL_DIALOG,
+                     [](const boost::shared_ptr<IMenuOwner>& owner, const std::string& layout) {
+                         const boost::shared_ptr<TMenuBase> plain(new TMenuBase);
+                         plain->Init(plain, owner, layout);
+                         return plain;
+                     });
+    app->GetProfileManager()->GetCurrentProfile()->GetGameProfile()->SetAllTutorialsState(false, false);
+    boost::shared_ptr<ApplicationOwner> owner(new ApplicationOwner);
+    owner->application = app.get();
+    owner->manager = TMenuManager::Create(-1, owner);
+    Level level(owner);
+    const boost::shared_ptr<TTutorial> t = TTutorial::Create("", level.game, nullptr, nullptr);
+    t->NextStep(TTutorial::TCompletion());
+    EXPECT_EQ(t->GetStepIndex(), 0);
+    EXPECT_TRUE(owner->manager->GetStack().empty());
     SetScreenFactory(EMenuId::ID_SKIP_TUTORIAL_DIALOG, saved);
     SetGameplayLogClock(boost::function<uint32_t()>());
 }

@@ -11,31 +11,16 @@
 #include "engine/demo/StandInScreenList.h"
 #include "game/model/Character.h"
 #include "game/model/ConfigRecords.h"
-#include "game/showcase/ModelShowcase.h"
-#include "game/showcase/ShowcaseParts.h"
 #include "game/showcase/ShowcaseWalkers.h"
-#include "tests/engine/demo/StandInRunSupport.h"
+#include "tests/game/showcase/ShowcaseRunSupport.h"
 
 namespace {
 
 using namespace Kelm;
 using namespace Kelm::test;
 
-class ModelShowcaseRun : public StandInRun {
+class ModelShowcaseRun : public showcasetest::ShowcaseRun {
 protected:
-    void SetUp() override {
-        ClearStandInScreens();
-        ClearShowcaseParts();
-        RegisterModelShowcase();
-        RegisterShowcaseParts();
-        StandInRun::SetUp();
-    }
-    void TearDown() override {
-        StandInRun::TearDown();
-        ClearStandInScreens();
-        ClearShowcaseParts();
-    }
-
     // Opens the showcase from the title screen's button and waits for its level.
     TModelShowcaseScreen* OpenFromTitle() {
         StandInScreen* title = Top<StandInScreen>(*app);
@@ -48,11 +33,7 @@ protected:
         return Top<TModelShowcaseScreen>(*app);
     }
 
-    static TShowcaseWalkers* Walkers(TModelShowcaseScreen& screen) {
-        for (const boost::shared_ptr<TShowcasePart>& part : screen.GetGame()->GetParts())
-            if (TShowcaseWalkers* walkers = dynamic_cast<TShowcaseWalkers*>(part.get())) return walkers;
-        return nullptr;
-    }
+    static TShowcaseWalkers* Walkers(TModelShowcaseScreen& screen) { return FindPart<TShowcaseWalkers>(screen); }
 };
 
 TEST_F(ModelShowcaseRun, ClickSendsThePorterTheGuestCheersAndHoverTints) {

@@ -2,7 +2,6 @@
 // three steps (Next, time, a serve) and Skip, a shelf's item carried on the
 // tray, customers losing patience, serves floating their points, and a layout
 // without the effects' containers, where serves show nothing and go on.
-#include "engine/demo/StandInScreenList.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
 #include "game/framework/Button.h"
@@ -10,31 +9,16 @@
 #include "game/model/Chest.h"
 #include "game/model/Patience.h"
 #include "game/model/Tutorial.h"
-#include "game/showcase/ModelShowcase.h"
 #include "game/showcase/ShowcaseHands.h"
-#include "game/showcase/ShowcaseParts.h"
-#include "tests/engine/demo/StandInRunSupport.h"
+#include "tests/game/showcase/ShowcaseRunSupport.h"
 
 namespace {
 
 using namespace Kelm;
 using namespace Kelm::test;
 
-class ShowcaseHandsRun : public StandInRun {
+class ShowcaseHandsRun : public showcasetest::ShowcaseRun {
 protected:
-    void SetUp() override {
-        ClearStandInScreens();
-        ClearShowcaseParts();
-        RegisterModelShowcase();
-        RegisterShowcaseParts();
-        StandInRun::SetUp();
-    }
-    void TearDown() override {
-        StandInRun::TearDown();
-        ClearStandInScreens();
-        ClearShowcaseParts();
-    }
-
     // The showcase opened at once, as "screen=model" does, with its porter's tray.
     TModelShowcaseScreen* Open() {
         app->HandleNameValuePair("screen", "model");
@@ -47,11 +31,7 @@ protected:
         hands = screen != nullptr && screen->GetGame() != nullptr ? Hands(*screen) : nullptr;
         return screen;
     }
-    static TShowcaseHands* Hands(TModelShowcaseScreen& screen) {
-        for (const boost::shared_ptr<TShowcasePart>& part : screen.GetGame()->GetParts())
-            if (TShowcaseHands* h = dynamic_cast<TShowcaseHands*>(part.get())) return h;
-        return nullptr;
-    }
+    static TShowcaseHands* Hands(TModelShowcaseScreen& screen) { return FindPart<TShowcaseHands>(screen); }
     void PressButton(TModelShowcaseScreen& screen, const char* name) {
         const TButtonPtr b = screen.FindButton(name);
         ASSERT_TRUE(b && b->mWidget) << name;

@@ -160,7 +160,7 @@ void HiddenObjectsList::Render(Graphics* g, const KelmMatrix3& world) {
             // Without a font the box and the strikes still draw.
             if (sFont) {
                 g->SetColor(entry.IsComplete() && mUseDoneColour ? mDoneColour : mTextColour);
-                g->DrawString(entry.displayText, x, y, 0);
+                g->DrawString(entry.displayText, x, y, Graphics::kAlignLeft);
             }
             if (entry.IsComplete() && mStrike && sStrikeImage) {
                 const float w = sFont ? sFont->StringWidth(entry.displayText) : 0.0f;

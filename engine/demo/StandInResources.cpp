@@ -15,7 +15,9 @@ std::vector<std::string> StandInImageIds() {
     for (int n = 1; n <= kGameTileCount; ++n) ids.push_back(GameTileId(n));
     ids.insert(ids.end(), {kImageAdventureLamp, kImageAdventureLampLight, kImageAdventureChest,
                            kImageAdventureFountain, kImageAdventureWindow, kImageAdventureWindowGlow,
-                           kImageAdventureKey, kImageAdventureDoor, kImageAdventureDoorOpen});
+                           kImageAdventureKey, kImageAdventureDoor, kImageAdventureDoorOpen, kImageAdventureStone,
+                           kImageAdventureCoin, kImageAdventureCup, kImageAdventureStrike, kImageAdventurePointer,
+                           kImageAdventurePointerOver});
     return ids;
 }
 
@@ -27,6 +29,8 @@ std::vector<std::string> StandInTextIds() {
             kTextNotes, kTextNotesTitle, kTextNotesText,
             kTextAdventureTitle, kTextAdventureLamp, kTextAdventureChest, kTextAdventureChestHint,
             kTextAdventureFountain, kTextAdventureWindow, kTextAdventureKey, kTextAdventureLock, kTextAdventure,
+            kTextAdventureStone, kTextAdventureCoin, kTextAdventureCup, kTextAdventureHint, kTextAdventureDoorway,
+            kTextAdventureDoorwayHint,
             kTextLocations};
 }
 

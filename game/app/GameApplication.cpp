@@ -1,6 +1,7 @@
 #include "game/app/GameApplication.h"
 
 #include "engine/platform/sdl/SdlServices.h"
+#include "game/menus/MenuScreens.h"
 #include "game/model/Application.h"
 
 namespace {
@@ -21,6 +22,7 @@ void CreateApplication(boost::shared_ptr<Kelm::KelmAppBase>& out) {
     hooks.showError = &ShowErrorBox;
     hooks.openUrl = &OpenUrl;
     TApplication::SetPlatformHooks(hooks);
+    RegisterMenuScreens();
     const boost::shared_ptr<TApplication> app = TApplication::Create();
     out = app;
 }

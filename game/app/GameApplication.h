@@ -1,6 +1,7 @@
 #pragma once
 // The game's application factory for the engine main: the application of
-// game/model/Application.h with the platform's message box and URL opener.
+// game/model/Application.h with the platform's message box and URL opener, and
+// the menu screens of game/menus handed to their rows of the screen table.
 #include <boost/shared_ptr.hpp>
 
 namespace Kelm {

@@ -93,12 +93,12 @@ void TMenuManager::ShowScreenStep(int code, const Callback& callback, bool allow
         if (!path.empty()) {
             owner->SetNextScreen(static_cast<EMenuId::TYPE>(code));
             ShowScreenStep(EMenuId::ID_CUTSCENE, Callback(), false);
-            const boost::shared_ptr<TMenuCutscene> cutscene =
+            const boost::shared_ptr<TMenuCutsceneBase> cutscene =
                 !mStack.empty() && mStack.back().index == EMenuId::ID_CUTSCENE
-                    ? boost::dynamic_pointer_cast<TMenuCutscene>(mStack.back().screen)
-                    : boost::shared_ptr<TMenuCutscene>();
+                    ? boost::dynamic_pointer_cast<TMenuCutsceneBase>(mStack.back().screen)
+                    : boost::shared_ptr<TMenuCutsceneBase>();
             if (cutscene) {
-                cutscene->SetCutscene(path, TMenuCutscene::kPreLevel);
+                cutscene->SetCutscene(path, TMenuCutsceneBase::kPreLevel);
                 return;  // the cutscene screen shows the game screen (-3) when it ends
             }
             // No cutscene screen yet: the game screen follows at once, and the

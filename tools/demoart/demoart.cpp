@@ -433,7 +433,9 @@ bool WriteLayoutImages(const fs::path& data) {
 
 // The adventure demo's courtyard things (images/adventure/): a street lamp and
 // its light, a chest, a fountain, a window with the glow that pulses in it, a
-// key and the door it opens.
+// key and the door it opens, a stone the lock refuses, the hidden coins and cup
+// with the stroke that strikes out a finished row of their list, and the
+// pointer that bobs over the open door (with its lit form).
 bool WriteAdventureImages(const fs::path& data) {
     const fs::path folder = data / "images" / "adventure";
     const Rgba none{0, 0, 0, 0};
@@ -514,6 +516,45 @@ bool WriteAdventureImages(const fs::path& data) {
     door.Fill(70, 76, 12, 16, Rgba{200, 170, 80, 255});  // the lock plate
     ok = door.WritePng(folder / "Door.png") && ok;
     ok = open.WritePng(folder / "DoorOpen.png") && ok;
+
+    Raster stone(36, 24);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 36; ++x) {
+            const float dx = (x - 17.5f) / 18.0f, dy = (y - 13.0f) / 11.0f, r = dx * dx + dy * dy;
+            stone.At(x, y) = r > 1.0f ? none : Mix(Rgba{170, 170, 165, 255}, Rgba{95, 95, 100, 255}, (y + x * 0.3f) / 30.0f);
+        }
+    ok = stone.WritePng(folder / "Stone.png") && ok;
+    ok = Disc(24, Rgba{255, 235, 130, 255}, Rgba{225, 170, 40, 255}, Rgba{150, 100, 20, 255})
+             .WritePng(folder / "Coin.png") && ok;
+
+    Raster cup(32, 36);
+    for (int y = 0; y < 36; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float half = y < 20 ? 12.0f - y * 0.2f : (y < 30 ? 2.5f : 9.0f);  // bowl, stem, foot
+            const bool in = std::fabs(x - 15.5f) <= half && (y < 20 || y >= 22);
+            cup.At(x, y) = in ? Mix(Rgba{235, 235, 245, 255}, Rgba{150, 150, 170, 255}, std::fabs(x - 12.0f) / 12.0f)
+                              : none;
+        }
+    cup.Fill(4, 0, 24, 2, Rgba{250, 250, 255, 255});
+    ok = cup.WritePng(folder / "Cup.png") && ok;
+
+    Raster strike(64, 4);
+    strike.Fill(0, 1, 64, 2, Rgba{255, 90, 70, 255});
+    strike.Fill(0, 0, 64, 1, Rgba{255, 90, 70, 120});
+    strike.Fill(0, 3, 64, 1, Rgba{255, 90, 70, 120});
+    ok = strike.WritePng(folder / "Strike.png") && ok;
+
+    // An arrow pointing down, and its lit form while the mouse is over the door.
+    Raster pointer(40, 48), lit(40, 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const bool shaft = y < 24 && x >= 13 && x < 27;
+            const bool head = y >= 24 && std::fabs(x - 19.5f) <= (47 - y) * 0.85f;
+            pointer.At(x, y) = shaft || head ? Mix(Rgba{255, 240, 150, 255}, Rgba{240, 150, 40, 255}, y / 47.0f) : none;
+            lit.At(x, y) = shaft || head ? Mix(Rgba{255, 255, 255, 255}, Rgba{255, 235, 150, 255}, y / 47.0f) : none;
+        }
+    ok = pointer.WritePng(folder / "Pointer.png") && ok;
+    ok = lit.WritePng(folder / "PointerOver.png") && ok;
     return ok;
 }
 

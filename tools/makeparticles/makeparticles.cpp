@@ -137,6 +137,36 @@ TPfxParticleSystemInfo Glow() {
     return d;
 }
 
+// The hint's travelling trail: golden sparks left behind for seven seconds,
+// longer than the spiral (2 pi s) and the inventory circle (about 6.6 s).
+TPfxParticleSystemInfo HintTrail() {
+    TPfxParticleSystemInfo d;
+    d.mTextureName = "Spark.png";
+    d.nEmission = 90;
+    d.fLifetime = 7.0f;
+    d.fParticleLifeMin = 0.5f, d.fParticleLifeMax = 0.9f;
+    d.fDirection = 0, d.fSpread = 6.2831855f;
+    d.fSpeedMin = 0.1f, d.fSpeedMax = 0.5f;
+    d.fSizeStart = 1.4f, d.fSizeEnd = 0.3f, d.fSizeVar = 0.3f;
+    d.m_colors[0] = pfxColor(1, 1, 0.8f, 1);
+    d.m_colors[1] = pfxColor(1, 0.8f, 0.3f, 0.8f);
+    d.m_colors[2] = pfxColor(1, 0.5f, 0.1f, 0);
+    d.m_colTimePeriods[0] = 0.3f, d.m_colTimePeriods[1] = 0.6f;
+    d.m_colorsActive = 3;
+    d.fColorVar = 0.1f, d.fAlphaVar = 0;
+    d.mbAdditiveBlend = true;
+    return d;
+}
+
+// The same trail in blue, circling an item in the inventory.
+TPfxParticleSystemInfo HintCircle() {
+    TPfxParticleSystemInfo d = HintTrail();
+    d.m_colors[0] = pfxColor(0.8f, 0.95f, 1, 1);
+    d.m_colors[1] = pfxColor(0.4f, 0.7f, 1, 0.8f);
+    d.m_colors[2] = pfxColor(0.2f, 0.3f, 1, 0);
+    return d;
+}
+
 std::string Xml(const TPfxParticleSystemInfo& d) {
     std::ostringstream out;
     PFX::WriteParticleInfoXml(d, out);
@@ -162,6 +192,8 @@ int main(int argc, char** argv) {
     ok &= Write(data + "Sparks.xml", Xml(Sparks()));
     ok &= Write(data + "Smoke.xml", Xml(Smoke()));
     ok &= Write(data + "Glow.xml", Xml(Glow()));
+    ok &= Write(data + "HintTrail.xml", Xml(HintTrail()));
+    ok &= Write(data + "HintCircle.xml", Xml(HintCircle()));
     ok &= WriteSoftDot(data + "Spark.png", 16, 2.0f, 0.0f);
     ok &= WriteSoftDot(data + "Puff.png", 64, 1.2f, 0.35f);
     ok &= WriteSoftDot(data + "Glow.png", 64, 1.6f, 0.0f);

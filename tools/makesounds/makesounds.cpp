@@ -5,6 +5,7 @@
 //
 // data:   sounds/click.wav (with an odd-sized "LIST" chunk and its pad byte),
 //         sounds/chime.ogg, sounds/pop.au (mu-law), sounds/swoosh.wav,
+//         sounds/over.wav (the soft tick of the mouse over an inventory item),
 //         music/menu.ogg, music/game.ogg
 // corpus: short valid files of every kind ("ok_") and refused ones ("bad_");
 //         ok_tone.mp3 beside them was made once with the lame encoder from a
@@ -81,6 +82,13 @@ Sound Chime() {
     AddTone(s, 0.0, 0.8, NoteHz(84), 0.35, 5.0, -0.3);
     AddTone(s, 0.05, 0.75, NoteHz(88), 0.3, 5.0, 0.3);
     AddTone(s, 0.1, 0.7, NoteHz(91), 0.25, 5.0, 0.0);
+    return s;
+}
+
+// A soft, short high tick: the mouse coming over an item in the inventory.
+Sound Over() {
+    Sound s = Silence(1, 22050, 0.05);
+    AddTone(s, 0.0, 0.05, NoteHz(96), 0.18, 70.0, 0.0);
     return s;
 }
 
@@ -291,6 +299,7 @@ int main(int argc, char** argv) {
     ok &= Write(data + "/sounds/chime.ogg", Ogg(Chime(), 0.1f));
     ok &= Write(data + "/sounds/pop.au", Au(Pop(), 1));
     ok &= Write(data + "/sounds/swoosh.wav", Wav(Swoosh()));
+    ok &= Write(data + "/sounds/over.wav", Wav(Over()));
     // C major - A minor - F major - G major, calm; A minor - F - C - E, brisker.
     ok &= Write(data + "/music/menu.ogg", Ogg(Music({{60, 64, 67, 72}, {57, 60, 64, 69}, {53, 57, 60, 65}, {55, 59, 62, 67}}, 96, 4, 0.4), 0.0f));
     ok &= Write(data + "/music/game.ogg", Ogg(Music({{57, 60, 64, 69}, {53, 57, 60, 65}, {48, 52, 55, 60}, {52, 56, 59, 64}}, 132, 4, 0.6), 0.0f));

@@ -1,7 +1,8 @@
 // menuart: draws the pictures of the menu layouts (properties/menu/) into a
 // title's data folder: a backdrop, a dialog panel, a push button in its normal,
-// over, pressed and disabled looks, a check box in four looks, and a slider's
-// track and knob. Each title gets its own colours. The outputs are committed;
+// over, pressed and disabled looks, a check box in four looks, a slider's
+// track and knob, and the level selection's grid buttons, badge, arrows and
+// map dot. Each title gets its own colours. The outputs are committed;
 // run it again only to change them:
 //
 //   build/bin/menuart data 0
@@ -64,6 +65,54 @@ bool Write(const fs::path& folder, const char* name, const Picture& p) {
     return !bytes.empty() && KelmTools::WriteFileBytes((folder / name).string(), bytes);
 }
 
+// A star of five points around the centre.
+Picture Star(int size, uint32_t color) {
+    Picture p(size, size, 0);
+    const float c = (size - 1) / 2.0f, outer = size / 2.0f - 1, inner = outer * 0.45f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float dx = x - c, dy = y - c, r = std::hypot(dx, dy);
+            // The edge radius at this angle: between the inner and outer radius.
+            const float a = std::atan2(dx, -dy) + 3.14159265f;
+            const float t = std::fabs(std::fmod(a * 5 / (2 * 3.14159265f), 1.0f) - 0.5f) * 2;
+            if (r <= inner + (outer - inner) * t) p.At(x, y) = r > inner + (outer - inner) * t - 1.5f ? Shade(color, 0.6f) : color;
+        }
+    return p;
+}
+
+// An arrow pointing right.
+Picture Arrow(int w, int h, uint32_t color) {
+    Picture p(w, h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int mid = h / 2, head = w / 2;
+            const bool shaft = x < head && y > mid - h / 6 && y < mid + h / 6;
+            const bool tip = x >= head && std::abs(y - mid) <= (w - x) * mid / (w - head);
+            if (shaft || tip) p.At(x, y) = color;
+        }
+    return p;
+}
+
+// Level selection: level buttons (normal, checked, disabled), stage buttons
+// (normal, checked, disabled, and the expert look with its checked form), the
+// expert badge, the arrows between levels and a dot of the map's path.
+bool WriteLevelSelection(const fs::path& folder, uint32_t base, uint32_t accent, uint32_t grey) {
+    const uint32_t gold = Argb(255, 230, 180, 60);
+    bool ok = Write(folder, "LevelButton.png", RoundBox(150, 56, 14, base));
+    ok = Write(folder, "LevelButtonCheck.png", RoundBox(150, 56, 14, accent)) && ok;
+    ok = Write(folder, "LevelButtonDisabled.png", RoundBox(150, 56, 14, grey)) && ok;
+    ok = Write(folder, "StageButton.png", RoundBox(64, 48, 10, base)) && ok;
+    ok = Write(folder, "StageButtonCheck.png", RoundBox(64, 48, 10, accent)) && ok;
+    ok = Write(folder, "StageButtonDisabled.png", RoundBox(64, 48, 10, grey)) && ok;
+    ok = Write(folder, "StageExpertButton.png", RoundBox(64, 48, 10, gold)) && ok;
+    ok = Write(folder, "StageExpertButtonCheck.png", RoundBox(64, 48, 10, Shade(gold, 1.25f))) && ok;
+    ok = Write(folder, "ExpertBadge.png", Star(36, gold)) && ok;
+    ok = Write(folder, "ArrowEnabled.png", Arrow(40, 28, accent)) && ok;
+    ok = Write(folder, "ArrowDisabled.png", Arrow(40, 28, grey)) && ok;
+    ok = Write(folder, "PathDot.png", RoundBox(12, 12, 6, accent)) && ok;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,6 +159,7 @@ int main(int argc, char** argv) {
 
     ok = Write(folder, "SliderTrack.png", RoundBox(240, 12, 5, Shade(base, 0.5f))) && ok;
     ok = Write(folder, "SliderKnob.png", RoundBox(24, 36, 8, accent)) && ok;
+    ok = WriteLevelSelection(folder, base, accent, grey) && ok;
     if (!ok) std::fprintf(stderr, "menuart: could not write every picture into %s\n", folder.c_str());
     return ok ? 0 : 1;
 }

@@ -331,7 +331,26 @@ TEST(HintDisplay, TheSpiralStartsBesideThePointAndEndsAfterItsParticle) {
     f.Run(1.05f);
     EXPECT_TRUE(f.Trails().empty());
 
+    // An endless particle shows the whole walk: the eight half circles wind on
+    // until 2 pi s and stop there; the clip stays.
     f.game->ShowHintSpiral("HINT_LOOP", 300.0f, 200.0f);
+    ASSERT_EQ(f.Trails().size(), 1u);
+    const boost::shared_ptr<Clip> walked = f.Trails()[0];
+    const float twoPi = 2.0f * 3.1415927f;
+    f.Run(twoPi - 0.06f);
+    const KelmVector2 nearEnd = walked->GetWorldTranslation();
+    f.Run(0.04f);
+    const KelmVector2 stillMoving = walked->GetWorldTranslation();
+    EXPECT_GT(std::hypot(stillMoving.x - nearEnd.x, stillMoving.y - nearEnd.y), 4.0f);
+    f.Run(0.04f);
+    const KelmVector2 end = walked->GetWorldTranslation();
+    f.Run(1.0f);
+    EXPECT_FLOAT_EQ(walked->GetWorldTranslation().x, end.x);
+    EXPECT_FLOAT_EQ(walked->GetWorldTranslation().y, end.y);
+    // Each half circle ends a diameter from its start, to the right for 0
+    // degrees and to the left for 180: +20 -40 +60 -80 +100 -100 +120 -120.
+    EXPECT_NEAR(end.x, 290.0f - 40.0f, 0.5f);
+    EXPECT_NEAR(end.y, 200.0f, 0.5f);
     f.Run(60.0f);
     EXPECT_EQ(f.Trails().size(), 1u);  // an endless particle stays
 
@@ -430,9 +449,15 @@ TEST(HiddenObjectsLists, DrawingCountsAndStrikes) {
     HiddenObjectsList::SetListFont(&f.font);
     f.env.renderer->Clear();
     Graphics g;
-    list->Render(&g, KelmMatrix3());
+    f.font.calls.clear();
+    KelmMatrix3 at;
+    at.SetTranslationMatrix(100.0f, 50.0f);
+    list->Render(&g, at);
     EXPECT_EQ(list->GetEntries()[0].displayText, L"Coin 0/2");
     EXPECT_EQ(list->GetEntries()[1].displayText, L"Cup");
+    // Every row starts at the box's left margin, where its strike starts too.
+    ASSERT_EQ(f.font.calls.size(), 2u);
+    for (const FakeFont::DrawCall& call : f.font.calls) EXPECT_FLOAT_EQ(call.x, 116.0f);
     EXPECT_TRUE(list->MarkFound("CUP"));
     EXPECT_FALSE(list->MarkFound("CUP"));
     EXPECT_TRUE(list->MarkFound("COIN"));

@@ -26,6 +26,7 @@
 #include "engine/platform/sdl/SdlServices.h"
 #include "engine/renderers/null/NullRenderer.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/adventure/AdventureObjectKinds.h"
 #include "engine/animation/AnimationObjectKinds.h"
 #include "engine/animation/ParticleSystem.h"
 #include "engine/resources/ProfileManager.h"
@@ -69,6 +70,7 @@ protected:
         system.mResourceManager.reset(new ResourceManager);
         system.mResourceManager->SetParticleLoader(CreateParticleLoader());
         RegisterAnimationObjectKinds();  // as the game's start-up does
+        RegisterAdventureObjectKinds();
         system.mRenderer = CreateRendererGl();
         if (!system.mRenderer) GTEST_SKIP() << "no OpenGL renderer";
         std::string error;

@@ -162,7 +162,7 @@ TEST(MenuManagerTest, PreLevelCutsceneStep) {
             auto* cutscene = dynamic_cast<FakeCutscene*>(rig.manager->GetTopScreen().get());
             ASSERT_NE(cutscene, nullptr);
             EXPECT_EQ(cutscene->cutscenePath, r.path);
-            EXPECT_EQ(cutscene->cutsceneKind, TMenuCutscene::kPreLevel);
+            EXPECT_EQ(cutscene->cutsceneKind, TMenuCutsceneBase::kPreLevel);
             // The cutscene screen sets the retry flag when it loads; when it ends the
             // pending game screen follows.
             rig.owner->retry = true;

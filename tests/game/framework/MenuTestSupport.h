@@ -22,7 +22,7 @@ public:
     int index = -1;
 };
 
-class FakeCutscene : public TMenuCutscene {
+class FakeCutscene : public TMenuCutsceneBase {
 public:
     void SetCutscene(const std::string& path, int kind) override {
         cutscenePath = path;

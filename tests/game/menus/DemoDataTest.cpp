@@ -1,0 +1,134 @@
+// The demo data of the level flow: both titles' level grids, title 1's
+// cutscenes, in-game menu, credits and the cutscene music set load and carry
+// what the screens look for.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/scene/Clip.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SoundXAudio.h"
+#include "engine/scene/TimeAnimation.h"
+#include "game/menus/MenuCutscene.h"
+#include "game/menus/MenuSelectLevel.h"
+#include "tests/game/menus/MenusTestSupport.h"
+
+namespace {
+
+using Kelm::testfiles::ScopedCurrentFolder;
+
+class DemoDataTest : public menustest::MenusTest {
+protected:
+    void SetUp() override { MakeApplication(); }
+
+    // The title's data folder as the current one, its menu pictures known.
+    void EnterData(const char* title) {
+        inData.reset();  // back to the test's folder first
+        inData.reset(new ScopedCurrentFolder(Kelm::testfiles::fs::path(KELM_SOURCE_DIR) / title));
+        resources.reset(new Kelm::test::SceneResourceManager);
+        resources->fonts["FONT_DEFAULT"] = &font;
+        scoped.system.mResourceManager = resources;
+        ASSERT_TRUE(resources->LoadManifest("properties/ResourceManifest_menu.xml")) << resources->GetErrorText();
+    }
+    void TearDown() override { inData.reset(); }
+
+    static std::string ButtonNames(const TMenuBase& screen) {
+        std::string out;
+        for (const TButtonPtr& b : const_cast<TMenuBase&>(screen).GetButtons())
+            out += b->mName + ":" + b->mDialog + b->mNext + " ";
+        return out;
+    }
+
+    std::unique_ptr<ScopedCurrentFolder> inData;
+};
+
+TEST_F(DemoDataTest, BothTitlesHaveTheLevelGrid) {
+    for (const char* title : {"data", "dataQX"}) {
+        SCOPED_TRACE(title);
+        EnterData(title);
+        profile->SetLevel(0);
+        const boost::shared_ptr<TMenuSelectLevel> s = boost::dynamic_pointer_cast<TMenuSelectLevel>(
+            TMenuSelectLevel::Create(app, "properties/menu/MenuSelectLevel.xml"));
+        s->LoadLayout();
+        ASSERT_EQ(s->GetButtons().size(), 27u);
+        for (const TButtonPtr& b : s->GetButtons())
+            if (b->mName != "PlayButton" && b->mName != "BackButton") {
+                EXPECT_TRUE(b->IsCheckBox()) << b->mName;
+            }
+        EXPECT_EQ(s->FindButton("Stage00Button")->GetText(), "1");
+        // A new profile: the map's later segments stay at rest (their first
+        // frame, where the dots are out of sight) however long it shows.
+        for (int i = 0; i < 5; ++i) s->Update(0.5f);
+        for (int n = 1; n < 5; ++n) {
+            const std::string p = std::to_string(n);
+            const auto t = Kelm::GetObjectTimeline(s->GetLayoutScene(),
+                                                   "_root.PIVOT_Animation.Animation.PIVOT_path_" + p + ".path_" + p);
+            ASSERT_TRUE(t) << n;
+            EXPECT_FALSE(t->IsPlaying()) << n;
+            EXPECT_LE(t->GetCurrentFrame(), 1) << n;
+            EXPECT_EQ(t->GetNamedFrameCount("play"), 1) << n;
+        }
+        // Level 3 reached: segments 1 to 3 play on to their end.
+        profile->SetLevel(3);
+        s->SetupLevels();
+        for (int i = 0; i < 5; ++i) s->Update(0.5f);
+        for (int n = 1; n < 5; ++n) {
+            const std::string p = std::to_string(n);
+            const auto t = Kelm::GetObjectTimeline(s->GetLayoutScene(),
+                                                   "_root.PIVOT_Animation.Animation.PIVOT_path_" + p + ".path_" + p);
+            EXPECT_FALSE(t->IsPlaying()) << n;
+            EXPECT_EQ(t->GetCurrentFrame() >= 40, n <= 3) << n;  // played to their end
+        }
+    }
+}
+
+TEST_F(DemoDataTest, TitleOnesCutscenesInGameMenuAndCredits) {
+    EnterData("dataQX");
+    struct Case {
+        const char* file;
+        int slides;
+        const char* buttons;
+    } cases[] = {
+        {"Cutscene_00_00.xml", 3, "IntroJumpButton: NextButton: PlayButton: PreviousButton: SkipButton: "},
+        {"Cutscene_00_01.xml", 1, "NextButton: PlayButton: PreviousButton: SkipButton: "},
+        {"PostCutscene_00_00.xml", 1, "NextButton: PlayButton: PreviousButton: SkipButton: "},
+        {"PostCutscene_04_09.xml", 1, "NextButton: PlayButton: PreviousButton: SkipButton: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const boost::shared_ptr<TMenuCutscene> s =
+            boost::dynamic_pointer_cast<TMenuCutscene>(TMenuCutscene::Create(app, std::string()));
+        s->SetCutscene(std::string("properties\\cutscene\\") + c.file, TMenuCutsceneBase::kPreLevel);
+        s->LoadLayout();
+        EXPECT_EQ(s->GetSlideCount(), c.slides);
+        EXPECT_EQ(ButtonNames(*s), c.buttons);
+        const Kelm::Clip::Ptr slides = s->GetLayoutScene()->GetObject("_root.Slides");
+        for (int i = 0; i < c.slides; ++i) {
+            const auto a = TMenuCutscene::FindAnimation(slides->GetChild(i));
+            ASSERT_TRUE(a) << i;
+            EXPECT_EQ(a->GetNamedFrameCount("finish"), 1) << i;
+        }
+        if (c.slides != 3) continue;
+        EXPECT_EQ(TMenuCutscene::FindAnimation(slides->GetChild(0))->GetNamedFrameCount("next"), 2);
+        EXPECT_TRUE(boost::dynamic_pointer_cast<Kelm::TSoundXAudio>(
+            s->GetLayoutScene()->GetObject("_root.Slides.Guests.PIVOT_Chime.Chime")->GetContent()));
+        // The slides follow one another by themselves.
+        for (int i = 0; i < 20 && s->GetCurrentIndex() == 0; ++i) s->Update(0.5f);
+        EXPECT_EQ(s->GetCurrentIndex(), 1);
+    }
+
+    const boost::shared_ptr<TMenuBase> menu = TMenuBase::Create(app, "properties/menu/MenuInGame.xml");
+    menu->LoadLayout();
+    EXPECT_EQ(ButtonNames(*menu), "MainMenuButton:ID_MAIN ResumeButton:ID_BACK RetryButton: ");
+    const boost::shared_ptr<TMenuBase> credits = TMenuBase::Create(app, "properties/menu/MenuCredits.xml");
+    credits->LoadLayout();
+    EXPECT_EQ(ButtonNames(*credits), "BackButton:ID_BACK ");
+    EXPECT_TRUE(credits->GetLayoutScene()->GetObject("_root.Roll.PIVOT_Names.Names.CREDITS_THANKS"));
+
+    const boost::shared_ptr<Kelm::Scene> music = Kelm::Scene::Create();
+    ASSERT_TRUE(music->Load("properties/MusicSetList.xml"));
+    EXPECT_TRUE(music->GetObject("_root.Cutscene.MUSIC_GAME"));
+}
+
+}  // namespace

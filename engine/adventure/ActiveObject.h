@@ -18,6 +18,9 @@ class Item;
 enum eUseResult { kUseNotHandled = 0, kUseDone = 1, kUseRefused = 2 };
 
 class ActiveObject : public BaseObject {
+    // The archive record (engine/persist) reads and writes the fields.
+    template <class Archive>
+    friend void serialize(Archive& ar, ActiveObject& object, const unsigned int version);
 public:
     typedef boost::function<eUseResult(ActiveObject&, boost::shared_ptr<Item>&)> UseHandler;
     typedef boost::function<void(ActiveObject&)> ClickHandler;

@@ -75,6 +75,14 @@ BaseObject* BaseObject::GetFromTable(int index) {
     return gTable[index];
 }
 
+bool BaseObject::TakeTableSlot(int index) {
+    if (index < 0 || index >= kTableSize || (gTable[index] != nullptr && gTable[index] != this)) return false;
+    if (mTableIndex >= 0 && mTableIndex < kTableSize && gTable[mTableIndex] == this) gTable[mTableIndex] = nullptr;
+    gTable[index] = this;
+    mTableIndex = index;
+    return true;
+}
+
 int BaseObject::FindNextByName(int after, const char* name) {
     if (name == nullptr) return -1;
     int start = after + 1;

@@ -33,6 +33,9 @@ class TTransformTree;
 class TakeUseGamesBase;
 
 class BaseObject : public TRenderable {
+    // The archive record (engine/persist) reads and writes the fields.
+    template <class Archive>
+    friend void serialize(Archive& ar, BaseObject& object, const unsigned int version);
 public:
     static constexpr int kTableSize = 256;
     // A button's id is the object's table index plus this.
@@ -40,6 +43,9 @@ public:
 
     // The content that stands for the object in its clip.
     class BaseRenderDelegate : public TUpdatable {
+    // The archive record (engine/persist) reads and writes the fields.
+    template <class Archive>
+    friend void serialize(Archive& ar, BaseRenderDelegate& object, const unsigned int version);
     public:
         BaseRenderDelegate(int index, bool followTransform) : mIndex(index), mFollowTransform(followTransform) {}
         TClipContent* Clone() override { return new BaseRenderDelegate(mIndex, mFollowTransform); }
@@ -109,6 +115,9 @@ public:
     static int FindByName(const char* name) { return FindNextByName(-1, name); }
     // The table's object at the index; null outside 0..255 or for a free slot.
     static BaseObject* GetFromTable(int index);
+    // Takes the slot of that index (an object read back from an archive);
+    // false when it is outside 0..255 or held by another object.
+    bool TakeTableSlot(int index);
 
     // ---- Members' access ----
     void SetOwner(TakeUseGamesBase* owner) { mOwner = owner; }

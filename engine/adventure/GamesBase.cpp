@@ -31,10 +31,13 @@ const char* const GamesBase::kParticleObservable = "PARTICLE_COMMON_OBSERVABLE";
 const char* const GamesBase::kParticleTrace = "PARTICLE_COMMON_TRACE";
 const char* const GamesBase::kNoResource = "";
 
-GamesBase* GetCurrentGamesBase() {
-    static GamesBase* current = nullptr;
-    return current;
-}
+namespace {
+GamesBase* gCurrentGamesBase = nullptr;
+}  // namespace
+
+GamesBase* GetCurrentGamesBase() { return gCurrentGamesBase; }
+
+void SetCurrentGamesBase(GamesBase* game) { gCurrentGamesBase = game; }
 
 // ---------------------------------------------------------------------------
 // Creation and the frame

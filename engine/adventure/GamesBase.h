@@ -77,6 +77,11 @@ struct sNewTrophyInfo {
 };
 
 class GamesBase : public Widget, public ButtonListener, public HintOwner {
+    // The archive record (engine/persist) reads and writes the fields.
+    template <class Archive>
+    friend void serialize(Archive& ar, GamesBase& object, const unsigned int version);
+    // Makes games for the archive loaders.
+    friend struct ArchiveGameLoader;
 public:
     struct sSimpleTimer {
         float time = 0.0f;
@@ -241,8 +246,9 @@ protected:
     std::vector<boost::shared_ptr<void>> mKeptObjects;
 };
 
-// The program's current adventure game: nothing in this program sets it, so it
-// is null; loaders attach what they load to it when it is set.
+// The program's current adventure game: null until its owner sets it (and
+// clears it before the game goes); loaders attach what they load to it.
 GamesBase* GetCurrentGamesBase();
+void SetCurrentGamesBase(GamesBase* game);
 
 }  // namespace Kelm

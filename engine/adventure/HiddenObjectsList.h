@@ -46,6 +46,9 @@ struct sSizingItem {
 };
 
 class HiddenObjectsList : public TRenderable {
+    // The archive record (engine/persist) reads and writes the fields.
+    template <class Archive>
+    friend void serialize(Archive& ar, HiddenObjectsList& object, const unsigned int version);
 public:
     // Empty without an owner; registered with the owner.
     static boost::shared_ptr<HiddenObjectsList> Create(const boost::shared_ptr<TakeUseGamesBase>& owner,

@@ -18,6 +18,9 @@ namespace Kelm {
 class Item;
 
 class Inventory : public TUpdatable, public ItemContainer {
+    // The archive record (engine/persist) reads and writes the fields.
+    template <class Archive>
+    friend void serialize(Archive& ar, Inventory& object, const unsigned int version);
 public:
     static constexpr int kCellCount = 12;
 

@@ -19,6 +19,9 @@ class TCommandManager;
 class TImageExRenderable;
 
 class Item : public BaseObject {
+    // The archive record (engine/persist) reads and writes the fields.
+    template <class Archive>
+    friend void serialize(Archive& ar, Item& object, const unsigned int version);
 public:
     enum State { kInScene = 0, kInInventory = 1, kOnCursor = 2, kInSlot = 3, kInSlotGui = 4, kNone = 5 };
 

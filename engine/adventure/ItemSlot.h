@@ -18,6 +18,9 @@ namespace Kelm {
 class ItemCondition;
 
 class ItemSlot : public ActiveObject, public ItemContainer {
+    // The archive record (engine/persist) reads and writes the fields.
+    template <class Archive>
+    friend void serialize(Archive& ar, ItemSlot& object, const unsigned int version);
 public:
     typedef boost::function<void(ItemSlot&, boost::shared_ptr<Item>&, bool)> SlotHandler;
     typedef boost::function<bool(const boost::shared_ptr<Item>&)> AcceptFilter;

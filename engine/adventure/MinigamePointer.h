@@ -21,6 +21,9 @@ class TCommand;
 class TakeUseGamesBase;
 
 class MinigamePointer {
+    // The archive record (engine/persist) reads and writes the fields.
+    template <class Archive>
+    friend void serialize(Archive& ar, MinigamePointer& object, const unsigned int version);
 public:
     typedef boost::function<void(ActiveObject&)> ClickCallback;
 

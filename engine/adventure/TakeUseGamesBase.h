@@ -33,6 +33,9 @@ struct PickableItemParams;
 
 // Renders the objects of a sub-game that it holds, in the order added.
 class ObjectsContainer : public TRenderable {
+    // The archive record (engine/persist) reads and writes the fields.
+    template <class Archive>
+    friend void serialize(Archive& ar, ObjectsContainer& object, const unsigned int version);
 public:
     TClipContent* Clone() override { return nullptr; }
     void Render(Graphics* g, const KelmMatrix3& /*m*/) override { RenderObjects(g); }
@@ -47,6 +50,11 @@ private:
 };
 
 class TakeUseGamesBase : public GamesBase {
+    // The archive record (engine/persist) reads and writes the fields.
+    template <class Archive>
+    friend void serialize(Archive& ar, TakeUseGamesBase& object, const unsigned int version);
+    // Makes games for the archive loaders.
+    friend struct ArchiveGameLoader;
 public:
     static constexpr int kDoneFlagCount = 4096;
 

@@ -80,7 +80,23 @@ bool LoadCallback(BinaryIArchive& ar, boost::function<void(float)>& callback) { 
 bool LoadCallback(BinaryIArchive& ar, boost::function<bool()>& callback) { return LoadAny(ar, callback); }
 bool LoadCallback(BinaryIArchive& ar, TreeCallback& callback) { return LoadAny(ar, callback); }
 
+typedef boost::function<bool(const boost::shared_ptr<Item>&)> FilterCallback;
+typedef boost::function<void(ItemSlot&, boost::shared_ptr<Item>&, bool)> SlotCallback;
+typedef boost::function<eUseResult(ActiveObject&, boost::shared_ptr<Item>&)> UseCallback;
+typedef boost::function<void(ActiveObject&)> ObjectCallback;
+
+bool SaveCallback(BinaryOArchive& ar, const FilterCallback& callback) { return SaveAny(ar, callback); }
+bool SaveCallback(BinaryOArchive& ar, const SlotCallback& callback) { return SaveAny(ar, callback); }
+bool SaveCallback(BinaryOArchive& ar, const UseCallback& callback) { return SaveAny(ar, callback); }
+bool SaveCallback(BinaryOArchive& ar, const ObjectCallback& callback) { return SaveAny(ar, callback); }
+bool LoadCallback(BinaryIArchive& ar, FilterCallback& callback) { return LoadAny(ar, callback); }
+bool LoadCallback(BinaryIArchive& ar, SlotCallback& callback) { return LoadAny(ar, callback); }
+bool LoadCallback(BinaryIArchive& ar, UseCallback& callback) { return LoadAny(ar, callback); }
+bool LoadCallback(BinaryIArchive& ar, ObjectCallback& callback) { return LoadAny(ar, callback); }
+
 void ThrowCallbackRecordError() { throw ArchiveRecordError("unreadable callback record"); }
+
+[[noreturn]] void ThrowOwnershipCycle() { throw ArchiveRecordError("shared pointers own each other in a ring"); }
 
 void LogPrintf(const char* format, ...) {
     char line[512];

@@ -17,9 +17,13 @@
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include "engine/adventure/ActiveObject.h"
+
 namespace Kelm {
 class BinaryIArchive;
 class BinaryOArchive;
+class Item;
+class ItemSlot;
 class TCommandManager;
 class TTransformTree;
 }  // namespace Kelm
@@ -102,6 +106,14 @@ bool SaveCallback(BinaryOArchive& ar, const boost::function<void(float)>& callba
 bool SaveCallback(BinaryOArchive& ar, const boost::function<bool()>& callback);
 bool SaveCallback(BinaryOArchive& ar,
                   const boost::function<void(boost::shared_ptr<TTransformTree>, TCommandManager&)>& callback);
+// No registered member has the shape of these four: a callback is written
+// absent after the message, and a record that names a member does not load.
+bool SaveCallback(BinaryOArchive& ar, const boost::function<bool(const boost::shared_ptr<Item>&)>& callback);
+bool SaveCallback(BinaryOArchive& ar,
+                  const boost::function<void(ItemSlot&, boost::shared_ptr<Item>&, bool)>& callback);
+bool SaveCallback(BinaryOArchive& ar,
+                  const boost::function<eUseResult(ActiveObject&, boost::shared_ptr<Item>&)>& callback);
+bool SaveCallback(BinaryOArchive& ar, const boost::function<void(ActiveObject&)>& callback);
 // The by-value forms: the same bytes.
 bool SaveCallbackCopy(BinaryOArchive& ar, boost::function<void()> callback);
 bool SaveCallbackCopy(BinaryOArchive& ar, boost::function<void(float)> callback);
@@ -112,6 +124,11 @@ bool LoadCallback(BinaryIArchive& ar, boost::function<void(float)>& callback);
 bool LoadCallback(BinaryIArchive& ar, boost::function<bool()>& callback);
 bool LoadCallback(BinaryIArchive& ar,
                   boost::function<void(boost::shared_ptr<TTransformTree>, TCommandManager&)>& callback);
+bool LoadCallback(BinaryIArchive& ar, boost::function<bool(const boost::shared_ptr<Item>&)>& callback);
+bool LoadCallback(BinaryIArchive& ar, boost::function<void(ItemSlot&, boost::shared_ptr<Item>&, bool)>& callback);
+bool LoadCallback(BinaryIArchive& ar,
+                  boost::function<eUseResult(ActiveObject&, boost::shared_ptr<Item>&)>& callback);
+bool LoadCallback(BinaryIArchive& ar, boost::function<void(ActiveObject&)>& callback);
 
 // An archive error of the records, with its own message (the library's
 // "other" errors print none).

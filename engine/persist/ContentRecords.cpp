@@ -1,5 +1,7 @@
 // Records of the drawn contents, faders, paths, the path walker and the
 // controllers; the references to fonts, images and particle systems.
+#include "engine/adventure/GamesBase.h"
+#include "engine/animation/ParticleManager.h"
 #include "engine/animation/ParticleSystem.h"
 #include "engine/graphics/Font.h"
 #include "engine/persist/RecordSupport.h"
@@ -31,6 +33,8 @@ void SerializeImageRef(Archive& ar, Image*& image, std::string& id) {
     SerializeResourceId(ar, image != nullptr && !id.empty(), id);
     if constexpr (IsLoading<Archive>()) image = id.empty() ? nullptr : FindSceneImage(id).get();
 }
+
+}  // namespace
 
 // A particle system as the particle resource it was made from and its state.
 template <class Archive>
@@ -66,11 +70,33 @@ void SerializeParticleRef(Archive& ar, boost::shared_ptr<PFX::pfxParticleSystem>
     for (float& c : color) ar& c;
     for (float& c : tint) ar& c;
     ar& paused& keepAlive& finishedStopped& managed& location& scale& stopped& optional;
-    // Systems are made again through the program's scene-game object, which
-    // this engine does not have yet: without one the pointer stays as it was.
+    if constexpr (IsLoading<Archive>()) {
+        // Made again from its resource through the program's scene game; without
+        // one the pointer stays as it was.
+        GamesBase* game = GetCurrentGamesBase();
+        if (game == nullptr) return;
+        if (managed) {
+            const boost::shared_ptr<PFX::pfxParticleManager>& manager = game->GetParticleManager();
+            system = manager ? manager->SpawnSystem(name, 0.0f, 0.0f) : boost::shared_ptr<PFX::pfxParticleSystem>();
+        } else {
+            system = PFX::CreateParticleSystemAt(name, 0.0f, 0.0f);
+        }
+        if (!system) return;
+        system->SetLocation(location, false);
+        system->SetScale(scale);
+        system->SetColor(color[1], color[2], color[3], color[0]);
+        system->SetTint(tint[1], tint[2], tint[3], tint[0]);
+        if (paused) system->SetPaused(true);
+        if (finishedStopped) system->Stop(true);
+        system->SetKeepAlive(keepAlive);
+        if (stopped) system->Finish();
+        system->SetOptional(optional);
+    }
 }
 
-}  // namespace
+template void SerializeParticleRef(BinaryIArchive&, boost::shared_ptr<PFX::pfxParticleSystem>&);
+template void SerializeParticleRef(BinaryOArchive&, boost::shared_ptr<PFX::pfxParticleSystem>&);
+
 
 template <class Archive>
 void serialize(Archive& ar, TImageExRenderable& r, const unsigned int) {

@@ -1,13 +1,6 @@
 // The export keys of the saved classes: the names a binary archive writes for
 // an object met through a pointer, and by which reading makes the object again.
-// All in this one unit, which the archive entry points refer to.
-//
-// Keys still to come with their classes: "BaseObject",
-// "BaseObject::BaseRenderDelegate", "ActiveObject", "Item", "ItemStringCondition",
-// "ItemNameCondition", "ItemTypeCondition", the four "TakeUseGamesBase::c...Hint"
-// keys, "RequiredHint", "HintNeg", "And", "Or", "HiddenObjectsList", "Inventory",
-// "ItemSlot", "ObjectsContainer", "MinigamePointer"; and
-// "Kelm::TRenderableParticleSystem", whose class is not a clip content here.
+// All 47 in this one unit, which the archive entry points refer to.
 #include "engine/io/BinaryArchive.h"
 #include "engine/persist/Records.h"
 
@@ -37,6 +30,27 @@ BOOST_CLASS_EXPORT_IMPLEMENT(Kelm::PathWalker)
 BOOST_CLASS_EXPORT_IMPLEMENT(Kelm::TWaver)
 BOOST_CLASS_EXPORT_IMPLEMENT(Kelm::TRotator)
 BOOST_CLASS_EXPORT_IMPLEMENT(Kelm::TScaler)
+BOOST_CLASS_EXPORT_IMPLEMENT(Kelm::TRenderableParticleSystem)
+BOOST_CLASS_EXPORT_IMPLEMENT(Kelm::BaseObject)
+BOOST_CLASS_EXPORT_IMPLEMENT(Kelm::BaseObject::BaseRenderDelegate)
+BOOST_CLASS_EXPORT_IMPLEMENT(Kelm::ActiveObject)
+BOOST_CLASS_EXPORT_IMPLEMENT(Kelm::Item)
+BOOST_CLASS_EXPORT_IMPLEMENT(Kelm::ItemStringCondition)
+BOOST_CLASS_EXPORT_IMPLEMENT(Kelm::ItemNameCondition)
+BOOST_CLASS_EXPORT_IMPLEMENT(Kelm::ItemTypeCondition)
+BOOST_CLASS_EXPORT_IMPLEMENT(Kelm::TakeUseGamesBase::cPickHint)
+BOOST_CLASS_EXPORT_IMPLEMENT(Kelm::TakeUseGamesBase::cClickHint)
+BOOST_CLASS_EXPORT_IMPLEMENT(Kelm::TakeUseGamesBase::cUseHint)
+BOOST_CLASS_EXPORT_IMPLEMENT(Kelm::TakeUseGamesBase::cLocationHint)
+BOOST_CLASS_EXPORT_IMPLEMENT(Kelm::TakeUseGamesBase::RequiredHint)
+BOOST_CLASS_EXPORT_IMPLEMENT(Kelm::TakeUseGamesBase::HintNeg)
+BOOST_CLASS_EXPORT_IMPLEMENT(Kelm::TakeUseGamesBase::And)
+BOOST_CLASS_EXPORT_IMPLEMENT(Kelm::TakeUseGamesBase::Or)
+BOOST_CLASS_EXPORT_IMPLEMENT(Kelm::HiddenObjectsList)
+BOOST_CLASS_EXPORT_IMPLEMENT(Kelm::Inventory)
+BOOST_CLASS_EXPORT_IMPLEMENT(Kelm::ItemSlot)
+BOOST_CLASS_EXPORT_IMPLEMENT(Kelm::ObjectsContainer)
+BOOST_CLASS_EXPORT_IMPLEMENT(Kelm::MinigamePointer)
 
 namespace Kelm {
 

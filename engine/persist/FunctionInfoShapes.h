@@ -132,9 +132,16 @@ private:
     struct IsSmartPointer<boost::weak_ptr<P>> : std::true_type {};
 };
 
+// A raw pointer read opens its own frame, so the object it makes is known to be
+// in progress while it is read (shared and weak pointers open theirs).
 template <class T>
 void ReadValue(Kelm::BinaryIArchive& ar, T& value) {
-    ar >> value;
+    if constexpr (std::is_pointer<T>::value) {
+        Kelm::ArchiveLoadSession::PointerFrame frame;
+        ar >> value;
+    } else {
+        ar >> value;
+    }
 }
 
 }  // namespace detail
@@ -274,7 +281,7 @@ private:
     template <class Target, class Shape, class Function>
     bool LoadBound(Kelm::BinaryIArchive& ar, Function& callback) const {
         Target target{};
-        ar >> target;
+        detail::ReadValue(ar, target);
         std::tuple<typename std::decay<A>::type...> values;
         std::apply([&ar](auto&... v) { (detail::ReadValue(ar, v), ...); }, values);
         callback = std::apply(
@@ -286,7 +293,7 @@ private:
     template <class Target, class Shape, class Function>
     bool LoadOpen(Kelm::BinaryIArchive& ar, Function& callback) const {
         Target target{};
-        ar >> target;
+        detail::ReadValue(ar, target);
         callback = BindOpen(target, std::make_index_sequence<sizeof...(A)>());
         RecordPointers<Shape>(callback);
         return true;

@@ -26,6 +26,21 @@ inline void CheckCount(BinaryIArchive& ar, int32_t count) {
     if (count < 0 || static_cast<uint64_t>(count) > ar.BytesLeft()) ThrowBadRecord("count larger than the archive");
 }
 
+// Reads or writes a callback member in the form of Callbacks.h; a record that
+// cannot be read ends the load.
+template <class Archive, class Function>
+void SerializeCallback(Archive& ar, Function& callback) {
+    if constexpr (IsLoading<Archive>())
+        ReadCallback(ar, callback);
+    else
+        SaveCallback(ar, callback);
+}
+
+// A particle system as the resource it was made from and its state; reading
+// makes it again through the program's scene game (ContentRecords.cpp).
+template <class Archive>
+void SerializeParticleRef(Archive& ar, boost::shared_ptr<PFX::pfxParticleSystem>& system);
+
 // Tells the open load session about an object a record constructed itself.
 template <class T>
 void Constructed(T* object) {

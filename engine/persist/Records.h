@@ -13,7 +13,8 @@
 // bound to its members must be saved.
 //
 // Classes written through pointers without an export key (the scene, its
-// variables, the controllers) are written as their exact class, as the format
+// variables, the controllers, the scene games, trophy notices) are written as
+// their exact class, as the format
 // has no key for them. Boost refuses a polymorphic class without a key there, so
 // those classes are declared non-polymorphic to it (KELM_ARCHIVE_EXACT_CLASS):
 // they must never be written through a pointer to a base class.
@@ -33,6 +34,16 @@
 #include <boost/serialization/shared_ptr_helper.hpp>
 #include <boost/type_traits/is_polymorphic.hpp>
 
+#include "engine/adventure/ActiveObject.h"
+#include "engine/adventure/BaseObject.h"
+#include "engine/adventure/GamesBase.h"
+#include "engine/adventure/HiddenObjectsList.h"
+#include "engine/adventure/Inventory.h"
+#include "engine/adventure/Item.h"
+#include "engine/adventure/ItemCondition.h"
+#include "engine/adventure/ItemSlot.h"
+#include "engine/adventure/MinigamePointer.h"
+#include "engine/adventure/TakeUseGamesBase.h"
 #include "engine/animation/LinearControllers.h"
 #include "engine/io/BinaryArchive.h"
 #include "engine/persist/LoadSession.h"
@@ -126,6 +137,44 @@ KELM_DECLARE_RECORD(TRenderModifer)
 KELM_DECLARE_RECORD(TWaver)
 KELM_DECLARE_RECORD(TRotator)
 KELM_DECLARE_RECORD(TScaler)
+KELM_DECLARE_RECORD(TRenderableParticleSystem)
+// Base and active objects, items and their conditions.
+KELM_DECLARE_RECORD(BaseObject)
+KELM_DECLARE_RECORD(BaseObject::BaseRenderDelegate)
+KELM_DECLARE_RECORD(ActiveObject)
+KELM_DECLARE_RECORD(Item)
+KELM_DECLARE_RECORD(ItemContainer)
+KELM_DECLARE_RECORD(ItemCondition)
+KELM_DECLARE_RECORD(ItemStringCondition)
+KELM_DECLARE_RECORD(ItemNameCondition)
+KELM_DECLARE_RECORD(ItemTypeCondition)
+// The scene game logic and the take-and-use layer.
+KELM_DECLARE_RECORD(GamesBase::sSimpleTimer)
+KELM_DECLARE_RECORD(sNewTrophyInfo)
+KELM_DECLARE_RECORD(GamesBase)
+KELM_DECLARE_RECORD(TakeUseGamesBase)
+KELM_DECLARE_RECORD(TakeUseGamesBase::sSubGame)
+KELM_DECLARE_RECORD(TakeUseGamesBase::SharedCnd)
+KELM_DECLARE_RECORD(TakeUseGamesBase::HintCondition)
+KELM_DECLARE_RECORD(TakeUseGamesBase::RequiredHint)
+KELM_DECLARE_RECORD(TakeUseGamesBase::HintNeg)
+KELM_DECLARE_RECORD(TakeUseGamesBase::And)
+KELM_DECLARE_RECORD(TakeUseGamesBase::Or)
+KELM_DECLARE_RECORD(TakeUseGamesBase::cHintBase)
+KELM_DECLARE_RECORD(TakeUseGamesBase::cPickHint)
+KELM_DECLARE_RECORD(TakeUseGamesBase::cClickHint)
+KELM_DECLARE_RECORD(TakeUseGamesBase::cUseHint)
+KELM_DECLARE_RECORD(TakeUseGamesBase::cLocationHint)
+KELM_DECLARE_RECORD(ObjectsContainer)
+KELM_DECLARE_RECORD(sHiddenType)
+KELM_DECLARE_RECORD(sFloatingItem)
+KELM_DECLARE_RECORD(sSizingItem)
+KELM_DECLARE_RECORD(HiddenObjectsList)
+KELM_DECLARE_RECORD(MinigamePointer)
+KELM_DECLARE_RECORD(Inventory::sGroup)
+KELM_DECLARE_RECORD(Inventory::sFloating)
+KELM_DECLARE_RECORD(Inventory)
+KELM_DECLARE_RECORD(ItemSlot)
 
 // Every object a load makes through a pointer is made here and told to the open
 // load session (LoadSession.h); the classes without a default constructor have
@@ -146,23 +195,60 @@ void load_construct_data(BinaryIArchive& ar, TClipVar* object, const unsigned in
 void load_construct_data(BinaryIArchive& ar, PathWalker* object, const unsigned int version);
 void load_construct_data(BinaryIArchive& ar, TParticleControler* object, const unsigned int version);
 void load_construct_data(BinaryIArchive& ar, TWidgetControler* object, const unsigned int version);
+void load_construct_data(BinaryIArchive& ar, BaseObject::BaseRenderDelegate* object, const unsigned int version);
+void load_construct_data(BinaryIArchive& ar, TakeUseGamesBase::And* object, const unsigned int version);
+void load_construct_data(BinaryIArchive& ar, TakeUseGamesBase::Or* object, const unsigned int version);
+void load_construct_data(BinaryIArchive& ar, GamesBase* object, const unsigned int version);
+void load_construct_data(BinaryIArchive& ar, TakeUseGamesBase* object, const unsigned int version);
+
+// What a shared pointer's first owner does once it holds a loaded object: a
+// game takes its self references.
+template <class T>
+void AfterSharedLoad(const boost::shared_ptr<T>&) {}
+void AfterSharedLoad(const boost::shared_ptr<GamesBase>& game);
+void AfterSharedLoad(const boost::shared_ptr<TakeUseGamesBase>& game);
 
 // Shared pointers are read as the library reads them; the session learns which
-// objects they took over.
+// objects they took over. An owning pointer to an object whose reading has not
+// ended would close a ring of owners that is never freed: an archive error
+// (ThrowOwnershipCycle, before the pointer owns anything).
+[[noreturn]] void ThrowOwnershipCycle();
 template <class T>
 void serialize(BinaryIArchive& ar, boost::shared_ptr<T>& pointer, const unsigned int) {
+    const bool strong = ArchiveLoadSession::TakeEdgeKind();
     T* raw = nullptr;
-    ar >> boost::serialization::make_nvp("px", raw);
+    {
+        ArchiveLoadSession::PointerFrame frame;
+        ar >> boost::serialization::make_nvp("px", raw);
+    }
+    const void* object = nullptr;
+    if (raw != nullptr) {
+        if constexpr (std::is_polymorphic<T>::value)
+            object = dynamic_cast<const void*>(raw);
+        else
+            object = raw;
+        // An owning pointer to an object still being read closes a ring of
+        // owners that would never be freed.
+        if (strong && ArchiveLoadSession::IsInProgress(object)) ThrowOwnershipCycle();
+    }
     boost::serialization::shared_ptr_helper<boost::shared_ptr>& helper =
         ar.get_helper<boost::serialization::shared_ptr_helper<boost::shared_ptr>>(
             boost::serialization::shared_ptr_helper_id);
+    const bool first = raw != nullptr && !ArchiveLoadSession::IsOwned(object);
     helper.reset(pointer, raw);
     if (pointer) {
-        if constexpr (std::is_polymorphic<T>::value)
-            ArchiveLoadSession::Owned(dynamic_cast<const void*>(pointer.get()));
-        else
-            ArchiveLoadSession::Owned(pointer.get());
+        ArchiveLoadSession::Owned(object);
+        if (first) AfterSharedLoad(pointer);
     }
+}
+
+// A weak pointer is written as the shared pointer it locks to; it owns nothing.
+template <class T>
+void serialize(BinaryIArchive& ar, boost::weak_ptr<T>& pointer, const unsigned int) {
+    boost::shared_ptr<T> shared;
+    ArchiveLoadSession::MarkWeakEdge();
+    ar >> boost::serialization::make_nvp("weak_ptr", shared);
+    pointer = shared;
 }
 
 // Links the export keys' unit (ExportKeys.cpp) into every program that reads or
@@ -177,6 +263,13 @@ template <> struct HasArchiveRecord<::cFaderControler> : std::true_type {};
 template <> struct HasArchiveRecord<::cMoveControler> : std::true_type {};
 template <> struct HasArchiveRecord<::cRotationControler> : std::true_type {};
 template <> struct HasArchiveRecord<::cScaleControler> : std::true_type {};
+template <> struct HasArchiveRecord<GamesBase> : std::true_type {};
+template <> struct HasArchiveRecord<TakeUseGamesBase> : std::true_type {};
+template <> struct HasArchiveRecord<BaseObject> : std::true_type {};
+template <> struct HasArchiveRecord<HiddenObjectsList> : std::true_type {};
+template <> struct HasArchiveRecord<Inventory> : std::true_type {};
+template <> struct HasArchiveRecord<ItemSlot> : std::true_type {};
+template <> struct HasArchiveRecord<MinigamePointer> : std::true_type {};
 
 }  // namespace Kelm
 
@@ -199,12 +292,23 @@ KELM_ARCHIVE_EXACT_CLASS(::cFaderControler)
 KELM_ARCHIVE_EXACT_CLASS(::cMoveControler)
 KELM_ARCHIVE_EXACT_CLASS(::cRotationControler)
 KELM_ARCHIVE_EXACT_CLASS(::cScaleControler)
+// The scene game has no key: a game is written as the take-and-use game (the
+// owner of hints, lists and pointers) or as the base game a callback names.
+KELM_ARCHIVE_EXACT_CLASS(Kelm::GamesBase)
+KELM_ARCHIVE_EXACT_CLASS(Kelm::TakeUseGamesBase)
+KELM_ARCHIVE_EXACT_CLASS(Kelm::sNewTrophyInfo)
 
 // Only the abstract content bases and the modifier base are abstract to Boost.
 BOOST_SERIALIZATION_ASSUME_ABSTRACT(Kelm::TClipContent)
 BOOST_SERIALIZATION_ASSUME_ABSTRACT(Kelm::TTransModifer)
 BOOST_SERIALIZATION_ASSUME_ABSTRACT(Kelm::TRenderModifer)
 BOOST_SERIALIZATION_ASSUME_ABSTRACT(Kelm::Path)
+BOOST_SERIALIZATION_ASSUME_ABSTRACT(Kelm::BaseObject)
+BOOST_SERIALIZATION_ASSUME_ABSTRACT(Kelm::ItemContainer)
+BOOST_SERIALIZATION_ASSUME_ABSTRACT(Kelm::ItemCondition)
+BOOST_SERIALIZATION_ASSUME_ABSTRACT(Kelm::ItemStringCondition)
+BOOST_SERIALIZATION_ASSUME_ABSTRACT(Kelm::TakeUseGamesBase::HintCondition)
+BOOST_SERIALIZATION_ASSUME_ABSTRACT(Kelm::TakeUseGamesBase::cHintBase)
 
 BOOST_CLASS_VERSION(Kelm::TRotator, 1)
 
@@ -234,3 +338,24 @@ BOOST_CLASS_EXPORT_KEY2(Kelm::PathWalker, "PathWalker")
 BOOST_CLASS_EXPORT_KEY2(Kelm::TWaver, "TWaver")
 BOOST_CLASS_EXPORT_KEY2(Kelm::TRotator, "TRotator")
 BOOST_CLASS_EXPORT_KEY2(Kelm::TScaler, "TScaler")
+BOOST_CLASS_EXPORT_KEY2(Kelm::TRenderableParticleSystem, "Kelm::TRenderableParticleSystem")
+BOOST_CLASS_EXPORT_KEY2(Kelm::BaseObject, "BaseObject")
+BOOST_CLASS_EXPORT_KEY2(Kelm::BaseObject::BaseRenderDelegate, "BaseObject::BaseRenderDelegate")
+BOOST_CLASS_EXPORT_KEY2(Kelm::ActiveObject, "ActiveObject")
+BOOST_CLASS_EXPORT_KEY2(Kelm::Item, "Item")
+BOOST_CLASS_EXPORT_KEY2(Kelm::ItemStringCondition, "ItemStringCondition")
+BOOST_CLASS_EXPORT_KEY2(Kelm::ItemNameCondition, "ItemNameCondition")
+BOOST_CLASS_EXPORT_KEY2(Kelm::ItemTypeCondition, "ItemTypeCondition")
+BOOST_CLASS_EXPORT_KEY2(Kelm::TakeUseGamesBase::cPickHint, "TakeUseGamesBase::cPickHint")
+BOOST_CLASS_EXPORT_KEY2(Kelm::TakeUseGamesBase::cClickHint, "TakeUseGamesBase::cClickHint")
+BOOST_CLASS_EXPORT_KEY2(Kelm::TakeUseGamesBase::cUseHint, "TakeUseGamesBase::cUseHint")
+BOOST_CLASS_EXPORT_KEY2(Kelm::TakeUseGamesBase::cLocationHint, "TakeUseGamesBase::cLocationHint")
+BOOST_CLASS_EXPORT_KEY2(Kelm::TakeUseGamesBase::RequiredHint, "RequiredHint")
+BOOST_CLASS_EXPORT_KEY2(Kelm::TakeUseGamesBase::HintNeg, "HintNeg")
+BOOST_CLASS_EXPORT_KEY2(Kelm::TakeUseGamesBase::And, "And")
+BOOST_CLASS_EXPORT_KEY2(Kelm::TakeUseGamesBase::Or, "Or")
+BOOST_CLASS_EXPORT_KEY2(Kelm::HiddenObjectsList, "HiddenObjectsList")
+BOOST_CLASS_EXPORT_KEY2(Kelm::Inventory, "Inventory")
+BOOST_CLASS_EXPORT_KEY2(Kelm::ItemSlot, "ItemSlot")
+BOOST_CLASS_EXPORT_KEY2(Kelm::ObjectsContainer, "ObjectsContainer")
+BOOST_CLASS_EXPORT_KEY2(Kelm::MinigamePointer, "MinigamePointer")

@@ -88,8 +88,8 @@ void serialize(Archive& ar, Scene& s, const unsigned int) {
             if (tree->GetParent()) ThrowBadRecord("scene tree with a parent");
             CheckClipTree(*tree, seen);
         }
-        // The scene-game object of the program; none exists in this engine yet.
-        s.mGameLogic = nullptr;
+        // Not kept: the scene belongs to the program's current scene game.
+        s.mGameLogic = GetCurrentGamesBase();
     }
 }
 

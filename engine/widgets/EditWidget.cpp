@@ -243,13 +243,14 @@ void EditWidget::ProcessKey(int key, wchar_t c) {
         if (boost::shared_ptr<OSServices> os = GetOSServices()) clip = os->GetClipboardText();
         clip = clip.substr(0, clip.find_first_of(L"\r\n"));
         if (!clip.empty()) {
-            std::wstring kept;
-            for (wchar_t k : clip)
-                if (mFont->HasChar(k) && (mListener == nullptr || mListener->AllowChar(mId, k))) kept += k;
+            // Each pasted character is asked for as if typed: the listener sees
+            // the text with the characters taken so far.
             if (HasSelection()) DeleteSelection();
-            const int at = std::min(std::max(mCursor, 0), static_cast<int>(mText.size()));
-            mText.insert(static_cast<size_t>(at), kept);
-            mCursor = at + static_cast<int>(kept.size());
+            int at = std::min(std::max(mCursor, 0), static_cast<int>(mText.size()));
+            for (wchar_t k : clip)
+                if (mFont->HasChar(k) && (mListener == nullptr || mListener->AllowChar(mId, k)))
+                    mText.insert(static_cast<size_t>(at++), 1, k);
+            mCursor = at;
             mAnchor = kNoAnchor;
             newUndoStep = true;
         }

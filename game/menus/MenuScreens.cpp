@@ -1,9 +1,15 @@
 #include "game/menus/MenuScreens.h"
 
 #include "game/framework/ScreenTable.h"
+#include "game/menus/MenuChooseProfile.h"
+#include "game/menus/MenuCreateProfileDialog.h"
 #include "game/menus/MenuCredits.h"
 #include "game/menus/MenuCutscene.h"
+#include "game/menus/MenuDialogs.h"
 #include "game/menus/MenuInGame.h"
+#include "game/menus/MenuIntro.h"
+#include "game/menus/MenuLoading.h"
+#include "game/menus/MenuMain.h"
 #include "game/menus/MenuSelectLevel.h"
 #include "game/menus/MenuSummaryDialog.h"
 
@@ -15,4 +21,16 @@ void RegisterMenuScreens() {
     SetScreenFactory(EMenuId::ID_BREIFING, &TMenuSummaryDialog::Create);
     SetScreenFactory(EMenuId::ID_SUMMARY, &TMenuSummaryDialog::Create);
     SetScreenFactory(EMenuId::ID_IN_GAME, &TMenuInGame::Create);
+    // The front door.
+    SetScreenFactory(EMenuId::ID_INTRO, &TMenuIntro::Create);
+    SetScreenFactory(EMenuId::ID_LOADING, &TMenuLoading::Create);
+    SetScreenFactory(EMenuId::ID_MAIN, &TMenuMain::Create);
+    SetScreenFactory(EMenuId::ID_CHOOSE_PROFILE, &TMenuChooseProfile::Create);
+    SetScreenFactory(EMenuId::ID_CREATE_PROFILE, &TMenuCreateProfileDialog::Create);
+    SetScreenFactory(EMenuId::ID_CHOOSE_DIFFICULTY_DIALOG, &TMenuChooseDifficultyDialog::Create);
+    SetScreenFactory(EMenuId::ID_CONFIRM_DIALOG, &TMenuConfirmDialog::Create);
+    SetScreenFactory(EMenuId::ID_EXIT_DIALOG, &TMenuExitDialog::Create);
+    SetScreenFactory(EMenuId::ID_SKIP_TUTORIAL_DIALOG, &TMenuSkipTutorialDialog::Create);
+    SetScreenFactory(EMenuId::ID_TRY_EXPERT_MODE_DIALOG, &TMenuTryExpertModeDialog::Create);
+    SetScreenFactory(EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG, &TMenuReportProfileCorruptionDialog::Create);
 }

@@ -311,6 +311,8 @@ std::string TApplication::GetMoreGamesUrl() { return NarrowString(GetText("URL_M
 std::string TApplication::GetExtrasUrl() { return NarrowString(GetText("URL_EXTRAS")); }
 std::string TApplication::GetRateUrl() { return NarrowString(GetText("URL_RATE_MY_APP")); }
 
+bool TApplication::OpenLink(const std::string& url) { return Hooks().openUrl && Hooks().openUrl(url); }
+
 uint32_t TApplication::GetMilliseconds() {
     const boost::shared_ptr<OSServices> services = GetOSServices();
     return services ? services->GetMilliseconds() : 0;

@@ -148,6 +148,9 @@ public:
     virtual std::string GetMoreGamesUrl();
     virtual std::string GetExtrasUrl();
     virtual std::string GetRateUrl();
+    // Opens a web address through the platform (only http and https ever open);
+    // false when it did not open.
+    virtual bool OpenLink(const std::string& url);
     // Asks a profile at most twice to rate the game (stage 0 -> 1 -> 2).
     virtual void ShowRatePrompt();
     // Seconds since Init; right across one wrap of the millisecond clock.

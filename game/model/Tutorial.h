@@ -28,7 +28,7 @@ public:
     virtual ~ITutorialQuestion() {}
     virtual void SetTutorial(const boost::shared_ptr<TTutorial>& tutorial) = 0;
     virtual void SetTutorial(const std::string& id, const boost::shared_ptr<TTutorial>& tutorial) = 0;
-    virtual void SetYesCallback(const boost::function<void()>& callback) = 0;
+    virtual void SetYesCallback(boost::function<void()> callback) = 0;
 };
 
 class TTutorial {
@@ -81,7 +81,7 @@ public:
     const std::string& GetId() const { return mId; }
     const TClipPtr& GetClip() const { return mClip; }
 
-private:
+protected:
     // The step's panel, the next button at its anchor, its auto-next timer.
     void ShowStep(const TCompletion& completion);
     void StartAutoNext(float seconds, const TCompletion& completion);

@@ -1,8 +1,10 @@
 // menuart: draws the pictures of the menu layouts (properties/menu/) into a
 // title's data folder: a backdrop, a dialog panel, a push button in its normal,
 // over, pressed and disabled looks, a check box in four looks, a slider's
-// track and knob, and the level selection's grid buttons, badge, arrows and
-// map dot. Each title gets its own colours. The outputs are committed;
+// track and knob, the level selection's grid buttons, badge, arrows and
+// map dot, the intro's two slides, a white square that faders and
+// backgrounds tint, the loading bar and its marker, the name field, the profile
+// slots and the name plate. Each title gets its own colours. The outputs are committed;
 // run it again only to change them:
 //
 //   build/bin/menuart data 0
@@ -58,6 +60,28 @@ void Tick(Picture& p, uint32_t color) {
             if (y1 >= 0 && y1 < p.height) p.At(x1, y1) = color;
             if (x2 < p.width && y2 >= 0 && y2 < p.height) p.At(x2, y2) = color;
         }
+}
+
+// An intro slide: a sky over rolling hills with a row of round shapes (the
+// count tells the slides and titles apart); the second kind has stripes.
+Picture IntroSlide(uint32_t sky, uint32_t land, int shapes, bool stripes) {
+    Picture p(512, 384);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const float t = static_cast<float>(y) / p.height;
+            uint32_t c = Shade(sky, 0.5f + 0.6f * t);
+            const float hill = 260.0f + 30.0f * std::sin(x * 0.018f) + 14.0f * std::sin(x * 0.05f + 1.0f);
+            if (y > hill) c = Shade(land, 0.7f + 0.3f * (1.0f - t));
+            if (stripes && y < hill && (x + y) / 24 % 2 == 0) c = Shade(c, 1.12f);
+            p.At(x, y) = c;
+        }
+    for (int i = 0; i < shapes; ++i) {
+        const int cx = 512 * (i + 1) / (shapes + 1), cy = 150 + (i % 2) * 30, r = 26 + 6 * (i % 3);
+        for (int y = cy - r; y <= cy + r; ++y)
+            for (int x = cx - r; x <= cx + r; ++x)
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) p.At(x, y) = Shade(land, 1.35f);
+    }
+    return p;
 }
 
 bool Write(const fs::path& folder, const char* name, const Picture& p) {
@@ -160,6 +184,16 @@ int main(int argc, char** argv) {
     ok = Write(folder, "SliderTrack.png", RoundBox(240, 12, 5, Shade(base, 0.5f))) && ok;
     ok = Write(folder, "SliderKnob.png", RoundBox(24, 36, 8, accent)) && ok;
     ok = WriteLevelSelection(folder, base, accent, grey) && ok;
+    ok = Write(folder, "White.png", Picture(16, 16, Argb(255, 255, 255, 255))) && ok;
+    ok = Write(folder, "Slide1.png", IntroSlide(base, accent, second ? 5 : 3, false)) && ok;
+    ok = Write(folder, "Slide2.png", IntroSlide(Shade(accent, 0.6f), base, second ? 2 : 6, true)) && ok;
+    ok = Write(folder, "ProgressTrack.png", RoundBox(404, 28, 12, Shade(base, 0.4f))) && ok;
+    ok = Write(folder, "ProgressFill.png", RoundBox(400, 24, 10, accent)) && ok;
+    ok = Write(folder, "ProgressMarker.png", RoundBox(28, 28, 13, Shade(accent, 1.2f))) && ok;
+    ok = Write(folder, "Field.png", RoundBox(340, 44, 8, Argb(255, 245, 242, 230))) && ok;
+    ok = Write(folder, "Slot.png", RoundBox(640, 64, 12, Shade(base, 0.6f))) && ok;
+    ok = Write(folder, "SlotOn.png", RoundBox(640, 64, 12, Shade(accent, 0.8f))) && ok;
+    ok = Write(folder, "Plate.png", RoundBox(320, 56, 26, Shade(accent, 0.55f))) && ok;
     if (!ok) std::fprintf(stderr, "menuart: could not write every picture into %s\n", folder.c_str());
     return ok ? 0 : 1;
 }

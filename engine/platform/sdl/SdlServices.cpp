@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <clocale>
 #include <cstdlib>
 #include <iostream>
 #include <thread>
@@ -91,12 +90,44 @@ bool SdlServices::IsLoadingInProgress() {
 int SdlServices::ShowMessage(const std::string& text) { return ShowMessageBox(mWindow, text, "2D Game Message", 0); }
 
 std::string SdlServices::GetLocaleName() {
+    // Reading the environment leaves the process locale alone: another thread
+    // may be parsing numbers meanwhile.
     if (mLocaleName.empty()) {
-        const char* name = std::setlocale(LC_ALL, "");
-        mLocaleName = name ? name : "C";
-        std::setlocale(LC_ALL, "C");
+        for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+            const char* value = std::getenv(variable);
+            if (value != nullptr && *value != '\0') {
+                mLocaleName = value;
+                break;
+            }
+        }
+        if (mLocaleName.empty()) mLocaleName = "C";
     }
     return mLocaleName;
+}
+
+void SdlServices::ShowNativeDialog(const std::string& title, const std::string& message,
+                                   const std::string& firstButton, const std::string& secondButton,
+                                   const boost::function<void(int)>& callback) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    // SDL lays the buttons out in array order; Enter picks the first, Escape the second.
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 0, firstButton.c_str()},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 1, secondButton.c_str()},
+    };
+    SDL_MessageBoxData data{};
+    data.flags = SDL_MESSAGEBOX_INFORMATION;
+    data.window = mWindow;
+    data.title = title.c_str();
+    data.message = message.c_str();
+    data.numbuttons = 2;
+    data.buttons = buttons;
+    int chosen = -1;
+    if (SDL_ShowMessageBox(&data, &chosen) != 0) {
+        std::cerr << "SdlServices: the question \"" << title << "\" could not be shown: " << SDL_GetError() << "\n";
+        return;
+    }
+    if (chosen < 0) return;
+    if (callback) callback(chosen);
 }
 
 bool SdlServices::GetEnvironmentVariable(const std::string& name, std::string& out) {

@@ -24,7 +24,13 @@ public:
     bool SetClipboardText(const std::string& text) override;
     void Sleep(int milliseconds) override;
     int ShowMessage(const std::string& text) override;
+    // From the environment (LC_ALL, LC_CTYPE, LANG) as the C library's
+    // setlocale would choose it, without changing the process locale.
     std::string GetLocaleName() override;
+    // SDL's two-button box; the callback gets 0 for the first button, 1 for the
+    // second. Without a display nothing is shown and nothing is answered.
+    void ShowNativeDialog(const std::string& title, const std::string& message, const std::string& firstButton,
+                          const std::string& secondButton, const boost::function<void(int)>& callback) override;
     bool GetEnvironmentVariable(const std::string& name, std::string& out) override;
     int GetProcessId() override;
     std::wstring GetExecutablePath() override;

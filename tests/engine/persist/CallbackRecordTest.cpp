@@ -6,6 +6,9 @@
 #include <boost/bind/bind.hpp>
 #include <boost/function.hpp>
 
+#include "engine/adventure/ActiveObject.h"
+#include "engine/adventure/Item.h"
+#include "engine/adventure/ItemSlot.h"
 #include "engine/animation/LinearControllers.h"
 #include "engine/animation/Path.h"
 #include "engine/persist/Callbacks.h"
@@ -160,6 +163,32 @@ TEST(CallbackRecord, UnknownNameFailsAndEndsAnArchiveThatHoldsIt) {
     testing::internal::CaptureStderr();
     EXPECT_THROW(test::LoadArchive(bytes, back), boost::archive::archive_exception);
     testing::internal::GetCapturedStderr();
+}
+
+// No registered member has the shape of the slot, filter, use and click
+// handlers: a handler is written absent, and a record that names a member
+// (here the valid record of a bound "BaseObject::mSetActive") does not load.
+template <class F>
+void ExpectNoRegisteredShape(const F& handler) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SaveRecord(handler), std::string("\x01", 1));
+    testing::internal::GetCapturedStderr();
+    const std::string record =
+        RecordStart("BaseObject::mSetActive", 4, 5) + ByteWriter().I16(-1).U8(1).Bytes();
+    F loaded = handler;
+    EXPECT_FALSE(LoadRecord(record, loaded));
+    EXPECT_FALSE(loaded.empty());  // unchanged
+}
+
+TEST(CallbackRecord, AdventureHandlersHaveNoRegisteredShape) {
+    ExpectNoRegisteredShape(ItemSlot::AcceptFilter([](const boost::shared_ptr<Item>&) { return true; }));
+    ExpectNoRegisteredShape(ItemSlot::SlotHandler([](ItemSlot&, boost::shared_ptr<Item>&, bool) {}));
+    ExpectNoRegisteredShape(ActiveObject::UseHandler([](ActiveObject&, boost::shared_ptr<Item>&) { return kUseDone; }));
+    ExpectNoRegisteredShape(ActiveObject::ClickHandler([](ActiveObject&) {}));
+    // The same record loads into the callback of the member's own shape.
+    boost::function<void()> setActive;
+    EXPECT_TRUE(LoadRecord(RecordStart("BaseObject::mSetActive", 4, 5) + ByteWriter().I16(-1).U8(1).Bytes(), setActive));
+    EXPECT_FALSE(setActive.empty());
 }
 
 }  // namespace

@@ -21,13 +21,23 @@ TEST_F(DemoLayoutsTest, EveryMenuLayoutLoadsWithItsButtons) {
         int screen;
         const char* buttons;  // name:target, in name order
     } rows[] = {
-        {EMenuId::ID_INTRO, "ContinueButton:ID_MAIN "},
+        {EMenuId::ID_INTRO, "SkipButton: "},
         {EMenuId::ID_MAIN,
-         "ConfirmButton:ID_CONFIRM_DIALOG CreditsButton:ID_CREDITS QuitButton:ID_CLOSE SettingsButton:ID_SETTINGS_DIALOG "},
+         "CreditsButton:ID_CREDITS ExtrasButton: MoreGamesButton: NewEndlessButton: NewGameButton: "
+         "ProfilesButton:ID_CHOOSE_PROFILE QuitButton:ID_CLOSE "},
         {EMenuId::ID_CREDITS, "BackButton:ID_BACK "},
         {EMenuId::ID_LOADING, ""},
-        {EMenuId::ID_EXIT_DIALOG, "NoButton:ID_BACK YesButton:ID_CLOSE "},
-        {EMenuId::ID_CONFIRM_DIALOG, "NoButton:ID_BACK YesButton:ID_BACK "},
+        {EMenuId::ID_EXIT_DIALOG, "NoButton:ID_BACK YesButton: "},
+        {EMenuId::ID_CONFIRM_DIALOG, "NoButton: YesButton: "},
+        {EMenuId::ID_CHOOSE_PROFILE,
+         "BackButton:ID_BACK CreateButton: DeleteButton: SelectButton: SelectSlot0Button: SelectSlot1Button: "
+         "SelectSlot2Button: SelectSlot3Button: SelectSlot4Button: SelectSlot5Button: SelectSlot6Button: "
+         "SelectSlot7Button: "},
+        {EMenuId::ID_CREATE_PROFILE, "CancelButton:ID_BACK CreateButton: EditButton: "},
+        {EMenuId::ID_CHOOSE_DIFFICULTY_DIALOG, "ExpertButton: NormalButton: "},
+        {EMenuId::ID_SKIP_TUTORIAL_DIALOG, "NoButton: YesButton: "},
+        {EMenuId::ID_TRY_EXPERT_MODE_DIALOG, "NoButton: YesButton: "},
+        {EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG, "OKButton: "},
         {EMenuId::ID_SETTINGS_DIALOG,
          "BounceButton: CloseButton:ID_BACK CursorsButton: FullScreenButton: LaterButton: MusicButton: SoundButton: "},
     };

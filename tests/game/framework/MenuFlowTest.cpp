@@ -84,7 +84,7 @@ protected:
     boost::shared_ptr<MenuApp> app;
 };
 
-TEST_F(MenuFlowTest, IntroMainDialogHidesBelowScreenAndBack) {
+TEST_F(MenuFlowTest, IntroMainHidesBelowScreenAndBack) {
     app->menus = TMenuManager::Create(EMenuId::ID_NONE, app);
     app->menus->OpenScreenOnTop(EMenuId::ID_INTRO);
     const boost::shared_ptr<TMenuBase> intro = app->menus->GetTopScreen();
@@ -92,20 +92,18 @@ TEST_F(MenuFlowTest, IntroMainDialogHidesBelowScreenAndBack) {
     Frame();
     ASSERT_TRUE(intro->IsLayoutLoaded());
     EXPECT_EQ(Stack(), "17o+ ");
+    app->menus->ShowScreen(EMenuId::ID_MAIN);  // as the intro does after its last slide
+    Frame();
+    EXPECT_EQ(Stack(), "0+ ");
 
     const struct {
         const char* what;
         int x, y;  // the button's centre in the layout
         const char* stack;
     } steps[] = {
-        {"intro: continue", 512, 520, "0+ "},
-        {"main: settings dialog over the menu", 512, 300, "0+ 2o+ "},
-        {"settings: a click beside its buttons reaches nothing below", 512, 380, "0+ 2o+ "},
-        {"settings: close", 512, 520, "0+ "},
-        {"main: credits hide the menu", 512, 380, "0- 9o+ "},
-        {"credits: back", 512, 600, "0+ "},
-        {"main: confirm dialog", 512, 460, "0+ 13o+ "},
-        {"confirm: no", 624, 460, "0+ "},
+        {"main: the profile screen hides the menu", 512, 400, "0- 1o+ "},
+        {"profiles: a click beside its buttons reaches nothing below", 512, 680, "0- 1o+ "},
+        {"profiles: back", 890, 470, "0+ "},
     };
     for (const auto& s : steps) {
         Click(s.x, s.y);
@@ -114,8 +112,15 @@ TEST_F(MenuFlowTest, IntroMainDialogHidesBelowScreenAndBack) {
         EXPECT_EQ(Stack(), s.stack) << s.what;
         for (const TMenuManager::Entry& e : app->menus->GetStack()) EXPECT_TRUE(e.screen->IsLayoutLoaded()) << s.what;
     }
+    // A dialog keeps the menu in sight (the confirmation's own code closes it).
+    app->menus->OpenScreenOnTop(EMenuId::ID_CONFIRM_DIALOG);
+    Frame();
+    EXPECT_EQ(Stack(), "0+ 13o+ ");
+    app->menus->OpenScreenOnTop(EMenuId::ID_BACK);
+    Frame();
+    EXPECT_EQ(Stack(), "0+ ");
     EXPECT_EQ(app->closeRequests, 0);
-    Click(512, 540);  // quit
+    Click(512, 680);  // quit
     EXPECT_EQ(app->closeRequests, 1);
     EXPECT_NE(app->sounds.find("SOUND_CLICK"), std::string::npos);
 }

@@ -288,7 +288,7 @@ class FakeQuestion : public TMenuBase, public ITutorialQuestion {
 public:
     void SetTutorial(const boost::shared_ptr<TTutorial>& t) override { Set("", t); }
     void SetTutorial(const std::string& id, const boost::shared_ptr<TTutorial>& t) override { Set(id, t); }
-    void SetYesCallback(const boost::function<void()>& callback) override { yes = callback; }
+    void SetYesCallback(boost::function<void()> callback) override { yes = callback; }
     void Set(const std::string& id, const boost::shared_ptr<TTutorial>& t) {
         givenId = id;
         tutorial = t;

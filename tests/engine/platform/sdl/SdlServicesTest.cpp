@@ -32,6 +32,40 @@ TEST(SdlServices, LocaleNameLeavesCLocale) {
     EXPECT_EQ(services.GetLocaleName(), name);
 }
 
+TEST(SdlServices, LocaleNameComesFromTheEnvironmentInItsOrder) {
+    struct Row {
+        const char *all, *ctype, *lang, *expected;
+    } rows[] = {
+        {"de_DE.UTF-8", "fr_FR.UTF-8", "en_GB.UTF-8", "de_DE.UTF-8"},
+        {"", "fr_FR.UTF-8", "en_GB.UTF-8", "fr_FR.UTF-8"},
+        {nullptr, nullptr, "en_GB.UTF-8", "en_GB.UTF-8"},
+        {nullptr, nullptr, nullptr, "C"},
+    };
+    const auto set = [](const char* name, const char* value) {
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    };
+    for (const Row& r : rows) {
+        set("LC_ALL", r.all);
+        set("LC_CTYPE", r.ctype);
+        set("LANG", r.lang);
+        SdlServices services;
+        EXPECT_EQ(services.GetLocaleName(), r.expected);
+        EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+    }
+    unsetenv("LC_ALL");
+    unsetenv("LC_CTYPE");
+    unsetenv("LANG");
+}
+
+TEST(SdlServices, TheOkCancelBoxWithoutADisplayAnswersNothing) {
+    SdlServices services;
+    int answers = 0;
+    services.ShowOkCancelBox("Extras", "Open the page?", "OK", "Cancel", [&answers]() { ++answers; });
+    services.ShowNativeDialog("Extras", "Open the page?", "OK", "Cancel", [&answers](int) { ++answers; });
+    EXPECT_EQ(answers, 0);
+}
+
 TEST(SdlServices, SimpleAnswers) {
     SdlServices services;
     EXPECT_EQ(services.GetDefaultLanguage(), "en");

@@ -1,0 +1,170 @@
+#include "game/menus/MenuDialogs.h"
+
+#include <cstdio>
+
+#include "engine/scene/Command.h"
+#include "game/menus/MakeScreen.h"
+#include "game/menus/MenuUtils.h"
+#include "game/model/Application.h"
+#include "game/model/GameProfile.h"
+#include "game/model/ProfileManager.h"
+#include "game/model/SceneText.h"
+#include "game/model/Tutorial.h"
+
+// ---- Confirm ----
+
+boost::shared_ptr<TMenuBase> TMenuConfirmDialog::Create(const boost::shared_ptr<IMenuOwner>& owner,
+                                                        const std::string& layout) {
+    return MakeScreen<TMenuConfirmDialog>(owner, layout);
+}
+
+TMenuConfirmDialog::~TMenuConfirmDialog() { mYesCallback.clear(); }
+
+void TMenuConfirmDialog::OnButtonClick(const TButtonPtr& button) {
+    if (button->mName == "YesButton") {
+        CloseDialog(*this);
+        if (mYesCallback) {
+            boost::function<void()> callback;
+            callback.swap(mYesCallback);
+            callback();
+        }
+    } else if (button->mName == "NoButton") {
+        CloseDialog(*this);
+    }
+}
+
+void TMenuConfirmDialog::OnKey(int key) {
+    if (IsActiveEscape(*this, key)) CloseDialog(*this);
+}
+
+// ---- Difficulty ----
+
+boost::shared_ptr<TMenuBase> TMenuChooseDifficultyDialog::Create(const boost::shared_ptr<IMenuOwner>& owner,
+                                                                 const std::string& layout) {
+    return MakeScreen<TMenuChooseDifficultyDialog>(owner, layout);
+}
+
+void TMenuChooseDifficultyDialog::OnButtonClick(const TButtonPtr& button) {
+    const bool normal = button->mName == "NormalButton";
+    if (!normal && button->mName != "ExpertButton") return;
+    CloseDialog(*this);
+    const boost::shared_ptr<TApplication> app = GetOwnerApplication();
+    if (app) app->SetExpertMode(!normal);
+    if (const boost::shared_ptr<TGameProfile> profile = GameProfileOf(*this)) profile->SetDifficultySelected(true);
+}
+
+// ---- Exit ----
+
+boost::shared_ptr<TMenuBase> TMenuExitDialog::Create(const boost::shared_ptr<IMenuOwner>& owner,
+                                                     const std::string& layout) {
+    return MakeScreen<TMenuExitDialog>(owner, layout);
+}
+
+void TMenuExitDialog::OnButtonClick(const TButtonPtr& button) {
+    if (button->mName != "YesButton") return;
+    const boost::shared_ptr<TApplication> app = GetOwnerApplication();
+    const boost::shared_ptr<Kelm::TCommandManager> scheduler = app ? app->GetCommandManager() : nullptr;
+    if (!scheduler) return;
+    const boost::weak_ptr<TApplication> weakApp = app;
+    scheduler->AddCommand(
+        [weakApp]() {
+            if (const boost::shared_ptr<TApplication> a = weakApp.lock()) a->Quit();
+        },
+        0.0f, 0.0f);
+}
+
+void TMenuExitDialog::OnKey(int key) {
+    if (IsActiveEscape(*this, key)) CloseDialog(*this);
+}
+
+// ---- Skip tutorial ----
+
+boost::shared_ptr<TMenuBase> TMenuSkipTutorialDialog::Create(const boost::shared_ptr<IMenuOwner>& owner,
+                                                             const std::string& layout) {
+    return MakeScreen<TMenuSkipTutorialDialog>(owner, layout);
+}
+
+TMenuSkipTutorialDialog::~TMenuSkipTutorialDialog() { mYesCallback.clear(); }
+
+void TMenuSkipTutorialDialog::SetTutorial(const boost::shared_ptr<TTutorial>& tutorial) {
+    mTutorialId.clear();
+    mTutorial = tutorial;
+}
+
+void TMenuSkipTutorialDialog::SetTutorial(const std::string& id, const boost::shared_ptr<TTutorial>& tutorial) {
+    mTutorialId = id;
+    mTutorial = tutorial;
+}
+
+void TMenuSkipTutorialDialog::StoreAnswer(bool skip) {
+    const boost::shared_ptr<TGameProfile> profile = GameProfileOf(*this);
+    if (!profile) return;
+    if (mTutorialId.empty())
+        profile->SetAllTutorialsState(skip, true);
+    else
+        profile->SetTutorialState(mTutorialId, skip, true);
+}
+
+void TMenuSkipTutorialDialog::OnButtonClick(const TButtonPtr& button) {
+    if (button->mName == "YesButton") {
+        CloseDialog(*this);
+        StoreAnswer(false);
+        if (mYesCallback) mYesCallback();
+    } else if (button->mName == "NoButton") {
+        CloseDialog(*this);
+        StoreAnswer(true);
+        if (mTutorial && mTutorial->IsActive()) mTutorial->Skip();
+    }
+}
+
+void TMenuSkipTutorialDialog::OnKey(int key) {
+    if (IsActiveEscape(*this, key)) CloseDialog(*this);
+}
+
+// ---- Try expert ----
+
+boost::shared_ptr<TMenuBase> TMenuTryExpertModeDialog::Create(const boost::shared_ptr<IMenuOwner>& owner,
+                                                              const std::string& layout) {
+    return MakeScreen<TMenuTryExpertModeDialog>(owner, layout);
+}
+
+TMenuTryExpertModeDialog::~TMenuTryExpertModeDialog() = default;
+
+void TMenuTryExpertModeDialog::OnButtonClick(const TButtonPtr& button) {
+    const bool yes = button->mName == "YesButton";
+    if (!yes && button->mName != "NoButton") return;
+    CloseDialog(*this);
+    if (yes)
+        if (const boost::shared_ptr<TApplication> app = GetOwnerApplication()) app->SetExpertMode(true);
+    if (const boost::shared_ptr<TGameProfile> profile = GameProfileOf(*this)) {
+        profile->SetDifficultySelected(true);
+        profile->SetExpertInRowAsked();
+    }
+}
+
+// ---- Damaged profiles ----
+
+boost::shared_ptr<TMenuBase> TMenuReportProfileCorruptionDialog::Create(const boost::shared_ptr<IMenuOwner>& owner,
+                                                                        const std::string& layout) {
+    return MakeScreen<TMenuReportProfileCorruptionDialog>(owner, layout);
+}
+
+void TMenuReportProfileCorruptionDialog::LoadLayout() {
+    TMenuBase::LoadLayout();
+    const boost::shared_ptr<TProfileManager> profiles = ProfilesOf(*this);
+    if (!profiles) return;
+    const std::vector<std::wstring>& names = profiles->GetFailedNames();
+    for (size_t i = 0; i < names.size(); ++i) {
+        char path[48];
+        std::snprintf(path, sizeof path, "Dialog.Slot%02d.Text", static_cast<int>(i));
+        if (const boost::shared_ptr<Kelm::Clip> slot = LayoutObject(*this, path)) SetObjectWideText(names[i], slot);
+    }
+}
+
+void TMenuReportProfileCorruptionDialog::OnButtonClick(const TButtonPtr& button) {
+    if (button->mName == "OKButton") CloseDialog(*this);
+}
+
+void TMenuReportProfileCorruptionDialog::OnKey(int key) {
+    if (IsActiveEscape(*this, key)) CloseDialog(*this);
+}

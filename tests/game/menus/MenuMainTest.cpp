@@ -1,0 +1,216 @@
+// The main menu: where its first showing sends a fresh, damaged or undecided
+// profile state, a new game with and without a current profile, the profile
+// name and welcome line, raising hovered button groups, and Escape per title.
+#include "game/menus/MenuMain.h"
+
+#include "engine/scene/Clip.h"
+#include "engine/scene/TextRenderable.h"
+#include "game/menus/MenuChooseProfile.h"
+#include "game/menus/MenuCreateProfileDialog.h"
+#include "game/menus/MenuDialogs.h"
+#include "tests/game/menus/MenuScreenTestSupport.h"
+
+namespace {
+
+using Kelm::Clip;
+using frontdoortest::ButtonVar;
+
+const char kMainLayout[] =
+    "<scene><root>"
+    "<text name=\"ProfileNameShadow\" sText=\"\" transx=\"900\"/><text name=\"ProfileName\" sText=\"\" transx=\"900\"/>"
+    "<text name=\"ProfileNameShadowRight\" sText=\"\" transx=\"990\"/>"
+    "<text name=\"ProfileNameRight\" sText=\"\" transx=\"990\"/>"
+    "<text name=\"WelcomeText\" sText=\"\"/>"
+    "<clip name=\"Buttons\"><clip name=\"NewGame\"/><clip name=\"NewEndless\"/><clip name=\"Other\"/></clip>"
+    "</root><variables>"
+    "<struct name=\"NewGameButton\" text=\"#New\" clip=\"Buttons.NewGame\"/>"
+    "<struct name=\"NewEndlessButton\" text=\"#Endless\" clip=\"Buttons.NewEndless\"/>"
+    "</variables></scene>";
+
+class MenuMainTest : public frontdoortest::MenuScreenTest {
+protected:
+    void SetUp() override {
+        LoadImages();
+        WriteLayout(EMenuId::ID_MAIN, kMainLayout);
+        WriteLayout(EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG,
+                    "<scene><root/><variables>" + ButtonVar("OKButton") + "</variables></scene>");
+        WriteLayout(EMenuId::ID_CHOOSE_PROFILE,
+                    std::string("<scene><root><clip name=\"List\"><clip name=\"Slot0\"/></clip></root><variables>") +
+                        "<struct name=\"SelectSlot0Button\" normal=\"IMAGE_ONE\" check=\"IMAGE_SHEET\"/>" +
+                        ButtonVar("SelectButton") + "</variables></scene>");
+    }
+    boost::shared_ptr<TMenuMain> ShowMain() {
+        Menus()->ShowScreen(EMenuId::ID_MAIN);
+        Frame();
+        const boost::shared_ptr<TMenuMain> main =
+            boost::dynamic_pointer_cast<TMenuMain>(Menus()->GetStack().front().screen);
+        EXPECT_TRUE(main && main->IsLayoutLoaded());
+        return main;
+    }
+    std::wstring TextOf(const boost::shared_ptr<TMenuMain>& main, const char* name) {
+        const boost::shared_ptr<Clip> clip = main->GetLayoutScene()->GetRoot()->FindChild(name);
+        return boost::dynamic_pointer_cast<Kelm::TRenderableString>(clip->GetContent())->GetWideText();
+    }
+    bool Shown(const boost::shared_ptr<TMenuMain>& main, const char* name) {
+        return main->GetLayoutScene()->GetRoot()->FindChild(name)->IsVisible();
+    }
+};
+
+struct FirstShowing {
+    int profiles;  // Ann, Bert, ...; the last one damaged when asked
+    bool damaged, difficultyChosen, current;
+    std::vector<int> stack;           // after the first showing
+    std::vector<int> afterTheReport;  // after OK on the report, when there is one
+};
+
+class MenuMainFirstShowing : public MenuMainTest, public testing::WithParamInterface<FirstShowing> {};
+
+TEST_P(MenuMainFirstShowing, OpensWhatTheProfilesNeed) {
+    const FirstShowing& r = GetParam();
+    const std::wstring names[] = {L"Ann", L"Bert"};
+    for (int i = 0; i < r.profiles; ++i) ASSERT_TRUE(env.manager->CreateProfile(names[i]));
+    if (r.damaged) {
+        char file[32];
+        std::snprintf(file, sizeof file, "Profile_%02d.xml", r.profiles);
+        env.Write(file, env.DamagedProfile(names[r.profiles - 1]));
+    }
+    StartApp();
+    if (r.current) Profiles()->SelectProfile(L"Ann");
+    if (const boost::shared_ptr<TGameProfile> profile = app->GetCurrentGameProfile())
+        profile->SetDifficultySelected(r.difficultyChosen);
+    if (!r.current) Profiles()->SelectProfile(L"nobody");
+    ShowMain();
+    Frame();
+    EXPECT_EQ(Stack(), r.stack);
+    if (r.stack.back() == EMenuId::ID_CREATE_PROFILE) {
+        const boost::shared_ptr<TMenuCreateProfileDialog> create = Top<TMenuCreateProfileDialog>();
+        ASSERT_TRUE(create);
+        EXPECT_TRUE(create->IsProfileRequired());
+    }
+    if (!r.afterTheReport.empty()) {
+        Click(*Menus()->GetTopScreen(), "OKButton");
+        Frames(2);
+        EXPECT_EQ(Stack(), r.afterTheReport);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MenuMainFirstShowing,
+    testing::Values(FirstShowing{0, false, false, false, {0, EMenuId::ID_CREATE_PROFILE}, {}},
+                    FirstShowing{1, false, false, true, {0, EMenuId::ID_CHOOSE_DIFFICULTY_DIALOG}, {}},
+                    FirstShowing{1, false, true, true, {0}, {}},
+                    FirstShowing{1, false, false, false, {0}, {}},
+                    FirstShowing{2, true, false, true, {0, EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG},
+                                 {0, EMenuId::ID_CHOOSE_DIFFICULTY_DIALOG}},
+                    FirstShowing{1, true, false, false, {0, EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG},
+                                 {0, EMenuId::ID_CREATE_PROFILE}}),
+    [](const testing::TestParamInfo<FirstShowing>& info) { return "Row" + std::to_string(info.index); });
+
+TEST_F(MenuMainTest, NewGameWithoutAProfileGoesThroughTheProfileScreenOnce) {
+    ASSERT_TRUE(env.manager->CreateProfile(L"Ann"));
+    StartApp();
+    app->GetCurrentGameProfile()->SetDifficultySelected(true);
+    Profiles()->SelectProfile(L"nobody");
+    const boost::shared_ptr<TMenuMain> main = ShowMain();
+    Click(*main, "NewEndlessButton");
+    EXPECT_TRUE(app->mbEndlessMode);
+    EXPECT_TRUE(app->mbNewGameStarted);
+    EXPECT_TRUE(main->IsLevelSelectionPending());
+    EXPECT_EQ(Stack(), (std::vector<int>{0, EMenuId::ID_CHOOSE_PROFILE}));
+    Frames(2);
+    const boost::shared_ptr<TMenuChooseProfile> profiles = Top<TMenuChooseProfile>();
+    ASSERT_TRUE(profiles);
+    Click(*profiles, "SelectSlot0Button");
+    Click(*profiles, "SelectButton");
+    Frames(2);
+    EXPECT_EQ(Stack(), (std::vector<int>{0, EMenuId::ID_SELECT_LEVEL}));
+    EXPECT_TRUE(app->mbEndlessMode);
+    EXPECT_EQ(CurrentName(), L"Ann");
+
+    // With a profile current the same press goes straight on, and back on the
+    // main menu the pending flag has acted once.
+    Menus()->ShowScreen(EMenuId::ID_MAIN);
+    Frames(2);
+    const boost::shared_ptr<TMenuMain> again = boost::dynamic_pointer_cast<TMenuMain>(Menus()->GetTopScreen());
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(app->mbEndlessMode);
+    Click(*again, "NewGameButton");
+    EXPECT_FALSE(app->mbEndlessMode);
+    EXPECT_EQ(Stack(), (std::vector<int>{0, EMenuId::ID_SELECT_LEVEL}));
+}
+
+TEST_F(MenuMainTest, ThePendingGameWaitsForAProfile) {
+    ASSERT_TRUE(env.manager->CreateProfile(L"Ann"));
+    StartApp();
+    Profiles()->SelectProfile(L"nobody");
+    const boost::shared_ptr<TMenuMain> main = ShowMain();
+    Click(*main, "NewGameButton");
+    Frames(2);
+    Menus()->ShowScreen(EMenuId::ID_BACK);  // the profile screen closes, nobody chosen
+    Frames(2);
+    EXPECT_EQ(Stack(), std::vector<int>{0});
+    EXPECT_FALSE(main->IsLevelSelectionPending());
+}
+
+TEST_F(MenuMainTest, ProfileNameWelcomeLineAndTheRightAlignedPair) {
+    struct Row {
+        std::wstring name;  // empty: no current profile
+        bool overflow;
+    } rows[] = {{L"", false}, {L"Ann", false}, {std::wstring(20, L'x'), false}, {std::wstring(21, L'y'), true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(Kelm::WideToUtf8(r.name));
+        if (!r.name.empty()) ASSERT_TRUE(env.manager->CreateProfile(r.name));
+        StartApp();
+        Profiles()->SelectProfile(r.name.empty() ? L"nobody" : r.name);
+        if (!r.name.empty()) app->GetCurrentGameProfile()->SetDifficultySelected(true);
+        const boost::shared_ptr<TMenuMain> main = ShowMain();
+        const std::wstring shown = r.name.empty() ? L" " : r.name;
+        for (const char* name : {"ProfileName", "ProfileNameShadow", "ProfileNameRight", "ProfileNameShadowRight"})
+            EXPECT_EQ(TextOf(main, name), shown) << name;
+        // The text object shows two blanks as one.
+        EXPECT_EQ(TextOf(main, "WelcomeText"), r.name.empty() ? L"Welcome, !" : L"Welcome, " + shown + L"!");
+
+        // x = 900 plus half of ten pixels a character: beyond 1000 only from 21 characters.
+        EXPECT_EQ(Shown(main, "ProfileName"), !r.overflow);
+        EXPECT_EQ(Shown(main, "ProfileNameShadow"), !r.overflow);
+        EXPECT_EQ(Shown(main, "ProfileNameRight"), r.overflow);
+        EXPECT_EQ(Shown(main, "ProfileNameShadowRight"), r.overflow);
+        app.reset();
+    }
+    EXPECT_EQ(TMenuMain::WelcomeLine(L"Hello", L"Ann"), L"Hello");
+    EXPECT_EQ(TMenuMain::WelcomeLine(L"Hi %1.", L"Ann"), L"Hi Ann.");
+    EXPECT_EQ(TMenuMain::WelcomeLine(L"%1 and %1", L"Ann"), L"Ann and %1");
+}
+
+TEST_F(MenuMainTest, HoveringRaisesTheButtonsGroup) {
+    EXPECT_EQ(TMenuMain::RaisedGroupPath("_root.Menu.Buttons.NewGame.Glow"), "_root.Menu.Buttons.NewGame");
+    EXPECT_EQ(TMenuMain::RaisedGroupPath("_root.Buttons.NewGame"), "_root.Buttons.NewGame");
+    EXPECT_EQ(TMenuMain::RaisedGroupPath("_root.ButtonsNewGame"), "");
+    StartApp();
+    Profiles()->SelectProfile(L"nobody");
+    const boost::shared_ptr<TMenuMain> main = ShowMain();
+    const boost::shared_ptr<Clip> group = main->GetLayoutScene()->GetRoot()->FindChild("Buttons");
+    main->ButtonMouseEnter(main->FindButton("NewGameButton")->mId);
+    EXPECT_EQ(group->GetChildren().back()->GetName(), "NewGame");
+    main->ButtonMouseEnter(main->FindButton("NewEndlessButton")->mId);
+    EXPECT_EQ(group->GetChildren().back()->GetName(), "NewEndless");
+    EXPECT_EQ(group->GetChildCount(), 3);
+}
+
+TEST_F(MenuMainTest, EscapeAsksToLeaveOnlyInTitleOne) {
+    WriteLayout(EMenuId::ID_EXIT_DIALOG, "<scene><root/></scene>");
+    ASSERT_TRUE(env.manager->CreateProfile(L"Ann"));
+    for (const char* title : {"Morvane Tovin", "Quister Lodes"}) {
+        SCOPED_TRACE(title);
+        StartApp(title);
+        Profiles()->SelectProfile(L"nobody");
+        const boost::shared_ptr<TMenuMain> main = ShowMain();
+        main->OnKey(27);
+        const bool second = std::string(title) == "Quister Lodes";
+        EXPECT_EQ(Stack(), second ? (std::vector<int>{0, EMenuId::ID_EXIT_DIALOG}) : std::vector<int>{0});
+        EXPECT_FALSE(app->IsQuitRequested());
+        app.reset();
+    }
+}
+
+}  // namespace

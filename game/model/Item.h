@@ -12,13 +12,9 @@
 namespace Kelm {
 class Clip;
 }
-class IGame;
+#include "game/model/ItemSource.h"
 
-// What an item may come from (a request, a luggage, the cat); items hold it weakly.
-class TItemSource {
-public:
-    virtual ~TItemSource() {}
-};
+class IGame;
 
 class TItem {
 public:

@@ -88,7 +88,7 @@ void TShowcaseHands::Start(const boost::shared_ptr<TModelShowcaseGame>& game) {
     if (const boost::shared_ptr<Kelm::Clip> layer = Kelm::Scene::GetObject(scene, "_library.HandsLayer")) {
         for (const boost::shared_ptr<Kelm::Clip>& child : layer->GetChildren()) {
             if (child->GetName() == "Shelves")
-                root->InsertChildCopyAfter(root->FindChild("Stage"), child);
+                root->InsertChildCopyAfter(root->FindChild("Skirting0"), child);
             else
                 root->AddChildCopy(child);
         }

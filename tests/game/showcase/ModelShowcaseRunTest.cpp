@@ -8,7 +8,6 @@
 #include "engine/scene/Clip.h"
 #include "engine/scene/NavigationGraph.h"
 #include "engine/demo/StandInScreen.h"
-#include "engine/demo/StandInScreenList.h"
 #include "game/model/Character.h"
 #include "game/model/ConfigRecords.h"
 #include "game/showcase/ShowcaseWalkers.h"
@@ -19,18 +18,14 @@ namespace {
 using namespace Kelm;
 using namespace Kelm::test;
 
-class ModelShowcaseRun : public showcasetest::ShowcaseRun {
+class ModelShowcaseRun : public ShowcaseRun {
 protected:
     // Opens the showcase from the title screen's button and waits for its level.
     TModelShowcaseScreen* OpenFromTitle() {
         StandInScreen* title = Top<StandInScreen>(*app);
         if (title == nullptr || title->GetButton(StandInScreen::kFirstExtraButton) == nullptr) return nullptr;
         ClickCentreOf(title->GetButton(StandInScreen::kFirstExtraButton));
-        StepUntil([&] {
-            TModelShowcaseScreen* s = Top<TModelShowcaseScreen>(*app);
-            return s != nullptr && s->GetGame() != nullptr;
-        });
-        return Top<TModelShowcaseScreen>(*app);
+        return WaitForShowcase();
     }
 
     static TShowcaseWalkers* Walkers(TModelShowcaseScreen& screen) { return FindPart<TShowcaseWalkers>(screen); }
@@ -88,11 +83,7 @@ TEST_F(ModelShowcaseRun, BrokenSceneFileSaysSoAndLeavesAnEmptyScreenThatRunsOn) 
     const fs::path broken = testfiles::FreshFolder("broken") / "Showcase.xml";
     std::ofstream(broken) << "<scene>\n<root>\n<FilledRect name=\"A\" width=\"3\"\n</root>\n";
     testing::internal::CaptureStderr();
-    app->PushScreen(TModelShowcaseScreen::Create(broken.string()), false);
-    StepUntil([&] {
-        TModelShowcaseScreen* s = Top<TModelShowcaseScreen>(*app);
-        return s != nullptr && s->GetGame() != nullptr;
-    });
+    Open(broken.string());
     for (int i = 0; i < 10; ++i) loop.Step();
     const std::string said = testing::internal::GetCapturedStderr();
     TModelShowcaseScreen* screen = Top<TModelShowcaseScreen>(*app);

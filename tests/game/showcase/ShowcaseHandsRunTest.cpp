@@ -17,10 +17,10 @@ namespace {
 using namespace Kelm;
 using namespace Kelm::test;
 
-class ShowcaseHandsRun : public showcasetest::ShowcaseRun {
+class ShowcaseHandsRun : public ShowcaseRun {
 protected:
     // The showcase opened at once, as "screen=model" does, with its porter's tray.
-    TModelShowcaseScreen* Open() {
+    TModelShowcaseScreen* OpenModel() {
         app->HandleNameValuePair("screen", "model");
         app->ShowFirstScreen();
         StepUntil([&] {
@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(ShowcaseHandsRun, TutorialShelfTrayPatienceAndServes) {
-    TModelShowcaseScreen* screen = Open();
+    TModelShowcaseScreen* screen = OpenModel();
     ASSERT_NE(screen, nullptr) << startupErrors;
     ASSERT_NE(hands, nullptr);
     const boost::shared_ptr<TTutorial> tutorial = hands->GetTutorial();
@@ -108,7 +108,7 @@ TEST_F(ShowcaseHandsRun, TutorialShelfTrayPatienceAndServes) {
 }
 
 TEST_F(ShowcaseHandsRun, SkipEndsTheTutorialAndALayoutWithoutEffectContainersServesQuietly) {
-    TModelShowcaseScreen* screen = Open();
+    TModelShowcaseScreen* screen = OpenModel();
     ASSERT_NE(screen, nullptr) << startupErrors;
     ASSERT_NE(hands, nullptr);
     ASSERT_TRUE(hands->GetTutorial());

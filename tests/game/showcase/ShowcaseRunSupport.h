@@ -1,15 +1,17 @@
 #pragma once
-// The model showcase run in-process on the demo data (the stand-in run of
-// tests/engine/demo) with the showcase and its parts registered, and a part
-// found by its class.
+// The stand-in run (tests/engine/demo/StandInRunSupport.h) with the model
+// showcase and its parts added, as kelmdemo's main adds them.
+#include <string>
+
 #include "engine/demo/StandInScreenList.h"
 #include "game/showcase/ModelShowcase.h"
 #include "game/showcase/ShowcaseParts.h"
 #include "tests/engine/demo/StandInRunSupport.h"
 
-namespace showcasetest {
+namespace Kelm {
+namespace test {
 
-class ShowcaseRun : public Kelm::test::StandInRun {
+class ShowcaseRun : public StandInRun {
 protected:
     void SetUp() override {
         ClearStandInScreens();
@@ -23,15 +25,25 @@ protected:
         ClearStandInScreens();
         ClearShowcaseParts();
     }
-
-    // The screen's part of that class; null when it has none.
+    // Pushes a showcase on that scene file and waits for its level logic.
+    TModelShowcaseScreen* Open(const std::string& path) {
+        app->PushScreen(TModelShowcaseScreen::Create(path), false);
+        return WaitForShowcase();
+    }
+    TModelShowcaseScreen* WaitForShowcase() {
+        StepUntil([&] {
+            TModelShowcaseScreen* s = Top<TModelShowcaseScreen>(*app);
+            return s != nullptr && s->GetGame() != nullptr;
+        });
+        return Top<TModelShowcaseScreen>(*app);
+    }
     template <class Part>
     static Part* FindPart(TModelShowcaseScreen& screen) {
-        if (!screen.GetGame()) return nullptr;
         for (const boost::shared_ptr<TShowcasePart>& part : screen.GetGame()->GetParts())
             if (Part* found = dynamic_cast<Part*>(part.get())) return found;
         return nullptr;
     }
 };
 
-}  // namespace showcasetest
+}  // namespace test
+}  // namespace Kelm

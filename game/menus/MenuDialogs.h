@@ -9,8 +9,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "game/framework/MenuBase.h"
-
-class TTutorial;
+#include "game/model/Tutorial.h"
 
 class TMenuConfirmDialog : public TMenuBase {
 public:
@@ -44,16 +43,16 @@ public:
 // Asked by a starting tutorial: yes plays it (and the yes function starts it),
 // no skips it; either answer is stored in the game profile, for the tutorial's
 // id or, without one, for all tutorials. Escape closes and stores nothing.
-class TMenuSkipTutorialDialog : public TMenuBase {
+class TMenuSkipTutorialDialog : public TMenuBase, public ITutorialQuestion {
 public:
     static boost::shared_ptr<TMenuBase> Create(const boost::shared_ptr<IMenuOwner>& owner, const std::string& layout);
     ~TMenuSkipTutorialDialog() override;
     void OnButtonClick(const TButtonPtr& button) override;
     void OnKey(int key) override;
 
-    void SetTutorial(const boost::shared_ptr<TTutorial>& tutorial);
-    void SetTutorial(const std::string& id, const boost::shared_ptr<TTutorial>& tutorial);
-    void SetYesCallback(boost::function<void()> callback) { mYesCallback = callback; }
+    void SetTutorial(const boost::shared_ptr<TTutorial>& tutorial) override;
+    void SetTutorial(const std::string& id, const boost::shared_ptr<TTutorial>& tutorial) override;
+    void SetYesCallback(boost::function<void()> callback) override { mYesCallback = callback; }
 
 private:
     // Stores skip and asked for the tutorial's id, or for all tutorials.

@@ -94,6 +94,8 @@ public:
     virtual bool IsAllTutorialsSkipped();
     virtual void SetAllTutorialsState(bool skip, bool asked);
     virtual bool IsAllTutorialsAsked();
+    // The name the menus use.
+    bool WereAllTutorialsAsked() { return IsAllTutorialsAsked(); }
     virtual bool IsDifficultySelected();
     virtual void SetDifficultySelected(bool selected);
 

@@ -1,24 +1,86 @@
 #include "game/model/Tutorial.h"
 
-#include "engine/core/StringUtils.h"
+#include <charconv>
+
+#include <boost/bind/bind.hpp>
+
 #include "engine/scene/Clip.h"
+#include "engine/scene/Command.h"
 #include "engine/scene/Scene.h"
-#include "engine/widgets/WidgetManager.h"
+#include "engine/widgets/WidgetContainer.h"
+#include "game/framework/Button.h"
 #include "game/framework/MenuBase.h"
+#include "game/framework/MenuIds.h"
+#include "game/framework/MenuManager.h"
+#include "game/framework/MenuOwner.h"
 #include "game/model/Application.h"
 #include "game/model/GameBase.h"
 #include "game/model/GameProfile.h"
 #include "game/model/GameplayLog.h"
 #include "game/model/IGame.h"
+#include "game/model/ProfileManager.h"
+
+using Kelm::Clip;
+
+namespace {
+
+bool SharesGroup(const boost::shared_ptr<Clip>& clip, int mask) { return (clip->GetGroup() & mask) != 0; }
+
+// The name of the first child of the clip's child of that name; empty when either is missing.
+std::string FirstChildName(const boost::shared_ptr<Clip>& clip, const std::string& child) {
+    const boost::shared_ptr<Clip> holder = clip->FindChild(child);
+    const boost::shared_ptr<Clip> first = holder ? holder->GetChild(0) : boost::shared_ptr<Clip>();
+    return first ? first->GetName() : std::string();
+}
+
+// The whole text as a decimal number, as the layout writes the seconds ("3", "2.5").
+bool ReadSeconds(const std::string& text, float& seconds) {
+    const char* end = text.data() + text.size();
+    float value = 0.0f;
+    const std::from_chars_result r = std::from_chars(text.data(), end, value);
+    if (text.empty() || r.ec != std::errc() || r.ptr != end) return false;
+    seconds = value;
+    return true;
+}
+
+void ShowButton(const boost::shared_ptr<TButton>& button, bool visible) {
+    if (button) button->SetVisible(visible);
+}
+
+void BringButtonToFront(const boost::shared_ptr<TButton>& button) {
+    if (!button || !button->mWidget) return;
+    if (Kelm::WidgetContainer* parent = button->mWidget->GetParent()) parent->BringToFront(button->mWidget.get());
+}
+
+// A press of one of the tutorial's buttons; the screen owns the buttons, so
+// they hold the tutorial weakly.
+void PressNext(const boost::weak_ptr<TTutorial>& tutorial) {
+    if (const boost::shared_ptr<TTutorial> t = tutorial.lock()) t->OnNextButton();
+}
+
+void PressSkip(const boost::weak_ptr<TTutorial>& tutorial) {
+    if (const boost::shared_ptr<TTutorial> t = tutorial.lock()) t->Skip();
+}
+
+boost::shared_ptr<TGameProfile> CurrentGameProfile(const boost::shared_ptr<TMenuBase>& screen) {
+    const boost::shared_ptr<TApplication> application = screen ? screen->GetOwnerApplication() : nullptr;
+    const boost::shared_ptr<TProfileManager> profiles = application ? application->GetProfileManager() : nullptr;
+    const boost::shared_ptr<TProfile> profile = profiles ? profiles->GetCurrentProfile() : nullptr;
+    return profile ? profile->GetGameProfile() : boost::shared_ptr<TGameProfile>();
+}
+
+}  // namespace
 
 boost::shared_ptr<TTutorial> TTutorial::Create(const std::string& id, const boost::shared_ptr<IGame>& game,
                                                const boost::shared_ptr<TMenuBase>& screen, const TClipPtr& clip) {
-    boost::shared_ptr<TTutorial> tutorial(new TTutorial);
-    if (!tutorial->Load(tutorial, game, id, screen, clip)) tutorial.reset();
+    const boost::shared_ptr<TTutorial> tutorial(new TTutorial);
+    if (!tutorial->Load(tutorial, game, id, screen, clip)) return boost::shared_ptr<TTutorial>();
     return tutorial;
 }
 
-TTutorial::~TTutorial() = default;
+// The buttons' presses hold the tutorial weakly and stay with the screen: a
+// tutorial made again for the same screen takes them over.
+TTutorial::~TTutorial() {}
 
 bool TTutorial::Load(const boost::shared_ptr<TTutorial>& self, const boost::shared_ptr<IGame>& game,
                      const std::string& id, const boost::shared_ptr<TMenuBase>& screen, const TClipPtr& clip) {
@@ -28,100 +90,131 @@ bool TTutorial::Load(const boost::shared_ptr<TTutorial>& self, const boost::shar
     boost::shared_ptr<TMenuBase> owner = screen;
     if (!owner && game) owner = game->GetOwner();
     mScreen = owner;
-    const boost::shared_ptr<Kelm::Scene> scene = owner ? owner->GetLayoutScene() : boost::shared_ptr<Kelm::Scene>();
+    const boost::shared_ptr<Kelm::Scene> layout = owner ? owner->GetLayoutScene() : nullptr;
     mClip = clip;
-    if (!mClip && scene && scene->GetRoot()) mClip = scene->GetRoot()->FindChild("Tutorial");
-    if (!mClip || !owner) return false;
-    const int mask = scene ? scene->GetActiveGroups() : -1;
-    if ((mClip->GetGroup() & mask) == 0) return false;  // another level's tutorial
-    mNextButton = owner->FindButton("TutorialNextButton");
-    mSkipButton = owner->FindButton("TutorialSkipButton");
-    if (!mNextButton || !mSkipButton) return false;
-    // The screen owns the buttons: their presses hold the tutorial weakly.
-    const boost::weak_ptr<TTutorial> weak(self);
-    if (mNextButton->mWidget)
-        mNextButton->mWidget->SetClickCallback([weak](Kelm::Widget*) {
-            if (const boost::shared_ptr<TTutorial> tutorial = weak.lock()) tutorial->OnNextButton();
-        });
-    if (mSkipButton->mWidget)
-        mSkipButton->mWidget->SetClickCallback([weak](Kelm::Widget*) {
-            if (const boost::shared_ptr<TTutorial> tutorial = weak.lock()) tutorial->Skip();
-        });
-    mNextButton->SetVisible(false);
-    mSkipButton->SetVisible(false);
+    if (!mClip && layout && layout->GetRoot()) mClip = layout->GetRoot()->FindChild("Tutorial");
+    if (!mClip) return false;
+    const boost::shared_ptr<Kelm::Scene> scene = layout ? layout : mClip->GetScene();
+    const int mask = scene ? scene->GetWalkMask() : -1;
+    if (!SharesGroup(mClip, mask)) return false;
 
-    mSteps.clear();
+    mNextButton = owner ? owner->FindButton("TutorialNextButton") : nullptr;
+    mSkipButton = owner ? owner->FindButton("TutorialSkipButton") : nullptr;
+    if (!mNextButton || !mSkipButton) return false;
+    const boost::weak_ptr<TTutorial> weakSelf(self);
+    if (mNextButton->mWidget) mNextButton->mWidget->SetClickCallback(boost::bind(&PressNext, weakSelf));
+    if (mSkipButton->mWidget) mSkipButton->mWidget->SetClickCallback(boost::bind(&PressSkip, weakSelf));
+    ShowButton(mNextButton, false);
+    ShowButton(mSkipButton, false);
+
     for (const TClipPtr& child : mClip->GetChildren()) {
-        if ((child->GetGroup() & mask) == 0) continue;
-        TStepPtr step(new TStep);
+        if (!child || !SharesGroup(child, mask)) continue;
+        const TStepPtr step(new TStep);
         step->name = child->GetName();
         step->clip = child;
         step->nextAnchor = child->FindChild("Next");
-        const TClipPtr autoNext = child->FindChild("AutoNext");
-        if (autoNext && !autoNext->GetChildren().empty())
-            Kelm::StringToFloat(autoNext->GetChildren().front()->GetName(), step->autoNext, -1.0f);
-        const TClipPtr action = child->FindChild("Action");
-        if (action && !action->GetChildren().empty()) step->action = action->GetChildren().front()->GetName();
-        if (step->action.empty() && step->autoNext < 0 && !step->nextAnchor) continue;
+        // A name that is not a number gives no auto-advance rather than a failed set-up.
+        if (!ReadSeconds(FirstChildName(child, "AutoNext"), step->autoNext)) step->autoNext = -1.0f;
+        step->action = FirstChildName(child, "Action");
+        if (step->action.empty() && step->autoNext < 0.0f && !step->nextAnchor) continue;
         child->SetVisible(false);
         mSteps.push_back(step);
     }
+    if (mSteps.empty()) return false;
     mStepIndex = -1;
-    mStepCount = static_cast<int>(mSteps.size());
-    return !mSteps.empty();
-}
-
-TTutorial::TStepPtr TTutorial::CurrentStep() const {
-    return IsStepCurrent() && static_cast<size_t>(mStepIndex) < mSteps.size() ? mSteps[mStepIndex] : TStepPtr();
-}
-
-void TTutorial::ShowButton(const boost::shared_ptr<TButton>& button, bool show) {
-    if (button) button->SetVisible(show);
+    return true;
 }
 
 void TTutorial::NextStep(const TCompletion& completion) {
     if (mStepIndex >= 0) {
         ++mStepIndex;
     } else {
-        const boost::shared_ptr<TMenuBase> screen = mScreen.lock();
-        const boost::shared_ptr<TApplication> app = screen ? screen->GetOwnerApplication() : nullptr;
-        const boost::shared_ptr<TGameProfile> profile = app ? app->GetCurrentGameProfile() : nullptr;
-        if (profile &&
-            (profile->IsAllTutorialsSkipped() || (!mId.empty() && profile->IsTutorialSkipped(mId)))) {
-            Skip();
-            return;
-        }
+        if (AskFirst(completion)) return;
+        if (mStepIndex >= 0) return;  // skipped
         mStepIndex = 0;
     }
     ShowStep(completion);
 }
 
+bool TTutorial::AskFirst(const TCompletion& completion) {
+    const boost::shared_ptr<TMenuBase> screen = mScreen.lock();
+    const boost::shared_ptr<TGameProfile> profile = CurrentGameProfile(screen);
+    if (!profile) return false;
+    const bool asked = mId.empty() ? profile->IsAllTutorialsAsked() : profile->IsTutorialAsked(mId);
+    const bool skipAll = profile->IsAllTutorialsSkipped();
+    if (asked || skipAll) {
+        if (skipAll || (!mId.empty() && profile->IsTutorialSkipped(mId))) Skip();
+        return false;
+    }
+
+    const boost::shared_ptr<IMenuOwner> owner = screen->GetApplication();
+    const boost::shared_ptr<TMenuManager> manager = owner ? owner->GetMenuManager() : nullptr;
+    if (!manager) return false;
+    const boost::shared_ptr<TTutorial> self = mSelf.lock();
+    bool handed = false;
+    boost::shared_ptr<TMenuBase> opened;
+    manager->OpenScreenOnTop(EMenuId::ID_SKIP_TUTORIAL_DIALOG, std::string(),
+                             [&](const boost::shared_ptr<TMenuBase>& dialog) {
+                                 opened = dialog;
+                                 ITutorialQuestion* question = dynamic_cast<ITutorialQuestion*>(dialog.get());
+                                 if (!question || !self) return;
+                                 if (mId.empty())
+                                     question->SetTutorial(self);
+                                 else
+                                     question->SetTutorial(mId, self);
+                                 question->SetYesCallback(boost::bind(&TTutorial::NextStep, self, completion));
+                                 handed = true;
+                             });
+    if (handed) return true;
+    // A screen that cannot answer would leave the tutorial waiting for good.
+    if (opened) manager->CloseScreen(opened);
+    return false;
+}
+
 void TTutorial::ShowStep(const TCompletion& completion) {
     mCompletion.clear();
-    const TStepPtr step = CurrentStep();
-    if (step) step->clip->SetVisible(true);
-    const TClipPtr nextClip = mNextButton ? mNextButton->GetClip() : TClipPtr();
-    if (step && step->nextAnchor && nextClip) {
-        ShowButton(mNextButton, true);
-        const Kelm::KelmVector2 at = step->nextAnchor->GetAbsolutePosition();
-        nextClip->SetAbsolutePosition(at.x, at.y);
-        if (mNextButton->mWidget && mNextButton->mWidget->GetWidgetManager())
-            mNextButton->mWidget->GetWidgetManager()->BringToFront(mNextButton->mWidget.get());
+    const bool shown = IsStepCurrent();
+    if (shown) {
+        const TStepPtr& step = mSteps[static_cast<size_t>(mStepIndex)];
+        step->clip->SetVisible(true);
+        const TClipPtr buttonClip = mNextButton->GetClip();
+        if (step->nextAnchor && buttonClip) {
+            ShowButton(mNextButton, true);
+            const Kelm::KelmVector2 at = step->nextAnchor->GetAbsolutePosition();
+            buttonClip->SetAbsolutePosition(at.x, at.y);
+            BringButtonToFront(mNextButton);
+        } else {
+            ShowButton(mNextButton, false);
+        }
+        if (step->autoNext > 0.0f) StartAutoNext(step->autoNext, completion);
     } else {
         ShowButton(mNextButton, false);
     }
-    if (mSkipButton && mSkipButton->mWidget && mSkipButton->mWidget->GetWidgetManager())
-        mSkipButton->mWidget->GetWidgetManager()->BringToFront(mSkipButton->mWidget.get());
-    ShowButton(mSkipButton, static_cast<bool>(step));
+    BringButtonToFront(mSkipButton);
+    ShowButton(mSkipButton, shown);
     mCompletion = completion;
+}
+
+void TTutorial::StartAutoNext(float seconds, const TCompletion& completion) {
+    const boost::shared_ptr<IGame> game = mGame.lock();
+    const boost::shared_ptr<Kelm::TCommandManager> commands = game ? game->GetCommandList() : nullptr;
+    if (!commands) return;
+    commands->AddCommand(boost::bind(&TTutorial::AutoNextFired, mSelf, mStepIndex, completion), 0.0f, seconds);
+}
+
+void TTutorial::AutoNextFired(const boost::weak_ptr<TTutorial>& tutorial, int stepIndex,
+                              const TCompletion& completion) {
+    // The step may have been left another way meanwhile: then it is not this timer's to end.
+    const boost::shared_ptr<TTutorial> t = tutorial.lock();
+    if (t && t->mStepIndex == stepIndex) t->HideAndNextStep(completion);
 }
 
 void TTutorial::HideSteps() {
     for (const TStepPtr& step : mSteps) step->clip->SetVisible(false);
     ShowButton(mNextButton, false);
     ShowButton(mSkipButton, false);
-    TCompletion completion;
-    completion.swap(mCompletion);
+    const TCompletion completion = mCompletion;
+    mCompletion.clear();
     if (completion) completion();
 }
 
@@ -136,7 +229,7 @@ void TTutorial::OnNextButton() {
 
 void TTutorial::Skip() {
     if (IsStepCurrent() && !IsCurrentStepHidden()) HideSteps();
-    mStepIndex = mStepCount;
+    mStepIndex = GetStepCount();
     GameplayLog("\tTUTORIAL SKIPPED!");
 }
 
@@ -145,11 +238,10 @@ bool TTutorial::IsActive() const { return IsStepCurrent(); }
 bool TTutorial::IsFinished() const { return mStepIndex >= GetStepCount(); }
 
 bool TTutorial::IsCurrentStepHidden() const {
-    const TStepPtr step = CurrentStep();
-    return step && !step->clip->IsVisible();
+    return IsStepCurrent() && !mSteps[static_cast<size_t>(mStepIndex)]->clip->IsVisible();
 }
 
 std::string TTutorial::GetCurrentAction() const {
-    const TStepPtr step = CurrentStep();
-    return step && step->clip->IsVisible() ? step->action : std::string();
+    if (!IsStepCurrent() || IsCurrentStepHidden()) return std::string();
+    return mSteps[static_cast<size_t>(mStepIndex)]->action;
 }

@@ -1,11 +1,10 @@
 #pragma once
-// A screen's tutorial: the step panels under a layout's "Tutorial" clip, shown
-// one at a time with the screen's "TutorialNextButton" placed at a step's
-// "Next" anchor; a step moves on by the next button, after its "AutoNext"
-// seconds, or when the game sees its "Action"; "TutorialSkipButton" ends it.
-// Before the first step the player's profile decides whether it runs or is
-// skipped. A least form until the full tutorial replaces this file; the
-// skip-tutorial dialog's tests stand a tutorial on a step without panels.
+// A level's tutorial: the step panels under a layout's "Tutorial" clip, shown one
+// at a time with the screen's "TutorialNextButton" placed at a step's "Next"
+// anchor, moving on by the next button, by itself after a step's "AutoNext"
+// seconds, or when the game sees the step's "Action"; "TutorialSkipButton" ends
+// it. Before the first step the player's profile decides whether it runs, is
+// skipped, or whether the skip-tutorial dialog asks first.
 #include <string>
 #include <vector>
 
@@ -19,6 +18,18 @@ class Clip;
 class IGame;
 class TButton;
 class TMenuBase;
+class TTutorial;
+
+// What the skip-tutorial dialog (a screen of a higher layer) takes from the
+// tutorial that opens it: the tutorial, held weakly, and the call its yes
+// answer makes.
+class ITutorialQuestion {
+public:
+    virtual ~ITutorialQuestion() {}
+    virtual void SetTutorial(const boost::shared_ptr<TTutorial>& tutorial) = 0;
+    virtual void SetTutorial(const std::string& id, const boost::shared_ptr<TTutorial>& tutorial) = 0;
+    virtual void SetYesCallback(boost::function<void()> callback) = 0;
+};
 
 class TTutorial {
 public:
@@ -33,7 +44,7 @@ public:
         TClipPtr clip;
         // Where the next button stands; empty: the step has no next button.
         TClipPtr nextAnchor;
-        // Seconds; -1 for none.
+        // Seconds; -1 for none, 0 never moves on by itself.
         float autoNext = -1.0f;
     };
     typedef boost::shared_ptr<TStep> TStepPtr;
@@ -48,8 +59,8 @@ public:
     virtual bool Load(const boost::shared_ptr<TTutorial>& self, const boost::shared_ptr<IGame>& game,
                       const std::string& id, const boost::shared_ptr<TMenuBase>& screen, const TClipPtr& clip);
 
-    // Starts the tutorial (skipped when the profile says so) or moves on to the
-    // next step; the function runs when that step is hidden.
+    // Starts the tutorial (asking first when the profile wants it) or moves on
+    // to the next step; the function runs when that step is hidden.
     void NextStep(const TCompletion& completion);
     // Hides every panel and both buttons, then runs the stored function once.
     void HideSteps();
@@ -65,27 +76,28 @@ public:
     std::string GetCurrentAction() const;
 
     int GetStepIndex() const { return mStepIndex; }
-    int GetStepCount() const { return mStepCount; }
+    int GetStepCount() const { return static_cast<int>(mSteps.size()); }
+    const std::vector<TStepPtr>& GetSteps() const { return mSteps; }
+    const std::string& GetId() const { return mId; }
+    const TClipPtr& GetClip() const { return mClip; }
 
 protected:
-    TTutorial() = default;
-
-    std::string mId;
-    int mStepIndex = -1;
-    int mStepCount = 0;  // the steps' number
-
-private:
+    // The step's panel, the next button at its anchor, its auto-next timer.
     void ShowStep(const TCompletion& completion);
-    bool IsStepCurrent() const { return mStepIndex >= 0 && mStepIndex < mStepCount; }
-    // The current step's panel data; empty for a step without it.
-    TStepPtr CurrentStep() const;
-    void ShowButton(const boost::shared_ptr<TButton>& button, bool show);
+    void StartAutoNext(float seconds, const TCompletion& completion);
+    static void AutoNextFired(const boost::weak_ptr<TTutorial>& tutorial, int stepIndex,
+                              const TCompletion& completion);
+    // True when the question was opened (the dialog answers later).
+    bool AskFirst(const TCompletion& completion);
+    bool IsStepCurrent() const { return mStepIndex >= 0 && mStepIndex < GetStepCount(); }
 
     boost::weak_ptr<TTutorial> mSelf;
     boost::weak_ptr<IGame> mGame;
     boost::weak_ptr<TMenuBase> mScreen;
     TClipPtr mClip;
+    std::string mId;
     std::vector<TStepPtr> mSteps;
+    int mStepIndex = -1;
     boost::shared_ptr<TButton> mSkipButton;
     boost::shared_ptr<TButton> mNextButton;
     TCompletion mCompletion;

@@ -17,7 +17,11 @@ public:
     StepTutorial(const std::string& id, int index) {
         mId = id;
         mStepIndex = index;
-        mStepCount = 3;
+        for (int i = 0; i < 3; ++i) {
+            const TStepPtr step(new TStep);
+            step->clip = Kelm::Clip::Create("Step");
+            mSteps.push_back(step);
+        }
     }
     int Index() const { return mStepIndex; }
 };

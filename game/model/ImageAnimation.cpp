@@ -48,7 +48,10 @@ void BaseStep(const boost::weak_ptr<Kelm::Clip>& weakGroup);
 // A variant other than the first plays once, then hands back to the base.
 void VariantStep(const boost::weak_ptr<Kelm::Clip>& weakGroup) {
     const TObjectPtr group = weakGroup.lock();
-    if (!group) return;
+    // A child without a picture joined the group after the cycle began (a
+    // figure's patience row, say): it is no group of variants any more, and
+    // the cycle ends where it stands.
+    if (!group || !IsVariantGroup(group)) return;
     const int count = group->GetChildCount();
     if (count < 2) return;
     const int chosen = Kelm::GameRand() % (count - 1) + 1;
@@ -66,7 +69,7 @@ void VariantStep(const boost::weak_ptr<Kelm::Clip>& weakGroup) {
 // The base animation shows; at each of its ends a variant follows now and then.
 void BaseStep(const boost::weak_ptr<Kelm::Clip>& weakGroup) {
     const TObjectPtr group = weakGroup.lock();
-    if (!group) return;
+    if (!group || !IsVariantGroup(group)) return;  // as in VariantStep
     const int count = group->GetChildCount();
     for (int i = 0; i < count; ++i) {
         const TObjectPtr child = group->GetChildAt(i);

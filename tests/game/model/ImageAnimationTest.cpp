@@ -143,6 +143,24 @@ TEST(ImageAnimation, VariantsFollowTheBaseAtScriptedDraws) {
     Kelm::SetGameRandScript({});
 }
 
+TEST(ImageAnimation, AChildWithoutAPictureEndsTheCycleOfItsGroup) {
+    Fixture f;
+    const TObjectPtr figure = f.AddNode(f.root, "Figure");
+    const TObjectPtr idle = f.Add(figure, "AnimIdle", 4, 1);
+    const TObjectPtr walk = f.Add(figure, "AnimWalk", 4, 1);
+    Kelm::SetGameRandScript({1, 1});
+    StartVariantCycling(f.root);
+    ASSERT_TRUE(Image(idle).onAnimationEnd);
+    f.AddNode(figure, "Health");  // no picture: read as a variant it had none to call
+
+    Kelm::SetGameRandScript({0, 0, 0});
+    EndOf(idle);
+    EndOf(walk);
+    EXPECT_TRUE(idle->IsVisible());
+    EXPECT_FALSE(walk->IsVisible());
+    Kelm::SetGameRandScript({});
+}
+
 TEST(ImageAnimation, PivotAnimationsAreFoundThroughTheParentsName) {
     const TObjectPtr holder = Clip::Create("Holder");
     holder->SetContent(boost::shared_ptr<Kelm::TClipContent>(new Kelm::TTimeAnimation));

@@ -203,8 +203,7 @@ void THotelImpl::SetupLevel() {
     for (const auto& entry : scene->GetVariables()) {
         const std::string& name = entry.first;
         if (name.compare(0, 13, "ElevatorShaft") == 0 && name.size() >= 13) {
-            const boost::shared_ptr<THotelElevator> elevator(new THotelElevator);
-            if (elevator->Init(elevator, self, name)) mElevators.push_back(elevator);
+            mElevators.push_back(THotelElevator::Create(name, self));
         }
     }
     for (const auto& entry : scene->GetVariables()) {
@@ -218,9 +217,8 @@ void THotelImpl::SetupLevel() {
             continue;
         }
         const int number = (digits[0] - '0') * 10 + (digits[1] - '0');
-        const boost::shared_ptr<THotelRoom> room(new THotelRoom(number));
-        room->Load(room, self, root->FindChild("Room" + digits), mConfig->FindRoomConfig("HotelRoom" + digits));
-        mRooms[number] = room;
+        mRooms[number] =
+            THotelRoom::Create(self, root->FindChild("Room" + digits), mConfig->FindRoomConfig("HotelRoom" + digits));
     }
     for (int i = 0;; ++i) {
         const boost::shared_ptr<TReception> reception = TReception::Create(i, self);

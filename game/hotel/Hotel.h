@@ -12,10 +12,10 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
+#include "game/hotel/HotelDoor.h"
+#include "game/hotel/HotelRoom.h"
 #include "game/model/Character.h"
-#include "game/model/Elevator.h"
 #include "game/model/IGame.h"
-#include "game/model/Room.h"
 
 namespace Kelm {
 class Clip;
@@ -45,17 +45,6 @@ public:
 private:
     int mUnbankedPoints = 0;
 };
-
-class THotelRoom : public TRoomBase {
-public:
-    THotelRoom(int number) : mNumber(number) {}
-    int GetNumber() const { return mNumber; }
-
-private:
-    int mNumber;
-};
-
-class THotelElevator : public TElevator {};
 
 class THotel : public IGame {
 public:

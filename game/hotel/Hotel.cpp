@@ -458,6 +458,58 @@ boost::shared_ptr<TRequest> THotelImpl::FindActiveRequest(const std::string& nam
     return boost::shared_ptr<TRequest>();
 }
 
+void THotelImpl::MoveClip(const TClipPtr& clip, const Kelm::KelmVector2& from, const Kelm::KelmVector2& to,
+                          float duration) {
+    if (!clip || !mCommands) return;
+    clip->SetAbsolutePosition(from.x, from.y);
+    const Kelm::KelmVector2 at = clip->GetAbsolutePosition();
+    const Kelm::KelmVector2 delta(to.x - at.x, to.y - at.y);
+    if (duration <= 0.0f) {
+        clip->Translate(delta.x, delta.y);
+        return;
+    }
+    mCommands->AddCommandDt(
+        [clip, delta, duration](float t) { clip->Translate(delta.x * t / duration, delta.y * t / duration); },
+        duration, 0.0f);
+}
+
+void THotelImpl::ShowMovableEffect(const std::string& name, float delay, float duration,
+                                   const Kelm::KelmVector2& from, const Kelm::KelmVector2& to) {
+    static int counter = 0;
+    const boost::shared_ptr<Kelm::Scene> scene = GetScene();
+    const TClipPtr source = scene ? scene->GetObject("_library." + name) : TClipPtr();
+    const TClipPtr container = scene && scene->GetRoot() ? scene->GetRoot()->FindChild("MovableEffects") : TClipPtr();
+    if (!source || !container || !mCommands) return;
+    const TClipPtr copy = container->AddChildCopy(source);
+    if (!copy) return;
+    copy->SetName("MovableEffect" + std::to_string(++counter));
+    copy->SetVisible(false);
+    const boost::weak_ptr<TGameBase> screen = mScreen;
+    mCommands->AddCommand([copy]() { copy->SetVisible(true); }, 0.0f, delay);
+    mCommands->AddCommand(
+        [copy, screen]() {
+            if (const boost::shared_ptr<TGameBase> s = screen.lock()) s->RestartParticle(copy->GetFullName());
+        },
+        0.0f, delay);
+    mCommands->AddCommand([this, copy, from, to, duration]() { MoveClip(copy, from, to, duration); }, 0.0f, delay);
+    mCommands->AddCommand([copy]() { copy->SetVisible(false); }, 0.0f, delay + duration);
+    // The spent copy leaves the container, so endless play does not pile them up.
+    mCommands->AddCommand(
+        [copy]() {
+            copy->RemoveAllChildren();
+            if (const TClipPtr parent = copy->GetParent()) parent->RemoveChild(copy);
+        },
+        0.0f, delay + (delay + duration));
+}
+
+void THotelImpl::ShowCollectStars(const boost::shared_ptr<THotelRoom>& room) {
+    if (!room) return;
+    const std::vector<TClipPtr> stars = room->GetVisibleStars();
+    for (size_t i = 0; i < stars.size(); ++i)
+        ShowMovableEffect("CollectStarEffect", 0.25f * static_cast<float>(i), 1.0f, stars[i]->GetAbsolutePosition(),
+                          Kelm::KelmVector2(730.0f, 718.0f));
+}
+
 void THotelImpl::OnScreenButton(const boost::shared_ptr<TButton>& button) {
     if (!button) return;
     if (button->mName == "RetryButton") Retry();

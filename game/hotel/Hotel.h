@@ -12,6 +12,7 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
+#include "engine/core/Geometry.h"
 #include "game/hotel/HotelDoor.h"
 #include "game/hotel/HotelRoom.h"
 #include "game/model/Character.h"
@@ -100,6 +101,14 @@ public:
     void AddCombo(int kind);
     boost::shared_ptr<TRequest> FindActiveRequest(const std::string& name) const;
     void OnScreenButton(const boost::shared_ptr<TButton>& button);
+    // Puts the clip at from, then moves it in a straight line to arrive at to
+    // after the duration.
+    void MoveClip(const TClipPtr& clip, const Kelm::KelmVector2& from, const Kelm::KelmVector2& to, float duration);
+    // A copy of "_library." + name flies from from to to in "MovableEffects",
+    // shown after the delay and hidden on arrival; the copy is dropped later.
+    void ShowMovableEffect(const std::string& name, float delay, float duration, const Kelm::KelmVector2& from,
+                           const Kelm::KelmVector2& to);
+    void ShowCollectStars(const boost::shared_ptr<THotelRoom>& room);
 
     // ---- Filled by later work ----
     void SpawnCustomers() {}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Geometry.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
 #include "game/hotel/HotelGame.h"
@@ -217,6 +218,48 @@ TEST(HotelStates, AnActiveRequestHoldsItsQueueAndOverRequestsLeave) {
     EXPECT_EQ(level.hotel->GetRequestQueues().at("Desk").size(), 2u);
     EXPECT_EQ(level.hotel->FindActiveRequest("Desk"), active);
     EXPECT_FALSE(level.hotel->FindActiveRequest("Nowhere"));
+}
+
+TEST(HotelEffects, FlyingCopiesArriveHideAndLeaveTheContainer) {
+    Level level(std::string(kCharacters) + "<clip name='MovableEffects'/>", kLateGuestLevel);
+    ASSERT_TRUE(level.hotel);
+    const boost::shared_ptr<Kelm::Clip> star =
+        level.scene->GetLibrary()->AddChild(boost::shared_ptr<Kelm::TClipContent>(), "CollectStarEffect");
+    star->AddChild(boost::shared_ptr<Kelm::TClipContent>(), "Sparkle");
+    const boost::shared_ptr<Kelm::Clip> container = level.scene->GetObject("_root.MovableEffects");
+    // Twelve stars, as the collect-stars step staggers them.
+    for (int i = 0; i < 12; ++i)
+        level.hotel->ShowMovableEffect("CollectStarEffect", 0.25f * i, 1.0f, Kelm::KelmVector2(100.0f, 100.0f * i),
+                                       Kelm::KelmVector2(730.0f, 718.0f));
+    ASSERT_EQ(container->GetChildCount(), 12);
+    const boost::shared_ptr<Kelm::Clip> last = container->GetChild(11);
+    EXPECT_FALSE(last->IsVisible());
+    // The last copy starts at 2.75 s and arrives at 3.75 s.
+    float t = 0.0f;
+    while (t < 3.0f - 1e-4f) {
+        level.hotel->Update(0.05f);
+        t += 0.05f;
+    }
+    EXPECT_TRUE(last->IsVisible());
+    while (t < 3.7f - 1e-4f) {
+        level.hotel->Update(0.05f);
+        t += 0.05f;
+    }
+    // On its way: a move made by a command starts with the next pass.
+    EXPECT_GT(last->GetAbsolutePosition().x, 100.0f);
+    EXPECT_LT(last->GetAbsolutePosition().x, 730.0f);
+    level.hotel->Update(0.1f);
+    EXPECT_FALSE(last->IsVisible());
+    level.hotel->Update(0.1f);
+    EXPECT_NEAR(last->GetAbsolutePosition().x, 730.0f, 0.01f);
+    EXPECT_NEAR(last->GetAbsolutePosition().y, 718.0f, 0.01f);
+    // The first copy (delay 0) is spent at 1.0 s, the last at 2 x 2.75 + 1.0 s.
+    EXPECT_LT(container->GetChildCount(), 12);
+    for (int i = 0; i < 60; ++i) level.hotel->Update(0.05f);
+    EXPECT_EQ(container->GetChildCount(), 0);
+    // A missing template or container: nothing happens.
+    level.hotel->ShowMovableEffect("Nothing", 0.0f, 1.0f, Kelm::KelmVector2(), Kelm::KelmVector2());
+    EXPECT_EQ(container->GetChildCount(), 0);
 }
 
 TEST(HotelGameScreen, WalkMaskOfStagesAndEndlessPlay) {

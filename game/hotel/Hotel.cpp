@@ -382,11 +382,11 @@ void THotelImpl::UpdatePlaying(float dt) {
         if (mEndOfShiftClip) mEndOfShiftClip->SetVisible(timeUp);
         const float score = static_cast<float>((mPlayer ? mPlayer->GetUnbankedPoints() : 0) + mBankedPoints);
         const boost::shared_ptr<TGameBase> screen = mScreen.lock();
-        if (GetGoalPoints() <= score && !mGoalReached) {
+        if (!mGoalReached && GetGoalPoints() <= score) {
             mGoalReached = true;
             AnnounceGoal(screen);
             GameplayLog(" \tGoal Reached!");
-        } else if (GetExpertPoints() <= score && !mExpertReached) {
+        } else if (!mExpertReached && GetExpertPoints() <= score) {
             mExpertReached = true;
             AnnounceGoal(screen);
             GameplayLog(" \tExpert Reached!");
@@ -423,20 +423,25 @@ void THotelImpl::UpdatePlaying(float dt) {
     // little lower than it stands.
     const boost::shared_ptr<Kelm::Scene> scene = GetScene();
     const TClipPtr characters = scene && scene->GetRoot() ? scene->GetRoot()->FindChild("Characters") : TClipPtr();
-    if (characters) {
-        std::vector<TClipPtr> clips;
-        while (characters->GetChildCount() > 0) {
-            clips.push_back(characters->GetChild(0));
-            characters->RemoveChild(clips.back());
-        }
+    if (characters && characters->GetChildCount() > 1) {
         const TClipPtr playerClip = mPlayer ? mPlayer->GetClip() : TClipPtr();
-        std::vector<std::pair<float, TClipPtr> > keyed;
-        keyed.reserve(clips.size());
-        for (const TClipPtr& clip : clips)
-            keyed.emplace_back(clip->GetAbsolutePosition().y + (clip == playerClip ? 20.0f : 0.0f), clip);
-        std::sort(keyed.begin(), keyed.end(),
-                  [](const std::pair<float, TClipPtr>& a, const std::pair<float, TClipPtr>& b) { return a.first < b.first; });
-        for (const auto& k : keyed) characters->AddChild(k.second);
+        const Kelm::Clip::ChildList& children = characters->GetChildren();
+        std::vector<std::pair<float, const TClipPtr*> > keyed;
+        keyed.reserve(children.size());
+        for (const TClipPtr& clip : children)
+            keyed.emplace_back(clip->GetAbsolutePosition().y + (clip == playerClip ? 20.0f : 0.0f), &clip);
+        const auto before = [](const std::pair<float, const TClipPtr*>& a, const std::pair<float, const TClipPtr*>& b) {
+            return a.first < b.first;
+        };
+        // Standing characters keep their order; only a changed order is rebuilt
+        // (moving each clip to the end in sorted order, without detaching it).
+        if (!std::is_sorted(keyed.begin(), keyed.end(), before)) {
+            std::sort(keyed.begin(), keyed.end(), before);
+            std::vector<TClipPtr> order;
+            order.reserve(keyed.size());
+            for (const auto& k : keyed) order.push_back(*k.second);
+            for (const TClipPtr& clip : order) characters->BringChildToFront(clip);
+        }
     }
     ApplyTraps();
 }

@@ -129,6 +129,9 @@ public:
     // The first node with that name.
     boost::shared_ptr<Kelm::TGraphNode> FindNodeByName(const std::string& name) const;
 
+    // A guest that has arrived: updated every playing frame, in arrival order.
+    void AddCustomer(const boost::shared_ptr<TCharacter>& customer) { mCustomers.push_back(customer); }
+
     // ---- What tests and the screen read ----
     float GetTimeLeft() const { return mTimeLeft; }
     float GetTimePlayed() const { return mTimePlayed; }

@@ -262,6 +262,25 @@ TEST(HotelEffects, FlyingCopiesArriveHideAndLeaveTheContainer) {
     EXPECT_EQ(container->GetChildCount(), 0);
 }
 
+std::vector<std::string> ChildNames(const boost::shared_ptr<Kelm::Clip>& clip) {
+    std::vector<std::string> names;
+    for (int i = 0; i < clip->GetChildCount(); ++i) names.push_back(clip->GetChild(i)->GetName());
+    return names;
+}
+
+TEST(HotelStates, CharactersAreDrawnLowestLastWithThePlayerCountedLower) {
+    Level level("<clip name='Characters'><clip name='A' transy='110'/><clip name='Player' transy='100'/>"
+                "<clip name='B' transy='90'/></clip>",
+                kLateGuestLevel);
+    ASSERT_TRUE(level.hotel);
+    level.StartPlay();
+    const boost::shared_ptr<Kelm::Clip> characters = level.scene->GetObject("_root.Characters");
+    EXPECT_EQ(ChildNames(characters), (std::vector<std::string>{"B", "A", "Player"}));
+    characters->FindChild("A")->SetPosition(0.0f, 200.0f);
+    level.hotel->Update(0.01f);
+    EXPECT_EQ(ChildNames(characters), (std::vector<std::string>{"B", "Player", "A"}));
+}
+
 TEST(HotelGameScreen, WalkMaskOfStagesAndEndlessPlay) {
     EXPECT_EQ(THotelGame::WalkMaskFor(true, 3), 1024);
     EXPECT_EQ(THotelGame::WalkMaskFor(false, 0), 1);

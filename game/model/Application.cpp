@@ -4,6 +4,7 @@
 
 #include "engine/core/OSServices.h"
 #include "engine/core/Services.h"
+#include "engine/core/StringUtils.h"
 #include "engine/core/TextUtils.h"
 #include "engine/io/PakInterface.h"
 #include "engine/resources/CurrentProfile.h"
@@ -14,6 +15,7 @@
 #include "engine/widgets/Widget.h"
 #include "game/framework/MenuBase.h"
 #include "game/framework/MenuManager.h"
+#include "game/framework/ScreenTable.h"
 #include "game/model/GameProfile.h"
 #include "game/model/GameTitle.h"
 #include "game/model/IGame.h"
@@ -260,8 +262,14 @@ void TApplication::GetResourceGroups(std::vector<std::string>& groups, std::vect
 }
 
 void TApplication::ShowFirstScreen() {
+    if (!mMenuManager) return;
+    const int start = GetStartScreen();
+    if (start >= 0) {
+        if (mStartLevel >= 0) mCurrentLevel = mStartLevel;
+        if (mStartStage >= 0) mCurrentStage = mStartStage;
+    }
     // Over the first batch's loading screen when that is already up.
-    if (mMenuManager) mMenuManager->OpenScreenOnTop(EMenuId::ID_INTRO);
+    mMenuManager->OpenScreenOnTop(start >= 0 ? start : static_cast<int>(EMenuId::ID_INTRO));
 }
 
 void TApplication::SetCaption(std::wstring& title) { title = GetText("COMMON_TITLE"); }
@@ -304,6 +312,43 @@ void TApplication::OnResourcesLoaded() {
         music->PlayMusicSet("Menu");
     }
 }
+
+// ---- Start-up pairs ----
+
+namespace {
+
+// A whole decimal number within [low, high].
+bool ParseStartNumber(const std::string& text, int low, int high, int& out) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 4) return false;
+    int value = -1;
+    if (!StringToInt(text, value, -1)) return false;
+    if (value < low || value > high) return false;
+    out = value;
+    return true;
+}
+
+}  // namespace
+
+void TApplication::HandleNameValuePair(const std::string& name, const std::string& value) {
+    bool good = true;
+    if (name == "screen") {
+        const ScreenDescriptor* row = FindScreenDescriptorById(value);
+        good = row != nullptr && row->factory;
+        if (good) mStartScreen = row->index;
+    } else if (name == "level") {
+        good = ParseStartNumber(value, 0, 4, mStartLevel);
+    } else if (name == "stage") {
+        good = ParseStartNumber(value, 0, 10, mStartStage);
+    } else {
+        return;
+    }
+    if (good) return;
+    std::cerr << "Application: start-up pair " << name << "=" << value
+              << " names no screen, level (0-4) or stage (0-10); starting normally" << std::endl;
+    mbStartPairsBad = true;
+}
+
+int TApplication::GetStartScreen() const { return mbStartPairsBad ? -1 : mStartScreen; }
 
 // ---- Cutscenes, links and the rate prompt ----
 

@@ -126,6 +126,8 @@ public:
     void GetStartupGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) override;
     // The groups every screen shares, loaded in the background after start-up.
     void GetResourceGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) override;
+    // Opens the start-up pairs' screen-table row when they named a good one,
+    // else the intro.
     void ShowFirstScreen() override;
     // The text "COMMON_TITLE".
     void SetCaption(std::wstring& title) override;
@@ -161,6 +163,14 @@ public:
     std::string GetLevelCutscenePath() override;
     std::string GetPostCutscenePath();
 
+    // ---- Start-up pairs (a developer's shortcut past the intro) ----
+
+    // "screen=<row id>", "level=N" (0 to 4) and "stage=S" (0 to 10) from the
+    // command line. A bad value writes one stderr line and keeps the normal start.
+    void HandleNameValuePair(const std::string& name, const std::string& value) override;
+    // The row the pairs chose; -1 for the normal start.
+    int GetStartScreen() const;
+
 protected:
     TApplication();
     // The start-up's first part, before the engine's: the command scheduler, the
@@ -181,4 +191,8 @@ private:
     // The loading screen this application opened: closed by itself when the load
     // ends, whatever screen went above it meanwhile.
     boost::shared_ptr<TMenuBase> mLoadingMenuScreen;
+    int mStartScreen = -1;
+    int mStartLevel = -1;
+    int mStartStage = -1;
+    bool mbStartPairsBad = false;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "engine/core/TextUtils.h"
@@ -281,5 +282,42 @@ TEST_F(ApplicationWithProfile, TitleOneAnswersTheCloseButtonWithTheExitDialog) {
     app->OnCloseRequested();  // title 0 quits
     EXPECT_TRUE(app->IsQuitRequested());
 }
+
+TEST_F(ApplicationWithProfile, StartUpPairsOpenTheirRowOrTheNormalStart) {
+    struct Case {
+        const char* line;
+        int screen;  // the row opened first
+        int level, stage;
+        bool complains;
+    };
+    const Case cases[] = {
+        {"screen=ID_BOARDING_HOUSE_GAME level=0 stage=0", EMenuId::ID_BOARDING_HOUSE_GAME, 0, 0, false},
+        {"screen=ID_HOTEL_GAME level=4 stage=10", EMenuId::ID_HOTEL_GAME, 4, 10, false},
+        {"screen=ID_SELECT_LEVEL", EMenuId::ID_SELECT_LEVEL, 0, 0, false},
+        {"level=3 stage=2", EMenuId::ID_INTRO, 0, 0, false},  // no screen: the numbers wait unused
+        {"screen=ID_NOWHERE level=1", EMenuId::ID_INTRO, 0, 0, true},
+        {"screen=id_hotel_game", EMenuId::ID_INTRO, 0, 0, true},
+        {"screen=ID_HOTEL_GAME level=5", EMenuId::ID_INTRO, 0, 0, true},
+        {"screen=ID_HOTEL_GAME stage=11", EMenuId::ID_INTRO, 0, 0, true},
+        {"screen=ID_HOTEL_GAME level=-1", EMenuId::ID_INTRO, 0, 0, true},
+        {"screen=ID_HOTEL_GAME level=1x", EMenuId::ID_INTRO, 0, 0, true},
+        {"screen=ID_HOTEL_GAME stage=99999999999", EMenuId::ID_INTRO, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const boost::shared_ptr<TestApplication> started = TestApplication::Make();
+        started->CreateManagers();
+        ::testing::internal::CaptureStderr();
+        started->ParseNameValuePairs(c.line);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(!err.empty(), c.complains) << err;
+        EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 1);
+        started->ShowFirstScreen();
+        EXPECT_EQ(StackOf(*started), std::vector<int>{c.screen});
+        EXPECT_EQ(started->mCurrentLevel, c.level);
+        EXPECT_EQ(started->mCurrentStage, c.stage);
+    }
+}
+
 
 }  // namespace

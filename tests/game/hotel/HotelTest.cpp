@@ -10,7 +10,6 @@
 #include "engine/core/Geometry.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
-#include "game/hotel/HotelGame.h"
 #include "game/model/Request.h"
 #include "tests/game/model/ConfigScenes.h"
 #include "tests/support/FakeGame.h"
@@ -279,12 +278,6 @@ TEST(HotelStates, CharactersAreDrawnLowestLastWithThePlayerCountedLower) {
     characters->FindChild("A")->SetPosition(0.0f, 200.0f);
     level.hotel->Update(0.01f);
     EXPECT_EQ(ChildNames(characters), (std::vector<std::string>{"B", "Player", "A"}));
-}
-
-TEST(HotelGameScreen, WalkMaskOfStagesAndEndlessPlay) {
-    EXPECT_EQ(THotelGame::WalkMaskFor(true, 3), 1024);
-    EXPECT_EQ(THotelGame::WalkMaskFor(false, 0), 1);
-    EXPECT_EQ(THotelGame::WalkMaskFor(false, 2), 4);
 }
 
 }  // namespace

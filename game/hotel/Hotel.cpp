@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 
 #include "engine/core/Services.h"
 #include "engine/scene/Clip.h"

@@ -1,6 +1,8 @@
 #include "game/app/GameApplication.h"
 
 #include "engine/platform/sdl/SdlServices.h"
+#include "game/boardinghouse/BoardingHouseGame.h"
+#include "game/framework/ScreenTable.h"
 #include "game/menus/MenuScreens.h"
 #include "game/model/Application.h"
 
@@ -23,6 +25,7 @@ void CreateApplication(boost::shared_ptr<Kelm::KelmAppBase>& out) {
     hooks.openUrl = &OpenUrl;
     TApplication::SetPlatformHooks(hooks);
     RegisterMenuScreens();
+    SetScreenFactory(EMenuId::ID_BOARDING_HOUSE_GAME, &TBoardingHouseGame::Create);
     const boost::shared_ptr<TApplication> app = TApplication::Create();
     out = app;
 }

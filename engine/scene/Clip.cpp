@@ -330,6 +330,22 @@ bool Clip::RemoveChild(const std::string& name) {
     return true;
 }
 
+Clip::Ptr Clip::MakePlaceholder(const std::string& name, const Ptr& child) {
+    if (!child || name.empty() || FindChildIt(child.get()) == mChildren.end() || HasChildNamed(name)) return Ptr();
+    const Ptr holder = Create(name, mScene);
+    return AttachChildBefore(child, holder) ? holder : Ptr();
+}
+
+bool Clip::RestoreFromPlaceholder(const Ptr& placeholder, const Ptr& c) {
+    if (!placeholder || !c || FindChildIt(placeholder.get()) == mChildren.end()) return false;
+    if (c->GetParent().get() != this && !AttachChildBefore(placeholder, c)) return false;
+    return RemoveChildClip(placeholder);
+}
+
+void Clip::ClearParent() {
+    if (const Ptr parent = GetParent()) parent->RemoveChildClip(mSelf.lock());
+}
+
 bool Clip::RemoveChildClip(const Ptr& c) {
     ChildList::iterator it = FindChildIt(c.get());
     if (!c || it == mChildren.end()) return false;

@@ -164,6 +164,15 @@ public:
     // A deep copy without a parent: cloned content and modifiers, cloned
     // children; the fader stays shared.
     Ptr CloneClip() const;
+    // Placeholders keep a child's place while the child is hung elsewhere (an
+    // elevator's passengers): a new empty child named name just before child,
+    // empty when child is not a child or a child of that name exists.
+    Ptr MakePlaceholder(const std::string& name, const Ptr& child);
+    // Puts c back in the placeholder's place and removes the placeholder;
+    // false (nothing changed) when the placeholder is not a child or c cannot go there.
+    bool RestoreFromPlaceholder(const Ptr& placeholder, const Ptr& c);
+    // Takes this clip out of its parent, when it has one.
+    void ClearParent();
 
     // ---- Colours, flags and links ----
 

@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "game/framework/MenuBase.h"
 #include "game/model/ConfigRecords.h"
+#include "game/model/Elevator.h"
 #include "game/model/GameBase.h"
 #include "game/model/GameplayLog.h"
 #include "game/model/IGame.h"
@@ -41,6 +42,24 @@ void RunOnce(boost::function<void()>& holder) {
 void DropAction(boost::function<void()>& holder) {
     boost::function<void()> dropped;
     dropped.swap(holder);
+}
+
+// A shaft node's name: "ElevatorShaft", the elevator's two digits, five
+// characters not read, the floor's two digits.
+bool IsShaftNode(const boost::shared_ptr<Kelm::TGraphNode>& node) {
+    return node && node->name.compare(0, 13, "ElevatorShaft") == 0;
+}
+
+bool TwoDigits(const std::string& text, size_t at, int32_t& value) {
+    if (text.size() < at + 2) return false;
+    const char a = text[at], b = text[at + 1];
+    if (a < '0' || a > '9' || b < '0' || b > '9') return false;
+    value = (a - '0') * 10 + (b - '0');
+    return true;
+}
+
+bool ReadShaftName(const std::string& name, int32_t& elevator, int32_t& floor) {
+    return name.size() >= 22 && TwoDigits(name, 13, elevator) && TwoDigits(name, 20, floor);
 }
 
 float Distance(float ax, float ay, float bx, float by) {
@@ -274,12 +293,102 @@ void TCharacter::Update(float dt) {
             return;
         }
     }
+    // On a shaft the elevator carries the clip; reaching one starts a ride.
+    if (IsShaftNode(from)) return;
+    if (IsShaftNode(to)) {
+        EnterElevator();
+        return;
+    }
     SetActionAndDirection(kActionWalk, DirectionFromVector(u), 0);
     mClip->SetAbsolutePosition(from->x + u.x * d, from->y + u.y * d);
     if (reached) mPath.pop_front();
 }
 
+// ---- Elevator ride ----
+
+void TCharacter::EnterElevator() {
+    // Checked before anything changes: the names of the shaft's first and last
+    // nodes, a node after the shaft, the elevator and both its floors.
+    size_t last = 1;
+    while (last + 1 < mPath.size() && IsShaftNode(mPath[last + 1])) ++last;
+    int32_t index = 0, boarding = 0, lastIndex = 0, destination = 0;
+    const boost::shared_ptr<IGame> game = GetGame();
+    boost::shared_ptr<TElevator> elevator;
+    if (ReadShaftName(mPath[1]->name, index, boarding) && ReadShaftName(mPath[last]->name, lastIndex, destination) &&
+        last + 1 < mPath.size() && game)
+        elevator = game->GetElevator(static_cast<unsigned>(index));
+    if (!elevator || !elevator->HasFloor(boarding) || !elevator->HasFloor(destination)) {
+        // A shaft that does not fit: stop on this node rather than wait for ever.
+        LogEvent("No elevator for %s", mPath[1]->name.c_str());
+        mCurrentNode = mPath[0];
+        mPath.clear();
+        mMoving = false;
+        DropAction(mOnArrival);
+        SetAction(kActionIdle, 0);
+        return;
+    }
+    while (mPath.size() > 1 && IsShaftNode(mPath[1])) mPath.pop_front();
+    mWaitingForElevator = true;
+    SetAction(kActionIdle, 0);
+    CallElevator(elevator, boarding, destination, ++mRideTicket);
+}
+
+void TCharacter::CallElevator(const boost::shared_ptr<TElevator>& elevator, int32_t floor, int32_t destination,
+                              int32_t ticket) {
+    const boost::weak_ptr<TCharacter> weakSelf = mSelf;
+    elevator->CallToFloor(floor, [weakSelf, destination, ticket](const boost::shared_ptr<TElevator>& lift, int32_t at) {
+        // A call left behind by a stopped ride boards nobody.
+        const boost::shared_ptr<TCharacter> self = weakSelf.lock();
+        if (self && self->mRideTicket == ticket && self->mWaitingForElevator)
+            self->OnElevatorAtBoardingFloor(lift, at, destination);
+    });
+}
+
+void TCharacter::OnElevatorAtBoardingFloor(const boost::shared_ptr<TElevator>& elevator, int32_t floor,
+                                           int32_t destination) {
+    if (!mMoving || !elevator) return;
+    if (!elevator->HasFreeSlots(1)) {
+        CallElevator(elevator, floor, destination, mRideTicket);
+        return;
+    }
+    mElevator = elevator;
+    mWaitingForElevator = false;
+    mPath.pop_front();
+    mPassengerSlot = elevator->AddPassenger(mClip, 1);
+    SetAction(kActionIdle, 0);
+    mRidingElevator = true;
+    const boost::weak_ptr<TCharacter> weakSelf = mSelf;
+    const int32_t slot = mPassengerSlot, ticket = mRideTicket;
+    const boost::weak_ptr<Kelm::Clip> passenger = mClip;
+    elevator->SendToFloor(destination, [weakSelf, slot, passenger, ticket](const boost::shared_ptr<TElevator>& lift,
+                                                                           int32_t at) {
+        // The place is freed even for a figure that is gone, but only while it
+        // still holds this figure: a figure that left early may have passed it on.
+        if (lift && slot >= 0 && slot < static_cast<int32_t>(lift->GetSlots().size()) &&
+            lift->GetSlots()[slot].occupant == passenger.lock())
+            lift->RemovePassenger(slot, false);
+        const boost::shared_ptr<TCharacter> self = weakSelf.lock();
+        if (self && self->mRideTicket == ticket && self->mRidingElevator) self->OnElevatorAtDestination(lift, at, slot);
+    });
+}
+
+void TCharacter::OnElevatorAtDestination(const boost::shared_ptr<TElevator>& /*elevator*/, int32_t /*floor*/,
+                                         int32_t /*slot*/) {
+    if (!mMoving || mPath.empty()) return;
+    mElevator.reset();
+    mRidingElevator = false;
+    if (mClip) mClip->SetAbsolutePosition(mPath[0]->x, mPath[0]->y);
+    if (mPath.size() > 1) {
+        const float dx = mPath[1]->x - mPath[0]->x, dy = mPath[1]->y - mPath[0]->y;
+        const float length = std::sqrt(dx * dx + dy * dy);
+        SetDirection(DirectionFromVector(length > 0.0f ? Kelm::KelmVector2(dx / length, dy / length)
+                                                       : Kelm::KelmVector2()));
+    }
+}
+
 void TCharacter::ReleaseRide() {
+    if (const boost::shared_ptr<TElevator> elevator = mElevator.lock()) elevator->RemovePassenger(mPassengerSlot, true);
+    // Cleared also when the elevator is gone: the figure must not stay riding.
     mRidingElevator = false;
     mElevator.reset();
     mWaitingForElevator = false;

@@ -116,6 +116,11 @@ public:
     virtual int32_t DirectionFromVector(const Kelm::KelmVector2& v) const;
     virtual void OnActionChanged() {}
     virtual void FinishActionOnce(int32_t nextAction);
+    // The elevator's answers during a ride (called back weakly).
+    virtual void OnElevatorAtBoardingFloor(const boost::shared_ptr<TElevator>& elevator, int32_t floor,
+                                           int32_t destination);
+    virtual void OnElevatorAtDestination(const boost::shared_ptr<TElevator>& elevator, int32_t floor,
+                                         int32_t slot);
 
     // ---- Hit test ----
     // False, with no areas and a zero extent, when no clip gives a mask.
@@ -161,6 +166,11 @@ protected:
     void FinishWalk();
     // Leaves an elevator ride or the wait for one.
     void ReleaseRide();
+    // The walk reaches a shaft: calls the elevator, or stops on the node when
+    // the shaft's names, the elevator or its floors do not fit.
+    void EnterElevator();
+    void CallElevator(const boost::shared_ptr<TElevator>& elevator, int32_t floor, int32_t destination,
+                      int32_t ticket);
 
     boost::weak_ptr<TCharacter> mSelf;
     boost::weak_ptr<IGame> mGame;
@@ -183,6 +193,8 @@ protected:
     bool mRidingElevator = false;
     boost::weak_ptr<TElevator> mElevator;
     int32_t mPassengerSlot = -1;
+    // Counts the rides begun: an elevator's answer for an earlier ride is stale.
+    int32_t mRideTicket = 0;
     std::vector<boost::shared_ptr<THitMap>> mHitAreas;
     float mHitWidth = 0.0f;
     float mHitHeight = 0.0f;

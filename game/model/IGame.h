@@ -26,7 +26,7 @@ public:
     // May be empty.
     virtual boost::shared_ptr<TTutorial> GetTutorial() = 0;
     virtual boost::shared_ptr<Kelm::TCommandManager> GetCommandList() = 0;
-    // Callers pass an index below the number of elevators.
+    // Empty for an index the level has no elevator for.
     virtual boost::shared_ptr<TElevator> GetElevator(unsigned index) = 0;
     // Puts the request at the front of the queue of that name.
     virtual void AddRequest(const std::string& name, const boost::shared_ptr<TRequest>& request) = 0;

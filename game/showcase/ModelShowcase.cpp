@@ -32,6 +32,7 @@ const ShowcaseResources kResources[] = {
     {kModelShowcaseManifest, kModelShowcaseGroup},
     {"images/model/PorterManifest.xml", "FigurePorter"},
     {"images/model/GuestManifest.xml", "FigureGuest"},
+    {"images/model/CustomerManifest.xml", "FigureCustomer"},
 };
 
 std::vector<TShowcasePartFactory>& PartFactories() {
@@ -88,14 +89,15 @@ boost::shared_ptr<Kelm::Scene> TModelShowcaseGame::GetScene() const {
     return screen ? screen->GetLayoutScene() : boost::shared_ptr<Kelm::Scene>();
 }
 
-boost::shared_ptr<Kelm::TGraphNode> TModelShowcaseGame::FindNearestNode(float x, float y) const {
+boost::shared_ptr<Kelm::TGraphNode> TModelShowcaseGame::FindNearestNode(
+    float x, float y, const boost::function<bool(const Kelm::TGraphNode&)>& accept) const {
     boost::shared_ptr<Kelm::TGraphNode> nearest;
     const boost::shared_ptr<Kelm::Scene> scene = GetScene();
     if (!scene || scene->GetGraphs().empty() || !scene->GetGraphs().front()) return nearest;
     const int mask = scene->GetWalkMask();
     float best = std::numeric_limits<float>::max();
     for (const boost::shared_ptr<Kelm::TGraphNode>& node : scene->GetGraphs().front()->GetNodes()) {
-        if (!node || (node->groupMask & mask) == 0) continue;
+        if (!node || (node->groupMask & mask) == 0 || (accept && !accept(*node))) continue;
         const float d = (node->x - x) * (node->x - x) + (node->y - y) * (node->y - y);
         if (d < best) {
             best = d;

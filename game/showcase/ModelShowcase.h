@@ -80,8 +80,10 @@ public:
     // The screen's scene (empty once the screen is gone).
     boost::shared_ptr<Kelm::Scene> GetScene() const;
     // The node of the scene's first walk graph nearest to the point among those
-    // the walk mask allows; empty without a graph.
-    boost::shared_ptr<Kelm::TGraphNode> FindNearestNode(float x, float y) const;
+    // the walk mask allows and the filter (when given) accepts; empty without a graph.
+    boost::shared_ptr<Kelm::TGraphNode> FindNearestNode(
+        float x, float y,
+        const boost::function<bool(const Kelm::TGraphNode&)>& accept = boost::function<bool(const Kelm::TGraphNode&)>()) const;
     // The node of that name (walk mask honoured); empty when there is none.
     boost::shared_ptr<Kelm::TGraphNode> FindNode(const std::string& name) const;
 

@@ -67,7 +67,17 @@ void TShowcaseWalkers::Update(float dt) {
 bool TShowcaseWalkers::OnClick(int x, int y) {
     const boost::shared_ptr<TModelShowcaseGame> game = mGame.lock();
     if (!mPorter || !game) return false;
-    const boost::shared_ptr<Kelm::TGraphNode> node = game->FindNearestNode(static_cast<float>(x), static_cast<float>(y));
+    // A new order while the porter waits for or rides the elevator would leave
+    // the ride behind half done: it finishes the ride first.
+    if (mPorter->IsWaitingForElevator() || mPorter->IsRidingElevator()) return true;
+    // The porter keeps to the floors: no shaft (the elevator carries it there)
+    // and no room behind its closed doors.
+    const boost::shared_ptr<Kelm::TGraphNode> node =
+        game->FindNearestNode(static_cast<float>(x), static_cast<float>(y), [](const Kelm::TGraphNode& n) {
+            const bool shaft = n.name.compare(0, 13, "ElevatorShaft") == 0;
+            const bool room = n.name.size() > 3 && n.name.compare(n.name.size() - 3, 3, "Def") == 0;
+            return !shaft && !room;
+        });
     if (!node) return false;
     // The porter belongs to this part: what it stores dies with it.
     mPorter->MoveTo(node, [this]() { Arrived(mPorter); });

@@ -135,6 +135,33 @@ TEST(Clip, NamesCopiesMovesAndCycles) {
     EXPECT_EQ(grandchild->GetFullPath(), "a.g");
 }
 
+TEST(Clip, PlaceholdersKeepAChildsPlaceWhileItIsAway) {
+    const Clip::Ptr root = Clip::Create("_root");
+    const Clip::Ptr cabin = Clip::Create("cabin");
+    const boost::shared_ptr<TClipContent> none;
+    const Clip::Ptr a = root->AddChild(none, "a");
+    const Clip::Ptr rider = root->AddChild(none, "rider");
+    root->AddChild(none, "z");
+    EXPECT_FALSE(root->MakePlaceholder("a", rider));          // the name is taken
+    EXPECT_FALSE(root->MakePlaceholder("hold", cabin));       // not a child
+    const Clip::Ptr hold = root->MakePlaceholder("hold", rider);
+    ASSERT_TRUE(hold);
+    EXPECT_EQ(root->GetChild(1), hold);
+    ASSERT_TRUE(cabin->AttachChild(rider));
+    EXPECT_EQ(root->GetChildCount(), 3);
+    EXPECT_FALSE(cabin->RestoreFromPlaceholder(hold, rider));  // not the placeholder's parent
+    EXPECT_TRUE(root->RestoreFromPlaceholder(hold, rider));
+    EXPECT_EQ(root->GetChild(1), rider);
+    EXPECT_EQ(root->GetChildCount(), 3);
+    EXPECT_FALSE(hold->GetParent());
+    EXPECT_EQ(cabin->GetChildCount(), 0);
+    // Without a placeholder a clip only leaves its parent.
+    a->ClearParent();
+    EXPECT_FALSE(a->GetParent());
+    EXPECT_EQ(root->GetChildCount(), 2);
+    a->ClearParent();  // no parent: nothing
+}
+
 TEST(Clip, PathsAreExactAndCaseSensitive) {
     const Clip::Ptr root = Clip::Create("_root");
     const boost::shared_ptr<TClipContent> none;

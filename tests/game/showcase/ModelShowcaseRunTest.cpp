@@ -8,51 +8,27 @@
 #include "engine/scene/Clip.h"
 #include "engine/scene/NavigationGraph.h"
 #include "engine/demo/StandInScreen.h"
-#include "engine/demo/StandInScreenList.h"
 #include "game/model/Character.h"
 #include "game/model/ConfigRecords.h"
-#include "game/showcase/ModelShowcase.h"
-#include "game/showcase/ShowcaseParts.h"
 #include "game/showcase/ShowcaseWalkers.h"
-#include "tests/engine/demo/StandInRunSupport.h"
+#include "tests/game/showcase/ShowcaseRunSupport.h"
 
 namespace {
 
 using namespace Kelm;
 using namespace Kelm::test;
 
-class ModelShowcaseRun : public StandInRun {
+class ModelShowcaseRun : public ShowcaseRun {
 protected:
-    void SetUp() override {
-        ClearStandInScreens();
-        ClearShowcaseParts();
-        RegisterModelShowcase();
-        RegisterShowcaseParts();
-        StandInRun::SetUp();
-    }
-    void TearDown() override {
-        StandInRun::TearDown();
-        ClearStandInScreens();
-        ClearShowcaseParts();
-    }
-
     // Opens the showcase from the title screen's button and waits for its level.
     TModelShowcaseScreen* OpenFromTitle() {
         StandInScreen* title = Top<StandInScreen>(*app);
         if (title == nullptr || title->GetButton(StandInScreen::kFirstExtraButton) == nullptr) return nullptr;
         ClickCentreOf(title->GetButton(StandInScreen::kFirstExtraButton));
-        StepUntil([&] {
-            TModelShowcaseScreen* s = Top<TModelShowcaseScreen>(*app);
-            return s != nullptr && s->GetGame() != nullptr;
-        });
-        return Top<TModelShowcaseScreen>(*app);
+        return WaitForShowcase();
     }
 
-    static TShowcaseWalkers* Walkers(TModelShowcaseScreen& screen) {
-        return screen.GetGame()->GetParts().empty()
-                   ? nullptr
-                   : dynamic_cast<TShowcaseWalkers*>(screen.GetGame()->GetParts().front().get());
-    }
+    static TShowcaseWalkers* Walkers(TModelShowcaseScreen& screen) { return FindPart<TShowcaseWalkers>(screen); }
 };
 
 TEST_F(ModelShowcaseRun, ClickSendsThePorterTheGuestCheersAndHoverTints) {
@@ -107,11 +83,7 @@ TEST_F(ModelShowcaseRun, BrokenSceneFileSaysSoAndLeavesAnEmptyScreenThatRunsOn) 
     const fs::path broken = testfiles::FreshFolder("broken") / "Showcase.xml";
     std::ofstream(broken) << "<scene>\n<root>\n<FilledRect name=\"A\" width=\"3\"\n</root>\n";
     testing::internal::CaptureStderr();
-    app->PushScreen(TModelShowcaseScreen::Create(broken.string()), false);
-    StepUntil([&] {
-        TModelShowcaseScreen* s = Top<TModelShowcaseScreen>(*app);
-        return s != nullptr && s->GetGame() != nullptr;
-    });
+    Open(broken.string());
     for (int i = 0; i < 10; ++i) loop.Step();
     const std::string said = testing::internal::GetCapturedStderr();
     TModelShowcaseScreen* screen = Top<TModelShowcaseScreen>(*app);

@@ -1,0 +1,163 @@
+// A character's elevator ride: the walk reaches a shaft, calls the elevator,
+// boards, is carried and walks on; leaving early; shafts that do not fit.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/scene/Clip.h"
+#include "engine/scene/NavigationGraph.h"
+#include "engine/scene/Scene.h"
+#include "game/model/Character.h"
+#include "game/model/Config.h"
+#include "game/model/Elevator.h"
+#include "tests/game/model/ConfigScenes.h"
+#include "tests/support/FakeGame.h"
+
+namespace {
+
+using Kelm::Clip;
+using Kelm::testing_support::FakeGame;
+using Kelm::testing_support::SceneFromText;
+
+class LiftGame : public FakeGame {
+public:
+    using FakeGame::FakeGame;
+    boost::shared_ptr<TElevator> GetElevator(unsigned index) override {
+        return index == 0 ? elevator : boost::shared_ptr<TElevator>();
+    }
+    boost::shared_ptr<TElevator> elevator;
+};
+
+std::string Node(const std::string& name, int x, int y, const std::string& links) {
+    std::string text = "<node name='" + name + "' transx='" + std::to_string(x) + "' transy='" + std::to_string(y) + "'>";
+    std::string rest = links;
+    while (!rest.empty()) {
+        const size_t comma = rest.find(',');
+        text += "<neighbour name='" + rest.substr(0, comma) + "' weight='1'/>";
+        rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
+    }
+    return text + "</node>";
+}
+
+// Floor 3 above floor 1; A on floor 3 beside the shaft, B and C on floor 1.
+// S1 and S2 are the shaft's nodes, named as given.
+struct Tower {
+    boost::shared_ptr<Kelm::Scene> scene;
+    boost::shared_ptr<LiftGame> game;
+    boost::shared_ptr<TCharacter> hero{new TCharacter};
+    boost::shared_ptr<TCharacterConfig> config{new TCharacterConfig};
+    bool arrived = false;
+
+    explicit Tower(const std::string& s1 = "ElevatorShaft00Floor03", const std::string& s2 = "ElevatorShaft00Floor01") {
+        scene = SceneFromText(
+            "<clip name='ElevatorShaft00'><clip name='Elevator'><clip name='Slot0'/></clip>"
+            "<clip name='Floor01' transx='50'/><clip name='Floor03' transx='50' transy='-200'/></clip>"
+            "<clip name='Hero'><clip name='AnimIdle'/><clip name='AnimWalk'/></clip>"
+            "<graph name='walk'>" + Node("A", 100, -200, s1) + Node(s1, 50, -200, "A," + s2) +
+                Node(s2, 50, 0, s1 + ",B") + Node("B", 100, 0, s2 + ",C") + Node("C", 200, 0, "B") + "</graph>",
+            "<struct name='ElevatorShaft00'/><struct name='Elevator00Cfg' LiftSpeed='400' DoorSpeed='400'/>");
+        game.reset(new LiftGame(scene));
+        game->config = THotelConfig::Create(game);
+        game->elevator.reset(new TElevator);
+        game->elevator->Init(game->elevator, game, "ElevatorShaft00");
+        config->speed = 100.0f;
+        hero->Init(hero, game, scene->GetRoot()->FindChild("Hero"), config);
+        hero->PlaceAtNode(NodeNamed("A"));
+        hero->SetAction(1, 0);
+    }
+    boost::shared_ptr<Kelm::TGraphNode> NodeNamed(const std::string& name) {
+        return scene->GetGraphs().front()->FindNode(name);
+    }
+    void Go() { hero->WalkToNode(NodeNamed("C"), [this] { arrived = true; }); }
+    void Frame() {
+        game->elevator->Update(0.05f);
+        hero->Update(0.05f);
+    }
+};
+
+TEST(ElevatorRide, CallsWaitsBoardsRidesAndWalksOn) {
+    Tower t;
+    t.Go();
+    t.Frame();
+    EXPECT_TRUE(t.hero->IsWaitingForElevator());
+    EXPECT_EQ(t.hero->GetAction(), 1);
+    EXPECT_EQ(t.hero->GetClip()->GetAbsolutePosition().x, 100.0f);  // stays on A
+    ASSERT_EQ(t.game->elevator->GetRequests().size(), 1u);
+    EXPECT_EQ(t.game->elevator->GetRequests()[0]->floor, 3);
+    bool rode = false;
+    for (int i = 0; i < 200 && !t.arrived; ++i) {
+        t.Frame();
+        if (t.hero->IsRidingElevator()) {
+            rode = true;
+            EXPECT_EQ(t.hero->GetClip()->GetParent(), t.game->elevator->GetSlots()[0].clip);
+        }
+    }
+    EXPECT_TRUE(rode);
+    EXPECT_TRUE(t.arrived);
+    EXPECT_EQ(t.hero->GetCurrentNode(), t.NodeNamed("C"));
+    EXPECT_EQ(t.hero->GetClip()->GetParent(), t.scene->GetRoot());
+    EXPECT_TRUE(t.game->elevator->HasFreeSlots(1));
+}
+
+TEST(ElevatorRide, StopWhileRidingFreesThePlaceAtOnceAndTheDeliveryDoesNothing) {
+    Tower t;
+    t.Go();
+    for (int i = 0; i < 200 && !t.hero->IsRidingElevator(); ++i) t.Frame();
+    ASSERT_TRUE(t.hero->IsRidingElevator());
+    t.hero->Stop();
+    EXPECT_FALSE(t.hero->IsRidingElevator());
+    EXPECT_TRUE(t.game->elevator->HasFreeSlots(1));
+    EXPECT_EQ(t.hero->GetClip()->GetParent(), t.scene->GetRoot());
+    t.hero->PlaceAtNode(t.NodeNamed("A"));
+    for (int i = 0; i < 200; ++i) t.Frame();
+    EXPECT_TRUE(t.game->elevator->GetRequests().empty());  // the delivery came and went
+    EXPECT_EQ(t.hero->GetCurrentNode(), t.NodeNamed("A"));
+    EXPECT_FALSE(t.arrived);
+}
+
+TEST(ElevatorRide, ACallLeftBehindByAStoppedRideBoardsNobody) {
+    Tower t;
+    t.Go();
+    t.Frame();
+    t.hero->Stop();
+    t.hero->PlaceAtNode(t.NodeNamed("A"));
+    t.Go();  // calls again: the first call is stale
+    t.Frame();
+    EXPECT_EQ(t.game->elevator->GetRequests().size(), 2u);
+    int boardings = 0;
+    bool riding = false;
+    for (int i = 0; i < 200 && !t.arrived; ++i) {
+        t.Frame();
+        if (t.hero->IsRidingElevator() && !riding) ++boardings;
+        riding = t.hero->IsRidingElevator();
+    }
+    EXPECT_TRUE(t.arrived);
+    EXPECT_EQ(boardings, 1);
+    EXPECT_TRUE(t.game->elevator->HasFreeSlots(1));
+}
+
+TEST(ElevatorRide, AShaftThatDoesNotFitStopsTheWalkOnItsNode) {
+    const struct {
+        const char* s1;
+        const char* s2;
+    } rows[] = {
+        {"ElevatorShaftX", "ElevatorShaft00Floor01"},          // too short
+        {"ElevatorShaft0xFloor03", "ElevatorShaft00Floor01"},  // not digits
+        {"ElevatorShaft01Floor03", "ElevatorShaft00Floor01"},  // no elevator 1
+        {"ElevatorShaft00Floor07", "ElevatorShaft00Floor01"},  // no floor 7
+        {"ElevatorShaft00Floor03", "ElevatorShaft00Floor09"},  // no floor 9 to go to
+    };
+    for (const auto& row : rows) {
+        Tower t(row.s1, row.s2);
+        t.Go();
+        for (int i = 0; i < 20; ++i) t.Frame();
+        EXPECT_FALSE(t.hero->IsMoving()) << row.s1;
+        EXPECT_FALSE(t.hero->IsWaitingForElevator()) << row.s1;
+        EXPECT_EQ(t.hero->GetCurrentNode(), t.NodeNamed("A")) << row.s1;
+        EXPECT_EQ(t.hero->GetAction(), 1) << row.s1;
+        EXPECT_FALSE(t.arrived) << row.s1;
+        EXPECT_TRUE(t.game->elevator->GetRequests().empty()) << row.s1;
+    }
+}
+
+}  // namespace

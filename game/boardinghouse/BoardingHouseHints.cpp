@@ -1,5 +1,6 @@
 // Hints, previews and highlights while the pointer rests on a shop slot, and the
 // scene's group mask that the bought kinds switch on.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -177,7 +178,8 @@ void TBoardingHouseImpl::ShowBuyHint(const BuyItemSlotPtr& slot) {
                      : arrow == kArrowBottom ? Kelm::KelmVector2(p.x + w / 2, p.y)
                                              : Kelm::KelmVector2(p.x, p.y + h / 2);
         }
-        const int price = slot->mStep->price;
+        // A free kind's negative value is no price: it shows, and costs, 0.
+        const int price = std::max(0, static_cast<int>(slot->mStep->price));
         ShowHintPanel(slot->mStep->title, slot->mStep->hint, anchor, std::to_string(price),
                       GetPoints() < price ? 2 : 0, arrow);
     } else {

@@ -62,12 +62,9 @@ TBoardingHouseVisitor::TClipPtr TBoardingHouseVisitor::ResolveAnimation(const TC
 }
 
 int32_t TBoardingHouseVisitor::DirectionFromVector(const Kelm::KelmVector2& v) const {
-    float x = v.x, y = v.y;
-    const float length = std::sqrt(x * x + y * y);
-    if (length > 0.0f) {
-        x /= length;
-        y /= length;
-    }
+    Kelm::KelmVector2 unit = v;
+    if (unit.x != 0.0f || unit.y != 0.0f) unit.Normalize();
+    const float x = unit.x, y = unit.y;
     if (x * x + y * y < 0.5f) return 1;
     const float a = std::atan2(-y, x) * 180.0f / 3.1415f;
     if (a > -157.5f && a <= -112.5f) return 10;

@@ -34,7 +34,7 @@ protected:
                                 "30, (icon = IMAGE_C, clip = ChairC)",
                                 "HintAlign=\"Right\"") +
                         ItemVar("Shed", "5, (icon = IMAGE_D, clip = Shed)") +
-                        "<struct name=\"ResetButton\" text=\"#Reset\"/>");
+                        "<struct name=\"ResetButton\" text=\"#Reset\"/><struct name=\"BackButton\" text=\"#Back\"/>");
         Open();
     }
     TButtonPtr ItemButton(const std::string& name) { return screen->FindButton("Item" + name + "Button"); }
@@ -111,6 +111,12 @@ TEST_F(HintTest, AKindPriceEqualToTheStarsIsAffordable) {
     // The buy panel stands where the item's record says.
     EXPECT_FLOAT_EQ(Object("BuyPanel")->GetWorldPosition().x, 300.0f);
     EXPECT_FLOAT_EQ(Object("BuyPanel")->GetWorldPosition().y, 200.0f);
+    // A free kind shows the price it costs: nothing.
+    Press("BackButton");
+    Press("ItemFreeButton");
+    HoverOnly(house->GetBuySlots()[0]->mButton);
+    EXPECT_TRUE(Shown("ItemHintPanel.Price"));
+    EXPECT_EQ(TextOf("ItemHintPanel.Price.Text"), L"0");
 }
 
 TEST_F(HintTest, HintAlignRightAnchorsAtTheLastKindShown) {

@@ -11,7 +11,9 @@
 #include "game/menus/MenuLoading.h"
 #include "game/menus/MenuMain.h"
 #include "game/menus/MenuSelectLevel.h"
+#include "game/menus/MenuSettingsDialog.h"
 #include "game/menus/MenuSummaryDialog.h"
+#include "game/menus/MenuUpgradeDialog.h"
 
 void RegisterMenuScreens() {
     SetScreenFactory(EMenuId::ID_SELECT_LEVEL, &TMenuSelectLevel::Create);
@@ -33,4 +35,6 @@ void RegisterMenuScreens() {
     SetScreenFactory(EMenuId::ID_SKIP_TUTORIAL_DIALOG, &TMenuSkipTutorialDialog::Create);
     SetScreenFactory(EMenuId::ID_TRY_EXPERT_MODE_DIALOG, &TMenuTryExpertModeDialog::Create);
     SetScreenFactory(EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG, &TMenuReportProfileCorruptionDialog::Create);
+    SetScreenFactory(EMenuId::ID_SETTINGS_DIALOG, &TMenuSettingsDialog::Create);
+    SetScreenFactory(EMenuId::ID_UPGRADE_DIALOG, &TMenuUpgradeDialog::Create);
 }

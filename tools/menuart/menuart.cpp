@@ -194,6 +194,20 @@ int main(int argc, char** argv) {
     ok = Write(folder, "Slot.png", RoundBox(640, 64, 12, Shade(base, 0.6f))) && ok;
     ok = Write(folder, "SlotOn.png", RoundBox(640, 64, 12, Shade(accent, 0.8f))) && ok;
     ok = Write(folder, "Plate.png", RoundBox(320, 56, 26, Shade(accent, 0.55f))) && ok;
+    if (second) {
+        // The upgrade shop (title 1 only): its upgrade buttons, the unaffordable
+        // look, the hint panels and the tutorial's panel.
+        ok = Write(folder, "UpgradeButton.png", RoundBox(200, 44, 12, Shade(base, 0.9f))) && ok;
+        ok = Write(folder, "UpgradeButtonOver.png", RoundBox(200, 44, 12, Shade(base, 1.25f))) && ok;
+        ok = Write(folder, "UpgradeButtonLocked.png", RoundBox(200, 44, 12, grey)) && ok;
+        Picture hint = RoundBox(260, 110, 14, Shade(base, 0.45f));
+        Picture hintLocked = RoundBox(260, 110, 14, Argb(255, 90, 80, 90));
+        for (Picture* p : {&hint, &hintLocked})
+            for (uint32_t& px : p->pixels)
+                if (px != 0) px = (px & 0x00FFFFFFu) | 0xE8000000u;
+        ok = Write(folder, "HintPanel.png", hint) && Write(folder, "HintPanelLocked.png", hintLocked) && ok;
+        ok = Write(folder, "TutorialPanel.png", RoundBox(340, 90, 16, Shade(accent, 0.55f))) && ok;
+    }
     if (!ok) std::fprintf(stderr, "menuart: could not write every picture into %s\n", folder.c_str());
     return ok ? 0 : 1;
 }

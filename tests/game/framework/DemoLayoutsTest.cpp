@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/scene/Clip.h"
+#include "engine/scene/ImageRenderable.h"
 #include "engine/scene/Scene.h"
 #include "game/framework/MenuBase.h"
 #include "game/framework/ScreenTable.h"
@@ -24,7 +26,7 @@ TEST_F(DemoLayoutsTest, EveryMenuLayoutLoadsWithItsButtons) {
         {EMenuId::ID_INTRO, "SkipButton: "},
         {EMenuId::ID_MAIN,
          "CreditsButton:ID_CREDITS ExtrasButton: MoreGamesButton: NewEndlessButton: NewGameButton: "
-         "ProfilesButton:ID_CHOOSE_PROFILE QuitButton:ID_CLOSE "},
+         "OptionsButton:ID_SETTINGS_DIALOG ProfilesButton:ID_CHOOSE_PROFILE QuitButton:ID_CLOSE "},
         {EMenuId::ID_CREDITS, "BackButton:ID_BACK "},
         {EMenuId::ID_LOADING, ""},
         {EMenuId::ID_EXIT_DIALOG, "NoButton:ID_BACK YesButton: "},
@@ -39,7 +41,9 @@ TEST_F(DemoLayoutsTest, EveryMenuLayoutLoadsWithItsButtons) {
         {EMenuId::ID_TRY_EXPERT_MODE_DIALOG, "NoButton: YesButton: "},
         {EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG, "OKButton: "},
         {EMenuId::ID_SETTINGS_DIALOG,
-         "BounceButton: CloseButton:ID_BACK CursorsButton: FullScreenButton: LaterButton: MusicButton: SoundButton: "},
+         "DifficultyButton: DifficultyLabelButton: FullscreenButton: FullscreenLabelButton: MusicVolumeButton: NoButton: "
+         "SoundVolumeButton: TutorialButton: TutorialLabelButton: UseGameCursorsButton: UseGameCursorsLabelButton: "
+         "YesButton: "},
     };
     const boost::shared_ptr<menutest::FakeOwner> owner(new menutest::FakeOwner);
     for (const char* title : {"data", "dataQX"}) {
@@ -61,14 +65,55 @@ TEST_F(DemoLayoutsTest, EveryMenuLayoutLoadsWithItsButtons) {
             }
             EXPECT_EQ(buttons, r.buttons);
             if (r.screen != EMenuId::ID_SETTINGS_DIALOG) continue;
-            EXPECT_EQ(screen->FindButton("MusicButton")->mSlideMode, TButton::kHorizontal);
-            EXPECT_FLOAT_EQ(screen->FindButton("SoundButton")->GetSliderValue(), 50.0f);
-            EXPECT_TRUE(screen->FindButton("FullScreenButton")->IsCheckBox());
-            EXPECT_TRUE(screen->FindButton("CursorsButton")->mChecked);
-            EXPECT_FALSE(screen->FindButton("LaterButton")->IsEnabled());
-            EXPECT_EQ(GetButtonState(screen->FindButton("BounceButton")), "Normal");
+            for (const char* slider : {"MusicVolumeButton", "SoundVolumeButton"}) {
+                EXPECT_EQ(screen->FindButton(slider)->mSlideMode, TButton::kHorizontal);
+                // The volume texts sit two levels above the slider's own clip.
+                const auto group = screen->FindButton(slider)->GetClip()->GetParent()->GetParent();
+                EXPECT_TRUE(group->FindChild("Text") && group->FindChild("TextShadow")) << slider;
+            }
+            for (const char* check : {"UseGameCursorsButton", "FullscreenButton", "DifficultyButton", "TutorialButton"})
+                EXPECT_TRUE(screen->FindButton(check)->IsCheckBox()) << check;
+            const auto warning = screen->GetLayoutScene()->GetRoot()->FindChild("Fullscreen.Warning");
+            ASSERT_TRUE(warning);
+            EXPECT_FALSE(warning->IsVisible());
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Title 1's upgrade shop: its buttons, the two hint panels whose first child
+// carries the picture that sizes them, and the two-step tutorial.
+TEST_F(DemoLayoutsTest, TitleOneUpgradeShopHasItsPanelsAndTutorial) {
+    ScopedCurrentFolder inData(Kelm::testfiles::fs::path(KELM_SOURCE_DIR) / "dataQX");
+    resources->fonts["FONT_DEFAULT"] = &font;
+    ASSERT_TRUE(resources->LoadManifest("properties/ResourceManifest_menu.xml")) << resources->GetErrorText();
+    const boost::shared_ptr<menutest::FakeOwner> owner(new menutest::FakeOwner);
+    const ScreenDescriptor* row = FindScreenDescriptor(EMenuId::ID_UPGRADE_DIALOG);
+    const boost::shared_ptr<TMenuBase> screen = TMenuBase::Create(owner, row->layout);
+    ASSERT_TRUE(Kelm::Scene::Load(screen->GetLayoutScene(), row->layout));
+    screen->CreateLayoutButtons();
+    std::string buttons;
+    for (const TButtonPtr& b : screen->GetButtons()) buttons += b->mName + ":" + b->mNext + " ";
+    EXPECT_EQ(buttons, "BackButton:ID_BACK ResetButton: TutorialNextButton: TutorialSkipButton: ");
+    const Kelm::Clip::Ptr root = screen->GetLayoutScene()->GetRoot();
+    for (const char* object : {"Buttons", "PointCount"}) EXPECT_TRUE(root->FindChild(object)) << object;
+    for (const char* panel : {"UpgradeEnabled", "UpgradeDisabled"}) {
+        SCOPED_TRACE(panel);
+        const Kelm::Clip::Ptr clip = root->FindChild(panel);
+        ASSERT_TRUE(clip);
+        EXPECT_FALSE(clip->IsVisible());
+        for (const char* part : {"Title", "Cost.Value", "Hint"}) EXPECT_TRUE(clip->FindChild(part)) << part;
+        const auto image = boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(clip->GetChildren().front()->GetContent());
+        EXPECT_TRUE(image && image->GetImage());
+    }
+    const Kelm::Clip::Ptr tutorial = root->FindChild("Tutorial");
+    ASSERT_TRUE(tutorial);
+    ASSERT_EQ(tutorial->GetChildren().size(), 2u);
+    EXPECT_TRUE(tutorial->GetChildren().front()->FindChild("Action.ItemLobbyPlant"));
+    EXPECT_TRUE(tutorial->GetChildren().back()->FindChild("Next"));
 }
 
 }  // namespace

@@ -307,9 +307,18 @@ void TBoardingHouseImpl::LeaveBuyPanel() {
 bool TBoardingHouseImpl::IsTutorialRunning() const { return mTutorial && mTutorial->IsActive(); }
 
 void TBoardingHouseImpl::StartTutorial(bool anyBought) {
-    // The shop tutorial comes with the full tutorial of the shared model.
-    (void)anyBought;
-    mTutorial.reset();
+    mTutorial = TTutorial::Create(std::string(), GetSelf(), boost::shared_ptr<TMenuBase>(), TTutorial::TClipPtr());
+    if (!mTutorial) return;
+    const boost::shared_ptr<TGameProfile> profile = GetProfile();
+    const int minimum = profile ? profile->GetSpecialStageMinimumPoints() : 0;
+    const boost::shared_ptr<TApplication> app = GetApplication();
+    if ((app && app->mbEndlessMode) || anyBought || GetPoints() < minimum) mTutorial->Skip();
+    mTutorial->NextStep(TTutorial::TCompletion());
 }
 
-bool TBoardingHouseImpl::PassesTutorialGate(const TButtonPtr&) { return true; }
+bool TBoardingHouseImpl::PassesTutorialGate(const TButtonPtr& button) {
+    if (!IsTutorialRunning() || mTutorial->IsCurrentStepHidden()) return true;
+    if (button->mName != mTutorial->GetCurrentAction()) return false;
+    mTutorial->HideAndNextStep(TTutorial::TCompletion());
+    return true;
+}

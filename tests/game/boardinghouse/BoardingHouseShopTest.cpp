@@ -354,3 +354,63 @@ TEST_F(BoardingHouseTest, StatusTextsBarsAndTheCheapestOpenPurchase) {
 }
 
 }  // namespace
+
+namespace {
+
+class TutorialTest : public BoardingHouseTest {
+protected:
+    void OpenWithTutorial() {
+        WriteGarden(ItemPanel(2) + BuyPanel() +
+                        "<clip name=\"Tutorial\"><clip name=\"Step01\"><clip name=\"Action\"><clip name=\"ItemAButton\"/>"
+                        "</clip></clip><clip name=\"Step02\"><clip name=\"Action\"><clip name=\"ItemAKind00Button\"/>"
+                        "</clip></clip></clip>",
+                    ItemVar("A", "10, (icon = IMAGE_A)") + ItemVar("B", "10, (icon = IMAGE_B)") + kButtons +
+                        "<struct name=\"TutorialNextButton\" text=\"#Next\"/>"
+                        "<struct name=\"TutorialSkipButton\" text=\"#Skip\"/>");
+        Open();
+        ASSERT_TRUE(house->GetTutorial());
+    }
+};
+
+TEST_F(TutorialTest, ItRunsOnlyOnAFirstVisitWithStarsEnoughAndGatesTheButtons) {
+    struct Row {
+        const char* name;
+        bool endless;
+        int bought;  // ItemB's level
+        int points, minimum;
+        bool runs;
+    };
+    const Row rows[] = {
+        {"first visit", false, -1, 10, 10, true},
+        {"endless", true, -1, 10, 10, false},
+        {"one bought", false, 0, 10, 10, false},
+        {"too few stars", false, -1, 9, 10, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MakeProfile(0);
+        app->mbEndlessMode = row.endless;
+        app->GetCurrentGameProfile()->SetSpecialPointCount(row.points);
+        app->GetCurrentGameProfile()->SetSpecialStageMinimumPoints(row.minimum);
+        SetProfileInt("Common.ItemB", row.bought);
+        OpenWithTutorial();
+        EXPECT_EQ(house->IsTutorialRunning(), row.runs);
+        EXPECT_EQ(screen->FindButton("PlayButton")->IsEnabled(), !row.runs);
+        if (row.runs) {
+            Press("ItemBButton");  // not the step's button: ignored altogether
+            EXPECT_EQ(house->GetState(), TBoardingHouseImpl::kStateItemPanel);
+            Press("ItemAButton");
+            EXPECT_EQ(house->GetState(), TBoardingHouseImpl::kStateBuyPanel);
+            Press("ItemAKind00Button");
+            EXPECT_FALSE(house->IsTutorialRunning());
+            EXPECT_EQ(Record("ItemA")->GetLevel(), 0);
+            house->Update(0.02f);
+            EXPECT_TRUE(screen->FindButton("PlayButton")->IsEnabled());
+        }
+        app->mbEndlessMode = false;
+        Close();
+        Profiles()->DeleteCurrentProfile();
+    }
+}
+
+}  // namespace

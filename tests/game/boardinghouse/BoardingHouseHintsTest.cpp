@@ -6,11 +6,7 @@
 
 namespace {
 
-using bhtest::BoardingHouseTest;
-using bhtest::BuyPanel;
-using bhtest::HintPanel;
-using bhtest::ItemPanel;
-using bhtest::ItemVar;
+using namespace bhtest;
 
 class HintTest : public BoardingHouseTest {
 protected:

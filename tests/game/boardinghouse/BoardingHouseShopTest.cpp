@@ -6,11 +6,7 @@
 
 namespace {
 
-using bhtest::BoardingHouseTest;
-using bhtest::BuyPanel;
-using bhtest::HintPanel;
-using bhtest::ItemPanel;
-using bhtest::ItemVar;
+using namespace bhtest;
 
 // Ten items of one kind each, I00 .. I09, at 10 stars.
 std::string TenItems() {

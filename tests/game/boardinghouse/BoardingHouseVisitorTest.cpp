@@ -11,8 +11,7 @@
 
 namespace {
 
-using bhtest::BoardingHouseTest;
-using bhtest::ItemPanel;
+using namespace bhtest;
 using Kelm::KelmVector2;
 
 // Puts the shared generator back to its own sequence when the test ends.

@@ -1,6 +1,7 @@
 #include "game/app/GameApplication.h"
 
 #include "engine/platform/sdl/SdlServices.h"
+#include "game/boardinghouse/BoardingHouseGame.h"
 #include "game/framework/ScreenTable.h"
 #include "game/hotel/HotelGame.h"
 #include "game/menus/MenuScreens.h"
@@ -26,6 +27,7 @@ void CreateApplication(boost::shared_ptr<Kelm::KelmAppBase>& out) {
     TApplication::SetPlatformHooks(hooks);
     RegisterMenuScreens();
     SetScreenFactory(EMenuId::ID_HOTEL_GAME, &THotelGame::Create);
+    SetScreenFactory(EMenuId::ID_BOARDING_HOUSE_GAME, &TBoardingHouseGame::Create);
     const boost::shared_ptr<TApplication> app = TApplication::Create();
     out = app;
 }

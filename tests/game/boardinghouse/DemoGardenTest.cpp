@@ -1,0 +1,83 @@
+// Title 1's garden as it ships: the level file, its manifest groups and texts
+// give the shop, the visitors and the bands the screen looks for.
+#include "tests/game/boardinghouse/BoardingHouseTestSupport.h"
+
+#include "engine/scene/NavigationGraph.h"
+#include "game/boardinghouse/BoardingHouseVisitor.h"
+
+namespace {
+
+class DemoGardenTest : public bhtest::BoardingHouseTest {
+protected:
+    void SetUp() override {
+        MakeProfile(300);
+        std::filesystem::current_path(std::filesystem::path(KELM_SOURCE_DIR) / "dataQX");
+        resources.reset(new Kelm::test::SceneResourceManager);
+        resources->fonts["FONT_DEFAULT"] = &font;
+        scoped.system.mResourceManager = resources;
+        for (const char* manifest : {"properties/ResourceManifest.xml", "properties/ResourceManifest_menu.xml"})
+            ASSERT_TRUE(resources->LoadManifest(manifest)) << resources->GetErrorText();
+        Open();
+        ASSERT_TRUE(house);
+    }
+    void TearDown() override {
+        Close();
+        std::filesystem::current_path(folder);
+    }
+};
+
+TEST_F(DemoGardenTest, TheShopHasTwoPagesOfItemsWithCheckingIconsAndTheirHints) {
+    EXPECT_EQ(house->GetItemSlots().size(), 3u);
+    EXPECT_EQ(house->GetBuySlots().size(), 4u);
+    ASSERT_EQ(house->GetItems().size(), 5u);
+    EXPECT_EQ(house->GetItems()[0]->mConfig->name, "ItemBench");
+    for (const char* name : {"PlayButton", "BackButton", "ResetButton", "ScrollLeftButton", "ScrollRightButton"})
+        EXPECT_TRUE(screen->FindButton(name)) << name;
+    EXPECT_TRUE(screen->FindButton("ScrollRightButton")->IsEnabled());  // the next page may be looked at
+    EXPECT_EQ(Record("ItemLamp")->GetLevel(), 0);                       // the free first kind
+    EXPECT_FALSE(screen->FindButton("ItemTableButton")->IsEnabled());   // needs the bench
+    std::string aligns;
+    for (const auto& item : house->GetItems()) {
+        aligns += item->mConfig->hintAlign + " ";
+        // Every kind's icon and its greyed copy are in the manifest.
+        for (const auto& step : item->mConfig->steps) {
+            EXPECT_TRUE(resources->IsImageDefined(step->icon)) << step->icon;
+            EXPECT_TRUE(resources->IsImageDefined(step->icon + "_DISABLED")) << step->icon;
+        }
+    }
+    EXPECT_EQ(aligns, "Right Bottom Left Right Bottom ");
+    EXPECT_TRUE(resources->FindParticleRes("PARTICLE_W_FIREWORKS"));
+    EXPECT_TRUE(resources->IsImageDefined("IMAGE_BH_ICON_LOCK"));
+    for (const char* sound : {"SOUND_BH_BUY", "SOUND_BH_DENY_BUY", "SOUND_QX_FIREWORKS"})
+        EXPECT_TRUE(resources->FindSoundRes(sound)) << sound;
+}
+
+TEST_F(DemoGardenTest, BuyingTheBenchAndTheFountainOpensWalkPoints) {
+    Press("ItemBenchButton");
+    Press("ItemBenchKind00Button");
+    EXPECT_EQ(Points(), 240);
+    EXPECT_TRUE(Shown("BandBack.BandFront.Bench.Wood"));
+    EXPECT_TRUE(screen->FindButton("ItemTableButton")->IsEnabled());
+    Press("ItemTableButton");
+    Press("ItemTableKind01Button");  // 150
+    EXPECT_EQ(TakeSounds().back(), "SOUND_QX_FIREWORKS");  // page one done
+    EXPECT_EQ(house->GetScroll(), 3);
+    Press("ItemFountainButton");
+    Press("ItemFountainKind01Button");  // 300 > 90: refused
+    EXPECT_EQ(TakeSounds(), std::vector<std::string>{"SOUND_BH_DENY_BUY"});
+    const auto& graph = screen->GetScene()->GetGraphs().front();
+    EXPECT_EQ(graph->FindNodesByName("Offscreen", -1).size(), 2u);
+    const int mask = screen->GetScene()->GetActiveGroups();
+    EXPECT_EQ(graph->FindNode("FountainSide")->groupMask & mask, 0);
+
+    // Two visitors of six-direction figures, sorted among the furniture.
+    ASSERT_EQ(house->GetVisitors().size(), 2u);
+    for (const auto& visitor : house->GetVisitors()) {
+        EXPECT_EQ(visitor->GetAnimations().size(), 12u);
+        EXPECT_TRUE(visitor->GetClip()->GetParent());
+    }
+    ASSERT_EQ(house->GetBands().size(), 1u);
+    EXPECT_EQ(house->GetBands()[0]->mChildren.size(), 1u);
+}
+
+}  // namespace

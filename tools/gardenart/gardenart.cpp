@@ -17,17 +17,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using KelmTools::Argb;
 using KelmTools::Picture;
-
-uint32_t Argb(int a, int r, int g, int b) {
-    auto clamp = [](int v) { return static_cast<uint32_t>(std::min(255, std::max(0, v))); };
-    return clamp(a) << 24 | clamp(r) << 16 | clamp(g) << 8 | clamp(b);
-}
-
-uint32_t Shade(uint32_t argb, float factor) {
-    return Argb(static_cast<int>(argb >> 24), static_cast<int>((argb >> 16 & 255) * factor),
-                static_cast<int>((argb >> 8 & 255) * factor), static_cast<int>((argb & 255) * factor));
-}
+using KelmTools::Shade;
 
 // The same picture in grey, a little darker: what an unaffordable kind looks like.
 Picture Greyed(const Picture& source) {

@@ -21,6 +21,18 @@ struct Picture {
     uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
+// 0xAARRGGBB from components clamped to 0..255.
+inline uint32_t Argb(int a, int r, int g, int b) {
+    auto clamp = [](int v) { return static_cast<uint32_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); };
+    return clamp(a) << 24 | clamp(r) << 16 | clamp(g) << 8 | clamp(b);
+}
+
+// The colour with red, green and blue scaled by factor (truncated), alpha kept.
+inline uint32_t Shade(uint32_t argb, float factor) {
+    return Argb(static_cast<int>(argb >> 24), static_cast<int>((argb >> 16 & 255) * factor),
+                static_cast<int>((argb >> 8 & 255) * factor), static_cast<int>((argb & 255) * factor));
+}
+
 // PNG sample layouts.
 enum class PngKind {
     kRgba8,

@@ -16,11 +16,6 @@ using namespace KelmTools;
 
 namespace {
 
-uint32_t Argb(int a, int r, int g, int b) {
-    auto c = [](int v) { return static_cast<uint32_t>(v < 0 ? 0 : (v > 255 ? 255 : v)); };
-    return (c(a) << 24) | (c(r) << 16) | (c(g) << 8) | c(b);
-}
-
 // A disc shading from gold to red, its edge fading out over four pixels.
 Picture Badge() {
     const int size = 128;

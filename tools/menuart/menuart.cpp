@@ -21,18 +21,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using KelmTools::Argb;
 using KelmTools::Picture;
-
-uint32_t Argb(int a, int r, int g, int b) {
-    auto clamp = [](int v) { return static_cast<uint32_t>(std::min(255, std::max(0, v))); };
-    return clamp(a) << 24 | clamp(r) << 16 | clamp(g) << 8 | clamp(b);
-}
-
-uint32_t Shade(uint32_t argb, float factor) {
-    const int a = static_cast<int>(argb >> 24), r = static_cast<int>(argb >> 16 & 255),
-              g = static_cast<int>(argb >> 8 & 255), b = static_cast<int>(argb & 255);
-    return Argb(a, static_cast<int>(r * factor), static_cast<int>(g * factor), static_cast<int>(b * factor));
-}
+using KelmTools::Shade;
 
 // A rounded box with a one-pixel darker rim and a lighter top half; the corners
 // are transparent, so the buttons' hit masks follow the shape.

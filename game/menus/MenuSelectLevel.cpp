@@ -10,6 +10,7 @@
 #include "engine/sound/MusicInterface.h"
 #include "game/framework/MenuManager.h"
 #include "game/menus/MakeScreen.h"
+#include "game/menus/MenuUtils.h"
 #include "game/model/Application.h"
 #include "game/model/GameProfile.h"
 
@@ -18,7 +19,6 @@ using Kelm::TTimeAnimation;
 
 namespace {
 
-const int kEscape = 27;
 const int kArrowCount = 4;
 
 bool StartsWith(const std::string& text, const char* start) { return text.compare(0, std::strlen(start), start) == 0; }
@@ -118,10 +118,8 @@ void TMenuSelectLevel::OnCheckBoxClick(const TButtonPtr& button) {
 }
 
 void TMenuSelectLevel::OnKey(int key) {
-    if (key != kEscape) return;
-    const boost::shared_ptr<IMenuOwner> owner = GetApplication();
-    const boost::shared_ptr<TMenuManager> manager = owner ? owner->GetMenuManager() : nullptr;
-    if (manager && manager->IsInitialised()) manager->ShowScreen(EMenuId::ID_MAIN);
+    if (!IsActiveEscape(*this, key)) return;
+    MenuManagerOf(*this)->ShowScreen(EMenuId::ID_MAIN);
 }
 
 // ---- The grid ----

@@ -11,6 +11,7 @@
 #include "engine/widgets/WidgetManager.h"
 #include "game/framework/MenuManager.h"
 #include "game/menus/MakeScreen.h"
+#include "game/menus/MenuUtils.h"
 #include "game/model/Application.h"
 #include "game/model/Config.h"
 #include "game/model/GameBase.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-const int kEscape = 27;
 const int kPanelGap = 5;
 const int kPreviewAlpha = 160;
 const char* const kTutorialFlag = "UpgradeDialog.Tutorial.Enable";
@@ -143,9 +143,7 @@ void TMenuUpgradeDialog::Update(float step) {
 }
 
 void TMenuUpgradeDialog::OnKey(int key) {
-    const boost::shared_ptr<IMenuOwner> owner = GetApplication();
-    const boost::shared_ptr<TMenuManager> manager = owner ? owner->GetMenuManager() : nullptr;
-    if (manager && manager->IsInitialised() && key == kEscape) manager->OpenScreenOnTop(EMenuId::ID_IN_GAME);
+    if (IsActiveEscape(*this, key)) MenuManagerOf(*this)->OpenScreenOnTop(EMenuId::ID_IN_GAME);
 }
 
 void TMenuUpgradeDialog::OnButtonClick(const TButtonPtr& button) { OnUpgradeButton(button); }

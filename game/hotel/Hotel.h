@@ -28,6 +28,7 @@ class TButton;
 class TGameBase;
 class TGameProfile;
 class THotelConfig;
+class TPatience;
 class TReception;
 class TRoomConfig;
 
@@ -122,6 +123,11 @@ public:
     void OnMouseMove(int /*x*/, int /*y*/) {}
     void OnClick(int /*x*/, int /*y*/) {}
     void OnMouseUp(int /*x*/, int /*y*/, int /*button*/) {}
+    // The press and release of an anchor button (a scene object whose name
+    // ends in "Def"); point may be null.
+    void OnButton(const std::string& /*name*/, const boost::weak_ptr<TButton>& /*button*/,
+                  Kelm::KelmVector2* /*point*/) {}
+    void OnButtonUp() {}
 
     // The first node of the level's graph with that id; empty when none.
     boost::shared_ptr<Kelm::TGraphNode> FindNode(const std::string& id) const;
@@ -150,6 +156,10 @@ public:
     bool IsEndScheduled() const { return mEndScheduled; }
     int GetBankedPoints() const { return mBankedPoints; }
     int GetBestCombo() const { return mBestCombo; }
+    // The anchor buttons by the scene object's name, widened.
+    const std::map<std::wstring, boost::shared_ptr<TButton> >& GetAnchorButtons() const { return mAnchorButtons; }
+    // The endless game's health row; empty in a normal game.
+    const boost::shared_ptr<TPatience>& GetHealth() const { return mHealth; }
     // The frame-delay counter of the briefing, level-end and shop states.
     static int& FrameDelay();
 
@@ -209,4 +219,10 @@ private:
     int mStartTotalPoints = 0;
     int mLevel = 0;
     int mStage = 0;
+
+    // Anchor buttons and the endless health row.
+    void CreateAnchorButtons(const boost::shared_ptr<Kelm::Scene>& scene, int walkMask);
+    void RemoveAnchorButtons();
+    std::map<std::wstring, boost::shared_ptr<TButton> > mAnchorButtons;
+    boost::shared_ptr<TPatience> mHealth;
 };

@@ -17,6 +17,7 @@
 #include "engine/widgets/WidgetManager.h"
 #include "game/framework/Button.h"
 #include "game/framework/MenuManager.h"
+#include "game/hotel/HotelLuggage.h"
 #include "game/model/Application.h"
 #include "game/model/Config.h"
 #include "game/model/ConfigRecords.h"
@@ -144,6 +145,9 @@ void THotelImpl::Reset() {
     mElevators.clear();
     mCustomers.clear();
     mReceptions.clear();
+    mLuggageStore.reset();
+    mAnnoyances.clear();
+    mDeskTimes.clear();
     mTutorial.reset();
     mPlayer.reset();
     mKeyClip.reset();
@@ -199,6 +203,7 @@ void THotelImpl::SetupLevel() {
     mPlayer.reset(new THotelPlayer);
     mPlayer->Init(mPlayer, self, playerClip, mConfig->FindCharacterConfig("Player"));
     mPlayer->PlaceAtNode(FindNode("StartDef"));
+    mLuggageStore = TLuggageStore::Create(self);
 
     // Scene objects: the scene's variables, in key order.
     for (const auto& entry : scene->GetVariables()) {
@@ -226,6 +231,7 @@ void THotelImpl::SetupLevel() {
         if (!reception) break;
         mReceptions.push_back(reception);
     }
+    CheckCustomerSchedule();
     mEndOfShiftClip = scene->GetObject("_root.EndOfShift");
     if (mEndOfShiftClip) mEndOfShiftClip->SetVisible(false);
     if (const TClipPtr health = root->FindChild("HUD.Health")) {
@@ -408,7 +414,9 @@ void THotelImpl::UpdatePlaying(float dt) {
     for (const boost::shared_ptr<TReception>& reception : mReceptions) reception->MoveQueueForward();
     for (const boost::shared_ptr<THotelElevator>& elevator : mElevators) elevator->Update(dt);
     for (const auto& room : mRooms) room.second->Update(dt);
-    for (const boost::shared_ptr<TCharacter>& customer : mCustomers) customer->Update(dt);
+    for (const boost::shared_ptr<THotelCustomer>& customer : std::vector<boost::shared_ptr<THotelCustomer> >(mCustomers))
+        customer->Update(dt);
+    UpdateGuests(dt);
 
     bool end = false;
     if (!endless) {

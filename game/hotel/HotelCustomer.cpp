@@ -64,8 +64,7 @@ void THotelCustomer::logCharacterEvent(int /*level*/, const char* format, ...) {
 bool THotelCustomer::Setup(const TPtr& self, const boost::shared_ptr<IGame>& game, const TClipPtr& clip,
                            const boost::shared_ptr<THotelCustomerConfig>& config) {
     if (!config || !TCustomer::Init(self, game, clip, config)) return false;
-    mHotelConfig = config;
-    logCharacterEvent(0, "Created");
+    mHotelConfig = config;  // the customer's set-up has logged "Created"
     miState = EGuestState::RECEPTION;
     mbExited = false;
     mLuggage = TLuggage::Create(game, self);

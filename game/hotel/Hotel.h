@@ -171,6 +171,8 @@ public:
     std::vector<boost::shared_ptr<TCharacter> > GetCharactersOnFloor(int floor) const;
     void AnnoyanceStarted(const boost::shared_ptr<THotelCustomer>& guest, const boost::shared_ptr<TVisualRequest>& request);
     void AnnoyanceEnded(const boost::shared_ptr<THotelCustomer>& guest, const boost::shared_ptr<TVisualRequest>& request);
+    // A guest's current request, found by its clip's name from then on.
+    void RecordRequest(const std::string& name, const boost::shared_ptr<TRequest>& request) { AddRequest(name, request); }
     // A guest put on a floor hears the annoyances of the others there.
     void NoticeAnnoyances(const boost::shared_ptr<THotelCustomer>& guest);
     // The drop's steps: the room, its occupant, the walk.

@@ -154,7 +154,7 @@ void THotelCustomer::SetCurrentRequest(const TRequestPtr& request) {
     mRequest = request;
     if (request)
         if (const boost::shared_ptr<THotelImpl> hotel = GetHotel())
-            hotel->AddRequest(GetClip() ? GetClip()->GetName() : std::string(), request);
+            hotel->RecordRequest(GetClip() ? GetClip()->GetName() : std::string(), request);
 }
 
 void THotelCustomer::ShowNextRequest() {

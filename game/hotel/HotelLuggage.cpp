@@ -151,7 +151,7 @@ bool TLuggage::HitTest(int x, int y) const {
     const Kelm::KelmVector2 at = place->clip->GetWorldPosition();
     const int lx = x - static_cast<int>(at.x);
     const int ly = y - static_cast<int>(at.y);
-    return lx >= 0 && ly >= 0 && lx < mHitMap->GetColumns() && ly < mHitMap->GetRows();
+    return lx >= 0 && ly >= 0 && lx < mHitMap->GetImageWidth() && ly < mHitMap->GetImageHeight();
 }
 
 void TLuggage::SetHighlight(bool highlight) {

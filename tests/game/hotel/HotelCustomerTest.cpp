@@ -66,6 +66,28 @@ TEST(GuestSetup, ACatTemplateMissingFromTheLibraryKeepsTheGuestFromBeingMade) {
     EXPECT_TRUE(log.Has("Created"));
 }
 
+TEST(GuestLeaving, ScientistsAndZombiesRepeatTheirJoyBeforeTheyGo) {
+    // Without an animated picture each joy lasts 1.5 s.
+    struct Case {
+        std::string tag;
+        float seconds;
+    } const cases[] = {{"", 1.5f}, {"Zombie", 6.0f}, {"Scientist", 9.0f}};
+    for (const Case& c : cases) {
+        Guest g(Template("GuestA", 1), "Template='GuestA' Tag='" + c.tag + "' Requests='1, Drink'");
+        ASSERT_TRUE(g.guest);
+        g.guest->SetState(EGuestState::HAPPY);
+        EXPECT_EQ(g.guest->GetAction(), 8);  // Joy
+        float t = 0.0f;
+        while (!g.guest->IsExited() && t < 20.0f) {
+            g.guest->Update(0.25f);
+            t += 0.25f;
+        }
+        EXPECT_TRUE(g.guest->IsExited()) << c.tag;
+        EXPECT_NEAR(t, c.seconds, 0.01f) << c.tag;
+        EXPECT_EQ(g.guest->GetRepeatCount(), c.tag.empty() ? 5 : 0) << c.tag;
+    }
+}
+
 TEST(GuestLook, MoodFollowsPatienceAndPickShowsOnlyAtTheDesk) {
     Guest g(Template("GuestA", 1));
     ASSERT_TRUE(g.guest);

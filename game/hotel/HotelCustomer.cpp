@@ -411,36 +411,27 @@ void THotelCustomer::MoveToRoom() {
     });
 }
 
-void THotelCustomer::OpenDoors(const TAction& then) {
-    const boost::shared_ptr<THotelRoom> room = GetRoom();
-    if (!room) {
-        if (then) then();
-        return;
-    }
-    logCharacterEvent(0, "Openning doors.");
-    const boost::weak_ptr<THotelCustomer> weak = LockGuest();
-    const TAction opened = [weak, then]() {
-        if (const TPtr guest = weak.lock()) guest->logCharacterEvent(0, "Room doors are open.");
-        if (then) then();
-    };
-    if (room->AreAllDoorsOpen()) opened();
-    else room->OpenDoors(opened);
-}
+void THotelCustomer::OpenDoors(const TAction& then) { MoveDoors(true, then); }
 
-void THotelCustomer::CloseDoors(const TAction& then) {
+void THotelCustomer::CloseDoors(const TAction& then) { MoveDoors(false, then); }
+
+// Doors already where they should be run the waiting step at once.
+void THotelCustomer::MoveDoors(bool open, const TAction& then) {
     const boost::shared_ptr<THotelRoom> room = GetRoom();
     if (!room) {
         if (then) then();
         return;
     }
-    logCharacterEvent(0, "Closing doors.");
+    logCharacterEvent(0, open ? "Openning doors." : "Closing doors.");
     const boost::weak_ptr<THotelCustomer> weak = LockGuest();
-    const TAction closed = [weak, then]() {
-        if (const TPtr guest = weak.lock()) guest->logCharacterEvent(0, "Room doors are closed.");
+    const TAction done = [weak, then, open]() {
+        if (const TPtr guest = weak.lock())
+            guest->logCharacterEvent(0, open ? "Room doors are open." : "Room doors are closed.");
         if (then) then();
     };
-    if (room->AreAllDoorsClosed()) closed();
-    else room->CloseDoors(closed);
+    if (open ? room->AreAllDoorsOpen() : room->AreAllDoorsClosed()) done();
+    else if (open) room->OpenDoors(done);
+    else room->CloseDoors(done);
 }
 
 void THotelCustomer::EnterRoom(const TAction& then) {

@@ -139,6 +139,7 @@ private:
     // The walk and the room.
     void OpenDoors(const TAction& then);
     void CloseDoors(const TAction& then);
+    void MoveDoors(bool open, const TAction& then);
     void EnterRoom(const TAction& then);
     void LeaveRoom(const TAction& then);
     void ServedStep();

@@ -151,6 +151,10 @@ void THotelImpl::Reset() {
     mTutorial.reset();
     mPlayer.reset();
     mKeyClip.reset();
+    mPointEffects.clear();
+    mActions.reset(new std::deque<TActionPtr>);
+    mServantActions.reset(new std::deque<TActionPtr>);
+    mIconWarned = false;
 }
 
 void THotelImpl::SetupLevel() {
@@ -200,9 +204,8 @@ void THotelImpl::SetupLevel() {
         }
     }
 
-    mPlayer.reset(new THotelPlayer);
-    mPlayer->Init(mPlayer, self, playerClip, mConfig->FindCharacterConfig("Player"));
-    mPlayer->PlaceAtNode(FindNode("StartDef"));
+    mPlayer = THotelPlayer::Create(self, playerClip);
+    if (mPlayer) mPlayer->PutAtNode(FindNode("StartDef"));
     mLuggageStore = TLuggageStore::Create(self);
 
     // Scene objects: the scene's variables, in key order.
@@ -377,6 +380,7 @@ void THotelImpl::UpdatePlaying(float dt) {
         if (widgets) StopActions(false);
     }
     if (mPlayer) mPlayer->Update(dt);
+    ServeActions();
     SpawnCustomers();
     UpdateHud();
     if (!(mTutorial && mTutorial->IsActive())) {
@@ -417,10 +421,11 @@ void THotelImpl::UpdatePlaying(float dt) {
     for (const boost::shared_ptr<THotelCustomer>& customer : std::vector<boost::shared_ptr<THotelCustomer> >(mCustomers))
         customer->Update(dt);
     UpdateGuests(dt);
+    UpdatePointEffects(dt);
 
     bool end = false;
     if (!endless) {
-        const bool quiet = mCustomers.empty() && !(mPlayer && (mPlayer->HoldsKind(9) || mPlayer->HoldsKind(10)));
+        const bool quiet = mCustomers.empty() && !(mPlayer && (mPlayer->HasKind(9) || mPlayer->HasKind(10)));
         end = quiet && (mCustomerSchedule.empty() || mTimeLeft < -3.0f);
     }
     if (end && !mEndScheduled) {

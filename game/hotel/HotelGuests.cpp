@@ -165,10 +165,6 @@ void THotelImpl::AddQuickBonus(float seconds, const boost::shared_ptr<TRequest>&
     AwardPoints(20);
 }
 
-boost::shared_ptr<TPointEffect> THotelImpl::GuestPointEffect(const boost::shared_ptr<THotelCustomer>& /*guest*/) {
-    return boost::shared_ptr<TPointEffect>();
-}
-
 // ---- Outcomes ----
 
 void THotelImpl::OnCustomerServed(const boost::shared_ptr<THotelCustomer>& guest) {
@@ -184,7 +180,7 @@ void THotelImpl::OnCustomerLost(const boost::shared_ptr<THotelCustomer>& guest) 
     ++mCustomersLost;
     AwardPoints(-100);
     mLostPoints += -100;
-    if (const boost::shared_ptr<TPointEffect> effect = GuestPointEffect(guest))
+    if (const boost::shared_ptr<THotelPointEffect> effect = AddPointEffectAtCustomer(guest))
         effect->AddPointsWithKind(-100, 21, Kelm::Color(255, 0, 0, 255));
     ApplyTraps();
 }

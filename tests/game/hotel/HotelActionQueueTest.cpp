@@ -253,3 +253,23 @@ TEST(HotelHand, RingingTwiceForOneTargetIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HotelHand, CarriedLaundryKeepsTheLevelOpenAfterTheClock) {
+    HotelLevel level("<clip name='Characters'>" + PlayerClip() + "</clip>", "",
+                     "<struct name='Level00Cfg' Time='1' Customers='500, Client01'/>"
+                     "<struct name='Client01Cfg' Template='GuestA' Requests='1, Drink'/>");
+    ASSERT_TRUE(level.hotel);
+    THotelPlayer& player = *level.hotel->GetHotelPlayer();
+    ASSERT_TRUE(player.AddKind(10));
+    level.StartPlay();
+    for (int i = 0; i < 6; ++i) level.hotel->Update(1.0f);
+    ASSERT_LT(level.hotel->GetTimeLeft(), -3.0f);
+    EXPECT_FALSE(level.hotel->IsEndScheduled());
+    player.RemoveAllOfKind(10);
+    level.hotel->Update(0.1f);
+    EXPECT_TRUE(level.hotel->IsEndScheduled());
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include <boost/weak_ptr.hpp>
 
 #include "engine/core/Geometry.h"
+#include "game/hotel/HotelCustomer.h"
 #include "game/hotel/HotelDoor.h"
 #include "game/hotel/HotelPlayer.h"
 #include "game/hotel/HotelPointEffect.h"
@@ -30,6 +31,8 @@ class TApplication;
 class TButton;
 class TGameBase;
 class TGameProfile;
+class TLuggageStore;
+class TPointEffect;
 class TItem;
 class THotelConfig;
 class TPatience;
@@ -105,10 +108,8 @@ public:
     void ShowCollectStars(const boost::shared_ptr<THotelRoom>& room);
 
     // ---- Filled by later work ----
-    void SpawnCustomers() {}
     void UpdateHud() {}
     bool CanBuyAnyUpgrade() const { return false; }
-    void BankPoints(int /*points*/) {}
     void ApplyTraps() {}
     void ShowBriefing();
     void ShowLevelEnd();
@@ -123,7 +124,7 @@ public:
     boost::shared_ptr<Kelm::TGraphNode> FindNodeByName(const std::string& name) const;
 
     // A guest that has arrived: updated every playing frame, in arrival order.
-    void AddCustomer(const boost::shared_ptr<TCharacter>& customer) { mCustomers.push_back(customer); }
+    void AddCustomer(const boost::shared_ptr<THotelCustomer>& customer) { mCustomers.push_back(customer); }
 
     // ---- What tests and the screen read ----
     float GetTimeLeft() const { return mTimeLeft; }
@@ -208,6 +209,39 @@ public:
     void CompleteServantTarget(const boost::shared_ptr<TRequest>& request);
     // The player's answer to taking the item.
     bool GivePlayerItem(const boost::shared_ptr<TItem>& item);
+    // ---- Guests: arrival, points, outcomes, floors (HotelGuests.cpp) ----
+    void SpawnCustomers();
+    void SpawnCustomer(const boost::shared_ptr<TCustomerInfo>& entry);
+    void AwardPoints(int points);
+    void BankPoints(int points);
+    void AddQuickBonus(float seconds, const boost::shared_ptr<TRequest>& request,
+                       const boost::shared_ptr<TPointEffect>& effect);
+    void OnCustomerServed(const boost::shared_ptr<THotelCustomer>& guest);
+    void OnCustomerLost(const boost::shared_ptr<THotelCustomer>& guest);
+    // The room numbered by characters 4 and 5 of a nine-character node id.
+    boost::shared_ptr<THotelRoom> RoomOfNode(const boost::shared_ptr<Kelm::TGraphNode>& node) const;
+    std::vector<boost::shared_ptr<THotelRoom> > GetRoomsOnFloor(int floor) const;
+    boost::shared_ptr<THotelCustomer> FindFrankensteinAt(const boost::shared_ptr<Kelm::TGraphNode>& node) const;
+    // Guests and the player whose node's name carries that floor ("FloorNN...").
+    std::vector<boost::shared_ptr<TCharacter> > GetCharactersOnFloor(int floor) const;
+    void AnnoyanceStarted(const boost::shared_ptr<THotelCustomer>& guest, const boost::shared_ptr<TVisualRequest>& request);
+    void AnnoyanceEnded(const boost::shared_ptr<THotelCustomer>& guest, const boost::shared_ptr<TVisualRequest>& request);
+    // A guest's current request, found by its clip's name from then on.
+    void RecordRequest(const std::string& name, const boost::shared_ptr<TRequest>& request) { AddRequest(name, request); }
+    // A guest put on a floor hears the annoyances of the others there.
+    void NoticeAnnoyances(const boost::shared_ptr<THotelCustomer>& guest);
+    // The drop's steps: the room, its occupant, the walk.
+    void PlaceCustomer(const boost::shared_ptr<THotelCustomer>& guest, const boost::shared_ptr<THotelRoom>& room);
+    // The showcase's automatic drop ("place=auto"): on or off.
+    void SetAutoPlace(bool on) { mbAutoPlace = on; }
+    const std::vector<boost::shared_ptr<THotelCustomer> >& GetCustomers() const { return mCustomers; }
+    const boost::shared_ptr<TLuggageStore>& GetLuggageStore() const { return mLuggageStore; }
+    int GetCustomersServed() const { return mCustomersServed; }
+    int GetCustomersLost() const { return mCustomersLost; }
+    int GetStarsCollected() const { return mStarsCollected; }
+    int GetLostPoints() const { return mLostPoints; }
+    int GetTotalPoints() const { return mTotalPoints; }
+    size_t GetAnnoyanceCount() const { return mAnnoyances.size(); }
 
 protected:
     THotelImpl();
@@ -235,7 +269,7 @@ private:
     std::map<int, boost::shared_ptr<THotelRoom> > mRooms;
     std::vector<boost::shared_ptr<THotelElevator> > mElevators;
     std::list<boost::shared_ptr<TCustomerInfo> > mCustomerSchedule;
-    std::vector<boost::shared_ptr<TCharacter> > mCustomers;
+    std::vector<boost::shared_ptr<THotelCustomer> > mCustomers;
     std::vector<boost::shared_ptr<TReception> > mReceptions;
     boost::shared_ptr<THotelPlayer> mPlayer;
     boost::shared_ptr<THotelConfig> mConfig;
@@ -290,4 +324,14 @@ private:
     void RemoveAnchorButtons();
     std::map<std::wstring, boost::shared_ptr<TButton> > mAnchorButtons;
     boost::shared_ptr<TPatience> mHealth;
+
+    // ---- Guests (HotelGuests.cpp) ----
+    // After the guests' frame: the automatic drop, and gone guests leave.
+    void UpdateGuests(float dt);
+    // Entries whose reception the level lacks are dropped, one line each.
+    void CheckCustomerSchedule();
+    boost::shared_ptr<TLuggageStore> mLuggageStore;
+    std::vector<std::pair<boost::weak_ptr<THotelCustomer>, boost::weak_ptr<TVisualRequest> > > mAnnoyances;
+    bool mbAutoPlace = false;
+    std::map<THotelCustomer*, float> mDeskTimes;
 };

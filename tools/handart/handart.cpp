@@ -1,11 +1,13 @@
 // handart: draws the pictures of the player's hand in the demo hotel level into
 // dataQX/images/hand/: the action queue's icon (a round plate, a tick for a
-// queued action, a cross for a cancelled one) and the player's two chests (a
-// tray of three slots, a small and a large one). The outputs are committed; run
+// queued action, a cross for a cancelled one), the player's two chests (a
+// tray of three slots, a small and a large one), and the gift: its item, its
+// request icon and the shelf it is taken from. The outputs are committed; run
 // it again only to change them:
 //
 //   build/bin/handart dataQX
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -75,6 +77,38 @@ Picture Tray(int slotSize, uint32_t wood) {
     return p;
 }
 
+// A wrapped box with a ribbon cross and a bow.
+Picture Gift(int size) {
+    Picture p(size, size, 0);
+    const uint32_t paper = Argb(255, 200, 60, 120), ribbon = Argb(255, 250, 215, 80);
+    const int top = size / 4, mid = size / 2;
+    for (int y = top; y < size - 1; ++y)
+        for (int x = 2; x < size - 2; ++x) {
+            const bool band = std::abs(x - mid) <= size / 12 || std::abs(y - (top + size) / 2) <= size / 12;
+            p.At(x, y) = band ? ribbon : (x < 4 || y > size - 4 ? Shade(paper, 0.7f) : paper);
+        }
+    Line(p, mid, top, mid - size / 5, 1.0f, size / 10.0f, ribbon);
+    Line(p, mid, top, mid + size / 5, 1.0f, size / 10.0f, ribbon);
+    return p;
+}
+
+// A shelf of two boards with three gifts on each.
+Picture GiftShelf() {
+    const int w = 56, h = 90;
+    Picture p(w, h, 0);
+    const uint32_t wood = Argb(255, 130, 85, 45);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (x < 4 || x >= w - 4 || y >= h - 4 || y == 40 || y == 41 || y == 42) p.At(x, y) = wood;
+    const Picture gift = Gift(16);
+    for (int row = 0; row < 2; ++row)
+        for (int i = 0; i < 3; ++i)
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    if (gift.At(x, y) >> 24) p.At(5 + i * 16 + x, 24 + row * 46 + y - (row ? 0 : 0)) = gift.At(x, y);
+    return p;
+}
+
 bool Write(const fs::path& folder, const char* name, const Picture& p) {
     const KelmTools::Bytes bytes = KelmTools::EncodePng(p, KelmTools::PngKind::kRgba8, false);
     return !bytes.empty() && KelmTools::WriteFileBytes((folder / name).string(), bytes);
@@ -95,6 +129,9 @@ int main(int argc, char** argv) {
     ok = Write(folder, "QueueCanceled.png", Cross(28)) && ok;
     ok = Write(folder, "ChestSmall.png", Tray(24, Argb(255, 150, 100, 55))) && ok;
     ok = Write(folder, "ChestLarge.png", Tray(30, Argb(255, 185, 135, 60))) && ok;
+    ok = Write(folder, "ItemGift.png", Gift(32)) && ok;
+    ok = Write(folder, "RequestGift.png", Gift(28)) && ok;
+    ok = Write(folder, "ShelfGift.png", GiftShelf()) && ok;
     if (!ok) std::fprintf(stderr, "handart: could not write the pictures into %s\n", folder.string().c_str());
     return ok ? 0 : 1;
 }

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -68,8 +71,7 @@ TEST_F(DemoHotelTest, TheSceneHoldsEveryNameOfTheLevel) {
         "_root.ElevatorShaft00.Elevator.Lift00", "_root.LuggageStore.Slot01", "_root.LuggageStore.Slot02",
         "_root.LuggageStore.Slot03", "_root.Characters.Player.AnimIdleRight", "_root.Characters.Player.AnimWalkLeft",
         "_root.Characters.Player.Shoes01", "_root.HUD", "_root.EndOfShift", "_root.Key", "_root.DraggedCustomer",
-        "_root.MovableEffects", "_root.PointEffects", "_root.LargePointEffects", "_root.LargeZoomPointEffects",
-        "_library.CollectStarEffect"};
+        "_root.MovableEffects", "_root.PointEffects", "_root.LargePointEffects", "_root.LargeZoomPointEffects"};
     for (const char* floor : {"Floor00", "Floor01", "Floor02"})
         for (const char* part : {".Door.Image", ".Door.Frame"})
             paths.push_back(std::string("_root.ElevatorShaft00.") + floor + part);
@@ -90,8 +92,8 @@ TEST_F(DemoHotelTest, TheSceneHoldsEveryNameOfTheLevel) {
     for (const char* effect : {"PointEffect", "LargePointEffect", "LargeZoomPointEffect"})
         for (const char* line : {".Line00.Text", ".Line01.Text"}) paths.push_back(std::string("_library.") + effect + line);
     for (const std::string& path : paths) EXPECT_TRUE(scene->GetObject(path)) << path;
-    // The particle objects ("Laundry_Particle", the rooms' request and colour-match
-    // particles, the guests' and their health slots') exist where their systems
+    // The particle objects ("Laundry_Particle", "CollectStarEffect", the rooms'
+    // request and colour-match particles, the guests' and their health slots') exist where their systems
     // load; the test's resources load none, so their ids are checked instead.
     for (const char* id : {"PARTICLE_W_LAUNDRY", "PARTICLE_W_GOAL_REACHED", "PARTICLE_HOTEL_NEW_REQUEST",
                            "PARTICLE_HOTEL_NEW_LAUNDRY", "PARTICLE_HOTEL_COLOR_MATCH", "PARTICLE_HOTEL_STAR",
@@ -113,6 +115,34 @@ TEST_F(DemoHotelTest, TheSceneHoldsEveryNameOfTheLevel) {
     scene->GetVariable("ElevatorShaft00")->GetInt("Height", height, 0);
     EXPECT_EQ(width, 64);
     EXPECT_EQ(height, 96);
+}
+
+// Every picture and sound record of the group has its file (the figure sheets
+// and hotelart's pictures are committed beside the level).
+TEST_F(DemoHotelTest, EveryRecordOfTheGroupHasItsFile) {
+    std::ifstream in("properties/ResourceManifest.xml");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string manifest = text.str();
+    const size_t begin = manifest.find("<Resources id=\"Level_00\">");
+    ASSERT_NE(begin, std::string::npos);
+    const std::string group = manifest.substr(begin, manifest.find("</Resources>", begin) - begin);
+    const std::regex record("<(SetDefaults|Image|Sound|Particle) path=\"([^\"]*)\"");
+    std::string folder;
+    int files = 0;
+    for (std::sregex_iterator it(group.begin(), group.end(), record), end; it != end; ++it) {
+        const std::string kind = (*it)[1], path = (*it)[2];
+        if (kind == "SetDefaults") {
+            folder = path;
+            continue;
+        }
+        const fs::path base = fs::path(folder) / path;
+        bool found = fs::exists(base);
+        for (const char* extension : {".png", ".ogg", ".wav", ".au"}) found = found || fs::exists(base.string() + extension);
+        EXPECT_TRUE(found) << base;
+        ++files;
+    }
+    EXPECT_GT(files, 100);
 }
 
 TEST_F(DemoHotelTest, TheGraphHasEveryNodeAndEachLinkGoesBothWays) {

@@ -26,11 +26,7 @@ namespace {
 
 using Kelm::testing_support::SceneFromText;
 
-class ApplicationOwner : public menutest::FakeOwner {
-public:
-    TApplication* GetGameApplication() override { return application; }
-    TApplication* application = nullptr;
-};
+using gametest::ApplicationOwner;
 
 // A game screen of the application over a scene the test wrote.
 class LevelScreen : public TGameBase {

@@ -149,6 +149,10 @@ void THotelImpl::Reset() {
     mTutorial.reset();
     mPlayer.reset();
     mKeyClip.reset();
+    mPointEffects.clear();
+    mActions.reset(new std::deque<TActionPtr>);
+    mServantActions.reset(new std::deque<TActionPtr>);
+    mIconWarned = false;
     mAnchorButtons.clear();
 }
 
@@ -199,9 +203,8 @@ void THotelImpl::SetupLevel() {
         }
     }
 
-    mPlayer.reset(new THotelPlayer);
-    mPlayer->Init(mPlayer, self, playerClip, mConfig->FindCharacterConfig("Player"));
-    mPlayer->PlaceAtNode(FindNode("StartDef"));
+    mPlayer = THotelPlayer::Create(self, playerClip);
+    if (mPlayer) mPlayer->PutAtNode(FindNode("StartDef"));
 
     // Scene objects: the scene's variables, in key order.
     for (const auto& entry : scene->GetVariables()) {
@@ -415,6 +418,7 @@ void THotelImpl::UpdatePlaying(float dt) {
         if (widgets) StopActions(false);
     }
     if (mPlayer) mPlayer->Update(dt);
+    ServeActions();
     SpawnCustomers();
     UpdateHud();
     if (!(mTutorial && mTutorial->IsActive())) {
@@ -453,12 +457,13 @@ void THotelImpl::UpdatePlaying(float dt) {
     for (const boost::shared_ptr<THotelElevator>& elevator : mElevators) elevator->Update(dt);
     for (const auto& room : mRooms) room.second->Update(dt);
     for (const boost::shared_ptr<TCharacter>& customer : mCustomers) customer->Update(dt);
+    UpdatePointEffects(dt);
 
     bool end = false;
     if (endless) {
         end = mHealth && mHealth->GetLevel() <= 0;
     } else {
-        const bool quiet = mCustomers.empty() && !(mPlayer && (mPlayer->HoldsKind(9) || mPlayer->HoldsKind(10)));
+        const bool quiet = mCustomers.empty() && !(mPlayer && (mPlayer->HasKind(9) || mPlayer->HasKind(10)));
         end = quiet && (mCustomerSchedule.empty() || mTimeLeft < -3.0f);
     }
     if (end && !mEndScheduled) {

@@ -285,7 +285,6 @@ private:
     TActionQueue mServantActions;
     int mIconCounter = 0;
     bool mIconWarned = false;
-
     // Anchor buttons and the endless health row.
     void CreateAnchorButtons(const boost::shared_ptr<Kelm::Scene>& scene, int walkMask);
     void RemoveAnchorButtons();

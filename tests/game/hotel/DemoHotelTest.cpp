@@ -14,11 +14,15 @@
 
 #include "engine/animation/AnimationObjectKinds.h"
 #include "engine/animation/ParticleManager.h"
+#include "engine/animation/ParticleSystem.h"
+#include "engine/core/TextUtils.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/NavigationGraph.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneVar.h"
 #include "game/hotel/Hotel.h"
+#include "game/hotel/HotelItem.h"
+#include "game/hotel/HotelRequest.h"
 #include "game/hotel/HotelRoom.h"
 #include "game/model/Elevator.h"
 #include "game/model/Reception.h"
@@ -34,6 +38,7 @@ protected:
     void SetUp() override {
         Kelm::RegisterAnimationObjectKinds();  // particles, as the game's start-up does
         fs::current_path(fs::path(KELM_SOURCE_DIR) / "dataQX");
+        resources->SetParticleLoader(Kelm::CreateParticleLoader());  // as the game's start-up does
         ASSERT_TRUE(resources->LoadManifest("properties/ResourceManifest.xml")) << resources->GetErrorText();
         for (const char* group : {"Init", "Level_00"}) ASSERT_TRUE(resources->LoadGroupNow(group)) << group;
     }
@@ -266,6 +271,43 @@ TEST_F(DemoHotelTest, TheHandsObjectsAndRecordsAreThere) {
     EXPECT_TRUE(hotel->GetHotelPlayer()->GetChests()[0]->GetClip()->IsVisible());
     EXPECT_FALSE(hotel->GetHotelPlayer()->GetChests()[1]->GetClip()->IsVisible());
     EXPECT_TRUE(hotel->GetHotelPlayer()->PickUpKind(6));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DemoHotelTest, AnchorsItemsAndRequestsOfTheDemoLevel) {
+    const boost::shared_ptr<Kelm::Scene> scene = Load(2);
+    ASSERT_TRUE(loaded) << said;
+    const boost::shared_ptr<Kelm::testing_support::FakeScreen> screen(new Kelm::testing_support::FakeScreen(scene));
+    const boost::shared_ptr<THotelImpl> hotel = THotelImpl::Create(screen);
+    ASSERT_TRUE(hotel);
+    // Every room of stage 1 is a button.
+    for (const wchar_t* room : {L"Room01Def", L"Room02Def", L"Room03Def", L"Room04Def"})
+        EXPECT_EQ(hotel->GetAnchorButtons().count(room), 1u) << Kelm::NarrowString(room);
+
+    // The shelves' kinds are worth the level's points, pictures from its library.
+    const struct {
+        int kind;
+        int points;
+    } kinds[] = {{2, 150}, {3, 200}, {4, 120}, {1, 100}, {9, 100}};
+    for (const auto& k : kinds) {
+        const boost::shared_ptr<THotelItem> item = THotelItem::Create(k.kind, hotel, nullptr);
+        ASSERT_TRUE(item) << k.kind;
+        EXPECT_EQ(item->GetPoints(), k.points) << item->GetName();
+        if (k.kind != 1) EXPECT_TRUE(item->GetItemClip() && item->GetRequestClip()) << item->GetName();
+    }
+    // A drink request in room 1: its icon in the request layer, the particle at the room.
+    const boost::shared_ptr<THotelRoom> room = hotel->GetRooms().at(1);
+    const boost::shared_ptr<THotelRequest> drink = THotelRequest::Create(2, 0.0f, hotel, nullptr);
+    ASSERT_TRUE(drink && drink->GetItem());
+    room->ShowRequest(true, drink);
+    EXPECT_TRUE(room->GetRequestClip()->FindChild(drink->GetItem()->GetRequestClip()->GetName()));
+    EXPECT_TRUE(scene->GetObject("_root.Room01.RequestParticle.NewRequestParticle"));
+    EXPECT_TRUE(scene->GetObject("_root.Room01.RequestParticle.NewLaundryParticle"));
+    room->RemoveRequest(drink);
+    EXPECT_FALSE(room->GetRequestClip()->FindChild(drink->GetItem()->GetRequestClip()->GetName()));
 }
 
 }  // namespace

@@ -113,7 +113,9 @@ public:
     // ---- Filled by later work ----
     void SpawnCustomers() {}
     void UpdateHud() {}
-    bool CanBuyAnyUpgrade() const { return false; }
+    // The points (the profile's total and the player's unbanked ones) buy the
+    // next step of some available upgrade.
+    bool CanBuyAnyUpgrade() const;
     void BankPoints(int /*points*/) {}
     void ApplyTraps() {}
     void StopActions(bool /*silent*/) {}

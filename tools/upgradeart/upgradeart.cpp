@@ -36,7 +36,7 @@ void Blob(Picture& p, float cx, float cy, float rx, float ry, uint32_t colour) {
 
 // A clay pot with leaves above it; the step makes it taller and fuller.
 Picture Plant(int step) {
-    const int w = 36 + step * 16, h = 46 + step * 30;
+    const int w = 30 + step * 10, h = 46 + step * 30;
     Picture p(w, h, 0);
     const uint32_t pot = Argb(255, 178, 92, 52), leaf = Argb(255, 52, 140 + step * 20, 60);
     const int potH = h / 4;

@@ -153,7 +153,8 @@ TEST_F(DemoDataTest, TitleOnesHotelUpgradesInTheShop) {
     EXPECT_EQ(lamp->GetLevel(), 0);  // the free first step counts as bought
     EXPECT_EQ(sofa->dependency, "ItemLobbyPlant");
     EXPECT_FALSE(sofa->IsAvailable(game));
-    // Every step names one picture of the level's group; only bought steps show.
+    // Every step names a clip holding one picture of the level's group; only
+    // bought steps show.
     for (const boost::shared_ptr<TUpgradeConfig>& record : {plant, lamp, sofa}) {
         record->ApplyToObject(game);
         for (const boost::shared_ptr<TUpgrade>& step : record->steps)
@@ -162,8 +163,12 @@ TEST_F(DemoDataTest, TitleOnesHotelUpgradesInTheShop) {
                 const Kelm::Clip::Ptr clip = scene->GetRoot()->FindChild(path);
                 ASSERT_TRUE(clip);
                 EXPECT_EQ(clip->IsVisible(), step == record->GetCurrentUpgrade());
-                const auto image = boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(clip->GetContent());
+                // Showing a step shows its clip: the picture itself must not be hidden.
+                const Kelm::Clip::Ptr picture = clip->FindChild("Picture");
+                ASSERT_TRUE(picture);
+                const auto image = boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(picture->GetContent());
                 ASSERT_TRUE(image);
+                EXPECT_TRUE(image->IsVisible());
                 EXPECT_TRUE(resources->IsImageDefined(image->GetImageId()));
             }
     }

@@ -58,7 +58,7 @@ TEST_F(DemoGardenTest, TheShopHasTwoPagesOfItemsWithCheckingIconsAndTheirHints) 
     EXPECT_EQ(aligns, "Right Bottom Left Right Bottom ");
     EXPECT_TRUE(resources->FindParticleRes("PARTICLE_W_FIREWORKS"));
     EXPECT_TRUE(resources->IsImageDefined("IMAGE_BH_ICON_LOCK"));
-    for (const char* sound : {"SOUND_BH_BUY", "SOUND_BH_DENY_BUY", "SOUND_QX_FIREWORKS"})
+    for (const char* sound : {"SOUND_BH_BUY", "SOUND_BH_DENY_BUY", "SOUND_QX_FIREWORKS", "SND_COMMON_CLICK"})
         EXPECT_TRUE(resources->FindSoundRes(sound)) << sound;
 }
 

@@ -147,6 +147,10 @@ void THotelImpl::Reset() {
     mTutorial.reset();
     mPlayer.reset();
     mKeyClip.reset();
+    mPointEffects.clear();
+    mActions.reset(new std::deque<TActionPtr>);
+    mServantActions.reset(new std::deque<TActionPtr>);
+    mIconWarned = false;
 }
 
 void THotelImpl::SetupLevel() {
@@ -196,9 +200,8 @@ void THotelImpl::SetupLevel() {
         }
     }
 
-    mPlayer.reset(new THotelPlayer);
-    mPlayer->Init(mPlayer, self, playerClip, mConfig->FindCharacterConfig("Player"));
-    mPlayer->PlaceAtNode(FindNode("StartDef"));
+    mPlayer = THotelPlayer::Create(self, playerClip);
+    if (mPlayer) mPlayer->PutAtNode(FindNode("StartDef"));
 
     // Scene objects: the scene's variables, in key order.
     for (const auto& entry : scene->GetVariables()) {
@@ -371,6 +374,7 @@ void THotelImpl::UpdatePlaying(float dt) {
         if (widgets) StopActions(false);
     }
     if (mPlayer) mPlayer->Update(dt);
+    ServeActions();
     SpawnCustomers();
     UpdateHud();
     if (!(mTutorial && mTutorial->IsActive())) {
@@ -409,10 +413,11 @@ void THotelImpl::UpdatePlaying(float dt) {
     for (const boost::shared_ptr<THotelElevator>& elevator : mElevators) elevator->Update(dt);
     for (const auto& room : mRooms) room.second->Update(dt);
     for (const boost::shared_ptr<TCharacter>& customer : mCustomers) customer->Update(dt);
+    UpdatePointEffects(dt);
 
     bool end = false;
     if (!endless) {
-        const bool quiet = mCustomers.empty() && !(mPlayer && (mPlayer->HoldsKind(9) || mPlayer->HoldsKind(10)));
+        const bool quiet = mCustomers.empty() && !(mPlayer && (mPlayer->HasKind(9) || mPlayer->HasKind(10)));
         end = quiet && (mCustomerSchedule.empty() || mTimeLeft < -3.0f);
     }
     if (end && !mEndScheduled) {

@@ -373,5 +373,6 @@ private:
     boost::shared_ptr<TLuggageStore> mLuggageStore;
     std::vector<std::pair<boost::weak_ptr<THotelCustomer>, boost::weak_ptr<TVisualRequest> > > mAnnoyances;
     bool mbAutoPlace = false;
+    bool mbStoreWarned = false;
     std::map<THotelCustomer*, float> mDeskTimes;
 };

@@ -47,11 +47,6 @@ THotelCustomer::~THotelCustomer() {
     mRoom.reset();
 }
 
-long THotelCustomer::LogReferenceCount() const {
-    const boost::shared_ptr<TCharacter> self = LockSelf();
-    return self ? self.use_count() - 2 : 0;
-}
-
 void THotelCustomer::logCharacterEvent(int /*level*/, const char* format, ...) {
     char message[2048];
     va_list args;

@@ -127,9 +127,6 @@ public:
     // One "%s(%2d): %s" debug line at the level (0 events, 3 failures).
     void logCharacterEvent(int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
-protected:
-    long LogReferenceCount() const override;
-
 private:
     TPtr LockGuest() const;
     boost::shared_ptr<THotelImpl> GetHotel() const;

@@ -40,7 +40,15 @@ const float kAutoPlaceDelay = 2.0f;
 // ---- Arrival ----
 
 void THotelImpl::SpawnCustomers() {
-    if (!mLuggageStore) return;  // reported when the level was set up
+    if (!mLuggageStore) {
+        // Said once, when the first guest is due: a level without guests needs no store.
+        if (!mbStoreWarned && !mCustomerSchedule.empty() && mCustomerSchedule.front()->time <= mTimePlayed) {
+            mbStoreWarned = true;
+            std::fprintf(stderr, "Hotel: the level has no luggage store (\"LuggageStore.SlotNN\" clips at "
+                                 "\"LuggageSlotNN\" nodes); no guest can arrive\n");
+        }
+        return;
+    }
     const bool shown = mTutorial && mTutorial->IsActive() && !mTutorial->IsCurrentStepHidden();
     const bool spawnStep = shown && mTutorial->GetCurrentAction() == "SpawnCustomer";
     if (shown && !spawnStep) return;

@@ -205,10 +205,7 @@ bool TLuggageStore::Init(const boost::shared_ptr<TLuggageStore>& self, const boo
     const boost::shared_ptr<Kelm::Scene> scene = screen ? screen->GetLayoutScene() : boost::shared_ptr<Kelm::Scene>();
     const boost::shared_ptr<Kelm::Clip> root = scene ? scene->GetRoot() : boost::shared_ptr<Kelm::Clip>();
     const boost::shared_ptr<Kelm::Clip> store = root ? root->FindChild("LuggageStore") : boost::shared_ptr<Kelm::Clip>();
-    if (!store) {
-        std::fprintf(stderr, "Hotel: the level has no \"LuggageStore\" clip; no guest can arrive\n");
-        return false;
-    }
+    if (!store) return false;
     const int walkMask = scene->GetWalkMask();
     for (const boost::shared_ptr<Kelm::NavigationGraph>& graph : scene->GetGraphs()) {
         if (!graph) continue;
@@ -232,11 +229,7 @@ bool TLuggageStore::Init(const boost::shared_ptr<TLuggageStore>& self, const boo
             mPlaces.push_back(place);
         }
     }
-    if (mPlaces.empty()) {
-        std::fprintf(stderr, "Hotel: the luggage store has no place (\"LuggageSlotNN\" nodes with \"SlotNN\" clips); "
-                             "no guest can arrive\n");
-        return false;
-    }
+    if (mPlaces.empty()) return false;
     std::stable_sort(mPlaces.begin(), mPlaces.end(),
                      [](const TSlotPtr& a, const TSlotPtr& b) { return a->number < b->number; });
     return true;

@@ -105,8 +105,7 @@ class TLuggageStore {
 public:
     typedef boost::shared_ptr<TLuggageSlot> TSlotPtr;
 
-    // Empty when the scene has no "LuggageStore" clip or no node makes a place
-    // (one stderr line each).
+    // Empty when the scene has no "LuggageStore" clip or no node makes a place.
     static boost::shared_ptr<TLuggageStore> Create(const boost::shared_ptr<IGame>& game);
     virtual ~TLuggageStore();
     virtual bool Init(const boost::shared_ptr<TLuggageStore>& self, const boost::shared_ptr<IGame>& game);

@@ -19,21 +19,14 @@
 #include "game/model/Character.h"
 #include "game/model/Config.h"
 #include "tests/support/FakeGame.h"
+#include "tests/support/GraphText.h"
 #include "tests/support/PixelImage.h"
 #include "tests/support/TestFiles.h"
 
 namespace guest_level {
 
 inline std::string Node(const std::string& name, const std::string& id, int x, int y, const std::string& links) {
-    std::string text = "<node name='" + name + "' id='" + id + "' transx='" + std::to_string(x) + "' transy='" +
-                       std::to_string(y) + "'>";
-    std::string rest = links;
-    while (!rest.empty()) {
-        const size_t comma = rest.find(',');
-        text += "<neighbour name='" + rest.substr(0, comma) + "' weight='1'/>";
-        rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
-    }
-    return text + "</node>";
+    return Kelm::test::WalkNodeText(name, id, x, y, links);
 }
 
 // A figure with mood children under Idle, a five-slot patience row and the

@@ -74,15 +74,18 @@ TEST(GuestArrival, FaultyEntriesAreDroppedWithOneLineAndTheRestPlaysOn) {
 }
 
 TEST(GuestArrival, WithoutALuggageStoreNoGuestArrives) {
-    testing::internal::CaptureStderr();
     Level level("<clip name='Characters'><clip name='Player'/></clip>" + guest_level::Room("Room01") +
                     guest_level::Graph(),
                 Template("GuestA", 1), Variables("1, Client01", kClient));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("\"LuggageStore\""), std::string::npos);
     ASSERT_TRUE(level.hotel);
     level.StartPlay();
+    testing::internal::CaptureStderr();
     level.Run(3.0f);
+    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(level.hotel->GetCustomers().empty());
+    // One line, once the guest is due.
+    EXPECT_NE(err.find("no luggage store"), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
 }
 
 TEST(GuestOutcome, AGuestLeftAtTheDeskLosesItsIconsGrowsAngryAndLeaves) {

@@ -149,11 +149,9 @@ TEST(LuggageStore, PlacesComeFromThirteenCharacterNodesWithTheirClipsInNumberOrd
 TEST(LuggageStore, WithoutItsClipOrPlacesThereIsNoStore) {
     for (const std::string& root : {std::string("<graph name='H'>") + Node("A", "LuggageSlot01", 0, 0, "") + "</graph>",
                                    std::string("<clip name='LuggageStore'><clip name='Slot01'/></clip>")}) {
-        testing::internal::CaptureStderr();
         const boost::shared_ptr<Kelm::Scene> scene = LoadScene(root, "", "");
         const boost::shared_ptr<FakeGame> game(new FakeGame(scene));
         EXPECT_FALSE(TLuggageStore::Create(game));
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("no guest can arrive"), std::string::npos);
     }
 }
 

@@ -187,7 +187,11 @@ void THotelImpl::AddAction(const std::string& name, Kelm::KelmVector2* point, co
     action->mIcon = MakeActionIcon();
     action->mButton = button;
     action->mPoint = point ? *point : Kelm::KelmVector2(0.0f, 0.0f);
-    const boost::function<void()> completion = boost::bind(&THotelImpl::FinishAction, this, mActions, handler);
+    // The queue holds its actions: the completion holds the queue weakly.
+    const boost::weak_ptr<std::deque<TActionPtr> > queue = mActions;
+    const boost::function<void()> completion = [this, queue, handler]() {
+        if (const TActionQueue q = queue.lock()) FinishAction(q, handler);
+    };
     const boost::weak_ptr<TCharacter> player = mPlayer;
     action->mStart = [player, node, completion]() {
         if (const boost::shared_ptr<TCharacter> p = player.lock()) p->WalkToNode(node, completion);

@@ -85,7 +85,11 @@ void THotelImpl::RingServant(const std::string& name, const boost::shared_ptr<Ke
     const TActionPtr action(new TAction);
     action->mName = name;
     const TActionQueue queue = mServantActions;
-    const boost::function<void()> completion = [this, queue, handler]() { FinishAction(queue, handler); };
+    // The queue holds its actions: the completion holds the queue weakly.
+    const boost::weak_ptr<std::deque<TActionPtr> > weakQueue = queue;
+    const boost::function<void()> completion = [this, weakQueue, handler]() {
+        if (const TActionQueue q = weakQueue.lock()) FinishAction(q, handler);
+    };
     const boost::weak_ptr<TCharacter> servant = GetServant();
     action->mStart = [servant, node, completion]() {
         if (const boost::shared_ptr<TCharacter> s = servant.lock()) s->WalkToNode(node, completion);

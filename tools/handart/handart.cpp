@@ -46,20 +46,20 @@ void Line(Picture& p, float x0, float y0, float x1, float y1, float width, uint3
         }
 }
 
-Picture Tick(int size) {
+// Two thick strokes, each given as fractions of the size: a tick or a cross.
+Picture Strokes(int size, const float (&a)[4], const float (&b)[4], uint32_t colour) {
     Picture p(size, size, 0);
     const float s = static_cast<float>(size);
-    Line(p, 0.2f * s, 0.55f * s, 0.42f * s, 0.78f * s, 0.16f * s, Argb(255, 40, 170, 60));
-    Line(p, 0.42f * s, 0.78f * s, 0.82f * s, 0.22f * s, 0.16f * s, Argb(255, 40, 170, 60));
+    for (const float* line : {a, b}) Line(p, line[0] * s, line[1] * s, line[2] * s, line[3] * s, 0.16f * s, colour);
     return p;
 }
 
+Picture Tick(int size) {
+    return Strokes(size, {0.2f, 0.55f, 0.42f, 0.78f}, {0.42f, 0.78f, 0.82f, 0.22f}, Argb(255, 40, 170, 60));
+}
+
 Picture Cross(int size) {
-    Picture p(size, size, 0);
-    const float s = static_cast<float>(size);
-    Line(p, 0.2f * s, 0.2f * s, 0.8f * s, 0.8f * s, 0.16f * s, Argb(255, 200, 40, 40));
-    Line(p, 0.8f * s, 0.2f * s, 0.2f * s, 0.8f * s, 0.16f * s, Argb(255, 200, 40, 40));
-    return p;
+    return Strokes(size, {0.2f, 0.2f, 0.8f, 0.8f}, {0.8f, 0.2f, 0.2f, 0.8f}, Argb(255, 200, 40, 40));
 }
 
 // A tray floating above the player's head: three slot wells side by side.

@@ -263,6 +263,16 @@ TEST_F(DemoHotelTest, TheHandsObjectsAndRecordsAreThere) {
     scene->GetVariable("Client03Cfg")->GetString("Requests", requests, "");
     EXPECT_NE(requests.find("Cash"), std::string::npos);
     EXPECT_TRUE(scene->GetGraphs().front()->FindNode("Floor01Gift"));
+    // A room takes a dropped guest over its front picture (160 x 120 above the walk line).
+    for (const char* room : {"Room01", "Room02", "Room03"}) {
+        const boost::shared_ptr<Kelm::sVar> def = scene->GetVariable(std::string(room) + "Def");
+        std::string clip;
+        def->GetString("clip", clip, "");
+        const boost::shared_ptr<Kelm::Clip> area = scene->GetObject("_root." + clip);
+        ASSERT_TRUE(area) << room;
+        EXPECT_EQ(area->GetAbsolutePosition().y + 120.0f, scene->GetObject(std::string("_root.") + room)->GetAbsolutePosition().y)
+            << room;
+    }
 
     const boost::shared_ptr<TGameBase> screen(new Kelm::testing_support::FakeScreen(scene));
     const boost::shared_ptr<THotelImpl> hotel = THotelImpl::Create(screen);

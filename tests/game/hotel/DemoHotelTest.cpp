@@ -293,9 +293,10 @@ TEST_F(DemoHotelTest, AnchorsItemsAndRequestsOfTheDemoLevel) {
     const boost::shared_ptr<Kelm::testing_support::FakeScreen> screen(new Kelm::testing_support::FakeScreen(scene));
     const boost::shared_ptr<THotelImpl> hotel = THotelImpl::Create(screen);
     ASSERT_TRUE(hotel);
-    // Every room of stage 1 is a button.
-    for (const wchar_t* room : {L"Room01Def", L"Room02Def", L"Room03Def", L"Room04Def"})
-        EXPECT_EQ(hotel->GetAnchorButtons().count(room), 1u) << Kelm::NarrowString(room);
+    // Every room of stage 1 and every shelf is a button.
+    for (const wchar_t* anchor : {L"Room01Def", L"Room02Def", L"Room03Def", L"Room04Def", L"DrinkDef", L"FoodDef",
+                                  L"BookDef", L"LaundryDef", L"TrashDef", L"GiftDef"})
+        EXPECT_EQ(hotel->GetAnchorButtons().count(anchor), 1u) << Kelm::NarrowString(anchor);
 
     // The shelves' kinds are worth the level's points, pictures from its library.
     const struct {

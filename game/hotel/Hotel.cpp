@@ -274,6 +274,9 @@ void THotelImpl::Teardown() {
     if (mState == EHotelState::SHOP) LeaveShop();
     mState = EHotelState::NONE;
     RemoveAnchorButtons();
+    // A queued action's steps hold its queue: emptied, the queues can go.
+    for (const TActionQueue& queue : {mActions, mServantActions})
+        if (queue) queue->clear();
     mConfig.reset();
     Reset();
 }

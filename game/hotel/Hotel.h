@@ -28,6 +28,7 @@ class TGraphNode;
 }  // namespace Kelm
 class TApplication;
 class TButton;
+class TMenuBase;
 class TGameBase;
 class TGameProfile;
 class TItem;
@@ -76,7 +77,8 @@ public:
     boost::shared_ptr<TElevator> GetElevator(unsigned index) override;
     void AddRequest(const std::string& name, const boost::shared_ptr<TRequest>& request) override;
     void OnFocusLost() override;
-    void Retry() override {}
+    // The level-end panel's retry step (HotelPanels.cpp).
+    void Retry() override;
 
     // ---- Set-up ----
     void SetupLevel();
@@ -105,7 +107,7 @@ public:
 
     // ---- Filled by later work ----
     void SpawnCustomers() {}
-    void UpdateHud() {}
+    void UpdateHud();
     bool CanBuyAnyUpgrade() const { return false; }
     void BankPoints(int /*points*/) {}
     void ApplyTraps() {}
@@ -203,6 +205,11 @@ public:
     void CompleteServantTarget(const boost::shared_ptr<TRequest>& request);
     // The player's answer to taking the item.
     bool GivePlayerItem(const boost::shared_ptr<TItem>& item);
+    // ---- The level-end panel's buttons (HotelPanels.cpp) ----
+    // Continue: the next stage, the next level or what a finished game leads to.
+    void OnContinue();
+    // Leaves for the level selection, keeping its choice.
+    void OnMap();
 
 protected:
     THotelImpl();
@@ -280,4 +287,14 @@ private:
     TActionQueue mServantActions;
     int mIconCounter = 0;
     bool mIconWarned = false;
+    // ---- HUD and panels (HotelHud.cpp, HotelPanels.cpp) ----
+    // The steps after a panel was opened: run at once when its layout is there,
+    // else once when it has loaded, on that same panel.
+    void FillBriefing(const boost::shared_ptr<TMenuBase>& panel);
+    void FillLevelEnd(const boost::shared_ptr<TMenuBase>& panel);
+    // Opens the row over the level and hands the panel to fill (now or after its load).
+    void OpenPanel(int row, void (THotelImpl::*fill)(const boost::shared_ptr<TMenuBase>&));
+    void RemoveScreenParticles();
+    int GetLevelPoints() const;
+    std::wstring LevelStageText() const;
 };

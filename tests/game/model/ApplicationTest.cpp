@@ -316,6 +316,8 @@ TEST_F(ApplicationWithProfile, StartUpPairsOpenTheirRowOrTheNormalStart) {
         EXPECT_EQ(StackOf(*started), std::vector<int>{c.screen});
         EXPECT_EQ(started->mCurrentLevel, c.level);
         EXPECT_EQ(started->mCurrentStage, c.stage);
+        // A level started so goes on to its next stage as one from the level selection.
+        EXPECT_EQ(started->mNextScreen, c.screen == EMenuId::ID_HOTEL_GAME ? EMenuId::ID_HOTEL_GAME : 0);
     }
 }
 

@@ -297,4 +297,6 @@ private:
     void RemoveScreenParticles();
     int GetLevelPoints() const;
     std::wstring LevelStageText() const;
+    // Set once the level's end was decided: a panel filled again writes nothing.
+    bool mLevelEndDecided = false;
 };

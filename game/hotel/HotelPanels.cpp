@@ -131,6 +131,8 @@ void THotelImpl::FillLevelEnd(const boost::shared_ptr<TMenuBase>& panel) {
     const boost::shared_ptr<TLevelConfig> config =
         mConfig ? mConfig->GetCurrentLevelConfig() : boost::shared_ptr<TLevelConfig>();
 
+    if (mLevelEndDecided) return;
+    mLevelEndDecided = true;
     if (const boost::shared_ptr<Kelm::MusicInterface> music = Kelm::GetMusicInterface()) music->FadeOutAll(false);
 
     // The profile is written before the panel is filled.

@@ -130,7 +130,7 @@ std::string StageFile(const Level& level) {
     out << "<?xml version=\"1.0\"?>\n"
            "<!-- The ten stages of this level, written by build/bin/stagegen from its table:\n"
            "     change the table and run it again rather than editing this file. -->\n"
-           "<scene>\n  <variables>\n";
+           "<scene>\n  <root/>\n  <variables>\n";
     for (int s = 0; s < 10; ++s) {
         const Stage& stage = level.stages[s];
         char name[32];

@@ -202,11 +202,11 @@ TEST(ConfigRoot, WithoutAProfileNothingIsReadOrWritten) {
 }
 
 TEST(ConfigRoot, DemoLevelFilesOfBothTitles) {
-    // Title 1's level merges its ten stage records from a file of their own.
+    // Title 1's level merges its ten stage records and the hand's chest record.
     const struct {
         const char* folder;
         size_t records;
-    } titles[] = {{"data", 15}, {"dataQX", 23}};
+    } titles[] = {{"data", 15}, {"dataQX", 24}};
     for (const auto& title : titles) {
         const char* folder = title.folder;
         SCOPED_TRACE(folder);

@@ -334,18 +334,6 @@ void THotelImpl::PlayLevelMusic() const {
     PlayMusic(FormatLevelName(app ? app->mCurrentLevel : mLevel));
 }
 
-void THotelImpl::ShowBriefing() {
-    const boost::shared_ptr<TApplication> app = GetApplication();
-    if (const boost::shared_ptr<TMenuManager> menus = app ? app->GetMenuManager() : boost::shared_ptr<TMenuManager>())
-        menus->OpenScreenOnTop(EMenuId::ID_BREIFING);
-}
-
-void THotelImpl::ShowLevelEnd() {
-    const boost::shared_ptr<TApplication> app = GetApplication();
-    if (const boost::shared_ptr<TMenuManager> menus = app ? app->GetMenuManager() : boost::shared_ptr<TMenuManager>())
-        menus->OpenScreenOnTop(EMenuId::ID_SUMMARY);
-}
-
 void THotelImpl::EnterPlay(EHotelState::TYPE old) {
     if (old != EHotelState::WAITING && mTutorial) mTutorial->NextStep(boost::function<void()>());
     PlayLevelMusic();

@@ -29,6 +29,7 @@ class TGraphNode;
 }  // namespace Kelm
 class TApplication;
 class TButton;
+class TMenuBase;
 class TGameBase;
 class TGameProfile;
 class TLuggageStore;
@@ -82,7 +83,8 @@ public:
     boost::shared_ptr<TElevator> GetElevator(unsigned index) override;
     void AddRequest(const std::string& name, const boost::shared_ptr<TRequest>& request) override;
     void OnFocusLost() override;
-    void Retry() override {}
+    // The level-end panel's retry step (HotelPanels.cpp).
+    void Retry() override;
 
     // ---- Set-up ----
     void SetupLevel();
@@ -110,7 +112,7 @@ public:
     void ShowCollectStars(const boost::shared_ptr<THotelRoom>& room);
 
     // ---- Filled by later work ----
-    void UpdateHud() {}
+    void UpdateHud();
     // The points (the profile's total and the player's unbanked ones) buy the
     // next step of some available upgrade.
     bool CanBuyAnyUpgrade() const;
@@ -229,6 +231,11 @@ public:
     void CompleteServantTarget(const boost::shared_ptr<TRequest>& request);
     // The player's answer to taking the item.
     bool GivePlayerItem(const boost::shared_ptr<TItem>& item);
+    // ---- The level-end panel's buttons (HotelPanels.cpp) ----
+    // Continue: the next stage, the next level or what a finished game leads to.
+    void OnContinue();
+    // Leaves for the level selection, keeping its choice.
+    void OnMap();
 
     // ---- Guests: arrival, points, outcomes, floors (HotelGuests.cpp) ----
     void SpawnCustomers();
@@ -377,4 +384,17 @@ private:
     bool mbAutoPlace = false;
     bool mbStoreWarned = false;
     std::map<THotelCustomer*, float> mDeskTimes;
+
+    // ---- HUD and panels (HotelHud.cpp, HotelPanels.cpp) ----
+    // The steps after a panel was opened: run at once when its layout is there,
+    // else once when it has loaded, on that same panel.
+    void FillBriefing(const boost::shared_ptr<TMenuBase>& panel);
+    void FillLevelEnd(const boost::shared_ptr<TMenuBase>& panel);
+    // Opens the row over the level and hands the panel to fill (now or after its load).
+    void OpenPanel(int row, void (THotelImpl::*fill)(const boost::shared_ptr<TMenuBase>&));
+    void RemoveScreenParticles();
+    int GetLevelPoints() const;
+    std::wstring LevelStageText() const;
+    // Set once the level's end was decided: a panel filled again writes nothing.
+    bool mLevelEndDecided = false;
 };

@@ -267,6 +267,8 @@ void TApplication::ShowFirstScreen() {
     if (start >= 0) {
         if (mStartLevel >= 0) mCurrentLevel = mStartLevel;
         if (mStartStage >= 0) mCurrentStage = mStartStage;
+        // As the level selection does: the level's end goes on to the next stage.
+        if (start == EMenuId::ID_HOTEL_GAME) mNextScreen = start;
     }
     // Over the first batch's loading screen when that is already up.
     mMenuManager->OpenScreenOnTop(start >= 0 ? start : static_cast<int>(EMenuId::ID_INTRO));

@@ -8,6 +8,7 @@
 //
 //   build/bin/hotelart dataQX            every mode
 //   build/bin/hotelart dataQX level      one mode (see --help)
+//   build/bin/hotelart dataQX level01    the second level's background
 //
 // Adding art: put a drawing function below and a line into Pictures() with a
 // mode of your own (or "level"); add the image records at the end of the group
@@ -144,6 +145,22 @@ Picture Background() {
     // The lift shaft through all floors.
     FillRect(p, kShaftX - 40, kFloorY[2] - kWallHeight, 80, kFloorY[0] - kFloorY[2] + kWallHeight, Argb(255, 36, 36, 44));
     for (int f = 0; f < 3; ++f) FillRect(p, kShaftX - 44, kFloorY[f], 88, kSlab, Argb(255, 90, 90, 100));
+    return p;
+}
+
+// The second level's plan: the demo level's mirrored (entrance on the right,
+// the lift on the left; properties/level/Level_01.xml places its objects so),
+// its walls in harbour colours.
+Picture Background01() {
+    const Picture plan = Background();
+    Picture p(plan.width, plan.height, 0);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const uint32_t c = plan.At(p.width - 1 - x, y);
+            // Bluer and a little darker: the harbour wing.
+            p.At(x, y) = Argb(255, static_cast<int>((c >> 16 & 255) * 0.8f), static_cast<int>((c >> 8 & 255) * 0.9f),
+                              std::min(255, static_cast<int>((c & 255) * 1.1f) + 12));
+        }
     return p;
 }
 
@@ -436,6 +453,7 @@ const std::vector<PictureEntry>& Pictures() {
         {"level", "RequestFood", [] { return RequestIcon(kFood); }},
         {"level", "RequestBook", [] { return RequestIcon(kBook); }},
         {"level", "RequestLaundry", [] { return RequestIcon(kLaundry); }},
+        {"level01", "Background01", Background01},
     };
     return pictures;
 }

@@ -128,6 +128,123 @@ bool WriteLevelSelection(const fs::path& folder, uint32_t base, uint32_t accent,
     return ok;
 }
 
+// A filled disc.
+void Disc(Picture& p, int cx, int cy, int r, uint32_t color) {
+    for (int y = std::max(0, cy - r); y <= std::min(p.height - 1, cy + r); ++y)
+        for (int x = std::max(0, cx - r); x <= std::min(p.width - 1, cx + r); ++x)
+            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) p.At(x, y) = color;
+}
+
+// A goblet: a bowl on a stem and a foot.
+Picture Goblet(uint32_t color) {
+    Picture p(40, 48, 0);
+    for (int y = 2; y < 24; ++y) {
+        const int half = 16 - (y - 2) * (y - 2) / 40;
+        for (int x = 20 - half; x <= 20 + half; ++x) p.At(x, y) = y < 6 ? Shade(color, 1.25f) : color;
+    }
+    for (int y = 24; y < 40; ++y)
+        for (int x = 18; x <= 21; ++x) p.At(x, y) = Shade(color, 0.8f);
+    for (int y = 40; y < 46; ++y)
+        for (int x = 9; x <= 30; ++x) p.At(x, y) = Shade(color, 0.7f);
+    return p;
+}
+
+// A heart of two discs over a point.
+Picture Heart(uint32_t color, bool half) {
+    Picture p(32, 28, 0);
+    Disc(p, 9, 9, 8, color);
+    Disc(p, 22, 9, 8, color);
+    for (int y = 9; y < 27; ++y)
+        for (int x = 1 + (y - 9); x <= 30 - (y - 9); ++x) p.At(x, y) = color;
+    if (half)
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 16; x < p.width; ++x)
+                if (p.At(x, y) != 0) p.At(x, y) = Argb(255, 90, 80, 90);
+    return p;
+}
+
+// The watch: ten cels of a clock face whose dark share grows from none to all.
+Picture Watch(uint32_t face, uint32_t gone) {
+    const int cel = 48;
+    Picture p(cel * 10, cel, 0);
+    for (int i = 0; i < 10; ++i)
+        for (int y = 0; y < cel; ++y)
+            for (int x = 0; x < cel; ++x) {
+                const float dx = x - 23.5f, dy = y - 23.5f, r = std::hypot(dx, dy);
+                if (r > 22.0f) continue;
+                // Clockwise from twelve o'clock, 0 to 1.
+                const float turn = (std::atan2(dx, -dy) + 3.14159265f) / (2 * 3.14159265f);
+                const float angle = std::fmod(turn + 0.5f, 1.0f);
+                uint32_t c = angle < i / 9.0f ? gone : face;
+                if (r > 20.0f) c = Shade(face, 0.5f);
+                p.At(i * cel + x, y) = c;
+            }
+    return p;
+}
+
+// A stage's picture for the briefing: the level's sky and land with as many
+// windows lit as the stage's number.
+Picture BriefingPicture(int level, int stage, uint32_t base, uint32_t accent) {
+    const uint32_t sky = level == 0 ? Shade(base, 0.9f) : Argb(255, 60, 110, 150);
+    Picture p(200, 150);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const float t = static_cast<float>(y) / p.height;
+            uint32_t c = Shade(sky, 0.6f + 0.6f * t);
+            if (y > 118 + 6 * std::sin(x * 0.05f + level)) c = level == 0 ? Argb(255, 70, 120, 60) : Argb(255, 40, 70, 120);
+            p.At(x, y) = c;
+        }
+    // The house: a block with a roof and two rows of five windows.
+    for (int y = 50; y < 122; ++y)
+        for (int x = 40; x < 160; ++x) p.At(x, y) = Argb(255, 200, 170, 130);
+    for (int y = 24; y < 50; ++y)
+        for (int x = 40 + (50 - y); x < 160 - (50 - y); ++x) p.At(x, y) = Shade(accent, 0.6f);
+    for (int w = 0; w < 10; ++w) {
+        const int wx = 50 + (w % 5) * 22, wy = 60 + (w / 5) * 28;
+        const uint32_t c = w <= stage ? Argb(255, 255, 220, 90) : Argb(255, 70, 60, 80);
+        for (int y = wy; y < wy + 16; ++y)
+            for (int x = wx; x < wx + 14; ++x) p.At(x, y) = c;
+    }
+    return p;
+}
+
+// Title 1's hotel pictures: the briefing's stage pictures and frame, the
+// summary's banners, and the HUD.
+bool WriteLevelFlow(const fs::path& menu, const fs::path& hud, uint32_t base, uint32_t accent, uint32_t grey) {
+    bool ok = true;
+    for (int level = 0; level < 2; ++level)
+        for (int stage = 0; stage < 10; ++stage) {
+            char name[64];
+            std::snprintf(name, sizeof name, "Briefing%02d%02d.png", level, stage);
+            ok = Write(menu, name, BriefingPicture(level, stage, base, accent)) && ok;
+        }
+    ok = Write(menu, "BriefingFrame.png", RoundBox(212, 162, 8, Shade(accent, 0.5f))) && ok;
+    ok = Write(menu, "SummaryWin.png", RoundBox(420, 56, 20, Argb(255, 80, 150, 70))) && ok;
+    ok = Write(menu, "SummaryFail.png", RoundBox(420, 56, 20, Argb(255, 150, 70, 70))) && ok;
+
+    std::error_code error;
+    fs::create_directories(hud, error);
+    Picture strip = RoundBox(1024, 64, 10, Shade(base, 0.55f));
+    Picture endless = RoundBox(1024, 64, 10, Shade(accent, 0.4f));
+    for (Picture* p : {&strip, &endless})
+        for (uint32_t& px : p->pixels)
+            if (px != 0) px = (px & 0x00FFFFFFu) | 0xE0000000u;
+    ok = Write(hud, "Strip.png", strip) && Write(hud, "StripEndless.png", endless) && ok;
+    ok = Write(hud, "BarTrack.png", RoundBox(244, 20, 8, Shade(base, 0.3f))) && ok;
+    ok = Write(hud, "GoalBar.png", Picture(240, 16, Argb(255, 110, 200, 90))) && ok;
+    ok = Write(hud, "ExpertBar.png", Picture(240, 16, Argb(255, 240, 190, 60))) && ok;
+    ok = Write(hud, "Goblet.png", Goblet(Argb(255, 190, 190, 200))) && ok;
+    ok = Write(hud, "GobletExpert.png", Goblet(Argb(255, 240, 190, 60))) && ok;
+    ok = Write(hud, "Star.png", Star(28, Argb(255, 250, 210, 70))) && ok;
+    ok = Write(hud, "Watch.png", Watch(Argb(255, 235, 230, 215), Shade(base, 0.8f))) && ok;
+    ok = Write(hud, "Heart.png", Heart(Argb(255, 220, 60, 80), false)) && ok;
+    ok = Write(hud, "HeartHalf.png", Heart(Argb(255, 220, 60, 80), true)) && ok;
+    ok = Write(hud, "Shop.png", RoundBox(120, 40, 12, base)) && ok;
+    ok = Write(hud, "ShopOver.png", RoundBox(120, 40, 12, Shade(base, 1.3f))) && ok;
+    ok = Write(hud, "ShopDisabled.png", RoundBox(120, 40, 12, grey)) && ok;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -198,6 +315,7 @@ int main(int argc, char** argv) {
                 if (px != 0) px = (px & 0x00FFFFFFu) | 0xE8000000u;
         ok = Write(folder, "HintPanel.png", hint) && Write(folder, "HintPanelLocked.png", hintLocked) && ok;
         ok = Write(folder, "TutorialPanel.png", RoundBox(340, 90, 16, Shade(accent, 0.55f))) && ok;
+        ok = WriteLevelFlow(folder, fs::path(argv[1]) / "images" / "hud", base, accent, grey) && ok;
     }
     if (!ok) std::fprintf(stderr, "menuart: could not write every picture into %s\n", folder.c_str());
     return ok ? 0 : 1;

@@ -4,6 +4,7 @@
 // both ways, and the level logic finds its rooms, lift, desks and player.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -45,12 +46,12 @@ protected:
     void TearDown() override { fs::current_path(folder); }
 
     // The level scene under a stage's walk mask; stderr of the load in said.
-    boost::shared_ptr<Kelm::Scene> Load(int walkMask) {
+    boost::shared_ptr<Kelm::Scene> Load(int walkMask, const std::string& file = "properties/level/Level_00.xml") {
         const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
         scene->SetParticleManager(boost::shared_ptr<PFX::pfxParticleManager>(new PFX::pfxParticleManager));
         scene->SetActiveGroups(walkMask);
         testing::internal::CaptureStderr();
-        loaded = scene->Load("properties/level/Level_00.xml");
+        loaded = scene->Load(file);
         said = testing::internal::GetCapturedStderr();
         return scene;
     }
@@ -281,6 +282,54 @@ TEST_F(DemoHotelTest, TheHandsObjectsAndRecordsAreThere) {
     EXPECT_TRUE(hotel->GetHotelPlayer()->GetChests()[0]->GetClip()->IsVisible());
     EXPECT_FALSE(hotel->GetHotelPlayer()->GetChests()[1]->GetClip()->IsVisible());
     EXPECT_TRUE(hotel->GetHotelPlayer()->PickUpKind(6));
+}
+
+// Both levels: ten stages with their texts, the HUD merged into "HUD"; the
+// second level on its mirrored plan with every room open in every stage.
+TEST_F(DemoHotelTest, BothLevelsHaveTenStagesAndTheHudAndTheSecondItsOwnPlan) {
+    ASSERT_TRUE(resources->LoadGroupNow("Level_01"));
+    const struct {
+        const char* file;
+        std::vector<int> stage0Rooms;
+    } levels[] = {{"properties/level/Level_00.xml", {1, 2, 3}}, {"properties/level/Level_01.xml", {1, 2, 3, 4}}};
+    for (const auto& level : levels) {
+        SCOPED_TRACE(level.file);
+        for (const int stage : {0, 9}) {
+            const boost::shared_ptr<Kelm::Scene> scene = Load(1 << stage, level.file);
+            ASSERT_TRUE(loaded) << said;
+            EXPECT_EQ(said, "");
+            for (int s = 0; s < 10; ++s) {
+                char name[32];
+                std::snprintf(name, sizeof name, "Level%02dCfg", s);
+                EXPECT_TRUE(scene->GetVariable(name)) << name;
+            }
+            for (const char* path : {"_root.HUD.PointCount", "_root.HUD.GoalBar", "_root.HUD.NormalBackground.Watch",
+                                     "_root.HUD.Health.Slot00.Icon"})
+                EXPECT_TRUE(scene->GetObject(path)) << path;
+            EXPECT_TRUE(scene->GetVariable("ShopButton"));
+            const boost::shared_ptr<TGameBase> screen(new Kelm::testing_support::FakeScreen(scene));
+            testing::internal::CaptureStderr();
+            const boost::shared_ptr<THotelImpl> hotel = THotelImpl::Create(screen);
+            const std::string setUp = testing::internal::GetCapturedStderr();
+            ASSERT_TRUE(hotel) << setUp;
+            std::vector<int> rooms;
+            for (const auto& room : hotel->GetRooms()) rooms.push_back(room.first);
+            if (stage == 0) {
+                EXPECT_EQ(rooms, level.stage0Rooms);
+            }
+            ASSERT_TRUE(hotel->GetPlayer() && hotel->GetPlayer()->GetCurrentNode());
+            EXPECT_EQ(hotel->GetPlayer()->GetCurrentNode()->id, "StartDef");
+        }
+    }
+    // The mirrored plan: the entrance on the right, the lift on the left, a
+    // door node on the same side of its room as the room's door picture.
+    const boost::shared_ptr<Kelm::Scene> second = Load(1, "properties/level/Level_01.xml");
+    const boost::shared_ptr<Kelm::NavigationGraph> graph = second->GetGraphs().front();
+    EXPECT_GT(graph->FindNode("Floor00Entrance")->x, 900.0f);
+    EXPECT_LT(graph->FindNode("ElevatorShaft00Floor00")->x, 100.0f);
+    EXPECT_LT(graph->FindNode("Floor01Room01Door")->x, graph->FindNode("Floor01Room01")->x);
+    const auto start = graph->FindNode("Floor00Start");
+    EXPECT_FALSE(graph->FindPath(start, graph->FindNode("Floor02Room04Door"), 1).empty());
 }
 
 }  // namespace

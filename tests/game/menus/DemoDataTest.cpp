@@ -3,6 +3,7 @@
 // what the screens look for.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -127,7 +128,7 @@ TEST_F(DemoDataTest, TitleOnesCutscenesInGameMenuAndCredits) {
     const boost::shared_ptr<TMenuBase> menu = TMenuBase::Create(app, "properties/menu/MenuInGame.xml");
     menu->LoadLayout();
     EXPECT_EQ(ButtonNames(*menu),
-              "MainMenuButton:ID_MAIN OptionsButton:ID_SETTINGS_DIALOG ResumeButton:ID_BACK RetryButton: ");
+              "MainMenuButton:ID_MAIN OptionsButton:ID_SETTINGS_DIALOG ResumeButton:ID_BACK RetryButton:ID_HOTEL_GAME ");
     const boost::shared_ptr<TMenuBase> credits = TMenuBase::Create(app, "properties/menu/MenuCredits.xml");
     credits->LoadLayout();
     EXPECT_EQ(ButtonNames(*credits), "BackButton:ID_BACK ");
@@ -192,6 +193,65 @@ TEST_F(DemoDataTest, TitleOnesHotelUpgradesInTheShop) {
     EXPECT_FALSE(lampButton->IsCheckBox());
     EXPECT_TRUE(shop->GetLayoutScene()->GetObject("_root.Tutorial.PickStep.Action.ItemLobbyPlant"));
     app->SetCurrentGame(boost::shared_ptr<IGame>());
+}
+
+TEST_F(DemoDataTest, TheHotelPanelsStageRecordsAndHudHoldWhatTheLevelFills) {
+    EnterData("dataQX");
+    const boost::shared_ptr<TMenuBase> briefing = TMenuBase::Create(app, "properties/menu/MenuBriefing.xml");
+    briefing->LoadLayout();
+    EXPECT_EQ(ButtonNames(*briefing), "CloseButton:ID_BACK ");
+    const boost::shared_ptr<Kelm::Scene> b = briefing->GetLayoutScene();
+    for (const char* path : {"LevelStageText", "BriefingText", "GoalPanel.Goal.Value", "GoalPanel.ExpertGoal.Value"})
+        EXPECT_TRUE(b->GetObject(std::string("_root.Panel.") + path)) << path;
+    char picture[64];
+    for (int level = 0; level < 2; ++level)
+        for (int stage = 0; stage < 10; ++stage) {
+            std::snprintf(picture, sizeof picture, "_root.Panel.BriefingImages.Level%02dStage%02d", level, stage);
+            const Kelm::Clip::Ptr clip = b->GetObject(picture);
+            ASSERT_TRUE(clip) << picture;
+            EXPECT_FALSE(clip->IsVisible()) << picture;
+        }
+
+    const boost::shared_ptr<TMenuBase> summary = TMenuBase::Create(app, "properties/menu/MenuSummary.xml");
+    summary->LoadLayout();
+    EXPECT_EQ(ButtonNames(*summary), "Continue2Button: ContinueButton: MapButton: Retry2Button:ID_HOTEL_GAME "
+                                     "RetryButton:ID_HOTEL_GAME ");
+    const boost::shared_ptr<Kelm::Scene> s = summary->GetLayoutScene();
+    for (const char* path : {"LevelStageText", "WinImage", "FailImage", "WinButtons", "FailButtons", "MotivationText",
+                             "MotivationTextExpert", "Stats.CustomersHealed.Value", "Stats.CustomersMoved.Value",
+                             "Stats.StartsCollected.Value", "Stats.BestCombo.Value", "Stats.LostPoints.Value",
+                             "Stats.Score.Value", "Stats.Goal.Value", "Stats.ExpertGoal.Value"})
+        EXPECT_TRUE(s->GetObject(std::string("_root.Panel.") + path)) << path;
+
+    // Both levels' ten stage records, each with its three text rows.
+    const std::string texts = Kelm::testfiles::ReadBytes("properties/localized/Text.xml");
+    for (const char* file : {"properties/level/Level_00_Stages.xml", "properties/level/Level_01_Stages.xml"}) {
+        SCOPED_TRACE(file);
+        const boost::shared_ptr<Kelm::Scene> stages = Kelm::Scene::Create();
+        ASSERT_TRUE(stages->Load(file));
+        for (int stage = 0; stage < 10; ++stage) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Level%02dCfg", stage);
+            const boost::shared_ptr<Kelm::sVar> record = stages->GetVariable(name);
+            ASSERT_TRUE(record) << name;
+            std::string goal, expert, text;
+            record->GetString("GoalPoints", goal, "");
+            record->GetString("ExpertPoints", expert, "");
+            EXPECT_LT(std::stoi(goal), std::stoi(expert)) << name;
+            for (const char* key : {"BriefingText", "WinText", "LoseText"}) {
+                record->GetString(key, text, "");
+                EXPECT_NE(texts.find(">" + text + "<"), std::string::npos) << name << " " << key << " " << text;
+            }
+        }
+    }
+    const boost::shared_ptr<Kelm::Scene> hud = Kelm::Scene::Create();
+    ASSERT_TRUE(hud->Load("properties/level/Level_00_Hud.xml"));
+    for (const char* path : {"PointCount", "GoalBar", "ExpertGoalBar", "NormalBackground.StarsCount",
+                             "NormalBackground.GoalGoblet", "NormalBackground.ExpertGoalGoblet", "NormalBackground.Goal",
+                             "NormalBackground.Watch", "EndlessBackground.Goal", "Health.Slot04.Icon", "ShopClip"})
+        EXPECT_TRUE(hud->GetObject(std::string("_root.") + path)) << path;
+    EXPECT_TRUE(hud->GetVariable("ShopButton"));
+    EXPECT_TRUE(resources->IsImageDefined("IMAGE_HUD_WATCH"));
 }
 
 }  // namespace

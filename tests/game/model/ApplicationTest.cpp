@@ -320,6 +320,8 @@ TEST_F(ApplicationWithProfile, StartUpPairsOpenTheirRowOrTheNormalStart) {
         EXPECT_EQ(started->mCurrentLevel, c.level);
         EXPECT_EQ(started->mCurrentStage, c.stage);
         EXPECT_EQ(started->mbAutoPlaceGuests, c.autoPlace);
+        // A level started so goes on to its next stage as one from the level selection.
+        EXPECT_EQ(started->mNextScreen, c.screen == EMenuId::ID_HOTEL_GAME ? EMenuId::ID_HOTEL_GAME : 0);
     }
 }
 

@@ -202,11 +202,18 @@ TEST(ConfigRoot, WithoutAProfileNothingIsReadOrWritten) {
 }
 
 TEST(ConfigRoot, DemoLevelFilesOfBothTitles) {
-    for (const char* folder : {"data", "dataQX"}) {
+    // Title 1's level merges its ten stage records and the hand's chest record.
+    const struct {
+        const char* folder;
+        size_t records;
+    } titles[] = {{"data", 15}, {"dataQX", 24}};
+    for (const auto& title : titles) {
+        const char* folder = title.folder;
         SCOPED_TRACE(folder);
-        const std::string path = std::string(KELM_SOURCE_DIR) + "/" + folder + "/properties/level/Level_00.xml";
+        // Inside the data folder, where merged files are found as the game finds them.
+        const Kelm::testfiles::ScopedCurrentFolder inData(std::string(KELM_SOURCE_DIR) + "/" + folder);
         const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
-        ASSERT_TRUE(scene->Load(path));
+        ASSERT_TRUE(scene->Load("properties/level/Level_00.xml"));
         testing::internal::CaptureStderr();
         const auto game = MakeConfiguredGame<THotelConfig>(scene);
         EXPECT_EQ("", testing::internal::GetCapturedStderr());
@@ -220,7 +227,7 @@ TEST(ConfigRoot, DemoLevelFilesOfBothTitles) {
             ++records;
             EXPECT_TRUE(filed.count(entry.first)) << entry.first << " not accepted";
         }
-        EXPECT_EQ(15u, records);
+        EXPECT_EQ(title.records, records);
 
         const boost::shared_ptr<TLevelConfig> level = root.GetCurrentLevelConfig();
         ASSERT_TRUE(level);

@@ -1,0 +1,198 @@
+#pragma once
+// The game run in-process on the real data of a title (found from the current
+// folder as the game finds it) with OpenGL on SDL's offscreen display, driven
+// by SDL events. A run may use a fixed frame time: the services' millisecond
+// clock then moves only by that step before each frame.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/animation/AnimationObjectKinds.h"
+#include "engine/animation/ParticleSystem.h"
+#include "engine/io/Files.h"
+#include "engine/platform/sdl/SdlCursorManager.h"
+#include "engine/platform/sdl/SdlInputManager.h"
+#include "engine/platform/sdl/SdlMainLoop.h"
+#include "engine/platform/sdl/SdlServices.h"
+#include "engine/platform/sdl/RendererFactory.h"
+#include "engine/resources/ProfileManager.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/shell/System.h"
+#include "engine/widgets/IZoomManager.h"
+#include "game/app/GameApplication.h"
+#include "game/framework/MenuManager.h"
+#include "game/model/Application.h"
+#include "tests/support/TestFiles.h"
+
+namespace gamerun {
+
+namespace fs = std::filesystem;
+
+// The platform's services with a clock the run may hold still.
+class RunServices : public Kelm::SdlServices {
+public:
+    uint32_t GetMilliseconds() override { return fixedStep > 0 ? now : Kelm::SdlServices::GetMilliseconds(); }
+    uint32_t fixedStep = 0;  // milliseconds a frame; 0: the real clock
+    uint32_t now = 1000;
+};
+
+class InProcessGame : public ::testing::Test {
+protected:
+    // Starts the title (its "game.ini" text) on its data folder below the
+    // source tree, the name-value pairs given as on the command line; the
+    // function runs before the first frame.
+    void StartGame(const char* title, const char* data, const std::string& pairs = std::string(),
+                   uint32_t fixedStep = 0, const std::function<void()>& beforeFirstFrame = std::function<void()>()) {
+        using namespace Kelm;
+        char pattern[] = "/tmp/kelm-gamerun-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        runtime = pattern;
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        share = testfiles::FreshFolder("share");
+        setenv("XDG_DATA_HOME", share.c_str(), 1);
+        // A "game.ini" of its own beside a data layout like the build's.
+        const fs::path root = testfiles::FreshFolder("game");
+        fs::create_directories(root / "bin");
+        std::ofstream(root / "bin" / "game.ini", std::ios::binary) << title;
+        fs::create_directories(root / "Morvane" / data);
+        fs::create_directory_symlink(fs::path(KELM_SOURCE_DIR) / data, root / "Morvane" / data / "Game");
+        cwd.reset(new testfiles::ScopedCurrentFolder(root / "bin"));
+
+        previous = System::Instance();
+        System::SetInstance(&system);
+        services = new RunServices;
+        services->fixedStep = fixedStep;
+        system.mOSServices.reset(services);
+        system.mInputManager.reset(new SdlInputManager);
+        system.mCursorManager.reset(new SdlCursorManager);
+        system.mResourceManager.reset(new ResourceManager);
+        system.mResourceManager->SetParticleLoader(CreateParticleLoader());
+        RegisterAnimationObjectKinds();
+        // The buttons' hit masks come from their pictures: OpenGL on the offscreen display.
+        // The software GL driver's worker threads, still winding down at exit,
+        // crash the leak checker's thread walk.
+        setenv("LP_NUM_THREADS", "0", 0);
+        system.mRenderer = CreateRendererGl();
+        if (!system.mRenderer) GTEST_SKIP() << "no OpenGL renderer";
+        boost::shared_ptr<KelmAppBase> made;
+        CreateApplication(made);  // reads ./game.ini
+        app = boost::dynamic_pointer_cast<TApplication>(made);
+        ASSERT_TRUE(app);
+        system.mApplication = app;
+        if (!pairs.empty()) app->ParseNameValuePairs(pairs);
+        MakeUserDataFolder(app->GetCompanyName(), app->GetProductName());
+        system.mZoomManager = app->CreateZoomManager();
+        system.mProfileManager.reset(new ProfileManager(1));
+        system.mProfileManager->LoadGlobalConfiguration();
+        system.mCursorManager->CreateCursors();
+        if (system.mZoomManager) system.mZoomManager->Reset();
+        loop.Init();
+        started = true;
+        if (beforeFirstFrame) beforeFirstFrame();
+        Step();
+    }
+    void TearDown() override {
+        if (started) {
+            app->Shutdown();
+            loop.Shutdown();
+        }
+        system.mApplication.reset();
+        app.reset();
+        system.mResourceManager.reset();
+        if (system.mCursorManager) system.mCursorManager->DestroyCursors();
+        system.mRenderer.reset();
+        Kelm::System::SetInstance(previous);
+        SDL_Quit();
+        cwd.reset();
+        Kelm::SetUserDataFolder(std::wstring());
+        unsetenv("XDG_RUNTIME_DIR");
+        unsetenv("XDG_DATA_HOME");
+        if (!runtime.empty()) fs::remove_all(runtime);
+    }
+
+    // One frame; with a fixed frame time the clock moves by it first.
+    bool Step() {
+        services->now += services->fixedStep;
+        return loop.Step();
+    }
+    int Top() {
+        const boost::shared_ptr<TMenuManager> menus = app->GetMenuManager();
+        return menus && !menus->GetStack().empty() ? menus->GetStack().back().index : -1;
+    }
+    // Frames until the condition holds; false when it still does not after the time.
+    bool StepUntil(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(20)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (condition()) return true;
+            if (services->fixedStep == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (!Step()) break;
+        }
+        return condition();
+    }
+    void Push(SDL_Event& e) {
+        e.key.windowID = SDL_GetWindowID(loop.GetWindow());
+        SDL_PushEvent(&e);
+    }
+    void Press(SDL_Keycode key, SDL_Scancode scancode) {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event e;
+            SDL_zero(e);
+            e.type = type;
+            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.sym = key;
+            e.key.keysym.scancode = scancode;
+            Push(e);
+        }
+        Step();
+    }
+    void Type(const char* utf8) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+        e.text.windowID = SDL_GetWindowID(loop.GetWindow());
+        SDL_PushEvent(&e);
+        Step();
+    }
+    // A left click at a place of the 1024 x 768 screen: the mouse moves there,
+    // then the button goes down and up.
+    void ClickAt(float x, float y) {
+        const Kelm::KelmVector2 p = system.mZoomManager->LogicalToWindow(x, y);
+        const int wx = Kelm::SdlInputManager::ToWindowPixel(p.x), wy = Kelm::SdlInputManager::ToWindowPixel(p.y);
+        SDL_WarpMouseInWindow(loop.GetWindow(), wx, wy);
+        Step();
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e;
+            SDL_zero(e);
+            e.type = type;
+            e.button.windowID = SDL_GetWindowID(loop.GetWindow());
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = wx;
+            e.button.y = wy;
+            SDL_PushEvent(&e);
+        }
+        Step();
+    }
+
+    std::string runtime;
+    fs::path share;
+    std::unique_ptr<Kelm::testfiles::ScopedCurrentFolder> cwd;
+    Kelm::System system;
+    Kelm::System* previous = nullptr;
+    RunServices* services = nullptr;  // owned by the platform object
+    boost::shared_ptr<TApplication> app;
+    Kelm::SdlMainLoop loop;
+    bool started = false;
+};
+
+}  // namespace gamerun

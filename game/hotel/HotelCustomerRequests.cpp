@@ -9,6 +9,7 @@
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelCustomer.h"
 #include "game/hotel/HotelLuggage.h"
+#include "game/hotel/HotelRequest.h"
 #include "game/hotel/HotelRoom.h"
 #include "game/model/Application.h"
 #include "game/model/Config.h"
@@ -20,79 +21,16 @@
 #include "game/model/Tutorial.h"
 #include "game/model/UpgradeConfig.h"
 
-// ---- The room's display of a request ----
+int HotelRequestKind(const boost::shared_ptr<TRequest>& request) {
+    const boost::shared_ptr<TItem> item = request ? request->GetItem() : boost::shared_ptr<TItem>();
+    return item ? item->GetKind() : -1;
+}
 
 namespace {
 
-TCharacter::TClipPtr FirstSlot(const boost::shared_ptr<THotelRoom>& room) {
-    return room && !room->GetRequestSlots().empty() ? room->GetRequestSlots().front() : TCharacter::TClipPtr();
-}
-
-TCharacter::TClipPtr PictureOf(const boost::shared_ptr<TVisualRequest>& request) {
-    return request && request->GetItem() ? request->GetItem()->GetRequestClip() : TCharacter::TClipPtr();
-}
-
-TCharacter::TClipPtr SecondClip(const boost::shared_ptr<THotelRoom>& room) {
-    TCharacter::TClipPtr clip;
-    if (room) room->FindObject(clip, "SecondRequest");
-    return clip;
-}
-
-int KindOf(const boost::shared_ptr<TRequest>& request) {
-    return request && request->GetConfig() ? request->GetConfig()->kind : -1;
-}
+int KindOf(const boost::shared_ptr<TRequest>& request) { return HotelRequestKind(request); }
 
 }  // namespace
-
-void RoomShowRequest(const boost::shared_ptr<THotelRoom>& room, const boost::shared_ptr<TVisualRequest>& request,
-                     bool icon) {
-    if (!room || !request) return;
-    if (room->GetRequestClip()) room->GetRequestClip()->SetVisible(true);
-    const TCharacter::TClipPtr slot = FirstSlot(room);
-    const TCharacter::TClipPtr picture = PictureOf(request);
-    if (!slot || !icon || !picture) return;
-    if (picture->GetParent() != slot && slot->AttachChild(picture)) picture->SetLocalPosition(0.0f, 0.0f);
-    picture->SetVisible(true);
-    slot->SetVisible(true);
-}
-
-void RoomRemoveRequest(const boost::shared_ptr<THotelRoom>& room, const boost::shared_ptr<TVisualRequest>& request) {
-    if (!room || !request) return;
-    const TCharacter::TClipPtr slot = FirstSlot(room);
-    const TCharacter::TClipPtr picture = PictureOf(request);
-    if (slot && picture && picture->GetParent() == slot) slot->RemoveChild(picture);
-    if (slot) slot->SetVisible(false);
-    if (room->GetRequestClip()) room->GetRequestClip()->SetVisible(false);
-}
-
-void RoomShowSecondRequest(const boost::shared_ptr<THotelRoom>& room, const boost::shared_ptr<TVisualRequest>& request) {
-    const TCharacter::TClipPtr clip = SecondClip(room);
-    if (clip && request) clip->SetVisible(true);
-}
-
-void RoomRemoveSecondRequest(const boost::shared_ptr<THotelRoom>& room,
-                             const boost::shared_ptr<TVisualRequest>& /*request*/) {
-    if (const TCharacter::TClipPtr clip = SecondClip(room)) clip->SetVisible(false);
-}
-
-boost::shared_ptr<TVisualRequest> MakeHotelRequest(const boost::shared_ptr<THotelCustomer>& guest, int kind, float time,
-                                                   const boost::shared_ptr<TItem>& item) {
-    const boost::shared_ptr<TRequestConfig> config(new TRequestConfig);
-    config->kind = kind;
-    config->time = time;
-    config->chance = 1.0f;
-    const boost::shared_ptr<TVisualRequest> request(new TVisualRequest);
-    request->Init(request, guest, guest, config, time);
-    if (item) {
-        request->SetItem(item);
-    } else if (const THotelKind* row = FindHotelKindById(kind)) {
-        const boost::shared_ptr<TItem> made(new TItem);
-        made->Load(made, guest ? guest->GetGame() : boost::shared_ptr<IGame>(), request, row->name, kind, row->group, 0,
-                   TCharacter::TClipPtr(), TCharacter::TClipPtr());
-        request->SetItem(made);
-    }
-    return request;
-}
 
 // ---- Making and wiring requests ----
 
@@ -122,7 +60,8 @@ void THotelCustomer::DismissSilently(const TRequestPtr& request) {
 THotelCustomer::TRequestPtr THotelCustomer::CreateRequest(int kind, float time) {
     const TPtr self = LockGuest();
     const boost::shared_ptr<TItem> item = kind == 0 && mLuggage ? mLuggage->FirstOpen() : boost::shared_ptr<TItem>();
-    const TRequestPtr request = MakeHotelRequest(self, kind, time, item);
+    const TRequestPtr request = kind == 0 && item ? TRequestPtr(THotelRequest::CreateWithItem(time, GetGame(), item, self))
+                                                  : TRequestPtr(THotelRequest::Create(kind, time, GetGame(), self));
     const boost::weak_ptr<THotelCustomer> weak = self;
     typedef void (THotelCustomer::*THandler)(const boost::shared_ptr<TRequest>&);
     const auto bind = [weak](THandler handler) {
@@ -298,11 +237,11 @@ void THotelCustomer::OnRequestShown(const boost::shared_ptr<TRequest>& r) {
 void THotelCustomer::AnnounceRequest(const TRequestPtr& request) {
     PlaySound("SOUND_QX_EVENT_NEW_REQUEST");
     const int kind = KindOf(request);
-    RoomShowRequest(GetRoom(), request, kind != 9 && kind != 19);
+    if (const boost::shared_ptr<THotelRoom> room = GetRoom()) room->ShowRequest(kind != 9 && kind != 19, request);
 }
 
 void THotelCustomer::OnRequestHidden(const boost::shared_ptr<TRequest>& r) {
-    RoomRemoveRequest(GetRoom(), boost::dynamic_pointer_cast<TVisualRequest>(r));
+    if (const boost::shared_ptr<THotelRoom> room = GetRoom()) room->RemoveRequest(r);
 }
 
 void THotelCustomer::OnPatienceExpired(const boost::shared_ptr<TRequest>& r) {

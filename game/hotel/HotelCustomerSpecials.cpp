@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelCustomer.h"
+#include "game/hotel/HotelRequest.h"
 #include "game/hotel/HotelRoom.h"
 #include "game/model/GameBase.h"
 #include "game/model/ImageAnimation.h"
@@ -19,9 +20,7 @@ namespace {
 
 const int kSpecial = 13;
 
-int KindOf(const boost::shared_ptr<TRequest>& request) {
-    return request && request->GetConfig() ? request->GetConfig()->kind : -1;
-}
+int KindOf(const boost::shared_ptr<TRequest>& request) { return HotelRequestKind(request); }
 
 // The annoyance a listener gets from an annoying request.
 int AnnoyanceOf(int kind) { return kind == 16 ? 17 : kind == 19 ? 20 : 21; }
@@ -93,7 +92,8 @@ void THotelCustomer::NoticeAnnoyer(const TRequestPtr& request) {
 
 void THotelCustomer::StartAnnoyance(int kind) {
     const TPtr self = LockGuest();
-    const TRequestPtr annoyance = MakeHotelRequest(self, kind, 0.0f, boost::shared_ptr<TItem>());
+    const TRequestPtr annoyance = THotelRequest::Create(kind, 0.0f, GetGame(), self);
+    if (!annoyance) return;
     const boost::weak_ptr<THotelCustomer> weak = self;
     annoyance->SetOnActivated([weak](const boost::shared_ptr<TRequest>&) {
         if (const TPtr guest = weak.lock()) guest->UpdateRequestSpeed();
@@ -107,12 +107,12 @@ void THotelCustomer::StartAnnoyance(int kind) {
     annoyance->SetHideOnFinish(true);
     annoyance->SetPatience(0.0f);
     mAnnoyRequest = annoyance;
-    RoomShowSecondRequest(GetRoom(), annoyance);
+    if (const boost::shared_ptr<THotelRoom> room = GetRoom()) room->ShowSecondRequest(annoyance);
 }
 
 void THotelCustomer::OnAnnoyanceOver(const boost::shared_ptr<TRequest>& r) {
     UpdateRequestSpeed();
-    RoomRemoveSecondRequest(GetRoom(), boost::dynamic_pointer_cast<TVisualRequest>(r));
+    if (const boost::shared_ptr<THotelRoom> room = GetRoom()) room->RemoveSecondRequest(r);
     if (mAnnoyRequest == r) mAnnoyRequest.reset();
     UpdateRequestSpeed();
 }

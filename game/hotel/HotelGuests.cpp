@@ -18,6 +18,7 @@
 #include "game/model/Config.h"
 #include "game/model/GameBase.h"
 #include "game/model/GameProfile.h"
+#include "game/model/Patience.h"
 #include "game/model/PointEffect.h"
 #include "game/model/Reception.h"
 #include "game/model/Request.h"
@@ -190,6 +191,7 @@ void THotelImpl::OnCustomerLost(const boost::shared_ptr<THotelCustomer>& guest) 
     mLostPoints += -100;
     if (const boost::shared_ptr<THotelPointEffect> effect = AddPointEffectAtCustomer(guest))
         effect->AddPointsWithKind(-100, 21, Kelm::Color(255, 0, 0, 255));
+    if (mHealth) mHealth->SetLevel(mHealth->GetLevel() - 1);
     ApplyTraps();
 }
 

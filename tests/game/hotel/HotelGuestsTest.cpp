@@ -33,7 +33,7 @@ TEST(GuestArrival, DueGuestsTakeTheFreeDeskPlacesInListOrderNamedByTheirEntries)
     const auto first = level.hotel->GetCustomers()[0];
     EXPECT_EQ(first->GetState(), EGuestState::RECEPTION);
     ASSERT_TRUE(first->GetRequest());
-    EXPECT_EQ(first->GetRequest()->GetConfig()->kind, 11);
+    EXPECT_EQ(HotelRequestKind(first->GetRequest()), 11);
     ASSERT_TRUE(first->GetLuggageStore());
     EXPECT_EQ(first->GetLuggageStore()->number, 1);
     // Taken to a room, the first frees its desk place for the third.
@@ -149,9 +149,9 @@ TEST(GuestOutcome, AnAutomaticallyPlacedGuestWalksToItsRoomAndAsksForItsLuggage)
     EXPECT_EQ(states, (std::vector<int>{EGuestState::WALKING, EGuestState::IN_ROOM, EGuestState::OUTSIDE,
                                         EGuestState::REQUEST}));
     ASSERT_TRUE(guest->GetRequest());
-    EXPECT_EQ(guest->GetRequest()->GetConfig()->kind, 0);
+    EXPECT_EQ(HotelRequestKind(guest->GetRequest()), 0);
     EXPECT_EQ(guest->GetRequest()->GetItem(), guest->GetLuggage()->GetPieceItem(0));
-    EXPECT_TRUE(level.RoomNumber(1)->GetRequestClip()->IsVisible());
+    EXPECT_TRUE(level.RoomNumber(1)->GetRequestClip()->FindChild("Request"));  // the luggage's picture
     EXPECT_TRUE(log.Has("Customer00( 1): Room \"Room01\" assigned") || log.Has("Room \"Room01\" assigned"));
     EXPECT_TRUE(log.Has("Room doors are open."));
     EXPECT_TRUE(log.Has("Entering the room"));
@@ -163,7 +163,7 @@ TEST(GuestOutcome, AnAutomaticallyPlacedGuestWalksToItsRoomAndAsksForItsLuggage)
     EXPECT_EQ(guest->GetState(), EGuestState::IN_ROOM);
     for (int i = 0; i < 400 && guest->GetState() != EGuestState::REQUEST; ++i) level.hotel->Update(0.05f);
     ASSERT_TRUE(guest->GetRequest());
-    EXPECT_EQ(guest->GetRequest()->GetConfig()->kind, 2);  // Drink
+    EXPECT_EQ(HotelRequestKind(guest->GetRequest()), 2);  // Drink
     // Served: joy, one served guest, the final laundry in the room.
     guest->GetRequest()->Handle();
     for (int i = 0; i < 100 && guest->GetState() != EGuestState::HAPPY; ++i) level.hotel->Update(0.05f);
@@ -172,7 +172,7 @@ TEST(GuestOutcome, AnAutomaticallyPlacedGuestWalksToItsRoomAndAsksForItsLuggage)
     guest->SetState(EGuestState::HAPPY);  // once only
     EXPECT_EQ(level.hotel->GetCustomersServed(), 1);
     ASSERT_TRUE(guest->GetRequest());
-    EXPECT_EQ(guest->GetRequest()->GetConfig()->kind, 9);
+    EXPECT_EQ(HotelRequestKind(guest->GetRequest()), 9);
     level.Run(2.0f);
     guest->GetRequest()->Handle();  // the laundry taken: the room is free, the guest gone
     EXPECT_FALSE(level.RoomNumber(1)->GetCustomer());

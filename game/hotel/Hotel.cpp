@@ -237,8 +237,8 @@ void THotelImpl::SetupLevel() {
         if (!reception) break;
         mReceptions.push_back(reception);
     }
-    CheckCustomerSchedule();
     CreateAnchorButtons(scene, walkMask);
+    CheckCustomerSchedule();
     mEndOfShiftClip = scene->GetObject("_root.EndOfShift");
     if (mEndOfShiftClip) mEndOfShiftClip->SetVisible(false);
     mTutorial = TTutorial::Create(std::string(), self, boost::shared_ptr<TMenuBase>(), TClipPtr());

@@ -36,7 +36,9 @@ class TPointEffect;
 class TItem;
 class THotelConfig;
 class TPatience;
+class TLuggage;
 class TReception;
+class TVisualRequest;
 class TRequest;
 class TRoomConfig;
 
@@ -113,9 +115,6 @@ public:
     void ApplyTraps() {}
     void ShowBriefing();
     void ShowLevelEnd();
-    void OnMouseMove(int /*x*/, int /*y*/) {}
-    bool OnClick(int /*x*/, int /*y*/) { return false; }
-    void OnMouseUp(int /*x*/, int /*y*/, int /*button*/) {}
 
     // The first node of the level's graph with that id; empty when none.
     boost::shared_ptr<Kelm::TGraphNode> FindNode(const std::string& id) const;
@@ -200,8 +199,27 @@ public:
     // The servant that the bell calls; none until the level has one.
     boost::shared_ptr<TCharacter> GetServant() const;
 
+    // Mouse input in scene units (HotelInput.cpp); OnClick is true when the
+    // press took something.
+    void OnMouseMove(int x, int y);
+    bool OnClick(int x, int y);
+    void OnMouseUp(int x, int y, int button);
+    // kind + "At" + the node's name + suffix, aimed next to the object.
+    void QueueLuggageAction(const std::string& kind, const std::string& suffix,
+                            const boost::shared_ptr<TLuggage>& luggage, const boost::shared_ptr<Kelm::TGraphNode>& node);
+    void QueueCharacterAction(const std::string& kind, const std::string& suffix,
+                              const boost::shared_ptr<TCharacter>& character,
+                              const boost::shared_ptr<Kelm::TGraphNode>& node);
+    const boost::shared_ptr<THotelCustomer>& GetDraggedCustomer() const { return mDraggedCustomer; }
+
     // Hand actions, run on arrival.
     void PickItem(int kind);
+    void Laundry(bool silent);
+    void TakeLuggage(const boost::shared_ptr<TLuggage>& luggage);
+    void WakeSleepwalker(const boost::shared_ptr<THotelCustomer>& customer);
+    void ServeRoom(const boost::shared_ptr<THotelRoom>& room);
+    void ServeYeti(const boost::shared_ptr<THotelCustomer>& guest, const boost::shared_ptr<TRequest>& request);
+    void OnYetiServed(const boost::shared_ptr<THotelCustomer>& guest, const boost::shared_ptr<TRequest>& request);
     void Trash(bool silent);
     void RingServant(const std::string& name, const boost::shared_ptr<Kelm::TGraphNode>& node,
                      const boost::shared_ptr<TRequest>& request, const boost::function<void()>& done);
@@ -209,6 +227,7 @@ public:
     void CompleteServantTarget(const boost::shared_ptr<TRequest>& request);
     // The player's answer to taking the item.
     bool GivePlayerItem(const boost::shared_ptr<TItem>& item);
+
     // ---- Guests: arrival, points, outcomes, floors (HotelGuests.cpp) ----
     void SpawnCustomers();
     void SpawnCustomer(const boost::shared_ptr<TCustomerInfo>& entry);
@@ -319,6 +338,27 @@ private:
     TActionQueue mServantActions;
     int mIconCounter = 0;
     bool mIconWarned = false;
+    // Input: what the last press took, and the drag.
+    bool RoomRefuses(const boost::shared_ptr<THotelRoom>& room, const boost::shared_ptr<THotelCustomer>& guest) const;
+    void SignalRooms(bool openEvenIfOpen);
+    void CalmRooms();
+    void PutDraggedClipBack(const boost::shared_ptr<THotelCustomer>& guest);
+    void ReturnDraggedCustomer();
+    void HighlightAt(int x, int y, bool luggage);
+    bool HoldsAllPieces(const boost::shared_ptr<TLuggage>& luggage) const;
+    void DropDraggedCustomer(int x, int y);
+    void AcceptDrop(const boost::shared_ptr<THotelCustomer>& guest, const boost::shared_ptr<THotelRoom>& room);
+    // The intruders' and traps' part of a press and a release.
+    void ClearPressedIntruders();
+    bool PressIntruderOrTrap(int x, int y);
+    bool ReleaseIntruderOrTrap(int x, int y);
+    boost::shared_ptr<TLuggage> mTargetLuggage;
+    boost::shared_ptr<THotelCustomer> mTargetCustomer;
+    boost::shared_ptr<TVisualRequest> mPressedRequest;
+    boost::shared_ptr<THotelCustomer> mDraggedCustomer;
+    Kelm::KelmVector2 mDragStart;
+    Kelm::KelmVector2 mDragOffset;
+    TClipPtr mDraggedParent;
     // Anchor buttons and the endless health row.
     void CreateAnchorButtons(const boost::shared_ptr<Kelm::Scene>& scene, int walkMask);
     void RemoveAnchorButtons();

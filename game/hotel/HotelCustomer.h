@@ -211,3 +211,7 @@ private:
 
 // The hotel kind of a request (its item's; -1 without one).
 int HotelRequestKind(const boost::shared_ptr<TRequest>& request);
+// A hotel request of the kind for the guest, waiting the time; with an item
+// given (a piece of luggage) the request stands for that item.
+boost::shared_ptr<TVisualRequest> MakeHotelRequest(const boost::shared_ptr<THotelCustomer>& guest, int kind, float time,
+                                                   const boost::shared_ptr<TItem>& item);

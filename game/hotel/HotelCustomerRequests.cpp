@@ -9,6 +9,7 @@
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelCustomer.h"
 #include "game/hotel/HotelLuggage.h"
+#include "game/hotel/HotelItem.h"
 #include "game/hotel/HotelRequest.h"
 #include "game/hotel/HotelRoom.h"
 #include "game/model/Application.h"
@@ -24,6 +25,20 @@
 int HotelRequestKind(const boost::shared_ptr<TRequest>& request) {
     const boost::shared_ptr<TItem> item = request ? request->GetItem() : boost::shared_ptr<TItem>();
     return item ? item->GetKind() : -1;
+}
+
+boost::shared_ptr<TVisualRequest> MakeHotelRequest(const boost::shared_ptr<THotelCustomer>& guest, int kind, float time,
+                                                   const boost::shared_ptr<TItem>& item) {
+    const boost::shared_ptr<IGame> game = guest ? guest->GetGame() : boost::shared_ptr<IGame>();
+    // The request also carries a record of its kind, which the hand's code reads.
+    const boost::shared_ptr<TRequestConfig> config(new TRequestConfig);
+    config->kind = kind;
+    config->time = time;
+    const boost::shared_ptr<THotelRequest> request(new THotelRequest);
+    const boost::shared_ptr<TItem> own = item ? item : boost::shared_ptr<TItem>(THotelItem::Create(kind, game, request));
+    request->TVisualRequest::Init(request, game, guest, config, time);
+    request->SetItem(own);
+    return request;
 }
 
 namespace {
@@ -60,8 +75,7 @@ void THotelCustomer::DismissSilently(const TRequestPtr& request) {
 THotelCustomer::TRequestPtr THotelCustomer::CreateRequest(int kind, float time) {
     const TPtr self = LockGuest();
     const boost::shared_ptr<TItem> item = kind == 0 && mLuggage ? mLuggage->FirstOpen() : boost::shared_ptr<TItem>();
-    const TRequestPtr request = kind == 0 && item ? TRequestPtr(THotelRequest::CreateWithItem(time, GetGame(), item, self))
-                                                  : TRequestPtr(THotelRequest::Create(kind, time, GetGame(), self));
+    const TRequestPtr request = MakeHotelRequest(self, kind, time, item);
     const boost::weak_ptr<THotelCustomer> weak = self;
     typedef void (THotelCustomer::*THandler)(const boost::shared_ptr<TRequest>&);
     const auto bind = [weak](THandler handler) {

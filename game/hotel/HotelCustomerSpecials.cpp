@@ -10,7 +10,6 @@
 #include "engine/scene/Scene.h"
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelCustomer.h"
-#include "game/hotel/HotelRequest.h"
 #include "game/hotel/HotelRoom.h"
 #include "game/model/GameBase.h"
 #include "game/model/ImageAnimation.h"
@@ -92,7 +91,7 @@ void THotelCustomer::NoticeAnnoyer(const TRequestPtr& request) {
 
 void THotelCustomer::StartAnnoyance(int kind) {
     const TPtr self = LockGuest();
-    const TRequestPtr annoyance = THotelRequest::Create(kind, 0.0f, GetGame(), self);
+    const TRequestPtr annoyance = MakeHotelRequest(self, kind, 0.0f, boost::shared_ptr<TItem>());
     if (!annoyance) return;
     const boost::weak_ptr<THotelCustomer> weak = self;
     annoyance->SetOnActivated([weak](const boost::shared_ptr<TRequest>&) {

@@ -277,7 +277,7 @@ void THotelImpl::UpdateGuests(float dt) {
             if (waited < kAutoPlaceDelay) continue;
             for (const auto& entry : mRooms) {
                 const boost::shared_ptr<THotelRoom>& room = entry.second;
-                if (!room || room->GetCustomer() || room->GetCapacity() < guest->GetOccupancy()) continue;
+                if (!room || RoomRefuses(room, guest)) continue;
                 mDeskTimes.erase(guest.get());
                 PlaceCustomer(guest, room);
                 break;

@@ -63,7 +63,10 @@ bool ResourceManager::LoadAtlasSet(const std::string& name) {
         path += ".xml";
         parser.reset(new XMLParser);
         if (!parser->OpenFile(path, UTFReader::kSingleByte, true)) {
-            std::fprintf(stderr, "ResourceManager: atlas set '%s' not found\n", path.c_str());
+            // Screens list their resource groups as atlas sets too; a group
+            // whose pictures are not packed simply has none.
+            if (mGroupLists.count(name) == 0)
+                std::fprintf(stderr, "ResourceManager: atlas set '%s' not found\n", path.c_str());
             return false;
         }
     }

@@ -13,6 +13,7 @@
 #include "game/model/Application.h"
 #include "game/model/Config.h"
 #include "game/model/GameProfile.h"
+#include "game/model/PointEffect.h"
 #include "game/model/Tutorial.h"
 
 namespace {
@@ -212,6 +213,9 @@ bool TBoardingHouseImpl::BuildPanels(const boost::shared_ptr<TBoardingHouseImpl>
 
 void TBoardingHouseImpl::Update(float dt) {
     if (mCommands) mCommands->Update(dt);
+    // An effect that ends in this pass is updated in it and dropped after it.
+    for (const boost::shared_ptr<TPointEffect>& effect : mEffects) effect->Update(dt);
+    mEffects.remove_if([](const boost::shared_ptr<TPointEffect>& effect) { return !effect->IsActive(); });
     if (mState == kStateItemPanel) UpdateItemPanel(dt);
     else if (mState == kStateBuyPanel) UpdateBuyPanel(dt);
 }

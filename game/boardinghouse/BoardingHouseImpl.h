@@ -12,6 +12,7 @@
 // (Hints.cpp); progress and celebrations (Progress.cpp); visitors and depth
 // bands (Bands.cpp).
 #include <climits>
+#include <list>
 #include <set>
 #include <string>
 #include <utility>
@@ -35,6 +36,7 @@ class TBoardingHouseGame;
 class TBoardingHouseItemConfig;
 class TBoardingHouseVisitor;
 class TGameProfile;
+class TPointEffect;
 class TUpgrade;
 class TUpgradeConfig;
 
@@ -159,6 +161,9 @@ public:
     std::string GetProgressTextId() const;
     void UpdateStars();
     void UpdateMinimumPrice();
+    // A "LargeZoomPointEffect" at the point, updated by the frame until it ends;
+    // empty without the template or its container.
+    boost::shared_ptr<TPointEffect> CreatePointEffect(float x, float y);
     void ShowFirework(float x, float y, bool withSound);
     void CelebratePage();
     void CelebrateAllBought();
@@ -184,6 +189,7 @@ public:
     const std::vector<BuyItemSlotPtr>& GetBuySlots() const { return mBuySlots; }
     const std::vector<GroupPtr>& GetBands() const { return mBands; }
     const std::vector<TClipPtr>& GetHighlights() const { return mHighlights; }
+    const std::list<boost::shared_ptr<TPointEffect> >& GetEffects() const { return mEffects; }
     const std::vector<boost::shared_ptr<TBoardingHouseVisitor> >& GetVisitors() const { return mVisitors; }
     const ItemPtr& GetSelectedItem() const { return mSelectedItem; }
     const TClipPtr& GetItemHintPanel() const { return mItemHintPanel; }
@@ -218,5 +224,6 @@ private:
     std::vector<BuyItemSlotPtr> mBuySlots;
     std::vector<boost::shared_ptr<TBoardingHouseVisitor> > mVisitors;
     boost::shared_ptr<Kelm::TCommandManager> mCommands;
+    std::list<boost::shared_ptr<TPointEffect> > mEffects;
     bool mbAllBought = false;
 };

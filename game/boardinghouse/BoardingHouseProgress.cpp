@@ -12,6 +12,7 @@
 #include "game/boardinghouse/BoardingHouseImpl.h"
 #include "game/model/Config.h"
 #include "game/model/GameProfile.h"
+#include "game/model/PointEffect.h"
 #include "game/model/SceneText.h"
 
 void TBoardingHouseImpl::UpdateProgressBar() {
@@ -53,6 +54,23 @@ void TBoardingHouseImpl::UpdateMinimumPrice() {
     if (const boost::shared_ptr<TGameProfile> profile = GetProfile()) profile->SetSpecialStageMinimumPoints(minimum);
 }
 
+namespace {
+
+// The garden's point effect writes text lines only: it names no point kinds.
+class TGardenPointEffect : public TPointEffect {
+public:
+    std::string GetKindTextId(int /*kind*/) override { return "UNKNOWN"; }
+};
+
+}  // namespace
+
+boost::shared_ptr<TPointEffect> TBoardingHouseImpl::CreatePointEffect(float x, float y) {
+    const boost::shared_ptr<TPointEffect> effect(new TGardenPointEffect);
+    if (!effect->Init(effect, GetSelf(), x, y, "LargeZoomPointEffect", 0)) return boost::shared_ptr<TPointEffect>();
+    mEffects.push_back(effect);
+    return effect;
+}
+
 void TBoardingHouseImpl::ShowFirework(float x, float y, bool withSound) {
     const boost::shared_ptr<TBoardingHouseGame> screen = mScreen.lock();
     if (!screen) return;
@@ -61,8 +79,8 @@ void TBoardingHouseImpl::ShowFirework(float x, float y, bool withSound) {
 }
 
 void TBoardingHouseImpl::CelebratePage() {
-    // The page's point effect ("LargeZoomPointEffect") joins once the shared
-    // point effect exists; the fireworks do not wait for it.
+    if (const boost::shared_ptr<TPointEffect> effect = CreatePointEffect(512, 200))
+        effect->AddTextLine(GetProgressTextId(), Kelm::Color(255, 154, 10, 255));
     const boost::weak_ptr<TBoardingHouseImpl> self = boost::static_pointer_cast<TBoardingHouseImpl>(GetSelf());
     mCommands->AddCommand(
         [self]() {

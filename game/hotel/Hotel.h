@@ -111,7 +111,9 @@ public:
 
     // ---- Filled by later work ----
     void UpdateHud() {}
-    bool CanBuyAnyUpgrade() const { return false; }
+    // The points (the profile's total and the player's unbanked ones) buy the
+    // next step of some available upgrade.
+    bool CanBuyAnyUpgrade() const;
     void ApplyTraps() {}
     void ShowBriefing();
     void ShowLevelEnd();

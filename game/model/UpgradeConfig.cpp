@@ -46,18 +46,43 @@ void TClipSet::Init(const boost::shared_ptr<TClipSet>& self, const std::vector<s
     clips = list;
 }
 
-void TClipSet::Apply(const boost::shared_ptr<IGame>& game) {
+void TClipSet::Apply(const boost::shared_ptr<IGame>& game) { ShowAll(game, true); }
+
+void TClipSet::Revert(const boost::shared_ptr<IGame>& game) { ShowAll(game, false); }
+
+void TClipSet::ShowAll(const boost::shared_ptr<IGame>& game, bool visible) {
     const boost::shared_ptr<Kelm::Scene> scene = LayoutScene(game);
-    for (const std::string& path : clips) {
-        if (const boost::shared_ptr<Kelm::Clip> clip = FindLayoutClip(scene, path)) clip->SetVisible(true);
-    }
+    for (size_t i = 0; i < clips.size(); ++i)
+        if (const boost::shared_ptr<Kelm::Clip> clip = FindClip(scene, i)) clip->SetVisible(visible);
 }
 
-void TClipSet::Revert(const boost::shared_ptr<IGame>& game) {
-    const boost::shared_ptr<Kelm::Scene> scene = LayoutScene(game);
-    for (const std::string& path : clips) {
-        if (const boost::shared_ptr<Kelm::Clip> clip = FindLayoutClip(scene, path)) clip->SetVisible(false);
+boost::shared_ptr<Kelm::Clip> TClipSet::FindClip(const boost::shared_ptr<Kelm::Scene>& scene, size_t index) {
+    if (!scene || !scene->GetRoot()) return boost::shared_ptr<Kelm::Clip>();
+    const boost::shared_ptr<Kelm::Clip>& root = scene->GetRoot();
+    if (mFound.size() != clips.size()) mFound.assign(clips.size(), TFound());
+    TFound& found = mFound[index];
+    if (found.path != clips[index]) {
+        found = TFound();
+        found.path = clips[index];
+        // Empty parts (".a", "a..b") are left to the full lookup.
+        std::vector<std::string> parts;
+        SplitString(found.path, ".", false, parts);
+        if (!parts.empty() && parts.back().empty() && found.path.back() == '.') parts.pop_back();
+        if (std::find(parts.begin(), parts.end(), std::string()) == parts.end()) found.parts = parts;
     }
+    if (const boost::shared_ptr<Kelm::Clip> kept = found.clip.lock()) {
+        // Sibling names are unique, so the names up to this root answer the path.
+        boost::shared_ptr<Kelm::Clip> at = kept;
+        size_t k = found.parts.size();
+        while (k > 0 && at && at->GetName() == found.parts[k - 1]) {
+            at = at->GetParent();
+            --k;
+        }
+        if (k == 0 && at == root) return kept;
+    }
+    const boost::shared_ptr<Kelm::Clip> clip = root->FindChild(found.path);
+    if (!found.parts.empty()) found.clip = clip;
+    return clip;
 }
 
 void TUpgrade::Apply(const boost::shared_ptr<IGame>& game) {

@@ -15,6 +15,10 @@
 #include "engine/scene/SceneVar.h"
 
 class IGame;
+namespace Kelm {
+class Clip;
+class Scene;
+}  // namespace Kelm
 
 class TBaseConfig {
 public:
@@ -47,12 +51,24 @@ public:
 
 // A step's clip paths (dotted, from the layout scene's root): Apply shows the
 // clips found, Revert hides them; a path that finds nothing is passed over.
+// The shops apply and revert every frame, so a clip found is kept and used
+// again while its names up to the root are still the path's.
 class TClipSet : public TSet {
 public:
     void Apply(const boost::shared_ptr<IGame>& game) override;
     void Revert(const boost::shared_ptr<IGame>& game) override;
     virtual void Init(const boost::shared_ptr<TClipSet>& self, const std::vector<std::string>& list);
     std::vector<std::string> clips;
+
+private:
+    struct TFound {
+        std::string path;
+        std::vector<std::string> parts;  // empty: the path is looked up every time
+        boost::weak_ptr<Kelm::Clip> clip;
+    };
+    boost::shared_ptr<Kelm::Clip> FindClip(const boost::shared_ptr<Kelm::Scene>& scene, size_t index);
+    void ShowAll(const boost::shared_ptr<IGame>& game, bool visible);
+    std::vector<TFound> mFound;
 };
 
 class TUpgrade {

@@ -162,6 +162,22 @@ TEST_F(AtlasTest, MalformedSetsFailAndKeepWhatWasPlaced) {
     testing::internal::GetCapturedStderr();
 }
 
+TEST_F(AtlasTest, AGroupWithoutAnAtlasSetIsNoError) {
+    // Screens name their groups as atlas sets too: a group's missing set is
+    // quiet, any other missing set is reported.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(resources->LoadAtlasSet("G"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(resources->LoadAtlasSet("Nowhere"));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("atlas set 'properties/atlases/Nowhere.xml' not found"),
+              std::string::npos);
+    // A group's own set, when there is one, is read as any other.
+    WriteAtlas("G.xml", "<AtlasSet><Atlas><Image path=\"images/b\" X=\"0\" Y=\"0\"/></Atlas></AtlasSet>");
+    EXPECT_TRUE(resources->LoadAtlasSet("G"));
+    EXPECT_NE(Place("IMAGE_B"), nullptr);
+}
+
 TEST_F(AtlasTest, CellsShareATextureLoadedFromItsFile) {
     loads.textureFiles.insert("properties/atlases/textures/Menu1");
     ASSERT_TRUE(resources->LoadAtlasSet("Menu"));

@@ -291,10 +291,21 @@ TEST_F(PurchaseTest, ResetTakesBackEveryKindButNoStars) {
 
 TEST_F(BoardingHouseTest, PageAndFinalCelebrations) {
     MakeProfile(1000);
-    WriteGarden(ItemPanel(2) + BuyPanel() + "<clip name=\"ProgressBar\"/>",
+    WriteGarden(ItemPanel(2) + BuyPanel() + "<clip name=\"ProgressBar\"/><clip name=\"LargeZoomPointEffects\"/>",
                 ItemVar("A", "10, (icon = IMAGE_A)") + ItemVar("B", "10, (icon = IMAGE_B)") +
-                    ItemVar("C", "10, (icon = IMAGE_C)"));
+                    ItemVar("C", "10, (icon = IMAGE_C)"),
+                "<clip name=\"LargeZoomPointEffect\"><clip name=\"Line00\"><text name=\"Text\" sText=\"\"/></clip></clip>");
     Open();
+    const Kelm::Clip::Ptr effects = house->GetScene()->GetObject("_root.LargeZoomPointEffects");
+    // The page's point effect names the progress reached, in orange, until it ends.
+    const auto effectText = [&](int index) {
+        const Kelm::Clip::Ptr line = effects->GetChild(index)->FindChild("Line00.Text");
+        const auto text = boost::dynamic_pointer_cast<Kelm::TRenderableString>(line->GetContent());
+        if (!text) return std::string("<none>");
+        const Kelm::Color drawn = text->GetDrawnColor();
+        EXPECT_EQ(drawn.mRed * 65536 + drawn.mGreen * 256 + drawn.mBlue, 255 * 65536 + 154 * 256 + 10);
+        return text->GetText();
+    };
     const auto buy = [&](const std::string& item) {
         Press("Item" + item + "Button");
         Press("Item" + item + "Kind00Button");
@@ -306,13 +317,27 @@ TEST_F(BoardingHouseTest, PageAndFinalCelebrations) {
     EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"SOUND_BH_BUY", "SOUND_QX_FIREWORKS"}));
     EXPECT_EQ(house->GetCommandList()->GetCommandCount(), before + 1);
     EXPECT_EQ(house->GetScroll(), 2);
+    ASSERT_EQ(effects->GetChildCount(), 1);
+    EXPECT_EQ(effectText(0), "BH_PROGRESS_TEXT_01");
     buy("C");  // the last page (not full) completes the shop: the final show too
     EXPECT_TRUE(house->IsAllBought());
+    ASSERT_EQ(effects->GetChildCount(), 2);
+    EXPECT_EQ(effectText(1), "BH_PROGRESS_TEXT_FINAL");
+    EXPECT_EQ(house->GetEffects().size(), 2u);
     EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"SOUND_BH_BUY", "SOUND_QX_FIREWORKS"}));
     EXPECT_EQ(house->GetCommandList()->GetCommandCount(), before + 7);
     for (int i = 0; i < 80; ++i) house->Update(0.05f);
     EXPECT_EQ(TakeSounds(), std::vector<std::string>{"SOUND_QX_FIREWORKS"});  // 1.4 s, the only one with sound
     EXPECT_EQ(house->GetCommandList()->GetCommandCount(), 0);
+    EXPECT_TRUE(house->GetEffects().empty());  // ended and dropped
+    EXPECT_EQ(effects->GetChildCount(), 0);
+
+    // Without the template the page still gets its fireworks.
+    WriteGarden(ItemPanel(1) + BuyPanel(), ItemVar("D", "10, (icon = IMAGE_D)"));
+    Open();
+    buy("D");
+    EXPECT_EQ(TakeSounds(), (std::vector<std::string>{"SOUND_BH_BUY", "SOUND_QX_FIREWORKS"}));
+    EXPECT_TRUE(house->GetEffects().empty());
 }
 
 TEST_F(BoardingHouseTest, StatusTextsBarsAndTheCheapestOpenPurchase) {

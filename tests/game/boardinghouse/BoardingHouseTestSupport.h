@@ -110,9 +110,10 @@ protected:
         app->GetCurrentGameProfile()->SetSpecialPointCount(points);
     }
     int Points() const { return app->GetCurrentGameProfile()->GetSpecialPointCount(); }
-    void WriteGarden(const std::string& root, const std::string& variables) {
+    void WriteGarden(const std::string& root, const std::string& variables, const std::string& library = "") {
         Write("properties/level/BoardingHouse.xml",
-              "<scene><root>" + root + "</root><variables>" + variables + "</variables></scene>");
+              "<scene>" + (library.empty() ? "" : "<library>" + library + "</library>") + "<root>" + root +
+                  "</root><variables>" + variables + "</variables></scene>");
     }
     // Ends the visit: the logic saves its levels into the current profile.
     void Close() {

@@ -2,6 +2,7 @@
 // give the shop, the visitors and the bands the screen looks for.
 #include "tests/game/boardinghouse/BoardingHouseTestSupport.h"
 
+#include "engine/scene/ImageRenderable.h"
 #include "engine/scene/NavigationGraph.h"
 #include "game/boardinghouse/BoardingHouseVisitor.h"
 
@@ -23,6 +24,15 @@ protected:
     void TearDown() override {
         Close();
         std::filesystem::current_path(folder);
+    }
+    // Drawn: the clip shows, and so does the picture in it (a picture hidden in
+    // the file stays hidden whatever its clip does).
+    bool Drawn(const std::string& path) const {
+        const Kelm::Clip::Ptr clip = screen->GetScene()->GetRoot()->FindChild(path);
+        if (!clip || !clip->IsVisible() || clip->GetChildren().empty()) return false;
+        const auto picture =
+            boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(clip->GetChildren().front()->GetContent());
+        return picture && picture->IsVisible();
     }
 };
 
@@ -48,7 +58,7 @@ TEST_F(DemoGardenTest, TheShopHasTwoPagesOfItemsWithCheckingIconsAndTheirHints) 
     EXPECT_EQ(aligns, "Right Bottom Left Right Bottom ");
     EXPECT_TRUE(resources->FindParticleRes("PARTICLE_W_FIREWORKS"));
     EXPECT_TRUE(resources->IsImageDefined("IMAGE_BH_ICON_LOCK"));
-    for (const char* sound : {"SOUND_BH_BUY", "SOUND_BH_DENY_BUY", "SOUND_QX_FIREWORKS"})
+    for (const char* sound : {"SOUND_BH_BUY", "SOUND_BH_DENY_BUY", "SOUND_QX_FIREWORKS", "SND_COMMON_CLICK"})
         EXPECT_TRUE(resources->FindSoundRes(sound)) << sound;
 }
 
@@ -56,7 +66,9 @@ TEST_F(DemoGardenTest, BuyingTheBenchAndTheFountainOpensWalkPoints) {
     Press("ItemBenchButton");
     Press("ItemBenchKind00Button");
     EXPECT_EQ(Points(), 240);
-    EXPECT_TRUE(Shown("BandBack.BandFront.Bench.Wood"));
+    EXPECT_TRUE(Drawn("BandBack.BandFront.Bench.Wood"));
+    EXPECT_FALSE(Drawn("BandBack.BandFront.Bench.Painted"));
+    EXPECT_TRUE(Drawn("ItemPanel.Item00.Check"));  // the bought item's star
     EXPECT_TRUE(screen->FindButton("ItemTableButton")->IsEnabled());
     Press("ItemTableButton");
     Press("ItemTableKind01Button");  // 150

@@ -7,12 +7,18 @@
 #include <string>
 
 #include "engine/scene/Clip.h"
+#include "engine/scene/ImageRenderable.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SoundXAudio.h"
 #include "engine/scene/TimeAnimation.h"
 #include "game/menus/MenuCutscene.h"
 #include "game/menus/MenuSelectLevel.h"
+#include "game/menus/MenuUpgradeDialog.h"
+#include "game/model/Config.h"
+#include "game/model/ProfileValues.h"
+#include "game/model/UpgradeConfig.h"
 #include "tests/game/menus/MenusTestSupport.h"
+#include "tests/support/FakeGame.h"
 
 namespace {
 
@@ -130,6 +136,62 @@ TEST_F(DemoDataTest, TitleOnesCutscenesInGameMenuAndCredits) {
     const boost::shared_ptr<Kelm::Scene> music = Kelm::Scene::Create();
     ASSERT_TRUE(music->Load("properties/MusicSetList.xml"));
     EXPECT_TRUE(music->GetObject("_root.Cutscene.MUSIC_GAME"));
+}
+
+TEST_F(DemoDataTest, TitleOnesHotelUpgradesInTheShop) {
+    EnterData("dataQX");
+    ASSERT_TRUE(resources->LoadManifest("properties/ResourceManifest.xml")) << resources->GetErrorText();
+    const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
+    ASSERT_TRUE(scene->Load("properties/level/Level_00.xml"));
+    const auto game = Kelm::testing_support::MakeConfiguredGame<THotelConfig>(scene);
+    const auto& records = game->config->upgradeConfigs;
+    ASSERT_TRUE(records.count("ItemLobbyPlant") && records.count("ItemRoomLamp") && records.count("ItemSofa"));
+    const boost::shared_ptr<TUpgradeConfig> plant = records.at("ItemLobbyPlant"), lamp = records.at("ItemRoomLamp"),
+                                            sofa = records.at("ItemSofa");
+    EXPECT_EQ(plant->steps.size(), 3u);
+    EXPECT_EQ(plant->GetLevel(), -1);
+    EXPECT_EQ(lamp->GetLevel(), 0);  // the free first step counts as bought
+    EXPECT_EQ(sofa->dependency, "ItemLobbyPlant");
+    EXPECT_FALSE(sofa->IsAvailable(game));
+    // Every step names a clip holding one picture of the level's group; only
+    // bought steps show.
+    for (const boost::shared_ptr<TUpgradeConfig>& record : {plant, lamp, sofa}) {
+        record->ApplyToObject(game);
+        for (const boost::shared_ptr<TUpgrade>& step : record->steps)
+            for (const std::string& path : step->clipSet->clips) {
+                SCOPED_TRACE(path);
+                const Kelm::Clip::Ptr clip = scene->GetRoot()->FindChild(path);
+                ASSERT_TRUE(clip);
+                EXPECT_EQ(clip->IsVisible(), step == record->GetCurrentUpgrade());
+                // Showing a step shows its clip: the picture itself must not be hidden.
+                const Kelm::Clip::Ptr picture = clip->FindChild("Picture");
+                ASSERT_TRUE(picture);
+                const auto image = boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(picture->GetContent());
+                ASSERT_TRUE(image);
+                EXPECT_TRUE(image->IsVisible());
+                EXPECT_TRUE(resources->IsImageDefined(image->GetImageId()));
+            }
+    }
+
+    // The shop over the level: the plant a check button, the lamp a plain one,
+    // the sofa locked until the plant is bought; the tutorial waits for the plant.
+    SetProfileBool("UpgradeDialog.Tutorial.Enable", false);
+    profile->SetPointCount(900);
+    app->SetCurrentGame(game);
+    const boost::shared_ptr<TMenuUpgradeDialog> shop = boost::dynamic_pointer_cast<TMenuUpgradeDialog>(
+        TMenuUpgradeDialog::Create(app, "properties/menu/MenuUpgradeDialog.xml"));
+    shop->LoadLayout();
+    shop->BuildUpgradeButtons(game);
+    const TButtonPtr plantButton = shop->FindButton("ItemLobbyPlant"), lampButton = shop->FindButton("ItemRoomLamp");
+    ASSERT_TRUE(plantButton && lampButton);
+    EXPECT_FALSE(shop->FindButton("ItemSofa"));
+    EXPECT_EQ(plantButton->GetText(), "UPGRADE_LOBBY_PLANT (0/3)");
+    EXPECT_EQ(lampButton->GetText(), "UPGRADE_ROOM_LAMP (1/2)");
+    EXPECT_TRUE(plantButton->IsCheckBox());
+    EXPECT_FALSE(plantButton->mChecked);
+    EXPECT_FALSE(lampButton->IsCheckBox());
+    EXPECT_TRUE(shop->GetLayoutScene()->GetObject("_root.Tutorial.PickStep.Action.ItemLobbyPlant"));
+    app->SetCurrentGame(boost::shared_ptr<IGame>());
 }
 
 }  // namespace

@@ -174,6 +174,41 @@ TEST(ConfigRecord, ApplyToObjectShowsOnlyTheCurrentStep) {
     EXPECT_FALSE(Shown(scene, "Lift.A"));
 }
 
+TEST(ConfigRecord, AClipKeptBetweenCallsStillAnswersItsPath) {
+    const boost::shared_ptr<Kelm::Scene> scene =
+        SceneFromText("<clip name='Hall'><clip name='Lamp' visible='false'/></clip><clip name='Cellar'/>", "");
+    const boost::shared_ptr<FakeGame> game(new FakeGame(scene));
+    const boost::shared_ptr<TClipSet> set = MakeClipSet({"Hall.Lamp"});
+    const Kelm::Clip::Ptr hall = scene->GetObject("_root.Hall");
+    const Kelm::Clip::Ptr first = scene->GetObject("_root.Hall.Lamp");
+    set->Apply(game);
+    EXPECT_TRUE(first->IsVisible());
+    // Moved elsewhere: the clip now at the path is the one shown.
+    hall->RemoveChildClip(first);
+    scene->GetObject("_root.Cellar")->AttachChild(first);
+    first->SetVisible(false);
+    set->Apply(game);
+    EXPECT_FALSE(first->IsVisible());
+    const Kelm::Clip::Ptr second = hall->AddChild(boost::shared_ptr<Kelm::TClipContent>(), "Lamp");
+    second->SetVisible(false);
+    set->Apply(game);
+    EXPECT_TRUE(second->IsVisible());
+    EXPECT_FALSE(first->IsVisible());
+    // Renamed: no longer the path's.
+    second->SetName("OldLamp");
+    set->Revert(game);
+    EXPECT_TRUE(second->IsVisible());
+    // The same set over another scene finds that scene's clip.
+    const boost::shared_ptr<Kelm::Scene> other = SceneFromText("<clip name='Hall'><clip name='Lamp'/></clip>", "");
+    const boost::shared_ptr<FakeGame> otherGame(new FakeGame(other));
+    set->Revert(otherGame);
+    EXPECT_FALSE(other->GetObject("_root.Hall.Lamp")->IsVisible());
+    // A changed path list is looked up afresh.
+    set->clips = {"Cellar.Lamp"};
+    set->Apply(game);
+    EXPECT_TRUE(first->IsVisible());
+}
+
 TEST(ConfigRecord, Availability) {
     const boost::shared_ptr<Kelm::Scene> scene = SceneFromText(
         "<clip name='Shelf'><clip name='A'/></clip>",

@@ -1,0 +1,19 @@
+// The level's side of the upgrade shop: whether the points would buy anything
+// now (the end of the briefing and the endless HUD's shop button ask).
+#include "game/hotel/Hotel.h"
+
+#include "game/model/Config.h"
+#include "game/model/UpgradeConfig.h"
+
+bool THotelImpl::CanBuyAnyUpgrade() const {
+    if (!mConfig) return false;
+    const int money = mTotalPoints + (mPlayer ? mPlayer->GetUnbankedPoints() : 0);
+    const boost::shared_ptr<IGame> self = LockSelf();
+    for (const auto& entry : mConfig->upgradeConfigs) {
+        const boost::shared_ptr<TUpgradeConfig>& record = entry.second;
+        if (!record || !record->IsAvailable(self)) continue;
+        const boost::shared_ptr<TUpgrade> next = record->GetNextUpgrade();
+        if (next && money >= next->price) return true;
+    }
+    return false;
+}

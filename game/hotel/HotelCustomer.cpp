@@ -185,7 +185,7 @@ void THotelCustomer::SetState(int n) {
 }
 
 std::string THotelCustomer::GetMood() const {
-    if (miState == EGuestState::SERVING && mRequest && mRequest->GetConfig() && mRequest->GetConfig()->kind == 24)
+    if (miState == EGuestState::SERVING && HotelRequestKind(mRequest) == 24)
         return "Sleepwalk";
     const int level = mPatience ? mPatience->GetLevel() : 5;
     if (level >= 5) return "Normal";
@@ -216,7 +216,7 @@ void THotelCustomer::HideAnimation(const TClipPtr& clip) { TCustomer::HideAnimat
 
 void THotelCustomer::SetAnimationForState(int state) {
     int action = 0;
-    const int kind = mRequest && mRequest->GetConfig() ? mRequest->GetConfig()->kind : -1;
+    const int kind = HotelRequestKind(mRequest);
     switch (state) {
     case EGuestState::RECEPTION: action = mbHovered ? kPick : kIdle; break;
     case EGuestState::WALKING:
@@ -252,7 +252,7 @@ void THotelCustomer::SetHovered(bool hovered) {
 }
 
 float THotelCustomer::GetSpeed() const {
-    if (miState == EGuestState::SERVING && mRequest && mRequest->GetConfig() && mRequest->GetConfig()->kind == 24)
+    if (miState == EGuestState::SERVING && HotelRequestKind(mRequest) == 24)
         return 40.0f;
     return TCustomer::GetSpeed();
 }
@@ -298,8 +298,8 @@ void THotelCustomer::Update(float dt) {
             bool vantro = false, devil = false, granny = false;
             for (const boost::weak_ptr<TVisualRequest>& weak : mAnnoyers) {
                 const TRequestPtr annoyer = weak.lock();
-                if (!annoyer || !annoyer->GetConfig()) continue;
-                const int kind = annoyer->GetConfig()->kind;
+                if (!annoyer) continue;
+                const int kind = HotelRequestKind(annoyer);
                 const boost::shared_ptr<THotelCustomer> owner =
                     boost::dynamic_pointer_cast<THotelCustomer>(annoyer->GetSource());
                 vantro = vantro || kind == 19;
@@ -316,7 +316,7 @@ void THotelCustomer::Update(float dt) {
             }
         }
     }
-    if (mbHeadless && mRequest && mRequest->GetConfig() && mRequest->GetConfig()->kind == 11)
+    if (mbHeadless && HotelRequestKind(mRequest) == 11)
         SetAnimationForState(miState);
 }
 
@@ -396,7 +396,7 @@ void THotelCustomer::MoveToRoom() {
                     const TPtr guest = weak.lock();
                     if (!guest) return;
                     const TRequestPtr reception = guest->mRequest;
-                    if (reception && reception->GetConfig() && reception->GetConfig()->kind == 11)
+                    if (HotelRequestKind(reception) == 11)
                         reception->Handle();
                     else
                         guest->ShowNextRequest();
@@ -432,11 +432,11 @@ void THotelCustomer::MoveDoors(bool open, const TAction& then) {
 void THotelCustomer::EnterRoom(const TAction& then) {
     logCharacterEvent(0, "Entering the room");
     const boost::shared_ptr<THotelRoom> room = GetRoom();
-    if (room && mRequest) RoomRemoveRequest(room, mRequest);
+    if (room && mRequest) room->RemoveRequest(mRequest);
     ShowIndicator(false);
     SetAction(0, 0);
     if (room) room->SetFlowers(false);
-    const int kind = mRequest && mRequest->GetConfig() && !mRequest->IsOver() ? mRequest->GetConfig()->kind : -1;
+    const int kind = mRequest && !mRequest->IsOver() ? HotelRequestKind(mRequest) : -1;
     const bool sleeps = (mPendingRequests.empty() && !mbSleeping) || (mPendingRequests.size() == 1 && IsTutorialRunning()) ||
                         kind == 18 || kind == 22 || kind == 24;
     mbSleeping = sleeps;

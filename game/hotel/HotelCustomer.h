@@ -209,16 +209,9 @@ private:
     std::vector<boost::shared_ptr<Kelm::TGraphNode> > mSleepwalkNodes;
 };
 
-// How a room shows a guest's request: the item's request picture in the room's
-// first request slot (icon false: the slot stays empty), and the second
-// request's clip. The room's own display replaces these once it lands.
-void RoomShowRequest(const boost::shared_ptr<THotelRoom>& room, const boost::shared_ptr<TVisualRequest>& request,
-                     bool icon);
-void RoomRemoveRequest(const boost::shared_ptr<THotelRoom>& room, const boost::shared_ptr<TVisualRequest>& request);
-void RoomShowSecondRequest(const boost::shared_ptr<THotelRoom>& room, const boost::shared_ptr<TVisualRequest>& request);
-void RoomRemoveSecondRequest(const boost::shared_ptr<THotelRoom>& room,
-                             const boost::shared_ptr<TVisualRequest>& request);
-// A request of the hotel kind for the guest, its item from "_library.Items.<kind name>"
-// (luggage: the given item); waiting time as given.
+// The hotel kind of a request (its item's; -1 without one).
+int HotelRequestKind(const boost::shared_ptr<TRequest>& request);
+// A hotel request of the kind for the guest, waiting the time; with an item
+// given (a piece of luggage) the request stands for that item.
 boost::shared_ptr<TVisualRequest> MakeHotelRequest(const boost::shared_ptr<THotelCustomer>& guest, int kind, float time,
                                                    const boost::shared_ptr<TItem>& item);

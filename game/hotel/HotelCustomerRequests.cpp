@@ -9,6 +9,8 @@
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelCustomer.h"
 #include "game/hotel/HotelLuggage.h"
+#include "game/hotel/HotelItem.h"
+#include "game/hotel/HotelRequest.h"
 #include "game/hotel/HotelRoom.h"
 #include "game/model/Application.h"
 #include "game/model/Config.h"
@@ -20,79 +22,30 @@
 #include "game/model/Tutorial.h"
 #include "game/model/UpgradeConfig.h"
 
-// ---- The room's display of a request ----
-
-namespace {
-
-TCharacter::TClipPtr FirstSlot(const boost::shared_ptr<THotelRoom>& room) {
-    return room && !room->GetRequestSlots().empty() ? room->GetRequestSlots().front() : TCharacter::TClipPtr();
-}
-
-TCharacter::TClipPtr PictureOf(const boost::shared_ptr<TVisualRequest>& request) {
-    return request && request->GetItem() ? request->GetItem()->GetRequestClip() : TCharacter::TClipPtr();
-}
-
-TCharacter::TClipPtr SecondClip(const boost::shared_ptr<THotelRoom>& room) {
-    TCharacter::TClipPtr clip;
-    if (room) room->FindObject(clip, "SecondRequest");
-    return clip;
-}
-
-int KindOf(const boost::shared_ptr<TRequest>& request) {
-    return request && request->GetConfig() ? request->GetConfig()->kind : -1;
-}
-
-}  // namespace
-
-void RoomShowRequest(const boost::shared_ptr<THotelRoom>& room, const boost::shared_ptr<TVisualRequest>& request,
-                     bool icon) {
-    if (!room || !request) return;
-    if (room->GetRequestClip()) room->GetRequestClip()->SetVisible(true);
-    const TCharacter::TClipPtr slot = FirstSlot(room);
-    const TCharacter::TClipPtr picture = PictureOf(request);
-    if (!slot || !icon || !picture) return;
-    if (picture->GetParent() != slot && slot->AttachChild(picture)) picture->SetLocalPosition(0.0f, 0.0f);
-    picture->SetVisible(true);
-    slot->SetVisible(true);
-}
-
-void RoomRemoveRequest(const boost::shared_ptr<THotelRoom>& room, const boost::shared_ptr<TVisualRequest>& request) {
-    if (!room || !request) return;
-    const TCharacter::TClipPtr slot = FirstSlot(room);
-    const TCharacter::TClipPtr picture = PictureOf(request);
-    if (slot && picture && picture->GetParent() == slot) slot->RemoveChild(picture);
-    if (slot) slot->SetVisible(false);
-    if (room->GetRequestClip()) room->GetRequestClip()->SetVisible(false);
-}
-
-void RoomShowSecondRequest(const boost::shared_ptr<THotelRoom>& room, const boost::shared_ptr<TVisualRequest>& request) {
-    const TCharacter::TClipPtr clip = SecondClip(room);
-    if (clip && request) clip->SetVisible(true);
-}
-
-void RoomRemoveSecondRequest(const boost::shared_ptr<THotelRoom>& room,
-                             const boost::shared_ptr<TVisualRequest>& /*request*/) {
-    if (const TCharacter::TClipPtr clip = SecondClip(room)) clip->SetVisible(false);
+int HotelRequestKind(const boost::shared_ptr<TRequest>& request) {
+    const boost::shared_ptr<TItem> item = request ? request->GetItem() : boost::shared_ptr<TItem>();
+    return item ? item->GetKind() : -1;
 }
 
 boost::shared_ptr<TVisualRequest> MakeHotelRequest(const boost::shared_ptr<THotelCustomer>& guest, int kind, float time,
                                                    const boost::shared_ptr<TItem>& item) {
+    const boost::shared_ptr<IGame> game = guest ? guest->GetGame() : boost::shared_ptr<IGame>();
+    // The request also carries a record of its kind, which the hand's code reads.
     const boost::shared_ptr<TRequestConfig> config(new TRequestConfig);
     config->kind = kind;
     config->time = time;
-    config->chance = 1.0f;
-    const boost::shared_ptr<TVisualRequest> request(new TVisualRequest);
-    request->Init(request, guest, guest, config, time);
-    if (item) {
-        request->SetItem(item);
-    } else if (const THotelKind* row = FindHotelKindById(kind)) {
-        const boost::shared_ptr<TItem> made(new TItem);
-        made->Load(made, guest ? guest->GetGame() : boost::shared_ptr<IGame>(), request, row->name, kind, row->group, 0,
-                   TCharacter::TClipPtr(), TCharacter::TClipPtr());
-        request->SetItem(made);
-    }
+    const boost::shared_ptr<THotelRequest> request(new THotelRequest);
+    const boost::shared_ptr<TItem> own = item ? item : boost::shared_ptr<TItem>(THotelItem::Create(kind, game, request));
+    request->TVisualRequest::Init(request, game, guest, config, time);
+    request->SetItem(own);
     return request;
 }
+
+namespace {
+
+int KindOf(const boost::shared_ptr<TRequest>& request) { return HotelRequestKind(request); }
+
+}  // namespace
 
 // ---- Making and wiring requests ----
 
@@ -298,11 +251,11 @@ void THotelCustomer::OnRequestShown(const boost::shared_ptr<TRequest>& r) {
 void THotelCustomer::AnnounceRequest(const TRequestPtr& request) {
     PlaySound("SOUND_QX_EVENT_NEW_REQUEST");
     const int kind = KindOf(request);
-    RoomShowRequest(GetRoom(), request, kind != 9 && kind != 19);
+    if (const boost::shared_ptr<THotelRoom> room = GetRoom()) room->ShowRequest(kind != 9 && kind != 19, request);
 }
 
 void THotelCustomer::OnRequestHidden(const boost::shared_ptr<TRequest>& r) {
-    RoomRemoveRequest(GetRoom(), boost::dynamic_pointer_cast<TVisualRequest>(r));
+    if (const boost::shared_ptr<THotelRoom> room = GetRoom()) room->RemoveRequest(r);
 }
 
 void THotelCustomer::OnPatienceExpired(const boost::shared_ptr<TRequest>& r) {

@@ -19,9 +19,7 @@ namespace {
 
 const int kSpecial = 13;
 
-int KindOf(const boost::shared_ptr<TRequest>& request) {
-    return request && request->GetConfig() ? request->GetConfig()->kind : -1;
-}
+int KindOf(const boost::shared_ptr<TRequest>& request) { return HotelRequestKind(request); }
 
 // The annoyance a listener gets from an annoying request.
 int AnnoyanceOf(int kind) { return kind == 16 ? 17 : kind == 19 ? 20 : 21; }
@@ -94,6 +92,7 @@ void THotelCustomer::NoticeAnnoyer(const TRequestPtr& request) {
 void THotelCustomer::StartAnnoyance(int kind) {
     const TPtr self = LockGuest();
     const TRequestPtr annoyance = MakeHotelRequest(self, kind, 0.0f, boost::shared_ptr<TItem>());
+    if (!annoyance) return;
     const boost::weak_ptr<THotelCustomer> weak = self;
     annoyance->SetOnActivated([weak](const boost::shared_ptr<TRequest>&) {
         if (const TPtr guest = weak.lock()) guest->UpdateRequestSpeed();
@@ -107,12 +106,12 @@ void THotelCustomer::StartAnnoyance(int kind) {
     annoyance->SetHideOnFinish(true);
     annoyance->SetPatience(0.0f);
     mAnnoyRequest = annoyance;
-    RoomShowSecondRequest(GetRoom(), annoyance);
+    if (const boost::shared_ptr<THotelRoom> room = GetRoom()) room->ShowSecondRequest(annoyance);
 }
 
 void THotelCustomer::OnAnnoyanceOver(const boost::shared_ptr<TRequest>& r) {
     UpdateRequestSpeed();
-    RoomRemoveSecondRequest(GetRoom(), boost::dynamic_pointer_cast<TVisualRequest>(r));
+    if (const boost::shared_ptr<THotelRoom> room = GetRoom()) room->RemoveSecondRequest(r);
     if (mAnnoyRequest == r) mAnnoyRequest.reset();
     UpdateRequestSpeed();
 }

@@ -18,6 +18,7 @@
 #include "game/model/Config.h"
 #include "game/model/GameBase.h"
 #include "game/model/GameProfile.h"
+#include "game/model/Patience.h"
 #include "game/model/PointEffect.h"
 #include "game/model/Reception.h"
 #include "game/model/Request.h"
@@ -190,6 +191,7 @@ void THotelImpl::OnCustomerLost(const boost::shared_ptr<THotelCustomer>& guest) 
     mLostPoints += -100;
     if (const boost::shared_ptr<THotelPointEffect> effect = AddPointEffectAtCustomer(guest))
         effect->AddPointsWithKind(-100, 21, Kelm::Color(255, 0, 0, 255));
+    if (mHealth) mHealth->SetLevel(mHealth->GetLevel() - 1);
     ApplyTraps();
 }
 
@@ -275,7 +277,7 @@ void THotelImpl::UpdateGuests(float dt) {
             if (waited < kAutoPlaceDelay) continue;
             for (const auto& entry : mRooms) {
                 const boost::shared_ptr<THotelRoom>& room = entry.second;
-                if (!room || room->GetCustomer() || room->GetCapacity() < guest->GetOccupancy()) continue;
+                if (!room || RoomRefuses(room, guest)) continue;
                 mDeskTimes.erase(guest.get());
                 PlaceCustomer(guest, room);
                 break;

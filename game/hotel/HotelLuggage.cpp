@@ -9,22 +9,13 @@
 #include "engine/scene/NavigationGraph.h"
 #include "engine/scene/Scene.h"
 #include "game/hotel/HotelCustomer.h"
+#include "game/hotel/HotelItem.h"
 #include "game/model/GameBase.h"
 #include "game/model/IGame.h"
 #include "game/model/ImageAnimation.h"
 #include "game/model/Item.h"
 
 namespace {
-
-// The hotel's own item lands with the hand work; a plain item of kind 0
-// ("Luggage", group 2) carries the piece's clips until then.
-boost::shared_ptr<TItem> MakeLuggageItem(const boost::shared_ptr<IGame>& game,
-                                         const boost::shared_ptr<TItemSource>& owner, const TLuggage::TClipPtr& item,
-                                         const TLuggage::TClipPtr& request) {
-    const boost::shared_ptr<TItem> made(new TItem);
-    made->Load(made, game, owner, "Luggage", 0, 2, 0, item, request);
-    return made;
-}
 
 TLuggage::TClipPtr CopyOf(const TLuggage::TClipPtr& clip) { return clip ? clip->CloneClip() : TLuggage::TClipPtr(); }
 
@@ -64,7 +55,7 @@ bool TLuggage::Init(const boost::shared_ptr<TLuggage>& self, const boost::shared
         piece->normalIcon = mIcon->FindChild(Kelm::FormatString("Normal.Icon%02d", n));
         piece->highlightIcon = mIcon->FindChild(Kelm::FormatString("Highlight.Icon%02d", n));
         if (!piece->normalIcon || !piece->highlightIcon) return false;
-        piece->item = MakeLuggageItem(game, self, CopyOf(item), CopyOf(request));
+        piece->item = THotelItem::Create(0, game, self, CopyOf(item), CopyOf(request));
         mPieces.push_back(piece);
     }
     mHitMap = CreateImageHitMap(mIcon);

@@ -52,6 +52,14 @@ inline std::string Template(const std::string& name, int pieces, bool luggage = 
     return t + "</clip>";
 }
 
+// The item pictures of the kinds the tests ask for.
+inline std::string Items() {
+    std::string items = "<clip name='Items'>";
+    for (const char* kind : {"Luggage", "Reception", "Drink", "Food", "Laundry", "Trap"})
+        items += std::string("<clip name='") + kind + "'><clip name='Item'/><clip name='Request'/></clip>";
+    return items + "</clip>";
+}
+
 inline std::string Room(const std::string& name) {
     return "<clip name='" + name +
            "'><clip name='Image'/><clip name='Request'><clip name='Background'/><clip name='Slot0'/></clip><clip name='Health'/>"
@@ -124,7 +132,7 @@ struct Level {
     boost::shared_ptr<THotelImpl> hotel;
 
     Level(const std::string& root, const std::string& library, const std::string& variables) {
-        scene = LoadScene(root, library, variables);
+        scene = LoadScene(root, library + Items(), variables);
         pictures.Paint(scene);
         screen.reset(new Kelm::testing_support::FakeScreen(scene));
         hotel = THotelImpl::Create(screen);
@@ -153,7 +161,7 @@ struct Guest {
     boost::shared_ptr<THotelCustomer> guest;
 
     explicit Guest(const std::string& library, const std::string& client = "Template='GuestA' Requests='1, Drink'") {
-        scene = LoadScene("<clip name='Characters'/>", library, "<struct name='Client01Cfg' " + client + "/>");
+        scene = LoadScene("<clip name='Characters'/>", library + Items(), "<struct name='Client01Cfg' " + client + "/>");
         pictures.Paint(scene);
         game.reset(new Kelm::testing_support::FakeGame(scene));
         game->config = THotelConfig::Create(game);

@@ -148,7 +148,7 @@ TEST(GuestRequests, AnUrgentRequestPutsTheInterruptedOneBackFirstALittleLater) {
     const size_t pending = g.guest->GetPendingRequests().size();
     g.guest->AddUrgentRequest(12, 0.5f);
     EXPECT_EQ(food->GetState(), TRequest::kAbandoned);
-    EXPECT_EQ(g.guest->GetRequest()->GetConfig()->kind, 12);
+    EXPECT_EQ(HotelRequestKind(g.guest->GetRequest()), 12);
     ASSERT_EQ(g.guest->GetPendingRequests().size(), pending + 1);
     EXPECT_EQ(g.guest->GetPendingRequests().front().kind, 3);
     EXPECT_FLOAT_EQ(g.guest->GetPendingRequests().front().time, 0.51f);

@@ -3,6 +3,9 @@
 // way from the desk to its room and out again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "engine/scene/Clip.h"
 #include "engine/scene/NavigationGraph.h"
 #include "game/hotel/Hotel.h"
@@ -33,7 +36,7 @@ TEST(GuestArrival, DueGuestsTakeTheFreeDeskPlacesInListOrderNamedByTheirEntries)
     const auto first = level.hotel->GetCustomers()[0];
     EXPECT_EQ(first->GetState(), EGuestState::RECEPTION);
     ASSERT_TRUE(first->GetRequest());
-    EXPECT_EQ(first->GetRequest()->GetConfig()->kind, 11);
+    EXPECT_EQ(HotelRequestKind(first->GetRequest()), 11);
     ASSERT_TRUE(first->GetLuggageStore());
     EXPECT_EQ(first->GetLuggageStore()->number, 1);
     // Taken to a room, the first frees its desk place for the third.
@@ -149,9 +152,9 @@ TEST(GuestOutcome, AnAutomaticallyPlacedGuestWalksToItsRoomAndAsksForItsLuggage)
     EXPECT_EQ(states, (std::vector<int>{EGuestState::WALKING, EGuestState::IN_ROOM, EGuestState::OUTSIDE,
                                         EGuestState::REQUEST}));
     ASSERT_TRUE(guest->GetRequest());
-    EXPECT_EQ(guest->GetRequest()->GetConfig()->kind, 0);
+    EXPECT_EQ(HotelRequestKind(guest->GetRequest()), 0);
     EXPECT_EQ(guest->GetRequest()->GetItem(), guest->GetLuggage()->GetPieceItem(0));
-    EXPECT_TRUE(level.RoomNumber(1)->GetRequestClip()->IsVisible());
+    EXPECT_TRUE(level.RoomNumber(1)->GetRequestClip()->FindChild("Request"));  // the luggage's picture
     EXPECT_TRUE(log.Has("Customer00( 1): Room \"Room01\" assigned") || log.Has("Room \"Room01\" assigned"));
     EXPECT_TRUE(log.Has("Room doors are open."));
     EXPECT_TRUE(log.Has("Entering the room"));
@@ -163,7 +166,7 @@ TEST(GuestOutcome, AnAutomaticallyPlacedGuestWalksToItsRoomAndAsksForItsLuggage)
     EXPECT_EQ(guest->GetState(), EGuestState::IN_ROOM);
     for (int i = 0; i < 400 && guest->GetState() != EGuestState::REQUEST; ++i) level.hotel->Update(0.05f);
     ASSERT_TRUE(guest->GetRequest());
-    EXPECT_EQ(guest->GetRequest()->GetConfig()->kind, 2);  // Drink
+    EXPECT_EQ(HotelRequestKind(guest->GetRequest()), 2);  // Drink
     // Served: joy, one served guest, the final laundry in the room.
     guest->GetRequest()->Handle();
     for (int i = 0; i < 100 && guest->GetState() != EGuestState::HAPPY; ++i) level.hotel->Update(0.05f);
@@ -172,7 +175,7 @@ TEST(GuestOutcome, AnAutomaticallyPlacedGuestWalksToItsRoomAndAsksForItsLuggage)
     guest->SetState(EGuestState::HAPPY);  // once only
     EXPECT_EQ(level.hotel->GetCustomersServed(), 1);
     ASSERT_TRUE(guest->GetRequest());
-    EXPECT_EQ(guest->GetRequest()->GetConfig()->kind, 9);
+    EXPECT_EQ(HotelRequestKind(guest->GetRequest()), 9);
     level.Run(2.0f);
     guest->GetRequest()->Handle();  // the laundry taken: the room is free, the guest gone
     EXPECT_FALSE(level.RoomNumber(1)->GetCustomer());
@@ -252,6 +255,43 @@ TEST(GuestFloors, RoomsByNodeIdAndByFloorAndCharactersByNodeName) {
     ASSERT_EQ(ground.size(), 1u);
     EXPECT_EQ(ground[0], level.hotel->GetHotelPlayer());
     EXPECT_TRUE(level.hotel->GetCharactersOnFloor(1).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The demo level itself (its guest records given a walking speed; pictures are
+// not loaded here, so the guests come without luggage), with the automatic
+// drop: its guests arrive on schedule at its desk and set off for its rooms.
+TEST(GuestDemoLevel, GuestsArriveAndSetOffForTheirRooms) {
+    std::string text = Kelm::testfiles::ReadBytes(std::string(KELM_SOURCE_DIR) + "/dataQX/properties/level/Level_00.xml");
+    ASSERT_FALSE(text.empty());
+    for (size_t at = 0; (at = text.find("Template=\"Guest", at)) != std::string::npos; at += 30)
+        text.insert(at, "Speed=\"300\" ");
+    const Kelm::testfiles::fs::path file = Kelm::testfiles::FreshFolder("demolevel") / "Level_00.xml";
+    Kelm::testfiles::WriteBytes(file, text);
+    const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
+    ASSERT_TRUE(scene->Load(file.string()));
+    scene->SetActiveGroups(1);
+    const boost::shared_ptr<TGameBase> screen(new Kelm::testing_support::FakeScreen(scene));
+    testing::internal::CaptureStderr();
+    const boost::shared_ptr<THotelImpl> hotel = THotelImpl::Create(screen);
+    ASSERT_TRUE(hotel);
+    EXPECT_EQ(hotel->GetCustomerSchedule().size(), 5u);
+    ASSERT_TRUE(hotel->GetLuggageStore());
+    EXPECT_EQ(hotel->GetLuggageStore()->GetPlaces().size(), 3u);
+    hotel->SetAutoPlace(true);
+    for (int i = 0; i < 8 && hotel->GetState() != EHotelState::PLAYING; ++i) hotel->Update(0.0f);
+    std::set<std::string> roomed;
+    for (int i = 0; i < 20 * 20; ++i) {
+        hotel->Update(0.05f);
+        for (const auto& guest : hotel->GetCustomers())
+            if (guest->GetRoom()) roomed.insert(guest->GetClip()->GetName() + ":" + guest->GetRoom()->GetClip()->GetName());
+    }
+    testing::internal::GetCapturedStderr();
+    // Client01 (2 s), Client02 (6 s), the devil (12 s) and Client03 (20 s) in the rooms of stage 0.
+    EXPECT_EQ(roomed, (std::set<std::string>{"Customer00:Room01", "Customer01:Room02", "Customer02:Room03"}));
 }
 
 }  // namespace

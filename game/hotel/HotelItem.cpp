@@ -1,7 +1,10 @@
 #include "game/hotel/HotelItem.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
+
+#include <boost/weak_ptr.hpp>
 
 #include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
@@ -37,9 +40,14 @@ int32_t THotelItem::ReadRequestPoints(const boost::shared_ptr<IGame>& game, cons
     if (!points || !points->GetString(kindName.c_str(), text, std::string())) return kDefaultPoints;
     int value = kDefaultPoints;
     if (!ReadStrictInt(text, value)) {
-        // A typing slip in the level data costs the kind its value, not the level.
-        std::fprintf(stderr, "HotelItem: RequestPoints.%s: \"%s\" is no number; %d points\n", kindName.c_str(),
-                     text.c_str(), kDefaultPoints);
+        // A typing slip in the level data costs the kind its value, not the level;
+        // said once per level variable and kind, not for every item made.
+        static std::map<std::string, boost::weak_ptr<Kelm::sVar> > reported;
+        boost::weak_ptr<Kelm::sVar>& last = reported[kindName];
+        if (last.lock() != points)
+            std::fprintf(stderr, "HotelItem: RequestPoints.%s: \"%s\" is no number; %d points\n", kindName.c_str(),
+                         text.c_str(), kDefaultPoints);
+        last = points;
         return kDefaultPoints;
     }
     return value;

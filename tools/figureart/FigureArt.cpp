@@ -98,10 +98,6 @@ uint32_t Darker(uint32_t rgb) {
     return Opaque((r << 16) | (g << 8) | b);
 }
 
-void FillRect(Picture& p, int x0, int y0, int x1, int y1, uint32_t color) {
-    for (int y = std::max(0, y0); y < std::min(p.height, y1); ++y)
-        for (int x = std::max(0, x0); x < std::min(p.width, x1); ++x) p.At(x, y) = color;
-}
 
 void FillEllipse(Picture& p, float cx, float cy, float rx, float ry, uint32_t color) {
     for (int y = 0; y < p.height; ++y)
@@ -144,8 +140,9 @@ void DrawCel(Picture& sheet, int celX, const FigureOptions& o, int action, int d
     Limb(cel, cx - w * 0.06f, hip, cx - legSwing - w * 0.06f, feet - limb / 2, limb, Darker(o.colors[2]));
     Limb(cel, cx + w * 0.06f, hip, cx + legSwing + w * 0.06f, feet - limb / 2, limb, trousers);
     // Body.
-    FillRect(cel, static_cast<int>(cx - w * 0.17f), static_cast<int>(shoulder), static_cast<int>(cx + w * 0.17f) + 1,
-             static_cast<int>(hip) + 1, shirt);
+    const int bodyLeft = static_cast<int>(cx - w * 0.17f), bodyTop = static_cast<int>(shoulder);
+    FillRect(cel, bodyLeft, bodyTop, static_cast<int>(cx + w * 0.17f) + 1 - bodyLeft, static_cast<int>(hip) + 1 - bodyTop,
+             shirt);
     // Arms: down and swinging, or raised.
     const float handY = armRaise > 0 ? shoulder - h * 0.2f : hip - h * 0.02f;
     Limb(cel, cx - w * 0.2f, shoulder + 1, cx - w * 0.26f + armSwing * (1 - armRaise), handY, limb * 0.8f, Darker(o.colors[0]));

@@ -18,6 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using KelmTools::Argb;
+using KelmTools::FillDisc;
+using KelmTools::FillRect;
 using KelmTools::Picture;
 using KelmTools::Shade;
 
@@ -31,30 +33,8 @@ Picture Greyed(const Picture& source) {
     return p;
 }
 
-void Rect(Picture& p, int x0, int y0, int w, int h, uint32_t colour) {
-    for (int y = std::max(0, y0); y < std::min(p.height, y0 + h); ++y)
-        for (int x = std::max(0, x0); x < std::min(p.width, x0 + w); ++x) p.At(x, y) = colour;
-}
-
-void Disc(Picture& p, float cx, float cy, float r, uint32_t colour) {
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x)
-            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) p.At(x, y) = colour;
-}
-
-// A rounded box with a darker rim, the shop's panels and slots.
-Picture Panel(int w, int h, uint32_t fill) {
-    Picture p(w, h, 0);
-    const int r = 10;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int dx = std::max({r - x, x - (w - 1 - r), 0}), dy = std::max({r - y, y - (h - 1 - r), 0});
-            const float d = std::sqrt(static_cast<float>(dx * dx + dy * dy));
-            if (d > r) continue;
-            p.At(x, y) = d > r - 2 || x < 2 || y < 2 || x > w - 3 || y > h - 3 ? Shade(fill, 0.6f) : fill;
-        }
-    return p;
-}
+// The shop's panels and slots.
+Picture Panel(int w, int h, uint32_t fill) { return KelmTools::RoundPanel(w, h, 10, fill); }
 
 // The furniture shapes, drawn into a w x h picture standing on its bottom edge.
 enum Shape { kBench, kLamp, kTable, kFountain, kSwing };
@@ -64,32 +44,32 @@ Picture Furniture(Shape shape, int w, int h, uint32_t colour) {
     const uint32_t dark = Shade(colour, 0.6f);
     switch (shape) {
     case kBench:
-        Rect(p, w / 10, h / 2, w * 8 / 10, h / 6, colour);
-        Rect(p, w / 10, h / 5, w * 8 / 10, h / 8, colour);
-        Rect(p, w / 6, h / 2, w / 12, h / 2, dark);
-        Rect(p, w * 3 / 4, h / 2, w / 12, h / 2, dark);
+        FillRect(p, w / 10, h / 2, w * 8 / 10, h / 6, colour);
+        FillRect(p, w / 10, h / 5, w * 8 / 10, h / 8, colour);
+        FillRect(p, w / 6, h / 2, w / 12, h / 2, dark);
+        FillRect(p, w * 3 / 4, h / 2, w / 12, h / 2, dark);
         break;
     case kLamp:
-        Rect(p, w / 2 - w / 16, h / 4, w / 8, h * 3 / 4, dark);
-        Disc(p, w / 2.0f, h / 5.0f, w / 4.0f, colour);
+        FillRect(p, w / 2 - w / 16, h / 4, w / 8, h * 3 / 4, dark);
+        FillDisc(p, w / 2.0f, h / 5.0f, w / 4.0f, colour);
         break;
     case kTable:
-        Rect(p, 0, h / 3, w, h / 8, colour);
-        Rect(p, w / 8, h / 3, w / 12, h * 2 / 3, dark);
-        Rect(p, w * 3 / 4, h / 3, w / 12, h * 2 / 3, dark);
+        FillRect(p, 0, h / 3, w, h / 8, colour);
+        FillRect(p, w / 8, h / 3, w / 12, h * 2 / 3, dark);
+        FillRect(p, w * 3 / 4, h / 3, w / 12, h * 2 / 3, dark);
         break;
     case kFountain:
-        Rect(p, w / 8, h * 2 / 3, w * 3 / 4, h / 3, dark);
-        Rect(p, w / 2 - w / 16, h / 4, w / 8, h / 2, dark);
-        Disc(p, w / 2.0f, h / 4.0f, w / 6.0f, colour);
+        FillRect(p, w / 8, h * 2 / 3, w * 3 / 4, h / 3, dark);
+        FillRect(p, w / 2 - w / 16, h / 4, w / 8, h / 2, dark);
+        FillDisc(p, w / 2.0f, h / 4.0f, w / 6.0f, colour);
         break;
     case kSwing:
-        Rect(p, w / 10, 0, w * 8 / 10, h / 12, dark);
-        Rect(p, w / 10, 0, w / 16, h, dark);
-        Rect(p, w * 9 / 10 - w / 16, 0, w / 16, h, dark);
-        Rect(p, w / 3, h / 12, 2, h / 2, colour);
-        Rect(p, w * 2 / 3, h / 12, 2, h / 2, colour);
-        Rect(p, w / 3 - 4, h * 7 / 12, w / 3 + 10, h / 14, colour);
+        FillRect(p, w / 10, 0, w * 8 / 10, h / 12, dark);
+        FillRect(p, w / 10, 0, w / 16, h, dark);
+        FillRect(p, w * 9 / 10 - w / 16, 0, w / 16, h, dark);
+        FillRect(p, w / 3, h / 12, 2, h / 2, colour);
+        FillRect(p, w * 2 / 3, h / 12, 2, h / 2, colour);
+        FillRect(p, w / 3 - 4, h * 7 / 12, w / 3 + 10, h / 14, colour);
         break;
     }
     return p;
@@ -107,10 +87,10 @@ Picture Icon(Shape shape, uint32_t colour) {
 
 Picture Lock() {
     Picture p(56, 56, Argb(150, 40, 40, 40));
-    Rect(p, 16, 26, 24, 18, Argb(255, 200, 170, 60));
+    FillRect(p, 16, 26, 24, 18, Argb(255, 200, 170, 60));
     for (int a = 0; a < 180; ++a) {
         const float t = a * 3.14159f / 180.0f;
-        Rect(p, static_cast<int>(28 + 8 * std::cos(t)), static_cast<int>(26 - 10 * std::sin(t)), 3, 3,
+        FillRect(p, static_cast<int>(28 + 8 * std::cos(t)), static_cast<int>(26 - 10 * std::sin(t)), 3, 3,
              Argb(255, 200, 170, 60));
     }
     return p;
@@ -136,8 +116,8 @@ Picture Garden() {
             if (y < 300) p.At(x, y) = Argb(255, 120 + y / 6, 170 + y / 8, 230);
             else p.At(x, y) = Argb(255, 70 + (x * 7 + y * 3) % 13, 140 + (y - 300) / 8, 60);
         }
-    Rect(p, 0, 270, 1024, 40, Argb(255, 60, 110, 50));  // the hedge at the back
-    for (int y = 420; y < 768; ++y) Rect(p, 470 - (y - 420) / 3, y, 80 + (y - 420) * 2 / 3, 1, Argb(255, 196, 176, 130));
+    FillRect(p, 0, 270, 1024, 40, Argb(255, 60, 110, 50));  // the hedge at the back
+    for (int y = 420; y < 768; ++y) FillRect(p, 470 - (y - 420) / 3, y, 80 + (y - 420) * 2 / 3, 1, Argb(255, 196, 176, 130));
     return p;
 }
 

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,19 @@
 #include <jpeglib.h>
 
 namespace KelmTools {
+
+Picture RoundPanel(int w, int h, int radius, uint32_t fill) {
+    Picture p(w, h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int dx = std::max({radius - x, x - (w - 1 - radius), 0});
+            const int dy = std::max({radius - y, y - (h - 1 - radius), 0});
+            const float d = std::sqrt(static_cast<float>(dx * dx + dy * dy));
+            if (d > radius) continue;
+            p.At(x, y) = d > radius - 2 || x < 2 || y < 2 || x > w - 3 || y > h - 3 ? Shade(fill, 0.6f) : fill;
+        }
+    return p;
+}
 
 namespace {
 

@@ -5,17 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/animation/AnimationObjectKinds.h"
 #include "engine/animation/ParticleManager.h"
+#include "engine/animation/ParticleSystem.h"
+#include "engine/core/TextUtils.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/NavigationGraph.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneVar.h"
 #include "game/hotel/Hotel.h"
+#include "game/hotel/HotelItem.h"
+#include "game/hotel/HotelRequest.h"
 #include "game/hotel/HotelRoom.h"
 #include "game/model/Elevator.h"
 #include "game/model/Reception.h"
@@ -31,6 +38,7 @@ protected:
     void SetUp() override {
         Kelm::RegisterAnimationObjectKinds();  // particles, as the game's start-up does
         fs::current_path(fs::path(KELM_SOURCE_DIR) / "dataQX");
+        resources->SetParticleLoader(Kelm::CreateParticleLoader());  // as the game's start-up does
         ASSERT_TRUE(resources->LoadManifest("properties/ResourceManifest.xml")) << resources->GetErrorText();
         for (const char* group : {"Init", "Level_00"}) ASSERT_TRUE(resources->LoadGroupNow(group)) << group;
     }
@@ -68,8 +76,7 @@ TEST_F(DemoHotelTest, TheSceneHoldsEveryNameOfTheLevel) {
         "_root.ElevatorShaft00.Elevator.Lift00", "_root.LuggageStore.Slot01", "_root.LuggageStore.Slot02",
         "_root.LuggageStore.Slot03", "_root.Characters.Player.AnimIdleRight", "_root.Characters.Player.AnimWalkLeft",
         "_root.Characters.Player.Shoes01", "_root.HUD", "_root.EndOfShift", "_root.Key", "_root.DraggedCustomer",
-        "_root.MovableEffects", "_root.PointEffects", "_root.LargePointEffects", "_root.LargeZoomPointEffects",
-        "_library.CollectStarEffect"};
+        "_root.MovableEffects", "_root.PointEffects", "_root.LargePointEffects", "_root.LargeZoomPointEffects"};
     for (const char* floor : {"Floor00", "Floor01", "Floor02"})
         for (const char* part : {".Door.Image", ".Door.Frame"})
             paths.push_back(std::string("_root.ElevatorShaft00.") + floor + part);
@@ -90,8 +97,8 @@ TEST_F(DemoHotelTest, TheSceneHoldsEveryNameOfTheLevel) {
     for (const char* effect : {"PointEffect", "LargePointEffect", "LargeZoomPointEffect"})
         for (const char* line : {".Line00.Text", ".Line01.Text"}) paths.push_back(std::string("_library.") + effect + line);
     for (const std::string& path : paths) EXPECT_TRUE(scene->GetObject(path)) << path;
-    // The particle objects ("Laundry_Particle", the rooms' request and colour-match
-    // particles, the guests' and their health slots') exist where their systems
+    // The particle objects ("Laundry_Particle", "CollectStarEffect", the rooms'
+    // request and colour-match particles, the guests' and their health slots') exist where their systems
     // load; the test's resources load none, so their ids are checked instead.
     for (const char* id : {"PARTICLE_W_LAUNDRY", "PARTICLE_W_GOAL_REACHED", "PARTICLE_HOTEL_NEW_REQUEST",
                            "PARTICLE_HOTEL_NEW_LAUNDRY", "PARTICLE_HOTEL_COLOR_MATCH", "PARTICLE_HOTEL_STAR",
@@ -113,6 +120,34 @@ TEST_F(DemoHotelTest, TheSceneHoldsEveryNameOfTheLevel) {
     scene->GetVariable("ElevatorShaft00")->GetInt("Height", height, 0);
     EXPECT_EQ(width, 64);
     EXPECT_EQ(height, 96);
+}
+
+// Every picture and sound record of the group has its file (the figure sheets
+// and hotelart's pictures are committed beside the level).
+TEST_F(DemoHotelTest, EveryRecordOfTheGroupHasItsFile) {
+    std::ifstream in("properties/ResourceManifest.xml");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string manifest = text.str();
+    const size_t begin = manifest.find("<Resources id=\"Level_00\">");
+    ASSERT_NE(begin, std::string::npos);
+    const std::string group = manifest.substr(begin, manifest.find("</Resources>", begin) - begin);
+    const std::regex record("<(SetDefaults|Image|Sound|Particle) path=\"([^\"]*)\"");
+    std::string folder;
+    int files = 0;
+    for (std::sregex_iterator it(group.begin(), group.end(), record), end; it != end; ++it) {
+        const std::string kind = (*it)[1], path = (*it)[2];
+        if (kind == "SetDefaults") {
+            folder = path;
+            continue;
+        }
+        const fs::path base = fs::path(folder) / path;
+        bool found = fs::exists(base);
+        for (const char* extension : {".png", ".ogg", ".wav", ".au"}) found = found || fs::exists(base.string() + extension);
+        EXPECT_TRUE(found) << base;
+        ++files;
+    }
+    EXPECT_GT(files, 100);
 }
 
 TEST_F(DemoHotelTest, TheGraphHasEveryNodeAndEachLinkGoesBothWays) {
@@ -236,6 +271,43 @@ TEST_F(DemoHotelTest, TheHandsObjectsAndRecordsAreThere) {
     EXPECT_TRUE(hotel->GetHotelPlayer()->GetChests()[0]->GetClip()->IsVisible());
     EXPECT_FALSE(hotel->GetHotelPlayer()->GetChests()[1]->GetClip()->IsVisible());
     EXPECT_TRUE(hotel->GetHotelPlayer()->PickUpKind(6));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DemoHotelTest, AnchorsItemsAndRequestsOfTheDemoLevel) {
+    const boost::shared_ptr<Kelm::Scene> scene = Load(2);
+    ASSERT_TRUE(loaded) << said;
+    const boost::shared_ptr<Kelm::testing_support::FakeScreen> screen(new Kelm::testing_support::FakeScreen(scene));
+    const boost::shared_ptr<THotelImpl> hotel = THotelImpl::Create(screen);
+    ASSERT_TRUE(hotel);
+    // Every room of stage 1 is a button.
+    for (const wchar_t* room : {L"Room01Def", L"Room02Def", L"Room03Def", L"Room04Def"})
+        EXPECT_EQ(hotel->GetAnchorButtons().count(room), 1u) << Kelm::NarrowString(room);
+
+    // The shelves' kinds are worth the level's points, pictures from its library.
+    const struct {
+        int kind;
+        int points;
+    } kinds[] = {{2, 150}, {3, 200}, {4, 120}, {1, 100}, {9, 100}};
+    for (const auto& k : kinds) {
+        const boost::shared_ptr<THotelItem> item = THotelItem::Create(k.kind, hotel, nullptr);
+        ASSERT_TRUE(item) << k.kind;
+        EXPECT_EQ(item->GetPoints(), k.points) << item->GetName();
+        if (k.kind != 1) EXPECT_TRUE(item->GetItemClip() && item->GetRequestClip()) << item->GetName();
+    }
+    // A drink request in room 1: its icon in the request layer, the particle at the room.
+    const boost::shared_ptr<THotelRoom> room = hotel->GetRooms().at(1);
+    const boost::shared_ptr<THotelRequest> drink = THotelRequest::Create(2, 0.0f, hotel, nullptr);
+    ASSERT_TRUE(drink && drink->GetItem());
+    room->ShowRequest(true, drink);
+    EXPECT_TRUE(room->GetRequestClip()->FindChild(drink->GetItem()->GetRequestClip()->GetName()));
+    EXPECT_TRUE(scene->GetObject("_root.Room01.RequestParticle.NewRequestParticle"));
+    EXPECT_TRUE(scene->GetObject("_root.Room01.RequestParticle.NewLaundryParticle"));
+    room->RemoveRequest(drink);
+    EXPECT_FALSE(room->GetRequestClip()->FindChild(drink->GetItem()->GetRequestClip()->GetName()));
 }
 
 }  // namespace

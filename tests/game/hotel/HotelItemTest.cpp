@@ -47,6 +47,10 @@ TEST(HotelItem, PointsComeFromRequestPointsAndAreOneHundredOtherwise) {
         } else {
             EXPECT_EQ(err, "") << label;
         }
+        // Further items of the level say nothing more.
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(THotelItem::Create(1, g.game, nullptr)->GetPoints(), c.points);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << label;
     }
 }
 

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "engine/scene/Clip.h"
+#include "engine/scene/NavigationGraph.h"
 #include "engine/scene/Scene.h"
+#include "engine/shell/System.h"
+#include "engine/widgets/WidgetManager.h"
 #include "game/framework/MenuIds.h"
 #include "game/framework/MenuManager.h"
 #include "game/framework/ScreenTable.h"
@@ -26,11 +29,7 @@ namespace {
 
 using Kelm::testing_support::SceneFromText;
 
-class ApplicationOwner : public menutest::FakeOwner {
-public:
-    TApplication* GetGameApplication() override { return application; }
-    TApplication* application = nullptr;
-};
+using gametest::ApplicationOwner;
 
 // A game screen of the application over a scene the test wrote.
 class LevelScreen : public TGameBase {
@@ -49,6 +48,20 @@ const char kEndlessRoot[] =
 const char kEmptyLevel[] =
     "<struct name='Level00Cfg' Time='10' GoalPoints='1' ExpertPoints='2'/>"
     "<struct name='TutorialNextButton' text='#Next'/><struct name='TutorialSkipButton' text='#Skip'/>";
+
+// A shelf "DrinkDef" with its button and its node.
+const char kShelfRoot[] = "<clip name='Shelf'/>";
+const char kShelfVariables[] = "<struct name='DrinkDef' clip='Shelf' width='20' height='20'/>";
+
+void AddShelfNode(Kelm::Scene& scene) {
+    const boost::shared_ptr<Kelm::NavigationGraph> graph(new Kelm::NavigationGraph("Hotel"));
+    const boost::shared_ptr<Kelm::TGraphNode> node(new Kelm::TGraphNode);
+    node->id = "DrinkDef";
+    node->name = "Floor00Drink";
+    node->groupMask = 0xFFFF;
+    graph->AddNode(node);
+    scene.AddGraph(graph);
+}
 
 class HotelPlay : public ::testing::Test {
 protected:
@@ -146,16 +159,50 @@ TEST_F(HotelPlay, AnchorButtonsForDefinitionsOfTheStageLeaveWithTheLevel) {
             EXPECT_EQ(screen->FindButton(entry.second->mName), entry.second);
         }
         EXPECT_EQ(names, c.names) << c.walkMask;
-        const boost::shared_ptr<TButton> room = screen->FindButton("Room03Def");
-        ASSERT_TRUE(room && room->mWidget);
-        room->mWidget->OnMouseDown(5, 5, Kelm::Widget::kLeftButton, 1);
-        room->mWidget->OnMouseUp(5, 5, Kelm::Widget::kLeftButton, 1);
+        // A press on the shelf's button queues the walk to the shelf's node.
+        AddShelfNode(*scene);
+        const boost::shared_ptr<TButton> shelf = screen->FindButton("DrinkDef");
+        ASSERT_TRUE(shelf && shelf->mWidget);
+        shelf->mWidget->OnMouseDown(5, 5, Kelm::Widget::kLeftButton, 1);
+        shelf->mWidget->OnMouseUp(5, 5, Kelm::Widget::kLeftButton, 1);
+        ASSERT_EQ(hotel->GetActions()->size(), 1u);
+        EXPECT_EQ(hotel->GetActions()->front()->mName, "DrinkDef");
         // The level takes its buttons away; a press on a kept widget reaches nothing.
         hotel.reset();
         EXPECT_FALSE(screen->FindButton("Room03Def"));
         EXPECT_FALSE(screen->FindButton("DrinkDef"));
-        room->mWidget->OnMouseDown(5, 5, Kelm::Widget::kLeftButton, 1);
+        shelf->mWidget->OnMouseDown(5, 5, Kelm::Widget::kLeftButton, 1);
     }
+}
+
+TEST_F(HotelPlay, RightPressAndReleaseEachStopTheQueue) {
+    ASSERT_TRUE(app);
+    Kelm::System::Instance()->mApplication = app;
+    const boost::shared_ptr<THotelImpl> hotel =
+        MakeLevel(kShelfRoot, std::string(kEmptyLevel) + kShelfVariables, 1);
+    ASSERT_TRUE(hotel);
+    AddShelfNode(*scene);
+    StartPlay(*hotel);
+    const boost::shared_ptr<TButton> shelf = screen->FindButton("DrinkDef");
+    ASSERT_TRUE(shelf && shelf->mWidget);
+    const auto press = [&shelf]() { shelf->mWidget->OnMouseDown(5, 5, Kelm::Widget::kLeftButton, 1); };
+    Kelm::WidgetManager& widgets = *app->GetWidgetManager();
+
+    press();
+    ASSERT_EQ(hotel->GetActions()->size(), 1u);
+    widgets.MouseDown(500, 500, Kelm::WidgetManager::kRightClick);
+    hotel->Update(0.01f);
+    EXPECT_TRUE(hotel->GetActions()->empty()) << "press";
+    hotel->Update(0.01f);
+    press();
+    widgets.MouseUp(500, 500, Kelm::WidgetManager::kRightClick);
+    hotel->Update(0.01f);
+    EXPECT_TRUE(hotel->GetActions()->empty()) << "release";
+    // Without a change of the button the queue stays.
+    press();
+    hotel->Update(0.01f);
+    EXPECT_EQ(hotel->GetActions()->size(), 1u) << "unchanged";
+    Kelm::System::Instance()->mApplication.reset();
 }
 
 TEST_F(HotelPlay, LevelThreeNamesItsFileAndGroup) {

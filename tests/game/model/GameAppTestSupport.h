@@ -12,6 +12,7 @@
 #include "game/model/Application.h"
 #include "game/model/GameProfile.h"
 #include "game/model/ProfileManager.h"
+#include "tests/game/framework/MenuTestSupport.h"
 #include "tests/support/ProfileTestSupport.h"
 #include "tests/support/TestFiles.h"
 
@@ -49,6 +50,13 @@ public:
 
 protected:
     uint32_t GetMilliseconds() override { return milliseconds; }
+};
+
+// A screen owner that hands screens the game's application (GetOwnerApplication).
+class ApplicationOwner : public menutest::FakeOwner {
+public:
+    TApplication* GetGameApplication() override { return application; }
+    TApplication* application = nullptr;
 };
 
 // The profiles' calendar clock, put back when the test ends.

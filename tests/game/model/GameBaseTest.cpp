@@ -150,11 +150,7 @@ TEST(GameBase, SpawnsBeyondOneHundredAreDroppedUntilSomeFinish) {
 // screen belongs to the game's application.
 namespace {
 
-class ApplicationOwner : public menutest::FakeOwner {
-public:
-    TApplication* GetGameApplication() override { return application; }
-    TApplication* application = nullptr;
-};
+using gametest::ApplicationOwner;
 
 std::wstring StoredOnDisk(Kelm::testing_support::ProfileTestEnvironment& env) {
     boost::shared_ptr<Kelm::PlayerProfile> read;

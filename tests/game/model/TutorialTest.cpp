@@ -27,11 +27,7 @@ namespace {
 using Kelm::Clip;
 typedef boost::shared_ptr<Clip> ClipPtr;
 
-class ApplicationOwner : public menutest::FakeOwner {
-public:
-    TApplication* GetGameApplication() override { return application; }
-    TApplication* application = nullptr;
-};
+using gametest::ApplicationOwner;
 
 class TutorialGame : public IGame {
 public:

@@ -52,6 +52,19 @@ std::string ChildNames(const boost::shared_ptr<Kelm::Clip>& clip) {
     return names;
 }
 
+// A data folder (the parent of "images/figures") as current folder, with the
+// fake renderer and a resource manager in place, for loading a figure's level.
+struct FigureData {
+    explicit FigureData(const fs::path& dataRoot) : cwd(dataRoot), resources(new Kelm::test::TestResourceManager) {
+        scoped.system.mRenderer.reset(new Kelm::test::FakeRenderer(loads));
+        scoped.system.mResourceManager = resources;
+    }
+    Kelm::testfiles::ScopedCurrentFolder cwd;
+    Kelm::test::LoadLog loads;
+    Kelm::test::ScopedSystem scoped;
+    boost::shared_ptr<Kelm::test::TestResourceManager> resources;
+};
+
 TEST(FigureArt, WritesSheetsManifestAndAnIncludableTemplate) {
     const fs::path folder = Kelm::testfiles::FreshFolder("figure") / "data" / "images" / "figures";
     const ToolRun run = Figureart({folder.string(), "Hero", "--actions", "Idle,Walk,Joy", "--directions",
@@ -74,13 +87,8 @@ TEST(FigureArt, WritesSheetsManifestAndAnIncludableTemplate) {
 
     // With the manifest loaded, a level whose library includes the figure gets the template clip.
     const fs::path dataRoot = folder.parent_path().parent_path();
-    Kelm::testfiles::ScopedCurrentFolder cwd(dataRoot);
-    Kelm::test::LoadLog loads;
-    Kelm::test::ScopedSystem scoped;
-    boost::shared_ptr<Kelm::test::TestResourceManager> resources(new Kelm::test::TestResourceManager);
-    scoped.system.mRenderer.reset(new Kelm::test::FakeRenderer(loads));
-    scoped.system.mResourceManager = resources;
-    ASSERT_TRUE(resources->LoadManifest("images/figures/HeroManifest.xml")) << resources->GetErrorText();
+    FigureData data(dataRoot);
+    ASSERT_TRUE(data.resources->LoadManifest("images/figures/HeroManifest.xml")) << data.resources->GetErrorText();
     Kelm::testfiles::WriteBytes(dataRoot / "Level.xml",
                                 "<scene><library><include name=\"images/figures/Hero.xml\"/></library><root/></scene>");
     const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
@@ -99,16 +107,11 @@ TEST(FigureArt, FigureStandsOnItsPositionAndIsHitOverItsPicture) {
     const fs::path folder = Kelm::testfiles::FreshFolder("standing") / "data" / "images" / "figures";
     ASSERT_EQ(Figureart({folder.string(), "Guest", "--actions", "Idle", "--size", "48x72"}).code, 0);
     const fs::path dataRoot = folder.parent_path().parent_path();
-    Kelm::testfiles::ScopedCurrentFolder cwd(dataRoot);
-    Kelm::test::LoadLog loads;
-    Kelm::test::ScopedSystem scoped;
-    boost::shared_ptr<Kelm::test::TestResourceManager> resources(new Kelm::test::TestResourceManager);
-    scoped.system.mRenderer.reset(new Kelm::test::FakeRenderer(loads));
-    scoped.system.mResourceManager = resources;
+    FigureData data(dataRoot);
     for (const char* sheet : {"images/figures/Guest_Idle_Right", "images/figures/Guest_Idle_Left"})
-        loads.sizes[sheet] = {4 * 48, 72};
-    ASSERT_TRUE(resources->LoadManifest("images/figures/GuestManifest.xml")) << resources->GetErrorText();
-    ASSERT_TRUE(resources->LoadGroupNow("FigureGuest"));
+        data.loads.sizes[sheet] = {4 * 48, 72};
+    ASSERT_TRUE(data.resources->LoadManifest("images/figures/GuestManifest.xml")) << data.resources->GetErrorText();
+    ASSERT_TRUE(data.resources->LoadGroupNow("FigureGuest"));
     Kelm::testfiles::WriteBytes(dataRoot / "Level.xml",
                                 "<scene><library><include name=\"images/figures/Guest.xml\"/></library>"
                                 "<root><import name=\"Guest\" id=\"Guest\" transx=\"100\" transy=\"300\"/></root>"

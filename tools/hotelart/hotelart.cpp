@@ -405,6 +405,64 @@ Picture EndOfShift() {
 
 // ---- The table of pictures ----
 
+// ---- Upgrades (mode "upgrades"): what the shop's steps show ----
+
+// An ellipse of the given half-axes around (cx, cy).
+void Blob(Picture& p, float cx, float cy, float rx, float ry, uint32_t colour) {
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const float dx = (x - cx) / rx, dy = (y - cy) / ry;
+            if (dx * dx + dy * dy <= 1.0f) p.At(x, y) = colour;
+        }
+}
+
+// The lobby plant: a clay pot with leaves above it; the step makes it taller and fuller.
+Picture UpgradePlant(int step) {
+    const int w = 30 + step * 10, h = 46 + step * 30;
+    Picture p(w, h, 0);
+    const uint32_t pot = Argb(255, 178, 92, 52), leaf = Argb(255, 52, 140 + step * 20, 60);
+    const int potH = h / 4;
+    FillRect(p, w / 4, h - potH, w / 2, potH, pot);
+    FillRect(p, w / 4 - 3, h - potH, w / 2 + 6, 5, Shade(pot, 0.75f));
+    const int leaves = 2 + step * 2;
+    for (int i = 0; i < leaves; ++i) {
+        const float t = static_cast<float>(i) / (leaves - 1);
+        const float cx = w * (0.2f + 0.6f * t), cy = (h - potH) * (0.35f + 0.4f * (i % 2));
+        Blob(p, cx, cy, w * 0.18f, (h - potH) * 0.3f, i % 2 ? leaf : Shade(leaf, 0.8f));
+    }
+    FillRect(p, w / 2 - 2, (h - potH) / 2, 4, (h - potH) / 2, Shade(leaf, 0.6f));
+    return p;
+}
+
+// The hall lamp: a pole, a foot and a shade, with a glow when bright.
+Picture UpgradeLamp(bool bright) {
+    const int w = 44, h = 96;
+    Picture p(w, h, 0);
+    if (bright) Blob(p, w / 2.0f, 18, 21, 17, Argb(110, 255, 240, 150));
+    const uint32_t metal = Argb(255, 90, 80, 70);
+    FillRect(p, w / 2 - 2, 26, 4, h - 30, metal);
+    FillRect(p, w / 2 - 12, h - 5, 24, 5, metal);
+    const uint32_t shade = bright ? Argb(255, 255, 226, 120) : Argb(255, 190, 170, 130);
+    for (int y = 8; y < 28; ++y) FillRect(p, w / 2 - 7 - (y - 8) / 2, y, 14 + (y - 8), 1, shade);
+    return p;
+}
+
+// The sofa: a back, two cushions and arm rests.
+Picture UpgradeSofa() {
+    const int w = 112, h = 58;
+    Picture p(w, h, 0);
+    const uint32_t cloth = Argb(255, 150, 50, 70), dark = Shade(cloth, 0.7f);
+    FillRect(p, 8, 6, w - 16, 26, dark);
+    FillRect(p, 10, 30, w / 2 - 12, 14, cloth);
+    FillRect(p, w / 2 + 2, 30, w / 2 - 12, 14, cloth);
+    FillRect(p, 0, 20, 12, 30, dark);
+    FillRect(p, w - 12, 20, 12, 30, dark);
+    FillRect(p, 10, 44, w - 20, 8, dark);
+    FillRect(p, 12, 52, 6, 6, Argb(255, 70, 45, 30));
+    FillRect(p, w - 18, 52, 6, 6, Argb(255, 70, 45, 30));
+    return p;
+}
+
 struct PictureEntry {
     const char* mode;
     const char* name;  // file stem below images/hotel
@@ -454,6 +512,12 @@ const std::vector<PictureEntry>& Pictures() {
         {"level", "RequestBook", [] { return RequestIcon(kBook); }},
         {"level", "RequestLaundry", [] { return RequestIcon(kLaundry); }},
         {"level01", "Background01", Background01},
+        {"upgrades", "UpgradeLobbyPlant1", [] { return UpgradePlant(1); }},
+        {"upgrades", "UpgradeLobbyPlant2", [] { return UpgradePlant(2); }},
+        {"upgrades", "UpgradeLobbyPlant3", [] { return UpgradePlant(3); }},
+        {"upgrades", "UpgradeRoomLampDim", [] { return UpgradeLamp(false); }},
+        {"upgrades", "UpgradeRoomLampBright", [] { return UpgradeLamp(true); }},
+        {"upgrades", "UpgradeSofa", UpgradeSofa},
     };
     return pictures;
 }

@@ -163,7 +163,7 @@ TEST_F(DemoHotelTest, TheGraphHasEveryNodeAndEachLinkGoesBothWays) {
         {"Floor01Room01", "Room01Def"}, {"Floor01Room01Door", "Room01Customer"}, {"Floor01Room02", "Room02Def"},
         {"Floor01Room02Door", "Room02Customer"}, {"Floor02Room03", "Room03Def"},
         {"Floor02Room03Door", "Room03Customer"}, {"Floor02Room04", "Room04Def"},
-        {"Floor02Room04Door", "Room04Customer"}};
+        {"Floor02Room04Door", "Room04Customer"}, {"Floor01Gift", "GiftDef"}};
     const float walkLine[] = {690.0f, 470.0f, 250.0f};
     for (const auto& expected : nodes) {
         const boost::shared_ptr<Kelm::TGraphNode> node = graph->FindNode(expected.first);
@@ -229,6 +229,43 @@ TEST_F(DemoHotelTest, TheLevelLogicFindsRoomsLiftDesksAndPlayerPerStage) {
         EXPECT_TRUE(hotel->GetEndOfShiftClip());
         EXPECT_EQ(hotel->GetState(), EHotelState::BRIEFING);
     }
+}
+
+// The player's hand: the queue's icon and container, the gift shelf and its
+// pictures, the chests, the gestures and the records they read.
+TEST_F(DemoHotelTest, TheHandsObjectsAndRecordsAreThere) {
+    const boost::shared_ptr<Kelm::Scene> scene = Load(1);
+    ASSERT_TRUE(loaded) << said;
+    EXPECT_EQ(said, "");
+    for (const char* path :
+         {"_library.RequestQueueTemplate.Background", "_library.RequestQueueTemplate.Checked",
+          "_library.RequestQueueTemplate.Canceled", "_library.RequestQueueTemplate.Number", "_root.RequestQueue",
+          "_root.GiftShelf", "_library.Items.Gift.Item", "_library.Items.Gift.Request", "_root.Key",
+          "_root.Characters.Player.AnimRingRight", "_root.Characters.Player.AnimBadLeft",
+          "_root.Characters.Player.AnimSpecialRight", "_root.Characters.Player.AnimDenyRight",
+          "_root.Room01.Flowers"})
+        EXPECT_TRUE(scene->GetObject(path)) << path;
+    // The icons draw above everything else; the shelf behind the figures.
+    EXPECT_EQ(scene->GetRoot()->GetChildren().back(), scene->GetObject("_root.RequestQueue"));
+    const boost::shared_ptr<Kelm::Clip> inventory = scene->GetObject("_root.Characters.Player.Inventory");
+    ASSERT_TRUE(inventory);
+    ASSERT_EQ(inventory->GetChildCount(), 2);
+    for (int i = 0; i < 2; ++i)
+        for (const char* state : {"Idle", "Move", "Eat"})
+            EXPECT_EQ(inventory->GetChild(i)->FindChild(std::string(state) + ".Slots")->GetChildCount(), 3) << state;
+    for (const char* name : {"GiftDef", "ItemChestCfg", "Client03Cfg"}) EXPECT_TRUE(scene->GetVariable(name)) << name;
+    std::string requests;
+    scene->GetVariable("Client03Cfg")->GetString("Requests", requests, "");
+    EXPECT_NE(requests.find("Cash"), std::string::npos);
+    EXPECT_TRUE(scene->GetGraphs().front()->FindNode("Floor01Gift"));
+
+    const boost::shared_ptr<TGameBase> screen(new Kelm::testing_support::FakeScreen(scene));
+    const boost::shared_ptr<THotelImpl> hotel = THotelImpl::Create(screen);
+    ASSERT_TRUE(hotel && hotel->GetHotelPlayer());
+    EXPECT_EQ(hotel->GetHotelPlayer()->GetChests().size(), 2u);
+    EXPECT_TRUE(hotel->GetHotelPlayer()->GetChests()[0]->GetClip()->IsVisible());
+    EXPECT_FALSE(hotel->GetHotelPlayer()->GetChests()[1]->GetClip()->IsVisible());
+    EXPECT_TRUE(hotel->GetHotelPlayer()->PickUpKind(6));
 }
 
 }  // namespace

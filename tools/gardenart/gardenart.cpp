@@ -18,8 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using KelmTools::Argb;
-using KelmTools::FillDisc;
-using KelmTools::FillRect;
+using KelmTools::PaintDisc;
+using KelmTools::PaintRect;
 using KelmTools::Picture;
 using KelmTools::Shade;
 
@@ -44,32 +44,32 @@ Picture Furniture(Shape shape, int w, int h, uint32_t colour) {
     const uint32_t dark = Shade(colour, 0.6f);
     switch (shape) {
     case kBench:
-        FillRect(p, w / 10, h / 2, w * 8 / 10, h / 6, colour);
-        FillRect(p, w / 10, h / 5, w * 8 / 10, h / 8, colour);
-        FillRect(p, w / 6, h / 2, w / 12, h / 2, dark);
-        FillRect(p, w * 3 / 4, h / 2, w / 12, h / 2, dark);
+        PaintRect(p, w / 10, h / 2, w * 8 / 10, h / 6, colour);
+        PaintRect(p, w / 10, h / 5, w * 8 / 10, h / 8, colour);
+        PaintRect(p, w / 6, h / 2, w / 12, h / 2, dark);
+        PaintRect(p, w * 3 / 4, h / 2, w / 12, h / 2, dark);
         break;
     case kLamp:
-        FillRect(p, w / 2 - w / 16, h / 4, w / 8, h * 3 / 4, dark);
-        FillDisc(p, w / 2.0f, h / 5.0f, w / 4.0f, colour);
+        PaintRect(p, w / 2 - w / 16, h / 4, w / 8, h * 3 / 4, dark);
+        PaintDisc(p, w / 2.0f, h / 5.0f, w / 4.0f, colour);
         break;
     case kTable:
-        FillRect(p, 0, h / 3, w, h / 8, colour);
-        FillRect(p, w / 8, h / 3, w / 12, h * 2 / 3, dark);
-        FillRect(p, w * 3 / 4, h / 3, w / 12, h * 2 / 3, dark);
+        PaintRect(p, 0, h / 3, w, h / 8, colour);
+        PaintRect(p, w / 8, h / 3, w / 12, h * 2 / 3, dark);
+        PaintRect(p, w * 3 / 4, h / 3, w / 12, h * 2 / 3, dark);
         break;
     case kFountain:
-        FillRect(p, w / 8, h * 2 / 3, w * 3 / 4, h / 3, dark);
-        FillRect(p, w / 2 - w / 16, h / 4, w / 8, h / 2, dark);
-        FillDisc(p, w / 2.0f, h / 4.0f, w / 6.0f, colour);
+        PaintRect(p, w / 8, h * 2 / 3, w * 3 / 4, h / 3, dark);
+        PaintRect(p, w / 2 - w / 16, h / 4, w / 8, h / 2, dark);
+        PaintDisc(p, w / 2.0f, h / 4.0f, w / 6.0f, colour);
         break;
     case kSwing:
-        FillRect(p, w / 10, 0, w * 8 / 10, h / 12, dark);
-        FillRect(p, w / 10, 0, w / 16, h, dark);
-        FillRect(p, w * 9 / 10 - w / 16, 0, w / 16, h, dark);
-        FillRect(p, w / 3, h / 12, 2, h / 2, colour);
-        FillRect(p, w * 2 / 3, h / 12, 2, h / 2, colour);
-        FillRect(p, w / 3 - 4, h * 7 / 12, w / 3 + 10, h / 14, colour);
+        PaintRect(p, w / 10, 0, w * 8 / 10, h / 12, dark);
+        PaintRect(p, w / 10, 0, w / 16, h, dark);
+        PaintRect(p, w * 9 / 10 - w / 16, 0, w / 16, h, dark);
+        PaintRect(p, w / 3, h / 12, 2, h / 2, colour);
+        PaintRect(p, w * 2 / 3, h / 12, 2, h / 2, colour);
+        PaintRect(p, w / 3 - 4, h * 7 / 12, w / 3 + 10, h / 14, colour);
         break;
     }
     return p;
@@ -87,10 +87,10 @@ Picture Icon(Shape shape, uint32_t colour) {
 
 Picture Lock() {
     Picture p(56, 56, Argb(150, 40, 40, 40));
-    FillRect(p, 16, 26, 24, 18, Argb(255, 200, 170, 60));
+    PaintRect(p, 16, 26, 24, 18, Argb(255, 200, 170, 60));
     for (int a = 0; a < 180; ++a) {
         const float t = a * 3.14159f / 180.0f;
-        FillRect(p, static_cast<int>(28 + 8 * std::cos(t)), static_cast<int>(26 - 10 * std::sin(t)), 3, 3,
+        PaintRect(p, static_cast<int>(28 + 8 * std::cos(t)), static_cast<int>(26 - 10 * std::sin(t)), 3, 3,
              Argb(255, 200, 170, 60));
     }
     return p;
@@ -116,8 +116,8 @@ Picture Garden() {
             if (y < 300) p.At(x, y) = Argb(255, 120 + y / 6, 170 + y / 8, 230);
             else p.At(x, y) = Argb(255, 70 + (x * 7 + y * 3) % 13, 140 + (y - 300) / 8, 60);
         }
-    FillRect(p, 0, 270, 1024, 40, Argb(255, 60, 110, 50));  // the hedge at the back
-    for (int y = 420; y < 768; ++y) FillRect(p, 470 - (y - 420) / 3, y, 80 + (y - 420) * 2 / 3, 1, Argb(255, 196, 176, 130));
+    PaintRect(p, 0, 270, 1024, 40, Argb(255, 60, 110, 50));  // the hedge at the back
+    for (int y = 420; y < 768; ++y) PaintRect(p, 470 - (y - 420) / 3, y, 80 + (y - 420) * 2 / 3, 1, Argb(255, 196, 176, 130));
     return p;
 }
 

@@ -30,8 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using KelmTools::Argb;
-using KelmTools::FillDisc;
-using KelmTools::FillRect;
+using KelmTools::PaintDisc;
+using KelmTools::PaintRect;
 using KelmTools::RoundPanel;
 using KelmTools::Picture;
 using KelmTools::Shade;
@@ -47,10 +47,10 @@ const int kSlab = 14;
 
 // A rectangle's outline, t pixels thick.
 void Outline(Picture& p, int x0, int y0, int w, int h, int t, uint32_t colour) {
-    FillRect(p, x0, y0, w, t, colour);
-    FillRect(p, x0, y0 + h - t, w, t, colour);
-    FillRect(p, x0, y0, t, h, colour);
-    FillRect(p, x0 + w - t, y0, t, h, colour);
+    PaintRect(p, x0, y0, w, t, colour);
+    PaintRect(p, x0, y0 + h - t, w, t, colour);
+    PaintRect(p, x0, y0, t, h, colour);
+    PaintRect(p, x0 + w - t, y0, t, h, colour);
 }
 
 // Copies the opaque pixels of a picture into another at (x, y).
@@ -87,64 +87,64 @@ const uint32_t kWallColours[3] = {Argb(255, 150, 120, 96), Argb(255, 122, 140, 1
 
 Picture Background() {
     Picture p(1024, 768, 0);
-    for (int y = 0; y < 768; ++y) FillRect(p, 0, y, 1024, 1, Argb(255, 40 + y / 12, 50 + y / 10, 90 + y / 10));  // sky
-    FillRect(p, 0, kFloorY[2] - kWallHeight - 20, 1024, 20, Argb(255, 90, 50, 40));                              // roof
+    for (int y = 0; y < 768; ++y) PaintRect(p, 0, y, 1024, 1, Argb(255, 40 + y / 12, 50 + y / 10, 90 + y / 10));  // sky
+    PaintRect(p, 0, kFloorY[2] - kWallHeight - 20, 1024, 20, Argb(255, 90, 50, 40));                              // roof
     for (int f = 0; f < 3; ++f) {
         const int y = kFloorY[f];
         const uint32_t wall = kWallColours[f];
-        FillRect(p, 10, y - kWallHeight, 1004, kWallHeight, wall);
-        for (int x = 10; x < 1014; x += 32) FillRect(p, x, y - kWallHeight, 2, kWallHeight, Shade(wall, 0.93f));  // paper
-        FillRect(p, 10, y - 14, 1004, 14, Shade(wall, 0.7f));                                                       // skirting
-        FillRect(p, 0, y, 1024, kSlab, Argb(255, 110, 80, 56));                                                       // slab
-        FillRect(p, 0, y, 1024, 3, Argb(255, 150, 112, 80));
+        PaintRect(p, 10, y - kWallHeight, 1004, kWallHeight, wall);
+        for (int x = 10; x < 1014; x += 32) PaintRect(p, x, y - kWallHeight, 2, kWallHeight, Shade(wall, 0.93f));  // paper
+        PaintRect(p, 10, y - 14, 1004, 14, Shade(wall, 0.7f));                                                       // skirting
+        PaintRect(p, 0, y, 1024, kSlab, Argb(255, 110, 80, 56));                                                       // slab
+        PaintRect(p, 0, y, 1024, 3, Argb(255, 150, 112, 80));
         if (f > 0)  // windows between the rooms
             for (const int wx : {130, 460, 780}) {
-                FillRect(p, wx, y - 170, 60, 70, Argb(255, 60, 40, 30));
-                FillRect(p, wx + 4, y - 166, 52, 62, Argb(255, 120, 160, 220));
-                FillRect(p, wx + 28, y - 166, 4, 62, Argb(255, 60, 40, 30));
+                PaintRect(p, wx, y - 170, 60, 70, Argb(255, 60, 40, 30));
+                PaintRect(p, wx + 4, y - 166, 52, 62, Argb(255, 120, 160, 220));
+                PaintRect(p, wx + 28, y - 166, 4, 62, Argb(255, 60, 40, 30));
             }
     }
-    FillRect(p, 0, kFloorY[0] + kSlab, 1024, 768, Argb(255, 70, 70, 74));  // the street
+    PaintRect(p, 0, kFloorY[0] + kSlab, 1024, 768, Argb(255, 70, 70, 74));  // the street
     const int g = kFloorY[0];
     // Entrance: an open doorway with a mat.
-    FillRect(p, 4, g - 110, 62, 110, Argb(255, 60, 40, 30));
-    FillRect(p, 10, g - 104, 50, 104, Argb(255, 30, 26, 34));
-    FillRect(p, 8, g - 4, 56, 4, Argb(255, 160, 40, 40));
+    PaintRect(p, 4, g - 110, 62, 110, Argb(255, 60, 40, 30));
+    PaintRect(p, 10, g - 104, 50, 104, Argb(255, 30, 26, 34));
+    PaintRect(p, 8, g - 4, 56, 4, Argb(255, 160, 40, 40));
     // Reception desk behind its three places, with a bell.
-    FillRect(p, 120, g - 52, 170, 52, Argb(255, 110, 64, 40));
-    FillRect(p, 114, g - 58, 182, 8, Argb(255, 190, 140, 90));
-    for (int x = 130; x < 280; x += 50) FillRect(p, x, g - 44, 40, 36, Argb(255, 130, 80, 52));
-    FillDisc(p, 270, g - 64, 6, Argb(255, 230, 200, 60));
-    FillRect(p, 150, g - 150, 110, 30, Argb(255, 60, 40, 30));  // the sign board over it
-    FillRect(p, 154, g - 146, 102, 22, Argb(255, 220, 200, 140));
+    PaintRect(p, 120, g - 52, 170, 52, Argb(255, 110, 64, 40));
+    PaintRect(p, 114, g - 58, 182, 8, Argb(255, 190, 140, 90));
+    for (int x = 130; x < 280; x += 50) PaintRect(p, x, g - 44, 40, 36, Argb(255, 130, 80, 52));
+    PaintDisc(p, 270, g - 64, 6, Argb(255, 230, 200, 60));
+    PaintRect(p, 150, g - 150, 110, 30, Argb(255, 60, 40, 30));  // the sign board over it
+    PaintRect(p, 154, g - 146, 102, 22, Argb(255, 220, 200, 140));
     // Luggage rack behind the three luggage places.
-    FillRect(p, 420, g - 70, 120, 6, Argb(255, 170, 170, 180));
-    FillRect(p, 422, g - 70, 4, 70, Argb(255, 150, 150, 160));
-    FillRect(p, 534, g - 70, 4, 70, Argb(255, 150, 150, 160));
+    PaintRect(p, 420, g - 70, 120, 6, Argb(255, 170, 170, 180));
+    PaintRect(p, 422, g - 70, 4, 70, Argb(255, 150, 150, 160));
+    PaintRect(p, 534, g - 70, 4, 70, Argb(255, 150, 150, 160));
     // The service shelves: drink, food, book, laundry, trash.
     const int drink = 590, food = 650, book = 710, laundry = 770, trash = 830;
-    FillRect(p, drink - 26, g - 110, 52, 110, Argb(255, 90, 56, 36));
+    PaintRect(p, drink - 26, g - 110, 52, 110, Argb(255, 90, 56, 36));
     for (int i = 0; i < 3; ++i) {
-        FillRect(p, drink - 22, g - 104 + i * 34, 44, 4, Argb(255, 150, 100, 60));
+        PaintRect(p, drink - 22, g - 104 + i * 34, 44, 4, Argb(255, 150, 100, 60));
         for (int b = 0; b < 4; ++b)
-            FillRect(p, drink - 20 + b * 11, g - 100 + i * 34, 7, 22, Argb(255, 60 + b * 40, 160 - b * 20, 90 + b * 30));
+            PaintRect(p, drink - 20 + b * 11, g - 100 + i * 34, 7, 22, Argb(255, 60 + b * 40, 160 - b * 20, 90 + b * 30));
     }
-    FillRect(p, food - 26, g - 60, 52, 60, Argb(255, 200, 200, 206));
-    FillRect(p, food - 28, g - 64, 56, 6, Argb(255, 150, 150, 160));
-    FillDisc(p, food - 10, g - 70, 8, Argb(255, 230, 150, 60));
-    FillDisc(p, food + 10, g - 70, 8, Argb(255, 200, 80, 60));
-    FillRect(p, book - 26, g - 120, 52, 120, Argb(255, 100, 64, 40));
+    PaintRect(p, food - 26, g - 60, 52, 60, Argb(255, 200, 200, 206));
+    PaintRect(p, food - 28, g - 64, 56, 6, Argb(255, 150, 150, 160));
+    PaintDisc(p, food - 10, g - 70, 8, Argb(255, 230, 150, 60));
+    PaintDisc(p, food + 10, g - 70, 8, Argb(255, 200, 80, 60));
+    PaintRect(p, book - 26, g - 120, 52, 120, Argb(255, 100, 64, 40));
     for (int i = 0; i < 4; ++i)
         for (int b = 0; b < 6; ++b)
-            FillRect(p, book - 22 + b * 7, g - 114 + i * 28, 6, 22, Argb(255, 80 + (b * 37 + i * 53) % 150, 60 + (b * 71) % 120, 70 + (i * 41) % 140));
-    FillRect(p, laundry - 24, g - 44, 48, 44, Argb(255, 200, 180, 130));
-    for (int y = g - 44; y < g; y += 6) FillRect(p, laundry - 24, y, 48, 2, Argb(255, 170, 150, 100));
-    FillDisc(p, laundry, g - 48, 14, Argb(255, 240, 240, 250));
-    FillRect(p, trash - 16, g - 40, 32, 40, Argb(255, 80, 96, 90));
-    FillRect(p, trash - 19, g - 44, 38, 6, Argb(255, 60, 70, 66));
+            PaintRect(p, book - 22 + b * 7, g - 114 + i * 28, 6, 22, Argb(255, 80 + (b * 37 + i * 53) % 150, 60 + (b * 71) % 120, 70 + (i * 41) % 140));
+    PaintRect(p, laundry - 24, g - 44, 48, 44, Argb(255, 200, 180, 130));
+    for (int y = g - 44; y < g; y += 6) PaintRect(p, laundry - 24, y, 48, 2, Argb(255, 170, 150, 100));
+    PaintDisc(p, laundry, g - 48, 14, Argb(255, 240, 240, 250));
+    PaintRect(p, trash - 16, g - 40, 32, 40, Argb(255, 80, 96, 90));
+    PaintRect(p, trash - 19, g - 44, 38, 6, Argb(255, 60, 70, 66));
     // The lift shaft through all floors.
-    FillRect(p, kShaftX - 40, kFloorY[2] - kWallHeight, 80, kFloorY[0] - kFloorY[2] + kWallHeight, Argb(255, 36, 36, 44));
-    for (int f = 0; f < 3; ++f) FillRect(p, kShaftX - 44, kFloorY[f], 88, kSlab, Argb(255, 90, 90, 100));
+    PaintRect(p, kShaftX - 40, kFloorY[2] - kWallHeight, 80, kFloorY[0] - kFloorY[2] + kWallHeight, Argb(255, 36, 36, 44));
+    for (int f = 0; f < 3; ++f) PaintRect(p, kShaftX - 44, kFloorY[f], 88, kSlab, Argb(255, 90, 90, 100));
     return p;
 }
 
@@ -166,14 +166,14 @@ Picture Background01() {
 
 Picture RoomFront() {
     Picture p(160, 120, 0);
-    FillRect(p, 0, 0, 160, 120, Argb(255, 214, 196, 160));
+    PaintRect(p, 0, 0, 160, 120, Argb(255, 214, 196, 160));
     Outline(p, 0, 0, 160, 120, 3, Argb(255, 120, 90, 60));
-    FillRect(p, 0, 0, 160, 10, Argb(255, 150, 110, 76));  // the lintel
-    FillRect(p, 10, 30, 36, 40, Argb(255, 120, 160, 220));  // a window each side
-    FillRect(p, 114, 30, 36, 40, Argb(255, 120, 160, 220));
+    PaintRect(p, 0, 0, 160, 10, Argb(255, 150, 110, 76));  // the lintel
+    PaintRect(p, 10, 30, 36, 40, Argb(255, 120, 160, 220));  // a window each side
+    PaintRect(p, 114, 30, 36, 40, Argb(255, 120, 160, 220));
     Outline(p, 10, 30, 36, 40, 3, Argb(255, 120, 90, 60));
     Outline(p, 114, 30, 36, 40, 3, Argb(255, 120, 90, 60));
-    FillRect(p, 46, 30, 68, 90, Argb(255, 40, 32, 40));  // the doorway behind the door
+    PaintRect(p, 46, 30, 68, 90, Argb(255, 40, 32, 40));  // the doorway behind the door
     return p;
 }
 
@@ -181,12 +181,12 @@ Picture RoomFront() {
 Picture DoorCel(int w, int h, int step, uint32_t panel) {
     Picture p(w, h, 0);
     const int width = w - step * (w - 8) / 3;
-    FillRect(p, 0, 0, width, h, panel);
+    PaintRect(p, 0, 0, width, h, panel);
     Outline(p, 0, 0, width, h, 2, Shade(panel, 0.6f));
     if (width > 16) {
-        FillRect(p, 6, 8, width - 12, h / 3, Shade(panel, 0.85f));
-        FillRect(p, 6, h / 2, width - 12, h / 3, Shade(panel, 0.85f));
-        FillDisc(p, width - 8.0f, h * 0.55f, 3, Argb(255, 230, 200, 80));
+        PaintRect(p, 6, 8, width - 12, h / 3, Shade(panel, 0.85f));
+        PaintRect(p, 6, h / 2, width - 12, h / 3, Shade(panel, 0.85f));
+        PaintDisc(p, width - 8.0f, h * 0.55f, 3, Argb(255, 230, 200, 80));
     }
     return p;
 }
@@ -201,9 +201,9 @@ Picture Door() {
 // level tints it with the room's colour.
 Picture ColourFrame(int innerW, int innerH, int t) {
     Picture p(innerW + 2 * t, innerH + t, 0);
-    FillRect(p, 0, 0, p.width, t, Argb(255, 255, 255, 255));
-    FillRect(p, 0, 0, t, p.height, Argb(255, 255, 255, 255));
-    FillRect(p, p.width - t, 0, t, p.height, Argb(255, 255, 255, 255));
+    PaintRect(p, 0, 0, p.width, t, Argb(255, 255, 255, 255));
+    PaintRect(p, 0, 0, t, p.height, Argb(255, 255, 255, 255));
+    PaintRect(p, p.width - t, 0, t, p.height, Argb(255, 255, 255, 255));
     Outline(p, 0, 0, p.width, p.height, 1, Argb(255, 190, 190, 190));
     return p;
 }
@@ -215,41 +215,41 @@ Picture Plate() {
 
 Picture Dnd() {
     Picture p(14, 28, 0);
-    FillDisc(p, 7, 4, 4, Argb(255, 200, 60, 60));
-    FillDisc(p, 7, 4, 2, 0);
-    FillRect(p, 1, 8, 12, 20, Argb(255, 200, 60, 60));
-    FillRect(p, 3, 12, 8, 3, Argb(255, 255, 255, 255));
+    PaintDisc(p, 7, 4, 4, Argb(255, 200, 60, 60));
+    PaintDisc(p, 7, 4, 2, 0);
+    PaintRect(p, 1, 8, 12, 20, Argb(255, 200, 60, 60));
+    PaintRect(p, 3, 12, 8, 3, Argb(255, 255, 255, 255));
     return p;
 }
 
 Picture SignDnd() {
     Picture p = RoundPanel(30, 20, 4, Argb(255, 200, 60, 60));
-    FillRect(p, 6, 9, 18, 3, Argb(255, 255, 255, 255));
+    PaintRect(p, 6, 9, 18, 3, Argb(255, 255, 255, 255));
     return p;
 }
 
 Picture TrapDeny() {
     Picture p(24, 24, 0);
-    FillDisc(p, 12, 12, 11, Argb(255, 210, 40, 40));
-    FillDisc(p, 12, 12, 8, Argb(200, 255, 255, 255));
-    for (int i = 0; i < 16; ++i) FillRect(p, 5 + i, 5 + i, 3, 3, Argb(255, 210, 40, 40));
+    PaintDisc(p, 12, 12, 11, Argb(255, 210, 40, 40));
+    PaintDisc(p, 12, 12, 8, Argb(200, 255, 255, 255));
+    for (int i = 0; i < 16; ++i) PaintRect(p, 5 + i, 5 + i, 3, 3, Argb(255, 210, 40, 40));
     return p;
 }
 
 Picture Flowers() {
     Picture p(28, 34, 0);
-    FillRect(p, 8, 22, 12, 12, Argb(255, 170, 90, 50));
-    FillRect(p, 13, 8, 2, 14, Argb(255, 60, 140, 60));
-    FillDisc(p, 8, 8, 5, Argb(255, 230, 80, 140));
-    FillDisc(p, 20, 8, 5, Argb(255, 250, 200, 60));
-    FillDisc(p, 14, 4, 4, Argb(255, 200, 100, 230));
+    PaintRect(p, 8, 22, 12, 12, Argb(255, 170, 90, 50));
+    PaintRect(p, 13, 8, 2, 14, Argb(255, 60, 140, 60));
+    PaintDisc(p, 8, 8, 5, Argb(255, 230, 80, 140));
+    PaintDisc(p, 20, 8, 5, Argb(255, 250, 200, 60));
+    PaintDisc(p, 14, 4, 4, Argb(255, 200, 100, 230));
     return p;
 }
 
 // The colour-match multiplier: n dots on a badge.
 Picture Multiplier(int n) {
     Picture p = RoundPanel(28, 16, 5, Argb(255, 60, 60, 80));
-    for (int i = 0; i < n; ++i) FillDisc(p, 14 + (i - (n - 1) / 2.0f) * 7, 8, 2.5f, Argb(255, 255, 220, 80));
+    for (int i = 0; i < n; ++i) PaintDisc(p, 14 + (i - (n - 1) / 2.0f) * 7, 8, 2.5f, Argb(255, 255, 220, 80));
     return p;
 }
 
@@ -258,9 +258,9 @@ Picture Zzz() {
     const uint32_t c = Argb(255, 220, 230, 255);
     for (int k = 0; k < 2; ++k) {
         const int x = k * 10, y = k == 0 ? 10 : 0, s = k == 0 ? 9 : 12;
-        FillRect(p, x, y, s, 2, c);
-        FillRect(p, x, y + s - 2, s, 2, c);
-        for (int i = 0; i < s; ++i) FillRect(p, x + s - 1 - i, y + i, 2, 1, c);
+        PaintRect(p, x, y, s, 2, c);
+        PaintRect(p, x, y + s - 2, s, 2, c);
+        for (int i = 0; i < s; ++i) PaintRect(p, x + s - 1 - i, y + i, 2, 1, c);
     }
     return p;
 }
@@ -268,30 +268,30 @@ Picture Zzz() {
 Picture Heart(bool half) {
     Picture p(12, 12, 0);
     const uint32_t c = Argb(255, 220, 40, 60);
-    FillDisc(p, 3.5f, 4, 3.5f, c);
-    FillDisc(p, 8.5f, 4, 3.5f, c);
-    for (int y = 4; y < 12; ++y) FillRect(p, y - 4, y, 12 - 2 * (y - 4), 1, c);
-    if (half) FillRect(p, 6, 0, 6, 12, 0);
+    PaintDisc(p, 3.5f, 4, 3.5f, c);
+    PaintDisc(p, 8.5f, 4, 3.5f, c);
+    for (int y = 4; y < 12; ++y) PaintRect(p, y - 4, y, 12 - 2 * (y - 4), 1, c);
+    if (half) PaintRect(p, 6, 0, 6, 12, 0);
     return p;
 }
 
 // The board on the wall where a room's request icons hang.
 Picture RequestBoard() {
     Picture p = RoundPanel(40, 40, 8, Argb(200, 120, 84, 56));
-    FillRect(p, 6, 6, 28, 28, Argb(160, 150, 110, 76));
+    PaintRect(p, 6, 6, 28, 28, Argb(160, 150, 110, 76));
     return p;
 }
 
 // Suitcase: body in a colour, a handle, and straps.
 Picture Suitcase(int w, int h, uint32_t colour, bool highlight) {
     Picture p(w, h, 0);
-    FillRect(p, w / 3, 0, w / 3, 3, Shade(colour, 0.6f));
-    FillRect(p, w / 3, 0, 2, 5, Shade(colour, 0.6f));
-    FillRect(p, w * 2 / 3 - 2, 0, 2, 5, Shade(colour, 0.6f));
-    FillRect(p, 0, 4, w, h - 4, colour);
+    PaintRect(p, w / 3, 0, w / 3, 3, Shade(colour, 0.6f));
+    PaintRect(p, w / 3, 0, 2, 5, Shade(colour, 0.6f));
+    PaintRect(p, w * 2 / 3 - 2, 0, 2, 5, Shade(colour, 0.6f));
+    PaintRect(p, 0, 4, w, h - 4, colour);
     Outline(p, 0, 4, w, h - 4, highlight ? 2 : 1, highlight ? Argb(255, 255, 240, 80) : Shade(colour, 0.6f));
-    FillRect(p, w / 4, 5, 2, h - 6, Shade(colour, 0.7f));
-    FillRect(p, w * 3 / 4, 5, 2, h - 6, Shade(colour, 0.7f));
+    PaintRect(p, w / 4, 5, 2, h - 6, Shade(colour, 0.7f));
+    PaintRect(p, w * 3 / 4, 5, 2, h - 6, Shade(colour, 0.7f));
     return p;
 }
 
@@ -302,10 +302,10 @@ Picture Item(ItemShape shape, int size) {
     Picture p(size, size, 0);
     const float s = size / 32.0f;
     auto R = [&](int x, int y, int w, int h, uint32_t c) {
-        FillRect(p, static_cast<int>(x * s), static_cast<int>(y * s), std::max(1, static_cast<int>(w * s)),
+        PaintRect(p, static_cast<int>(x * s), static_cast<int>(y * s), std::max(1, static_cast<int>(w * s)),
              std::max(1, static_cast<int>(h * s)), c);
     };
-    auto D = [&](float x, float y, float r, uint32_t c) { FillDisc(p, x * s, y * s, r * s, c); };
+    auto D = [&](float x, float y, float r, uint32_t c) { PaintDisc(p, x * s, y * s, r * s, c); };
     switch (shape) {
     case kLuggage: Stamp(p, Suitcase(size, size * 3 / 4, Argb(255, 140, 90, 50), false), 0, size / 4); break;
     case kReception:  // a key with its tag
@@ -345,8 +345,8 @@ Picture Item(ItemShape shape, int size) {
 // A request icon: the item small on a round light badge.
 Picture RequestIcon(ItemShape shape) {
     Picture p(28, 28, 0);
-    FillDisc(p, 14, 14, 13.5f, Argb(255, 90, 70, 60));
-    FillDisc(p, 14, 14, 12, Argb(255, 250, 246, 230));
+    PaintDisc(p, 14, 14, 13.5f, Argb(255, 90, 70, 60));
+    PaintDisc(p, 14, 14, 12, Argb(255, 250, 246, 230));
     Stamp(p, Item(shape, 20), 4, 4);
     return p;
 }
@@ -360,11 +360,11 @@ Picture ProgressIcon() {
     std::vector<Picture> cels;
     for (int i = 0; i < 4; ++i) {
         Picture c(16, 16, 0);
-        FillDisc(c, 8, 8, 7.5f, Argb(255, 80, 60, 40));
-        FillDisc(c, 8, 8, 6, Argb(255, 250, 246, 230));
+        PaintDisc(c, 8, 8, 7.5f, Argb(255, 80, 60, 40));
+        PaintDisc(c, 8, 8, 6, Argb(255, 250, 246, 230));
         const float a = i * 3.14159f / 2;
         for (int k = 0; k < 5; ++k)
-            FillRect(c, static_cast<int>(8 + std::sin(a) * k), static_cast<int>(8 - std::cos(a) * k), 1, 1, Argb(255, 40, 30, 20));
+            PaintRect(c, static_cast<int>(8 + std::sin(a) * k), static_cast<int>(8 - std::cos(a) * k), 1, 1, Argb(255, 40, 30, 20));
         cels.push_back(c);
     }
     return Sheet(cels);
@@ -372,10 +372,10 @@ Picture ProgressIcon() {
 
 Picture LiftCabin(uint32_t colour) {
     Picture p(64, 96, 0);
-    FillRect(p, 0, 0, 64, 96, colour);
+    PaintRect(p, 0, 0, 64, 96, colour);
     Outline(p, 0, 0, 64, 96, 3, Shade(colour, 0.6f));
-    FillRect(p, 6, 10, 52, 80, Shade(colour, 0.8f));
-    FillRect(p, 28, 2, 8, 6, Argb(255, 255, 220, 120));  // the lamp
+    PaintRect(p, 6, 10, 52, 80, Shade(colour, 0.8f));
+    PaintRect(p, 28, 2, 8, 6, Argb(255, 255, 220, 120));  // the lamp
     return p;
 }
 
@@ -387,10 +387,10 @@ Picture LiftDoor() {
         const int w = 32 - i * 10;
         const uint32_t steel = Argb(255, 180, 186, 196);
         if (w > 0) {
-            FillRect(c, 0, 0, w, 96, steel);
-            FillRect(c, 64 - w, 0, w, 96, steel);
-            FillRect(c, w - 2, 0, 2, 96, Shade(steel, 0.6f));
-            FillRect(c, 64 - w, 0, 2, 96, Shade(steel, 0.6f));
+            PaintRect(c, 0, 0, w, 96, steel);
+            PaintRect(c, 64 - w, 0, w, 96, steel);
+            PaintRect(c, w - 2, 0, 2, 96, Shade(steel, 0.6f));
+            PaintRect(c, 64 - w, 0, 2, 96, Shade(steel, 0.6f));
         }
         cels.push_back(c);
     }

@@ -37,11 +37,11 @@ inline uint32_t Shade(uint32_t argb, float factor) {
 // Shapes the art tools draw with, clipped to the picture: a filled w x h
 // rectangle at (x0, y0), a disc of radius r round (cx, cy), and a w x h box
 // with corners rounded to radius and a darker two-pixel rim (transparent corners).
-inline void FillRect(Picture& p, int x0, int y0, int w, int h, uint32_t colour) {
+inline void PaintRect(Picture& p, int x0, int y0, int w, int h, uint32_t colour) {
     for (int y = std::max(0, y0); y < std::min(p.height, y0 + h); ++y)
         for (int x = std::max(0, x0); x < std::min(p.width, x0 + w); ++x) p.At(x, y) = colour;
 }
-inline void FillDisc(Picture& p, float cx, float cy, float r, uint32_t colour) {
+inline void PaintDisc(Picture& p, float cx, float cy, float r, uint32_t colour) {
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
             if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) p.At(x, y) = colour;

@@ -147,6 +147,9 @@ void THotelImpl::Reset() {
     mTutorial.reset();
     mPlayer.reset();
     mKeyClip.reset();
+    mIntruders.clear();
+    mTraps.clear();
+    mIgor.reset();
 }
 
 void THotelImpl::SetupLevel() {
@@ -199,6 +202,7 @@ void THotelImpl::SetupLevel() {
     mPlayer.reset(new THotelPlayer);
     mPlayer->Init(mPlayer, self, playerClip, mConfig->FindCharacterConfig("Player"));
     mPlayer->PlaceAtNode(FindNode("StartDef"));
+    SetupServantAndIntruders(characters, walkMask);
 
     // Scene objects: the scene's variables, in key order.
     for (const auto& entry : scene->GetVariables()) {
@@ -371,6 +375,7 @@ void THotelImpl::UpdatePlaying(float dt) {
         if (widgets) StopActions(false);
     }
     if (mPlayer) mPlayer->Update(dt);
+    UpdateServant(dt);
     SpawnCustomers();
     UpdateHud();
     if (!(mTutorial && mTutorial->IsActive())) {
@@ -408,6 +413,7 @@ void THotelImpl::UpdatePlaying(float dt) {
     for (const boost::shared_ptr<TReception>& reception : mReceptions) reception->MoveQueueForward();
     for (const boost::shared_ptr<THotelElevator>& elevator : mElevators) elevator->Update(dt);
     for (const auto& room : mRooms) room.second->Update(dt);
+    UpdateIntruders(dt);
     for (const boost::shared_ptr<TCharacter>& customer : mCustomers) customer->Update(dt);
 
     bool end = false;
@@ -419,6 +425,8 @@ void THotelImpl::UpdatePlaying(float dt) {
         mEndScheduled = true;
         mCommands->AddCommand([this]() { SetState(EHotelState::LEVEL_END); }, 0.0f, 2.5f);
     }
+    UpdateServantQueue();
+    RemoveFinishedTraps();
 
     // The lower a character stands, the later it is drawn; the player counts a
     // little lower than it stands.
@@ -559,6 +567,7 @@ void THotelImpl::EnterShop() {
         mPlayer->PlaceAtNode(FindNode("StartDef"));
         mPlayer->SetActionAndDirection(1, 1, 0);
     }
+    PlaceServantAtHome();
     if (mPlayer) BankPoints(mPlayer->GetUnbankedPoints());
     const boost::shared_ptr<TApplication> app = GetApplication();
     if (const boost::shared_ptr<TMenuManager> menus = app ? app->GetMenuManager() : boost::shared_ptr<TMenuManager>())

@@ -30,6 +30,10 @@ class TGameProfile;
 class THotelConfig;
 class TReception;
 class TRoomConfig;
+class THotelIgor;
+class THotelIntruder;
+class THotelGrannyIntruder;
+class THotelTrap;
 
 namespace EHotelState {
 enum TYPE { NONE = 0, BRIEFING = 1, PLAYING = 2, WAITING = 3, LEVEL_END = 4, SHOP = 5 };
@@ -115,7 +119,6 @@ public:
     void UpdateHud() {}
     bool CanBuyAnyUpgrade() const { return false; }
     void BankPoints(int /*points*/) {}
-    void ApplyTraps() {}
     void StopActions(bool /*silent*/) {}
     void ShowBriefing();
     void ShowLevelEnd();
@@ -152,6 +155,22 @@ public:
     int GetBestCombo() const { return mBestCombo; }
     // The frame-delay counter of the briefing, level-end and shop states.
     static int& FrameDelay();
+
+    // ---- Intruders, traps and the servant (HotelIntruders.cpp) ----
+    // Lists the trap, lays it, hears when its removal begins, applies it.
+    void AddTrap(const boost::shared_ptr<THotelTrap>& trap);
+    // The guests of the trap's floor note it; its free rooms show "TrapDeny".
+    void ApplyTrap(const boost::shared_ptr<THotelTrap>& trap);
+    void ApplyTraps();
+    // The reverse of ApplyTrap for one trap; the servant goes home when idle.
+    void OnTrapRemoved(const boost::shared_ptr<THotelTrap>& trap);
+    // The first granny knocking ("Hit") at a node of this room.
+    boost::shared_ptr<THotelGrannyIntruder> FindHittingGranny(const boost::shared_ptr<THotelRoom>& room) const;
+    // A guest's cat joins the intruders (the guest's set-up).
+    void AddIntruder(const boost::shared_ptr<THotelIntruder>& intruder) { mIntruders.push_back(intruder); }
+    const std::vector<boost::shared_ptr<THotelIntruder> >& GetIntruders() const { return mIntruders; }
+    const std::vector<boost::shared_ptr<THotelTrap> >& GetTraps() const { return mTraps; }
+    const boost::shared_ptr<THotelIgor>& GetIgor() const { return mIgor; }
 
 protected:
     THotelImpl();
@@ -209,4 +228,15 @@ private:
     int mStartTotalPoints = 0;
     int mLevel = 0;
     int mStage = 0;
+
+    // Intruders, traps and the servant (HotelIntruders.cpp).
+    void SetupServantAndIntruders(const TClipPtr& characters, int walkMask);
+    void UpdateServant(float dt);
+    void UpdateIntruders(float dt);
+    void UpdateServantQueue();
+    void RemoveFinishedTraps();
+    void PlaceServantAtHome();
+    std::vector<boost::shared_ptr<THotelIntruder> > mIntruders;
+    std::vector<boost::shared_ptr<THotelTrap> > mTraps;
+    boost::shared_ptr<THotelIgor> mIgor;
 };

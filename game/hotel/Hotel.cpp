@@ -150,6 +150,10 @@ void THotelImpl::Reset() {
     mIntruders.clear();
     mTraps.clear();
     mIgor.reset();
+    mPointEffects.clear();
+    mActions.reset(new std::deque<TActionPtr>);
+    mServantActions.reset(new std::deque<TActionPtr>);
+    mIconWarned = false;
 }
 
 void THotelImpl::SetupLevel() {
@@ -199,9 +203,8 @@ void THotelImpl::SetupLevel() {
         }
     }
 
-    mPlayer.reset(new THotelPlayer);
-    mPlayer->Init(mPlayer, self, playerClip, mConfig->FindCharacterConfig("Player"));
-    mPlayer->PlaceAtNode(FindNode("StartDef"));
+    mPlayer = THotelPlayer::Create(self, playerClip);
+    if (mPlayer) mPlayer->PutAtNode(FindNode("StartDef"));
     SetupServantAndIntruders(characters, walkMask);
 
     // Scene objects: the scene's variables, in key order.
@@ -376,6 +379,7 @@ void THotelImpl::UpdatePlaying(float dt) {
     }
     if (mPlayer) mPlayer->Update(dt);
     UpdateServant(dt);
+    ServeActions();
     SpawnCustomers();
     UpdateHud();
     if (!(mTutorial && mTutorial->IsActive())) {
@@ -415,10 +419,11 @@ void THotelImpl::UpdatePlaying(float dt) {
     for (const auto& room : mRooms) room.second->Update(dt);
     UpdateIntruders(dt);
     for (const boost::shared_ptr<TCharacter>& customer : mCustomers) customer->Update(dt);
+    UpdatePointEffects(dt);
 
     bool end = false;
     if (!endless) {
-        const bool quiet = mCustomers.empty() && !(mPlayer && (mPlayer->HoldsKind(9) || mPlayer->HoldsKind(10)));
+        const bool quiet = mCustomers.empty() && !(mPlayer && (mPlayer->HasKind(9) || mPlayer->HasKind(10)));
         end = quiet && (mCustomerSchedule.empty() || mTimeLeft < -3.0f);
     }
     if (end && !mEndScheduled) {

@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
 #include "engine/core/Geometry.h"
 #include "game/hotel/HotelDoor.h"
+#include "game/hotel/HotelPlayer.h"
+#include "game/hotel/HotelPointEffect.h"
 #include "game/hotel/HotelRoom.h"
 #include "game/model/Character.h"
 #include "game/model/IGame.h"
@@ -27,29 +30,20 @@ class TApplication;
 class TButton;
 class TGameBase;
 class TGameProfile;
+class TItem;
 class THotelConfig;
 class TReception;
+class TRequest;
 class TRoomConfig;
 class THotelIgor;
 class THotelIntruder;
+class THotelCatIntruder;
 class THotelGrannyIntruder;
 class THotelTrap;
 
 namespace EHotelState {
 enum TYPE { NONE = 0, BRIEFING = 1, PLAYING = 2, WAITING = 3, LEVEL_END = 4, SHOP = 5 };
 }
-
-// The player of a hotel level; what it carries comes with the hand actions.
-class THotelPlayer : public TPlayerCharacter {
-public:
-    int GetUnbankedPoints() const { return mUnbankedPoints; }
-    void SetUnbankedPoints(int points) { mUnbankedPoints = points; }
-    bool HoldsKind(int /*kind*/) const { return false; }
-    bool HasKind(int kind) const { return HoldsKind(kind); }
-
-private:
-    int mUnbankedPoints = 0;
-};
 
 class THotel : public IGame {
 public:
@@ -119,11 +113,10 @@ public:
     void UpdateHud() {}
     bool CanBuyAnyUpgrade() const { return false; }
     void BankPoints(int /*points*/) {}
-    void StopActions(bool /*silent*/) {}
     void ShowBriefing();
     void ShowLevelEnd();
     void OnMouseMove(int /*x*/, int /*y*/) {}
-    void OnClick(int /*x*/, int /*y*/) {}
+    bool OnClick(int /*x*/, int /*y*/) { return false; }
     void OnMouseUp(int /*x*/, int /*y*/, int /*button*/) {}
 
     // The first node of the level's graph with that id; empty when none.
@@ -156,6 +149,65 @@ public:
     // The frame-delay counter of the briefing, level-end and shop states.
     static int& FrameDelay();
 
+    // ---- Point effects (HotelPointEffects.cpp) ----
+    // Each is empty when the level lacks the effect's template or container;
+    // a made effect joins the effects the playing update runs.
+    boost::shared_ptr<THotelPointEffect> AddPointEffect(float x, float y);
+    boost::shared_ptr<THotelPointEffect> AddPointEffectAt(const Kelm::KelmVector2& point);
+    // At the room's "Particle" anchor (the room clip itself without one).
+    boost::shared_ptr<THotelPointEffect> AddPointEffectAtRoom(const boost::shared_ptr<THotelRoom>& room);
+    // At the room the guest occupies, else at the guest clip's "Particle" child.
+    boost::shared_ptr<THotelPointEffect> AddPointEffectAtCustomer(const boost::shared_ptr<TCharacter>& guest);
+    boost::shared_ptr<THotelPointEffect> AddLargePointEffect(bool zoom, float x, float y);
+    const std::vector<boost::shared_ptr<THotelPointEffect> >& GetPointEffects() const { return mPointEffects; }
+    // Runs the live effects and drops the spent ones.
+    void UpdatePointEffects(float dt);
+
+    // ---- The player's hand (HotelActions.cpp, HotelHand.cpp, HotelService.cpp) ----
+    // One queued action of the player or the servant.
+    struct TAction {
+        std::string mName;
+        TClipPtr mIcon;  // empty for the servant's
+        boost::weak_ptr<TButton> mButton;
+        Kelm::KelmVector2 mPoint;
+        boost::function<void()> mStart;
+        bool mCancelled = false;
+        bool mStarted = false;
+    };
+    typedef boost::shared_ptr<TAction> TActionPtr;
+    typedef boost::shared_ptr<std::deque<TActionPtr> > TActionQueue;
+
+    // An anchor button: a press that OnClick does not take becomes an action.
+    void OnButton(const std::string& name, const boost::weak_ptr<TButton>& button, Kelm::KelmVector2* point);
+    void OnButtonUp();
+    // Queues one player action for the anchor name (or toggles a hit icon).
+    void AddAction(const std::string& name, Kelm::KelmVector2* point, const boost::weak_ptr<TButton>& button);
+    bool ToggleActionAt(const TActionQueue& queue);
+    void FinishAction(const TActionQueue& queue, const boost::function<void()>& handler);
+    bool RetireAction(const TActionPtr& action);
+    void LayoutActionIcons(const TActionQueue& queue);
+    void ClearActions(const TActionQueue& queue);
+    void StopActions(bool silent);
+    // The playing update's step: starts the head actions of both queues.
+    void ServeActions();
+    const TActionQueue& GetActions() const { return mActions; }
+    const TActionQueue& GetServantActions() const { return mServantActions; }
+    // Set while the player's queue waits for the player to stand still.
+    bool IsActionsHeld() const { return mActionsHeld; }
+    void SetActionsHeld(bool held) { mActionsHeld = held; }
+    // The servant that the bell calls; none until the level has one.
+    boost::shared_ptr<TCharacter> GetServant() const;
+
+    // Hand actions, run on arrival.
+    void PickItem(int kind);
+    void Trash(bool silent);
+    void RingServant(const std::string& name, const boost::shared_ptr<Kelm::TGraphNode>& node,
+                     const boost::shared_ptr<TRequest>& request, const boost::function<void()>& done);
+    void ServantWork(const boost::shared_ptr<TRequest>& request);
+    void CompleteServantTarget(const boost::shared_ptr<TRequest>& request);
+    // The player's answer to taking the item.
+    bool GivePlayerItem(const boost::shared_ptr<TItem>& item);
+
     // ---- Intruders, traps and the servant (HotelIntruders.cpp) ----
     // Lists the trap, lays it, hears when its removal begins, applies it.
     void AddTrap(const boost::shared_ptr<THotelTrap>& trap);
@@ -171,6 +223,14 @@ public:
     const std::vector<boost::shared_ptr<THotelIntruder> >& GetIntruders() const { return mIntruders; }
     const std::vector<boost::shared_ptr<THotelTrap> >& GetTraps() const { return mTraps; }
     const boost::shared_ptr<THotelIgor>& GetIgor() const { return mIgor; }
+    // Hand actions at intruders and traps (HotelIntruderHand.cpp).
+    void PickUpCat(const boost::shared_ptr<THotelCatIntruder>& cat);
+    void RingForTrap(const boost::shared_ptr<THotelTrap>& trap, const boost::function<void()>& handler,
+                     const boost::shared_ptr<Kelm::TGraphNode>& node);
+    // The servant's work at a trap is done: the trap ends its run.
+    void RemoveTrap(const boost::shared_ptr<THotelTrap>& trap);
+    void RingForIntruder(const boost::shared_ptr<THotelIntruder>& intruder, const boost::function<void()>& handler);
+    void SendIntruderOut(const boost::shared_ptr<THotelIntruder>& intruder);
 
 protected:
     THotelImpl();
@@ -228,6 +288,26 @@ private:
     int mStartTotalPoints = 0;
     int mLevel = 0;
     int mStage = 0;
+
+    // ---- Point effects ----
+    std::vector<boost::shared_ptr<THotelPointEffect> > mPointEffects;
+
+    // ---- The player's hand ----
+    bool IsTutorialStepShown() const;
+    void AdvanceTutorial();
+    boost::function<void()> ChooseHandler(const std::string& name, boost::shared_ptr<Kelm::TGraphNode>& node);
+    // The "...At" forms made from a pressed luggage, guest, intruder or trap.
+    boost::function<void()> ChooseTargetHandler(const std::string& name, boost::shared_ptr<Kelm::TGraphNode>& node);
+    // Lets go of an intruder that the retired action was aimed at.
+    void ReleaseActionTarget(const TActionPtr& action);
+    void ServeQueue(const TActionQueue& queue, const boost::shared_ptr<TCharacter>& performer, bool player);
+    void DropCancelled(const TActionQueue& queue);
+    TClipPtr MakeActionIcon();
+    void PlayScreenSound(const std::string& id) const;
+    TActionQueue mActions;
+    TActionQueue mServantActions;
+    int mIconCounter = 0;
+    bool mIconWarned = false;
 
     // Intruders, traps and the servant (HotelIntruders.cpp).
     void SetupServantAndIntruders(const TClipPtr& characters, int walkMask);

@@ -60,8 +60,12 @@ void THotelImpl::UpdateIntruders(float dt) {
         if (trap) trap->Update();
 }
 
+boost::shared_ptr<TCharacter> THotelImpl::GetServant() const { return mIgor; }
+
+// With nothing queued for it the servant goes home.
 void THotelImpl::UpdateServantQueue() {
     if (!mIgor || mIgor->IsMoving() || mIgor->GetAction() != 1) return;
+    if (mServantActions && !mServantActions->empty()) return;
     const Kelm::TGraphNodeList::value_type next = mIgor->GetNextNode();
     if (!next || next->id != "IgorDef") mIgor->WalkToNode(FindNode("IgorDef"), TCharacter::TAction());
 }
@@ -119,7 +123,8 @@ void THotelImpl::OnTrapRemoved(const boost::shared_ptr<THotelTrap>& trap) {
             deny->SetVisible(false);
         }
     }
-    if (mIgor) mIgor->WalkToNode(FindNode("IgorDef"), TCharacter::TAction());
+    if (mIgor && (!mServantActions || mServantActions->empty()))
+        mIgor->WalkToNode(FindNode("IgorDef"), TCharacter::TAction());
 }
 
 boost::shared_ptr<THotelGrannyIntruder> THotelImpl::FindHittingGranny(const boost::shared_ptr<THotelRoom>& room) const {

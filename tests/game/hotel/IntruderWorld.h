@@ -27,7 +27,10 @@
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelIntruder.h"
 #include "game/hotel/HotelTrap.h"
+#include "game/model/ConfigRecords.h"
 #include "game/model/Customer.h"
+#include "game/model/Request.h"
+#include "tests/game/hotel/HotelLevelFixture.h"
 #include "tests/support/FakeGame.h"
 #include "tests/support/RecordingRenderer.h"
 #include "tests/support/TestFiles.h"
@@ -78,6 +81,7 @@ struct World {
     boost::shared_ptr<Kelm::InputManager> input{new Kelm::InputManager};
     boost::shared_ptr<Kelm::Scene> scene;
     boost::shared_ptr<TGameBase> screen;
+    hotel_test::SoundScreen* sounds = nullptr;
     boost::shared_ptr<THotelImpl> hotel;
     // Pictures hold their images weakly: the test's images live here.
     std::vector<boost::shared_ptr<void> > keep;
@@ -88,7 +92,7 @@ struct World {
                    const std::vector<int>& script = {}) {
         system.system.mInputManager = input;
         input->SetMousePosition(-5000, -5000);
-        const std::string root = "<clip name='Characters'><clip name='Player'/>" + characters +
+        const std::string root = "<clip name='Characters'>" + hotel_test::PlayerClip() + characters +
                                  "</clip><clip name='Room01'><clip name='TrapDeny'/></clip>"
                                  "<clip name='Room02'><clip name='TrapDeny'/></clip>"
                                  "<clip name='Room03'><clip name='TrapDeny'/></clip>"
@@ -100,7 +104,8 @@ struct World {
         EXPECT_TRUE(scene->Load(file.string()));
         scene->SetActiveGroups(1);
         BuildGraph();
-        screen.reset(new Kelm::testing_support::FakeScreen(scene));
+        sounds = new hotel_test::SoundScreen(scene);
+        screen.reset(sounds);
         Kelm::SetGameRandScript(script);
         hotel = THotelImpl::Create(screen);
         Kelm::SetGameRandScript({});
@@ -160,12 +165,25 @@ struct World {
             if (const boost::shared_ptr<T> found = boost::dynamic_pointer_cast<T>(intruder)) return found;
         return boost::shared_ptr<T>();
     }
-    // Puts a fake guest into the room.
+    // Puts a fake guest into the room, its clip "GuestNN" under "Characters".
     boost::shared_ptr<FakeGuest> Guest(int room, int state) {
         boost::shared_ptr<FakeGuest> guest(new FakeGuest);
         guest->state = state;
+        const ClipPtr clip = Object("_root.Characters")
+                                 ->AddChild(boost::shared_ptr<Kelm::TClipContent>(), "Guest0" + std::to_string(room));
+        guest->Init(guest, hotel, clip, boost::shared_ptr<TCharacterConfig>(new TCharacterConfig));
         Room(room)->SetCustomer(guest);
         return guest;
+    }
+    // An open request of the kind under the guest's name.
+    boost::shared_ptr<TRequest> Ask(const boost::shared_ptr<FakeGuest>& guest, int kind) {
+        boost::shared_ptr<TRequestConfig> config(new TRequestConfig);
+        config->kind = kind;
+        const boost::shared_ptr<TRequest> request(new TRequest);
+        request->Init(request, boost::weak_ptr<void>(), guest, config, 0.0f);
+        request->Update(0.01f);
+        hotel->AddRequest(guest->GetClip()->GetName(), request);
+        return request;
     }
     void RunCommands(int frames, float dt = 0.0f) {
         for (int i = 0; i < frames; ++i) hotel->GetCommandList()->Update(dt);

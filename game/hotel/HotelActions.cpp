@@ -1,0 +1,336 @@
+// The player's action queue: anchor names become queued actions with numbered
+// icons; the playing update starts the head action once the player stands
+// idle; arrival retires it and runs its hand action. The servant's queue works
+// the same way without icons.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include <boost/bind/bind.hpp>
+
+#include "engine/core/Services.h"
+#include "engine/scene/Clip.h"
+#include "engine/scene/ImageRenderable.h"
+#include "engine/scene/NavigationGraph.h"
+#include "engine/scene/Scene.h"
+#include "engine/shell/KelmAppBase.h"
+#include "engine/widgets/InputManager.h"
+#include "game/framework/Button.h"
+#include "game/hotel/Hotel.h"
+#include "game/model/GameBase.h"
+#include "game/model/GameTitle.h"
+#include "game/model/SceneText.h"
+#include "game/model/Tutorial.h"
+
+namespace {
+
+const size_t kQueueLimit = 20;
+const int kIconsShown = 4;
+const int32_t kActionIdle = 1;
+const int32_t kActionDeny = 3;
+const char kClearSound[] = "SOUND_QX_EVENT_CLEAR_ACTIONS";
+const char kIconTemplate[] = "_library.RequestQueueTemplate";
+
+typedef boost::shared_ptr<Kelm::Clip> TClipPtr;
+
+// The mouse in scene units, truncated toward zero.
+void MousePoint(int& x, int& y) {
+    const boost::shared_ptr<Kelm::InputManager> input = Kelm::GetInputManager();
+    const Kelm::KelmVector2 mouse = input ? input->GetMousePosition() : Kelm::KelmVector2(0.0f, 0.0f);
+    x = static_cast<int>(mouse.x);
+    y = static_cast<int>(mouse.y);
+}
+
+boost::shared_ptr<Kelm::TImageExRenderable> ImageOf(const TClipPtr& clip) {
+    return clip ? boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(clip->GetContent())
+                : boost::shared_ptr<Kelm::TImageExRenderable>();
+}
+
+// The size of the image of the icon's child "Background"; 0 x 0 without one.
+void BackgroundSize(const TClipPtr& icon, float& w, float& h) {
+    w = h = 0.0f;
+    const boost::shared_ptr<Kelm::TImageExRenderable> image = ImageOf(icon ? icon->FindChild("Background") : TClipPtr());
+    if (!image) return;
+    w = static_cast<float>(image->GetWidth());
+    h = static_cast<float>(image->GetHeight());
+}
+
+void SetImageShown(const TClipPtr& clip, bool shown) {
+    if (const boost::shared_ptr<Kelm::TImageExRenderable> image = ImageOf(clip)) image->mSetVisible(shown);
+}
+
+// Two decimal digits, read without throwing.
+bool ReadRoomNumber(const std::string& name, int& number) {
+    if (name.size() < 6 || !std::isdigit(static_cast<unsigned char>(name[4])) ||
+        !std::isdigit(static_cast<unsigned char>(name[5])))
+        return false;
+    number = (name[4] - '0') * 10 + (name[5] - '0');
+    return true;
+}
+
+bool BeginsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+// ---- Small helpers ----
+
+bool THotelImpl::IsTutorialStepShown() const {
+    return mTutorial && mTutorial->GetStepIndex() >= 0 && mTutorial->GetStepIndex() < mTutorial->GetStepCount() &&
+           !mTutorial->IsCurrentStepHidden();
+}
+
+void THotelImpl::AdvanceTutorial() {
+    if (!IsTutorialStepShown()) return;
+    mTutorial->HideSteps();
+    mTutorial->NextStep(TTutorial::TCompletion());
+}
+
+void THotelImpl::PlayScreenSound(const std::string& id) const {
+    if (const boost::shared_ptr<TGameBase> screen = mScreen.lock()) screen->PlaySound(id);
+}
+
+
+// ---- Anchor buttons ----
+
+void THotelImpl::OnButton(const std::string& name, const boost::weak_ptr<TButton>& button, Kelm::KelmVector2* point) {
+    int x = 0, y = 0;
+    MousePoint(x, y);
+    if (!OnClick(x, y)) AddAction(name, point, button);
+}
+
+void THotelImpl::OnButtonUp() {
+    int x = 0, y = 0;
+    MousePoint(x, y);
+    OnMouseUp(x, y, 0);
+}
+
+// ---- Making an action ----
+
+TClipPtr THotelImpl::MakeActionIcon() {
+    const boost::shared_ptr<Kelm::Scene> scene = GetScene();
+    const TClipPtr source = scene ? scene->GetObject(kIconTemplate) : TClipPtr();
+    const TClipPtr container = scene && scene->GetRoot() ? scene->GetRoot()->FindChild("RequestQueue") : TClipPtr();
+    const char* missing = !source ? kIconTemplate : !container ? "RequestQueue" : nullptr;
+    if (!missing && !source->FindChild("Background")) missing = "RequestQueueTemplate.Background";
+    if (missing) {
+        // Said once per level: the actions still queue, without icons.
+        if (!mIconWarned) {
+            std::fprintf(stderr, "Hotel: properties/level/%s.xml: no object \"%s\"; actions show no icons\n",
+                         FormatLevelName(mLevel).c_str(), missing);
+            mIconWarned = true;
+        }
+        return TClipPtr();
+    }
+    const TClipPtr icon = container->AddChildCopy(source);
+    if (icon) icon->SetName(icon->GetName() + "_" + std::to_string(++mIconCounter));
+    return icon;
+}
+
+boost::function<void()> THotelImpl::ChooseHandler(const std::string& name,
+                                                  boost::shared_ptr<Kelm::TGraphNode>& node) {
+    typedef boost::function<void()> F;
+    if (name.size() == 9 && BeginsWith(name, "Room") && name.compare(6, 3, "Def") == 0) {
+        int number = 0;
+        const auto room = ReadRoomNumber(name, number) ? mRooms.find(number) : mRooms.end();
+        if (room == mRooms.end() || !room->second) {
+            node.reset();  // no room to serve: no action
+            return F();
+        }
+        return F();
+    }
+    static const struct {
+        const char* name;
+        int kind;
+    } shelves[] = {{"PotionDef", 1}, {"DrinkDef", 2}, {"BookDef", 4}, {"FoodDef", 3},
+                   {"GiftDef", 6},   {"PerfumeDef", 7}, {"CharmDef", 8}};
+    if (name == "TrashDef") return boost::bind(&THotelImpl::Trash, this, false);
+    for (const auto& shelf : shelves)
+        if (name == shelf.name) return boost::bind(&THotelImpl::PickItem, this, shelf.kind);
+    return ChooseTargetHandler(name, node);
+}
+
+boost::function<void()> THotelImpl::ChooseTargetHandler(const std::string& /*name*/,
+                                                        boost::shared_ptr<Kelm::TGraphNode>& /*node*/) {
+    return boost::function<void()>();
+}
+
+
+void THotelImpl::AddAction(const std::string& name, Kelm::KelmVector2* point, const boost::weak_ptr<TButton>& button) {
+    if (ToggleActionAt(mActions)) return;
+    if (IsTutorialStepShown() && name != mTutorial->GetCurrentAction()) return;
+    boost::shared_ptr<Kelm::TGraphNode> node = FindNode(name);
+    const bool tutorialRunning =
+        mTutorial && mTutorial->GetStepIndex() >= 0 && mTutorial->GetStepIndex() < mTutorial->GetStepCount();
+    if (mActions->size() >= (tutorialRunning ? 1u : kQueueLimit)) return;
+    const boost::function<void()> handler = ChooseHandler(name, node);
+    if (!handler || !node || !mPlayer) return;
+
+    const TActionPtr action(new TAction);
+    action->mName = name;
+    action->mIcon = MakeActionIcon();
+    action->mButton = button;
+    action->mPoint = point ? *point : Kelm::KelmVector2(0.0f, 0.0f);
+    const boost::function<void()> completion = boost::bind(&THotelImpl::FinishAction, this, mActions, handler);
+    const boost::weak_ptr<TCharacter> player = mPlayer;
+    action->mStart = [player, node, completion]() {
+        if (const boost::shared_ptr<TCharacter> p = player.lock()) p->WalkToNode(node, completion);
+    };
+    mActions->push_back(action);
+    LayoutActionIcons(mActions);
+}
+
+// ---- Serving, finishing, retiring ----
+
+void THotelImpl::ServeQueue(const TActionQueue& queue, const boost::shared_ptr<TCharacter>& performer, bool player) {
+    if (!performer || !queue || queue->empty() || performer->IsMoving() || performer->GetAction() != kActionIdle)
+        return;
+    if (player && mActionsHeld) return;
+    const TActionPtr head = queue->front();
+    if (head->mCancelled) {
+        FinishAction(queue, boost::function<void()>());
+        return;
+    }
+    if (head->mStarted) return;
+    head->mStarted = true;
+    if (head->mStart) head->mStart();
+}
+
+void THotelImpl::ServeActions() {
+    ServeQueue(mActions, mPlayer, true);
+    ServeQueue(mServantActions, GetServant(), false);
+}
+
+void THotelImpl::FinishAction(const TActionQueue& queue, const boost::function<void()>& handler) {
+    if (!queue || queue->empty()) return;
+    const TActionPtr head = queue->front();
+    const bool cancelled = RetireAction(head);
+    queue->pop_front();
+    LayoutActionIcons(queue);
+    if (!cancelled && handler) handler();
+}
+
+bool THotelImpl::RetireAction(const TActionPtr& action) {
+    if (action->mIcon)
+        if (const TClipPtr parent = action->mIcon->GetParent()) parent->RemoveChildClip(action->mIcon);
+    ReleaseActionTarget(action);
+    return action->mCancelled;
+}
+
+// ---- Icons ----
+
+bool THotelImpl::ToggleActionAt(const TActionQueue& queue) {
+    if (!queue) return false;
+    int x = 0, y = 0;
+    MousePoint(x, y);
+    for (const TActionPtr& action : *queue) {
+        const TClipPtr background = action->mIcon ? action->mIcon->FindChild("Background") : TClipPtr();
+        if (!background || !action->mIcon->IsVisible()) continue;
+        float w = 0.0f, h = 0.0f;
+        BackgroundSize(action->mIcon, w, h);
+        const Kelm::KelmVector2 at = background->GetWorldPosition();
+        const int left = static_cast<int>(at.x), top = static_cast<int>(at.y);
+        if (x >= left && x <= left + static_cast<int>(w) && y >= top && y <= top + static_cast<int>(h)) {
+            action->mCancelled = !action->mCancelled;
+            LayoutActionIcons(queue);
+            return true;
+        }
+    }
+    return false;
+}
+
+void THotelImpl::LayoutActionIcons(const TActionQueue& queue) {
+    if (!queue) return;
+    struct TActionDesc {
+        int mIndex;
+        int mSlot;
+        TActionPtr mAction;
+    };
+    std::map<std::string, std::vector<TActionDesc> > groups;
+    std::vector<std::pair<std::string, size_t> > order;
+    int number = 0;
+    for (const TActionPtr& action : *queue) {
+        ++number;
+        if (!action->mIcon) continue;
+        std::vector<TActionDesc>& group = groups[action->mName];
+        order.emplace_back(action->mName, group.size());
+        group.push_back(TActionDesc{number, static_cast<int>(group.size()), action});
+    }
+    const float screenWidth = 1024.0f;  // the logical screen
+    for (const auto& entry : order) {
+        const std::vector<TActionDesc>& group = groups[entry.first];
+        const TActionDesc& desc = group[entry.second];
+        const TAction& action = *desc.mAction;
+        const TClipPtr& icon = action.mIcon;
+        float bw = 0.0f, bh = 0.0f;
+        BackgroundSize(icon, bw, bh);
+        icon->SetVisible(desc.mSlot < kIconsShown);
+
+        Kelm::KelmVector2 anchor = action.mPoint;
+        float w = 0.0f, h = 0.0f;
+        if (const boost::shared_ptr<TButton> button = action.mButton.lock()) {
+            const TClipPtr clip = button->GetClip();
+            const Kelm::KelmVector2 at = clip ? clip->GetWorldPosition() : Kelm::KelmVector2(0.0f, 0.0f);
+            anchor = Kelm::KelmVector2(at.x + button->mAnchorX, at.y + button->mAnchorY);
+            if (button->mWidget) {
+                w = static_cast<float>(button->mWidget->GetWidth());
+                h = static_cast<float>(button->mWidget->GetHeight());
+            }
+        }
+        float x = anchor.x + w / 2.0f;
+        if (3.0f * bw < w) x -= bw / 2.0f;
+        float y = anchor.y - h / 2.0f;
+        if (3.0f * bh < h) y -= bh / 2.0f;
+        if (x + bw > screenWidth) x = screenWidth - bw - 5.0f;
+        const float slot = static_cast<float>(desc.mSlot);
+        if (y - 3.0f * bh < 0.0f) icon->SetAbsolutePosition(x, y + slot * bh);
+        else icon->SetAbsolutePosition(x, y - slot * bh);
+
+        SetImageShown(icon->FindChild("Checked"), !action.mCancelled);
+        SetImageShown(icon->FindChild("Canceled"), action.mCancelled);
+        const int shown = desc.mSlot == kIconsShown - 1 ? group.back().mIndex : desc.mIndex;
+        if (const TClipPtr text = icon->FindChild("Number")) SetObjectText(std::to_string(shown), text);
+    }
+}
+
+// ---- Clearing and stopping ----
+
+void THotelImpl::DropCancelled(const TActionQueue& queue) {
+    std::vector<TActionPtr> dropped;
+    for (auto it = queue->begin(); it != queue->end();) {
+        if ((*it)->mCancelled) {
+            dropped.push_back(*it);
+            it = queue->erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const TActionPtr& action : dropped) RetireAction(action);
+    LayoutActionIcons(queue);
+}
+
+void THotelImpl::ClearActions(const TActionQueue& queue) {
+    if (mPlayer) {
+        mPlayer->SetAction(kActionDeny, 0);
+        mPlayer->PlayActionOnce(kActionIdle, TCharacter::TAction());
+    }
+    PlayScreenSound(kClearSound);
+    if (!queue) return;
+    const bool playerQueue = queue == mActions;
+    const bool moving = mPlayer && mPlayer->IsMoving();
+    for (const TActionPtr& action : *queue)
+        if (!action->mStarted || (playerQueue && moving)) action->mCancelled = true;
+    if (playerQueue && moving) mActionsHeld = true;
+    DropCancelled(queue);
+}
+
+void THotelImpl::StopActions(bool silent) {
+    if (!mActions) return;
+    const bool moving = mPlayer && mPlayer->IsMoving();
+    for (const TActionPtr& action : *mActions)
+        if (!action->mStarted || moving) action->mCancelled = true;
+    if (!silent) PlayScreenSound(kClearSound);
+    mActionsHeld = true;
+    DropCancelled(mActions);
+}

@@ -1,0 +1,80 @@
+// The hand actions that run when the player (or the servant) arrives: taking
+// from the shelves, the trash, and ringing the servant.
+#include "engine/scene/NavigationGraph.h"
+#include "game/hotel/Hotel.h"
+#include "game/model/ConfigRecords.h"
+#include "game/model/Request.h"
+
+namespace {
+
+const int32_t kActionIdle = 1;
+const int32_t kActionClean = 4;
+const int32_t kActionRing = 15;
+const int32_t kActionWash = 16;
+const int32_t kActionGetOut = 17;
+const int32_t kKindIgorMess = 13;
+const int32_t kKindIgorPool = 14;
+
+}  // namespace
+
+void THotelImpl::PickItem(int kind) {
+    AdvanceTutorial();
+    if (mPlayer && mPlayer->HasFreeSlot()) mPlayer->PickUpKind(kind);
+    else ClearActions(mActions);
+}
+
+void THotelImpl::Trash(bool silent) {
+    if (!silent) AdvanceTutorial();
+    if (!mPlayer || !mPlayer->HasAnyItem()) {
+        if (!silent) ClearActions(mActions);
+        return;
+    }
+    mPlayer->TrashItems();
+}
+
+void THotelImpl::RingServant(const std::string& name, const boost::shared_ptr<Kelm::TGraphNode>& node,
+                             const boost::shared_ptr<TRequest>& request, const boost::function<void()>& done) {
+    for (const TActionPtr& queued : *mServantActions)
+        if (queued->mName == name) {
+            ClearActions(mActions);
+            return;
+        }
+    const boost::function<void()> handler = [this, request, done]() {
+        ServantWork(request);
+        if (done) done();
+    };
+    const TActionPtr action(new TAction);
+    action->mName = name;
+    const TActionQueue queue = mServantActions;
+    const boost::function<void()> completion = [this, queue, handler]() { FinishAction(queue, handler); };
+    const boost::weak_ptr<TCharacter> servant = GetServant();
+    action->mStart = [servant, node, completion]() {
+        if (const boost::shared_ptr<TCharacter> s = servant.lock()) s->WalkToNode(node, completion);
+    };
+    // The call is queued once the ring gesture has played (at once when a
+    // clear cuts the gesture short).
+    const boost::function<void()> enqueue = [this, queue, action]() {
+        queue->push_back(action);
+        LayoutActionIcons(queue);
+    };
+    if (mPlayer) {
+        mPlayer->SetAction(kActionRing, 0);
+        mPlayer->PlayActionOnce(kActionIdle, enqueue);
+    } else {
+        enqueue();
+    }
+    PlayScreenSound("SOUND_QX_ACTION_RING_IGOR");
+}
+
+void THotelImpl::ServantWork(const boost::shared_ptr<TRequest>& request) {
+    const boost::shared_ptr<TCharacter> servant = GetServant();
+    const int kind = request && request->GetConfig() ? request->GetConfig()->kind : -1;
+    const int32_t action = kind == kKindIgorPool ? kActionWash : kind == kKindIgorMess ? kActionClean : kActionGetOut;
+    if (!servant) return;
+    servant->SetAction(action, 0);
+    servant->PlayActionOnce(kActionIdle, [this, request]() { CompleteServantTarget(request); });
+}
+
+void THotelImpl::CompleteServantTarget(const boost::shared_ptr<TRequest>& request) {
+    if (request) request->Complete();
+}

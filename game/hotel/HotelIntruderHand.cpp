@@ -1,0 +1,77 @@
+// The hand actions at intruders and traps: picking up the cat, ringing the
+// servant for a trap or an intruder and the servant's work there, and letting
+// go of an intruder when the action aimed at it retires.
+#include "engine/scene/Clip.h"
+#include "engine/scene/NavigationGraph.h"
+#include "game/hotel/Hotel.h"
+#include "game/hotel/HotelCatIntruder.h"
+#include "game/hotel/HotelHucksterIntruder.h"
+#include "game/hotel/HotelIgor.h"
+#include "game/hotel/HotelIntruder.h"
+#include "game/hotel/HotelPlayer.h"
+#include "game/hotel/HotelTrap.h"
+#include "game/model/Customer.h"
+#include "game/model/Item.h"
+
+void THotelImpl::ReleaseActionTarget(const TActionPtr& action) {
+    if (!action || action->mName.compare(0, 10, "IntruderAt") != 0) return;
+    const boost::shared_ptr<Kelm::TGraphNode> node = FindNodeByName(action->mName.substr(10));
+    if (!node) return;
+    for (const boost::shared_ptr<THotelIntruder>& intruder : mIntruders) {
+        if (!intruder || intruder->GetTarget() != node) continue;
+        if (const boost::shared_ptr<THotelCatIntruder> cat = boost::dynamic_pointer_cast<THotelCatIntruder>(intruder))
+            cat->Release();
+        else if (const boost::shared_ptr<THotelHucksterIntruder> huckster =
+                     boost::dynamic_pointer_cast<THotelHucksterIntruder>(intruder))
+            huckster->SetClaimed(false);
+    }
+}
+
+void THotelImpl::PickUpCat(const boost::shared_ptr<THotelCatIntruder>& cat) {
+    AdvanceTutorial();
+    if (!cat) return;
+    const boost::shared_ptr<TItem> item = cat->GetItem();
+    if (mPlayer && mPlayer->HasFreeSlot() && !mPlayer->HasItem(item)) {
+        // A cat gone with its owner is not there to take.
+        if (cat->IsGone()) return;
+        cat->PickUp();
+        GivePlayerItem(item);
+        return;
+    }
+    ClearActions(mActions);
+}
+
+void THotelImpl::RingForTrap(const boost::shared_ptr<THotelTrap>& trap, const boost::function<void()>& handler,
+                             const boost::shared_ptr<Kelm::TGraphNode>& node) {
+    if (!trap) return;
+    if (trap->IsClaimed()) {
+        ClearActions(mActions);
+        return;
+    }
+    trap->SetClaimed(true);
+    RingServant("TrapAt" + trap->GetPlaceName(), node, boost::shared_ptr<TRequest>(), handler);
+}
+
+void THotelImpl::RemoveTrap(const boost::shared_ptr<THotelTrap>& trap) {
+    if (trap && mIgor) trap->Stop(THotelTrap::TCallback(), THotelTrap::TCallback());
+}
+
+void THotelImpl::RingForIntruder(const boost::shared_ptr<THotelIntruder>& intruder,
+                                 const boost::function<void()>& handler) {
+    if (!intruder) return;
+    const boost::shared_ptr<THotelRoom> room = HotelRoomAtNode(*this, intruder->GetTarget());
+    const boost::shared_ptr<TCustomer> guest = room ? room->GetCustomer() : boost::shared_ptr<TCustomer>();
+    const std::string name = guest && guest->GetClip() ? guest->GetClip()->GetName() : std::string();
+    const boost::shared_ptr<TRequest> request = FindActiveRequest(name);
+    if (!request) {
+        ClearActions(mActions);
+        return;
+    }
+    RingServant(name, room->GetNode(), request, handler);
+}
+
+void THotelImpl::SendIntruderOut(const boost::shared_ptr<THotelIntruder>& intruder) {
+    if (intruder) intruder->SendAway();
+    if (mIgor && (!mServantActions || mServantActions->empty()))
+        mIgor->WalkToNode(FindNode("IgorDef"), TCharacter::TAction());
+}

@@ -1,0 +1,255 @@
+// The player's action queue: which anchor names make actions, the limits, the
+// numbered icons and their layout, cancelling by the icon, stopping, and the
+// serving step that walks the player and runs the hand action on arrival.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/Clip.h"
+#include "engine/scene/ImageRenderable.h"
+#include "engine/scene/TextRenderable.h"
+#include "engine/widgets/InputManager.h"
+#include "tests/game/hotel/HotelLevelFixture.h"
+#include "tests/support/FakeFont.h"
+#include "tests/support/PixelImage.h"
+#include "tests/support/RecordingRenderer.h"
+
+namespace {
+
+using hotel_test::HotelLevel;
+using hotel_test::PlayerClip;
+typedef boost::shared_ptr<Kelm::Clip> ClipPtr;
+
+std::string Node(const std::string& name, const std::string& id, int x, int y, const std::string& links) {
+    std::string text = "<node name='" + name + "' id='" + id + "' transx='" + std::to_string(x) + "' transy='" +
+                       std::to_string(y) + "'>";
+    for (size_t at = 0; at < links.size();) {
+        const size_t comma = links.find(',', at);
+        const std::string link = links.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        text += "<neighbour name='" + link + "' weight='100'/>";
+        at = comma == std::string::npos ? links.size() : comma + 1;
+    }
+    return text + "</node>";
+}
+
+// The hall A - B - C with the shelves on B and C.
+const std::string kGraph = "<graph name='Hotel'>" + Node("A", "StartDef", 100, 500, "B") +
+                           Node("B", "DrinkDef", 200, 500, "A,C") + Node("C", "FoodDef", 300, 500, "B") + "</graph>";
+
+// A level whose icon template has a 20 x 10 background and a number text.
+struct QueueLevel : HotelLevel {
+    explicit QueueLevel(const std::string& extraRoot = "<clip name='RequestQueue'/>")
+        : HotelLevel("<clip name='Characters'>" + PlayerClip() + "</clip>" + kGraph + extraRoot,
+                     "<clip name='RequestQueueTemplate'/>", "<struct name='CharacterPlayerCfg' Speed='100'/>") {
+        scoped.system.mInputManager.reset(new Kelm::InputManager);
+        Mouse(-100, -100);
+        const ClipPtr icon = scene->GetObject("_library.RequestQueueTemplate");
+        for (const char* part : {"Background", "Checked", "Canceled"})
+            icon->AddChild(boost::shared_ptr<Kelm::TClipContent>(new Kelm::TImageExRenderable(image)), part);
+        icon->AddChild(boost::shared_ptr<Kelm::TClipContent>(new Kelm::TRenderableString("", &font)), "Number");
+        StartPlay();
+    }
+    void Mouse(float x, float y) { scoped.system.mInputManager->SetMousePosition(x, y); }
+    void Add(const std::string& name, float x = 500, float y = 300) {
+        Kelm::KelmVector2 point(x, y);
+        hotel->AddAction(name, &point, boost::weak_ptr<TButton>());
+    }
+    size_t Queued() const { return hotel->GetActions()->size(); }
+    const THotelImpl::TAction& At(size_t i) const { return *hotel->GetActions()->at(i); }
+    static std::wstring Number(const THotelImpl::TAction& a) {
+        return dynamic_cast<Kelm::TRenderableString*>(a.mIcon->FindChild("Number")->GetContent().get())->GetWideText();
+    }
+    static bool ImageShown(const THotelImpl::TAction& a, const char* part) {
+        return dynamic_cast<Kelm::TImageExRenderable*>(a.mIcon->FindChild(part)->GetContent().get())->IsVisible();
+    }
+    void Frames(int n, float dt = 0.1f) {
+        for (int i = 0; i < n; ++i) hotel->Update(dt);
+    }
+
+    Kelm::test::ScopedSystem scoped;
+    boost::shared_ptr<Kelm::test::PixelImage> image{new Kelm::test::PixelImage(20, 10)};
+    Kelm::test::FakeFont font;
+};
+
+TEST(HotelActionQueue, AnchorNamesThatMakeActions) {
+    const struct {
+        const char* name;
+        bool queued;
+    } rows[] = {
+        {"DrinkDef", true}, {"FoodDef", true},   {"DrinkDefX", false}, {"Drink", false},
+        {"BookDef", false},  // a shelf without a node
+        {"Nothing", false},  {"LuggageAt", false}, {"CustomerAtB", false},
+    };
+    for (const auto& row : rows) {
+        QueueLevel level;
+        level.Add(row.name);
+        EXPECT_EQ(level.Queued(), row.queued ? 1u : 0u) << row.name;
+    }
+}
+
+TEST(HotelActionQueue, TwentyActionsAtMostUntilOneRetires) {
+    QueueLevel level;
+    for (int i = 0; i < 21; ++i) level.Add(i % 2 ? "DrinkDef" : "FoodDef");
+    ASSERT_EQ(level.Queued(), 20u);
+    level.hotel->FinishAction(level.hotel->GetActions(), boost::function<void()>());
+    level.Add("DrinkDef");
+    EXPECT_EQ(level.Queued(), 20u);
+    EXPECT_EQ(level.hotel->GetActions()->back()->mName, "DrinkDef");
+}
+
+TEST(HotelActionQueue, IconsStackFourPerTargetAndTheFourthCountsTheRest) {
+    QueueLevel level;
+    level.Add("FoodDef", 100, 300);
+    for (int i = 0; i < 5; ++i) level.Add("DrinkDef");
+    ASSERT_EQ(level.Queued(), 6u);
+    const std::vector<bool> shown = {true, true, true, true, true, false};
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(level.At(i).mIcon->IsVisible(), shown[i]) << i;
+    EXPECT_EQ(level.Number(level.At(0)), L"1");
+    EXPECT_EQ(level.Number(level.At(1)), L"2");
+    EXPECT_EQ(level.Number(level.At(4)), L"6");  // slot 3 of its group: the last one's number
+    // Upward from the point, one background height a slot.
+    EXPECT_EQ(level.At(1).mIcon->GetWorldPosition(), Kelm::KelmVector2(500, 300));
+    EXPECT_EQ(level.At(3).mIcon->GetWorldPosition(), Kelm::KelmVector2(500, 280));
+
+    level.hotel->FinishAction(level.hotel->GetActions(), boost::function<void()>());
+    level.hotel->FinishAction(level.hotel->GetActions(), boost::function<void()>());
+    ASSERT_EQ(level.Queued(), 4u);
+    EXPECT_TRUE(level.At(3).mIcon->IsVisible());
+    EXPECT_EQ(level.Number(level.At(3)), L"4");
+    EXPECT_EQ(level.scene->GetObject("_root.RequestQueue")->GetChildCount(), 4u);
+}
+
+TEST(HotelActionQueue, IconsKeepOnScreen) {
+    const struct {
+        float x, y;
+        Kelm::KelmVector2 first, second;
+    } rows[] = {
+        {1010, 300, {999, 300}, {999, 290}},  // past the right edge
+        {500, 20, {500, 20}, {500, 30}},      // too near the top: the stack grows downward
+    };
+    for (const auto& row : rows) {
+        QueueLevel level;
+        level.Add("DrinkDef", row.x, row.y);
+        level.Add("DrinkDef", row.x, row.y);
+        EXPECT_EQ(level.At(0).mIcon->GetWorldPosition(), row.first) << row.x;
+        EXPECT_EQ(level.At(1).mIcon->GetWorldPosition(), row.second) << row.x;
+    }
+}
+
+TEST(HotelActionQueue, ClickOnAnIconTogglesItAndCancelledHeadsAreDroppedUnwalked) {
+    QueueLevel level;
+    level.Add("FoodDef");  // icon at (500, 300), 20 x 10
+    level.Add("DrinkDef", 100, 100);
+    level.Mouse(520, 310);  // the far edge is inside
+    level.Add("DrinkDef");
+    EXPECT_EQ(level.Queued(), 2u);
+    EXPECT_TRUE(level.At(0).mCancelled);
+    EXPECT_TRUE(level.ImageShown(level.At(0), "Canceled"));
+    EXPECT_FALSE(level.ImageShown(level.At(0), "Checked"));
+    EXPECT_TRUE(level.hotel->ToggleActionAt(level.hotel->GetActions()));
+    EXPECT_FALSE(level.At(0).mCancelled);
+    EXPECT_TRUE(level.ImageShown(level.At(0), "Checked"));
+    level.Mouse(521, 300);
+    EXPECT_FALSE(level.hotel->ToggleActionAt(level.hotel->GetActions()));
+
+    level.Mouse(505, 305);
+    EXPECT_TRUE(level.hotel->ToggleActionAt(level.hotel->GetActions()));
+    level.Frames(1);
+    ASSERT_EQ(level.Queued(), 1u);
+    EXPECT_EQ(level.At(0).mName, "DrinkDef");
+    EXPECT_FALSE(level.hotel->GetHotelPlayer()->IsMoving());
+    level.Frames(1);
+    EXPECT_TRUE(level.hotel->GetHotelPlayer()->IsMoving());
+    level.Frames(20);
+    EXPECT_EQ(level.Queued(), 0u);
+    EXPECT_TRUE(level.hotel->GetHotelPlayer()->HasKind(2));
+}
+
+TEST(HotelActionQueue, CancelledStartedActionWalksOnButSkipsItsHandAction) {
+    QueueLevel level;
+    level.Add("FoodDef");
+    level.Frames(2);
+    ASSERT_TRUE(level.At(0).mStarted);
+    level.Mouse(505, 305);
+    EXPECT_TRUE(level.hotel->ToggleActionAt(level.hotel->GetActions()));
+    level.Frames(30);
+    EXPECT_EQ(level.Queued(), 0u);
+    EXPECT_EQ(level.hotel->GetHotelPlayer()->GetCurrentNode(), level.hotel->FindNode("FoodDef"));
+    EXPECT_FALSE(level.hotel->GetHotelPlayer()->HasKind(3));
+}
+
+TEST(HotelActionQueue, StopHoldsTheQueueUntilThePlayerStoodStill) {
+    QueueLevel level;
+    level.Add("FoodDef");
+    level.Add("DrinkDef");
+    level.Frames(3);  // walking towards B
+    ASSERT_TRUE(level.hotel->GetHotelPlayer()->IsMoving());
+    level.sounds->sounds.clear();
+    level.hotel->StopActions(false);
+    EXPECT_EQ(level.Queued(), 0u);
+    EXPECT_EQ(level.scene->GetObject("_root.RequestQueue")->GetChildCount(), 0u);
+    EXPECT_EQ(level.sounds->sounds, std::vector<std::string>{"SOUND_QX_EVENT_CLEAR_ACTIONS"});
+    level.Add("DrinkDef");
+    level.Frames(20);
+    // Stopped at B, where the walk's completion was dropped; then the new action ran.
+    EXPECT_FALSE(level.hotel->GetHotelPlayer()->HasKind(3));
+    EXPECT_TRUE(level.hotel->GetHotelPlayer()->HasKind(2));
+
+    level.sounds->sounds.clear();
+    level.hotel->StopActions(true);
+    EXPECT_TRUE(level.sounds->sounds.empty());
+}
+
+TEST(HotelActionQueue, WithoutTheIconTemplateActionsQueueBareAndOneLineSaysSo) {
+    testing::internal::CaptureStderr();
+    QueueLevel level("");
+    level.Add("DrinkDef");
+    level.Add("FoodDef");
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(level.Queued(), 2u);
+    EXPECT_FALSE(level.At(0).mIcon);
+    EXPECT_NE(err.find("Level_00.xml"), std::string::npos) << err;
+    EXPECT_NE(err.find("RequestQueue"), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+    level.Frames(30);
+    EXPECT_TRUE(level.hotel->GetHotelPlayer()->HasKind(2));
+    EXPECT_TRUE(level.hotel->GetHotelPlayer()->HasKind(3));
+}
+
+TEST(HotelHand, ShelvesRefuseFullHandsAndTheTrashEmptyOnes) {
+    QueueLevel level;
+    THotelPlayer& player = *level.hotel->GetHotelPlayer();
+    for (int i = 0; i < 3; ++i) player.PickUpKind(1);
+    level.Add("FoodDef");
+    level.Add("DrinkDef");
+    level.sounds->sounds.clear();
+    level.hotel->PickItem(2);
+    EXPECT_EQ(level.Queued(), 0u);
+    EXPECT_EQ(level.sounds->sounds, std::vector<std::string>{"SOUND_QX_EVENT_CLEAR_ACTIONS"});
+    EXPECT_EQ(player.CountKind(2), 0);
+
+    level.hotel->Trash(false);
+    EXPECT_FALSE(player.HasAnyItem());
+    level.sounds->sounds.clear();
+    level.hotel->Trash(true);  // silent: no refusal
+    EXPECT_TRUE(level.sounds->sounds.empty());
+    level.hotel->Trash(false);
+    EXPECT_EQ(level.sounds->sounds, std::vector<std::string>{"SOUND_QX_EVENT_CLEAR_ACTIONS"});
+}
+
+TEST(HotelHand, RingingTwiceForOneTargetIsRefused) {
+    QueueLevel level;
+    level.hotel->RingServant("Customer01", level.hotel->FindNode("FoodDef"), boost::shared_ptr<TRequest>(), boost::function<void()>());
+    level.hotel->RingServant("Customer02", level.hotel->FindNode("FoodDef"), boost::shared_ptr<TRequest>(), boost::function<void()>());
+    ASSERT_EQ(level.hotel->GetServantActions()->size(), 2u);
+    EXPECT_FALSE(level.hotel->GetServantActions()->front()->mIcon);
+    level.Add("DrinkDef");
+    level.sounds->sounds.clear();
+    level.hotel->RingServant("Customer01", level.hotel->FindNode("DrinkDef"), boost::shared_ptr<TRequest>(), boost::function<void()>());
+    EXPECT_EQ(level.hotel->GetServantActions()->size(), 2u);
+    EXPECT_EQ(level.Queued(), 0u);
+    EXPECT_EQ(level.sounds->sounds, std::vector<std::string>{"SOUND_QX_EVENT_CLEAR_ACTIONS"});
+}
+
+}  // namespace

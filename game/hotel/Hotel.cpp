@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/core/Services.h"
+#include "engine/core/TextUtils.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/Command.h"
 #include "engine/scene/NavigationGraph.h"
@@ -24,6 +25,7 @@
 #include "game/model/GameProfile.h"
 #include "game/model/GameTitle.h"
 #include "game/model/GameplayLog.h"
+#include "game/model/Patience.h"
 #include "game/model/Reception.h"
 #include "game/model/Request.h"
 #include "game/model/SceneText.h"
@@ -154,6 +156,7 @@ void THotelImpl::Reset() {
     mActions.reset(new std::deque<TActionPtr>);
     mServantActions.reset(new std::deque<TActionPtr>);
     mIconWarned = false;
+    mAnchorButtons.clear();
 }
 
 void THotelImpl::SetupLevel() {
@@ -233,10 +236,16 @@ void THotelImpl::SetupLevel() {
         if (!reception) break;
         mReceptions.push_back(reception);
     }
+    CreateAnchorButtons(scene, walkMask);
     mEndOfShiftClip = scene->GetObject("_root.EndOfShift");
     if (mEndOfShiftClip) mEndOfShiftClip->SetVisible(false);
+    mTutorial = TTutorial::Create(std::string(), self, boost::shared_ptr<TMenuBase>(), TClipPtr());
+    if (mTutorial && IsEndless()) mTutorial->Skip();
     if (const TClipPtr health = root->FindChild("HUD.Health")) {
-        if (!IsEndless()) health->SetVisible(false);
+        if (IsEndless())
+            mHealth = TPatience::Create(self, health);
+        else
+            health->SetVisible(false);
     }
     mKeyClip = root->FindChild("Key");
     mDraggedCustomerClip = root->FindChild("DraggedCustomer");
@@ -262,8 +271,43 @@ void THotelImpl::Teardown() {
     if (mState == EHotelState::LEVEL_END) PlayLevelMusic();
     if (mState == EHotelState::SHOP) LeaveShop();
     mState = EHotelState::NONE;
+    RemoveAnchorButtons();
     mConfig.reset();
     Reset();
+}
+
+void THotelImpl::CreateAnchorButtons(const boost::shared_ptr<Kelm::Scene>& scene, int walkMask) {
+    mAnchorButtons.clear();
+    const boost::shared_ptr<TGameBase> screen = mScreen.lock();
+    if (!screen || !scene) return;
+    const boost::weak_ptr<THotel> level = mSelf;
+    for (const auto& entry : scene->GetVariables()) {
+        const std::string& name = entry.first;
+        const boost::shared_ptr<Kelm::sVar>& var = entry.second;
+        if (name.size() < 3 || name.compare(name.size() - 3, 3, "Def") != 0) continue;
+        if (!var || !var->subVars || var->subVars->empty() || OutsideStage(*var, walkMask)) continue;
+        const boost::shared_ptr<TButton> button = screen->CreateButtonByName(name);
+        if (!button) continue;
+        if (button->mWidget) {
+            // The handlers hold the level weakly: the buttons live in the screen,
+            // which outlives the level.
+            const boost::weak_ptr<TButton> weakButton = button;
+            button->mWidget->SetLeftPressCallback([level, name, weakButton]() {
+                if (const boost::shared_ptr<THotel> hotel = level.lock())
+                    static_cast<THotelImpl&>(*hotel).OnButton(name, weakButton, nullptr);
+            });
+            button->mWidget->SetLeftReleaseCallback([level]() {
+                if (const boost::shared_ptr<THotel> hotel = level.lock()) static_cast<THotelImpl&>(*hotel).OnButtonUp();
+            });
+        }
+        mAnchorButtons[Kelm::WidenString(name)] = button;
+    }
+}
+
+void THotelImpl::RemoveAnchorButtons() {
+    if (const boost::shared_ptr<TGameBase> screen = mScreen.lock())
+        for (const auto& entry : mAnchorButtons) screen->RemoveButton(entry.second);
+    mAnchorButtons.clear();
 }
 
 void THotelImpl::OnFocusLost() {
@@ -422,7 +466,9 @@ void THotelImpl::UpdatePlaying(float dt) {
     UpdatePointEffects(dt);
 
     bool end = false;
-    if (!endless) {
+    if (endless) {
+        end = mHealth && mHealth->GetLevel() <= 0;
+    } else {
         const bool quiet = mCustomers.empty() && !(mPlayer && (mPlayer->HasKind(9) || mPlayer->HasKind(10)));
         end = quiet && (mCustomerSchedule.empty() || mTimeLeft < -3.0f);
     }

@@ -32,6 +32,7 @@ class TGameBase;
 class TGameProfile;
 class TItem;
 class THotelConfig;
+class TPatience;
 class TReception;
 class TRequest;
 class TRoomConfig;
@@ -146,6 +147,10 @@ public:
     bool IsEndScheduled() const { return mEndScheduled; }
     int GetBankedPoints() const { return mBankedPoints; }
     int GetBestCombo() const { return mBestCombo; }
+    // The anchor buttons by the scene object's name, widened.
+    const std::map<std::wstring, boost::shared_ptr<TButton> >& GetAnchorButtons() const { return mAnchorButtons; }
+    // The endless game's health row; empty in a normal game.
+    const boost::shared_ptr<TPatience>& GetHealth() const { return mHealth; }
     // The frame-delay counter of the briefing, level-end and shop states.
     static int& FrameDelay();
 
@@ -308,6 +313,11 @@ private:
     TActionQueue mServantActions;
     int mIconCounter = 0;
     bool mIconWarned = false;
+    // Anchor buttons and the endless health row.
+    void CreateAnchorButtons(const boost::shared_ptr<Kelm::Scene>& scene, int walkMask);
+    void RemoveAnchorButtons();
+    std::map<std::wstring, boost::shared_ptr<TButton> > mAnchorButtons;
+    boost::shared_ptr<TPatience> mHealth;
 
     // Intruders, traps and the servant (HotelIntruders.cpp).
     void SetupServantAndIntruders(const TClipPtr& characters, int walkMask);

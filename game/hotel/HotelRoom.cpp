@@ -15,6 +15,8 @@
 #include "game/model/GameplayLog.h"
 #include "game/model/IGame.h"
 #include "game/model/ImageAnimation.h"
+#include "game/model/Item.h"
+#include "game/model/Request.h"
 
 namespace {
 
@@ -30,6 +32,33 @@ boost::shared_ptr<Kelm::TImageExRenderable> FramesOf(const Kelm::Clip::Ptr& clip
     return clip ? boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(clip->GetContent())
                 : boost::shared_ptr<Kelm::TImageExRenderable>();
 }
+
+// The first clip named so below the clip, depth first; empty when none.
+Kelm::Clip::Ptr FindDescendant(const Kelm::Clip::Ptr& clip, const std::string& name) {
+    if (!clip) return Kelm::Clip::Ptr();
+    for (const Kelm::Clip::Ptr& child : clip->GetChildren()) {
+        if (!child) continue;
+        if (child->GetName() == name) return child;
+        if (const Kelm::Clip::Ptr found = FindDescendant(child, name)) return found;
+    }
+    return Kelm::Clip::Ptr();
+}
+
+boost::shared_ptr<TItem> ItemOf(const boost::shared_ptr<TRequest>& request) {
+    return request ? request->GetItem() : boost::shared_ptr<TItem>();
+}
+
+// A copy of the picture joins the layer unless one of its name is there.
+void AddPictureCopy(const Kelm::Clip::Ptr& layer, const Kelm::Clip::Ptr& picture) {
+    if (layer && picture && !layer->FindChild(picture->GetName())) layer->AddChildCopy(picture);
+}
+
+void RemovePictureCopy(const Kelm::Clip::Ptr& layer, const Kelm::Clip::Ptr& picture) {
+    if (layer && picture) layer->RemoveChild(picture->GetName());
+}
+
+const int kLaundryGroup = 1;
+const int kLaundrySpecialKind = 10;
 
 std::string RoomDigits(int number) {
     const char digits[3] = {static_cast<char>('0' + number / 10 % 10), static_cast<char>('0' + number % 10), 0};
@@ -216,6 +245,41 @@ void THotelRoom::SetDoNotDisturb(bool on) {
 void THotelRoom::SetFlowers(bool on) {
     mbFlowers = on;
     if (const TClipPtr flowers = Find("Flowers")) flowers->SetVisible(on);
+}
+
+void THotelRoom::ShowRequest(bool showIcon, const boost::shared_ptr<TRequest>& request) {
+    if (!mRequestClip) return;
+    const boost::shared_ptr<TItem> item = ItemOf(request);
+    if (showIcon && item) AddPictureCopy(mRequestClip, item->GetRequestClip());
+    PlayRequestParticle(item && item->GetKind() == kLaundrySpecialKind);
+    if (item && (item->GetGroups() & kLaundryGroup)) AddPictureCopy(mItemClip, item->GetItemClip());
+}
+
+void THotelRoom::RemoveRequest(const boost::shared_ptr<TRequest>& request) {
+    const boost::shared_ptr<TItem> item = ItemOf(request);
+    if (!item) return;
+    RemovePictureCopy(mRequestClip, item->GetRequestClip());
+    if (item->GetGroups() & kLaundryGroup) RemovePictureCopy(mItemClip, item->GetItemClip());
+}
+
+void THotelRoom::HighlightRequest(bool show, const boost::shared_ptr<TRequest>& request) {
+    if (!mRequestClip) return;
+    const boost::shared_ptr<TItem> item = ItemOf(request);
+    if (const TClipPtr picture = item ? item->GetRequestClip() : TClipPtr()) {
+        const TClipPtr icon = mRequestClip->FindChild(picture->GetName());
+        if (const TClipPtr layer = FindDescendant(icon, "HiddenLayer")) layer->SetVisible(show);
+    }
+    if (show) PlayRequestParticle(item && item->GetKind() == kLaundrySpecialKind);
+}
+
+void THotelRoom::ShowSecondRequest(const boost::shared_ptr<TRequest>& request) {
+    const boost::shared_ptr<TItem> item = ItemOf(request);
+    if (mSecondRequestClip && item && item->GetRequestClip()) mSecondRequestClip->AddChildCopy(item->GetRequestClip());
+}
+
+void THotelRoom::RemoveSecondRequest(const boost::shared_ptr<TRequest>& request) {
+    const boost::shared_ptr<TItem> item = ItemOf(request);
+    if (item) RemovePictureCopy(mSecondRequestClip, item->GetRequestClip());
 }
 
 void THotelRoom::PlayRequestParticle(bool laundry) {

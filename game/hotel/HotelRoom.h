@@ -16,6 +16,7 @@ namespace Kelm {
 class TGraphNode;
 }
 class THotelRoomConfig;
+class TRequest;
 
 // The bar of a room's timed service, with an icon beside it.
 class THotelProgressBar {
@@ -86,6 +87,15 @@ public:
     // ---- Display ----
     void SetDoNotDisturb(bool on);
     void SetFlowers(bool on);
+    // The request's icon (once) in "Request" when showIcon, the new-request
+    // particle, and for the laundry kinds the item picture in "Item".
+    void ShowRequest(bool showIcon, const boost::shared_ptr<TRequest>& request);
+    // Takes away what ShowRequest added.
+    void RemoveRequest(const boost::shared_ptr<TRequest>& request);
+    // Shows or hides the icon's "HiddenLayer"; showing plays the particle too.
+    void HighlightRequest(bool show, const boost::shared_ptr<TRequest>& request);
+    void ShowSecondRequest(const boost::shared_ptr<TRequest>& request);
+    void RemoveSecondRequest(const boost::shared_ptr<TRequest>& request);
     void PlayRequestParticle(bool laundry);
     void PlayColorMatchParticle();
     void ShowMultiplier(int level);
@@ -97,6 +107,7 @@ public:
     int GetMultiplier() const { return miMultiplier; }
     const boost::shared_ptr<THotelProgressBar>& GetProgressBar() const { return mProgressBar; }
     const TClipPtr& GetRequestClip() const { return mRequestClip; }
+    const TClipPtr& GetSecondRequestClip() const { return mSecondRequestClip; }
     const TClipPtr& GetItemClip() const { return mItemClip; }
     const TClipPtr& GetBackItemClip() const { return mBackItemClip; }
     const TClipPtr& GetParticleClip() const { return mParticleClip; }

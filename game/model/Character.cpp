@@ -454,10 +454,13 @@ bool TCharacter::CreateHitMap(const std::vector<TClipPtr>& clips) {
         const boost::shared_ptr<THitMap> area(new THitMap);
         const Kelm::KelmVector2 at = clip->GetAbsolutePosition();
         area->clip = clip;
-        area->offsetX = at.x - origin.x;
-        area->offsetY = at.y - origin.y;
         area->width = static_cast<int32_t>(mask->GetImageWidth());
         area->height = static_cast<int32_t>(mask->GetImageHeight());
+        // The hit test takes an area's offset as its picture's bottom centre,
+        // while a clip's image is drawn centred on the clip's position: a
+        // figure's picture hanging above its feet answers over its picture.
+        area->offsetX = at.x - origin.x;
+        area->offsetY = at.y - origin.y + static_cast<float>(area->height / 2);
         area->mask = mask;
         mHitAreas.push_back(area);
         minX = std::min(minX, area->offsetX);

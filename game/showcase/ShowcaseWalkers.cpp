@@ -34,10 +34,7 @@ bool TShowcaseWalkers::SetUp(const boost::shared_ptr<TCharacter>& figure, const 
     return true;
 }
 
-void TakeFigureMask(TCharacter& figure) {
-    if (!figure.CreateHitMapFromClip(figure.FindAnimation(kIdle, kRight))) return;
-    for (const boost::shared_ptr<THitMap>& area : figure.GetHitAreas()) area->offsetY += area->height / 2;
-}
+void TakeFigureMask(TCharacter& figure) { figure.CreateHitMapFromClip(figure.FindAnimation(kIdle, kRight)); }
 
 void TShowcaseWalkers::OnActivated() {
     const boost::shared_ptr<TCharacter> figures[] = {mPorter, mGuest};

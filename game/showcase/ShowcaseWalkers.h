@@ -41,10 +41,7 @@ private:
     int mCheers = 0;
 };
 
-// The figure's mask for the pointer: the first cel of standing still. Its
-// picture is drawn centred on a clip that sits half its height above the
-// figure's feet, while the hit test takes an area's offset point as the
-// picture's bottom centre: the offset is moved down to the feet.
+// The figure's mask for the pointer: the first cel of standing still.
 void TakeFigureMask(TCharacter& figure);
 
 // The figures' node and clip names in the showcase scene.

@@ -13,8 +13,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneVar.h"
 #include "game/hotel/HotelDoor.h"
+#include "game/hotel/HotelRequest.h"
 #include "game/model/Customer.h"
 #include "game/model/GameplayLog.h"
+#include "tests/game/hotel/HotelTestSupport.h"
 #include "tests/support/FakeGame.h"
 #include "tests/support/PixelImage.h"
 
@@ -28,21 +30,7 @@ typedef boost::shared_ptr<Clip> ClipPtr;
 
 class Guest : public TCustomer {};
 
-// Adds the dotted path's clips below the parent; returns the last one.
-ClipPtr Add(const ClipPtr& parent, const std::string& path) {
-    ClipPtr at = parent;
-    size_t start = 0;
-    while (start <= path.size()) {
-        const size_t dot = path.find('.', start);
-        const std::string name = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        ClipPtr child = at->FindChild(name);
-        if (!child) child = at->AddChild(boost::shared_ptr<Kelm::TClipContent>(), name);
-        at = child;
-        if (dot == std::string::npos) break;
-        start = dot + 1;
-    }
-    return at;
-}
+using hoteltest::Add;
 
 ClipPtr AddImage(const ClipPtr& parent, const std::string& name) {
     return parent->AddChild(boost::shared_ptr<Kelm::TClipContent>(new TImageExRenderable), name);
@@ -51,6 +39,7 @@ ClipPtr AddImage(const ClipPtr& parent, const std::string& name) {
 struct Building {
     boost::shared_ptr<Scene> scene = Scene::Create();
     boost::shared_ptr<FakeGame> game{new FakeGame(scene)};
+    boost::shared_ptr<hoteltest::RecordingScreen> screen{new hoteltest::RecordingScreen(scene)};
     boost::shared_ptr<Kelm::NavigationGraph> graph{new Kelm::NavigationGraph("Hotel")};
 
     void AddNode(const std::string& id, const std::string& name) {
@@ -60,7 +49,10 @@ struct Building {
         node->groupMask = 1;
         graph->AddNode(node);
     }
-    Building() { scene->AddGraph(graph); }
+    Building() {
+        scene->AddGraph(graph);
+        game->screen = screen;
+    }
 
     // Room NN with a door picture, a frame, the request layer, a bar and three multipliers.
     ClipPtr AddRoom(const std::string& name, bool full) {
@@ -230,6 +222,110 @@ TEST(HotelElevator, EveryFloorGetsOneHotelDoor) {
         // The cabin waits open on the ground floor.
         EXPECT_EQ(floor.leftDoor->GetState(), floor.number == 0 ? TDoorBase::kOpen : TDoorBase::kClosed);
     }
+}
+
+std::vector<std::string> ChildNames(const ClipPtr& clip) {
+    std::vector<std::string> names;
+    for (const ClipPtr& child : clip->GetChildren()) names.push_back(child->GetName());
+    return names;
+}
+
+TEST(HotelRoom, RequestIconsShowOnceAndLaundryPicturesJoinTheItemLayer) {
+    Building b;
+    const ClipPtr clip = b.AddRoom("Room05", true);
+    Add(clip, "SecondRequest");
+    for (const char* kind : {"Items.Drink.Item", "Items.Drink.Request.Glow.HiddenLayer", "Items.LaundrySpecial.Item",
+                             "Items.LaundrySpecial.Request"})
+        Add(b.scene->GetLibrary(), kind);
+    const boost::shared_ptr<THotelRoom> room = THotelRoom::Create(b.game, clip, boost::shared_ptr<TRoomConfig>());
+    EXPECT_FALSE(clip->FindChild("Request.Slot0")->IsVisible());
+    const boost::shared_ptr<THotelRequest> drink = THotelRequest::Create(2, 0.0f, b.game, nullptr);
+    const boost::shared_ptr<THotelRequest> laundry = THotelRequest::Create(10, 0.0f, b.game, nullptr);
+    const std::string newRequest = "_root.Room05.RequestParticle.NewRequestParticle";
+    const std::string newLaundry = "_root.Room05.RequestParticle.NewLaundryParticle";
+
+    // Shown twice: one icon, two particles, nothing in the item layer.
+    room->ShowRequest(true, drink);
+    room->ShowRequest(true, drink);
+    EXPECT_EQ(ChildNames(clip->FindChild("Request")), (std::vector<std::string>{"Background", "Slot0", "Request"}));
+    EXPECT_EQ(b.screen->particles, (std::vector<std::string>{newRequest, newRequest}));
+    EXPECT_EQ(clip->FindChild("Item")->GetChildCount(), 0);
+
+    // The highlight is the icon's own "HiddenLayer", however deep; showing it plays the particle.
+    const ClipPtr glow = clip->FindChild("Request.Request.Glow.HiddenLayer");
+    ASSERT_TRUE(glow);
+    glow->SetVisible(false);
+    room->HighlightRequest(true, drink);
+    EXPECT_TRUE(glow->IsVisible());
+    room->HighlightRequest(false, drink);
+    EXPECT_FALSE(glow->IsVisible());
+    EXPECT_EQ(b.screen->particles.size(), 3u);
+
+    room->ShowSecondRequest(drink);
+    EXPECT_EQ(ChildNames(clip->FindChild("SecondRequest")), std::vector<std::string>{"Request"});
+    room->RemoveSecondRequest(drink);
+    EXPECT_EQ(clip->FindChild("SecondRequest")->GetChildCount(), 0);
+    room->RemoveRequest(drink);
+    EXPECT_EQ(ChildNames(clip->FindChild("Request")), (std::vector<std::string>{"Background", "Slot0"}));
+
+    // LaundrySpecial without its icon: the laundry particle and the item picture only.
+    b.screen->particles.clear();
+    room->ShowRequest(false, laundry);
+    EXPECT_EQ(clip->FindChild("Request")->GetChildCount(), 2);
+    EXPECT_EQ(b.screen->particles, std::vector<std::string>{newLaundry});
+    EXPECT_EQ(ChildNames(clip->FindChild("Item")), std::vector<std::string>{"Item"});
+    room->RemoveRequest(laundry);
+    EXPECT_EQ(clip->FindChild("Item")->GetChildCount(), 0);
+}
+
+TEST(HotelRoom, RequestsInARoomWithoutLayersChangeNothing) {
+    Building b;
+    Add(b.scene->GetLibrary(), "Items.Drink.Request");
+    const ClipPtr clip = b.AddRoom("Room06", false);
+    const boost::shared_ptr<THotelRoom> room = THotelRoom::Create(b.game, clip, boost::shared_ptr<TRoomConfig>());
+    const boost::shared_ptr<THotelRequest> drink = THotelRequest::Create(2, 0.0f, b.game, nullptr);
+    room->ShowRequest(true, drink);
+    room->HighlightRequest(true, drink);
+    room->ShowSecondRequest(drink);
+    room->RemoveRequest(drink);
+    room->RemoveSecondRequest(drink);
+    room->ShowRequest(true, boost::shared_ptr<TRequest>());
+    EXPECT_TRUE(b.screen->particles.empty());
+    EXPECT_EQ(ChildNames(clip), std::vector<std::string>{"Image"});
+}
+
+TEST(HotelDoor, ColourZeroIsWhiteAndAOneFramePlateStaysStill) {
+    Building b;
+    const ClipPtr clip = b.AddRoom("Room09", false);
+    AddImage(clip, "Frame");
+    // A plate of three 40 x 30 cels, and a hanger of one.
+    const boost::shared_ptr<Kelm::test::PixelImage> strip(new Kelm::test::PixelImage(120, 30));
+    strip->SetCels(40.0f, 30.0f);
+    const boost::shared_ptr<Kelm::test::PixelImage> single(new Kelm::test::PixelImage(40, 30));
+    single->SetCels(40.0f, 30.0f);
+    const boost::shared_ptr<TImageExRenderable> plate(new TImageExRenderable(strip));
+    const boost::shared_ptr<TImageExRenderable> hanger(new TImageExRenderable(single));
+    clip->AddChild(plate, "Plate");
+    clip->AddChild(hanger, "DND");
+    ASSERT_EQ(plate->GetFrameCount(), 3);
+    ASSERT_EQ(hanger->GetFrameCount(), 1);
+
+    const boost::shared_ptr<THotelDoor> door = THotelDoor::Create(clip, b.game, TDoorBase::kClosed);
+    door->SetColorId(3);
+    door->SetColorId(0);
+    const Kelm::Color frame =
+        boost::dynamic_pointer_cast<TImageExRenderable>(clip->FindChild("Frame")->GetContent())->GetTint();
+    EXPECT_EQ(frame.mRed, 255);
+    EXPECT_EQ(frame.mGreen, 255);
+    EXPECT_EQ(frame.mBlue, 255);
+    EXPECT_FALSE(clip->FindChild("DND")->IsVisible());
+
+    EXPECT_FALSE(plate->IsAnimating());
+    door->Open(TDoorBase::TAction());
+    door->Update(0.01f);
+    EXPECT_TRUE(plate->IsAnimating());
+    EXPECT_FALSE(hanger->IsAnimating());
+    EXPECT_EQ(hanger->GetCurrentFrame(), 0);
 }
 
 }  // namespace

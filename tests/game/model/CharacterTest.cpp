@@ -330,15 +330,19 @@ TEST(Character, HitTestUsesTheAlphaOfTheClipsImage) {
     ASSERT_TRUE(hero->CreateHitMapFromClip(body));
     EXPECT_EQ(hero->GetHitWidth(), 5.0f);
     EXPECT_EQ(hero->GetHitHeight(), 4.0f);
-    // Width 5 at offset (0, 0): lx = px + 2, ly = py + 4.
-    EXPECT_TRUE(hero->HitTest(98, 197));    // px -2: lx 0, opaque
-    EXPECT_FALSE(hero->HitTest(99, 197));   // lx 1, transparent
-    EXPECT_FALSE(hero->HitTest(103, 197));  // px 3: lx 5, outside
-    EXPECT_FALSE(hero->HitTest(98, 200));   // ly 4, outside
+    // The picture is drawn centred on the body clip (rows 198 to 201), so the
+    // area's offset is its bottom centre (0, 2): lx = px + 2, ly = py + 2.
+    EXPECT_EQ(hero->GetHitAreas()[0]->offsetY, 2.0f);
+    EXPECT_TRUE(hero->HitTest(98, 198));    // px -2: lx 0, opaque; top row
+    EXPECT_TRUE(hero->HitTest(98, 201));    // bottom row
+    EXPECT_FALSE(hero->HitTest(98, 197));   // ly -1, above the picture
+    EXPECT_FALSE(hero->HitTest(98, 202));   // ly 4, below it
+    EXPECT_FALSE(hero->HitTest(99, 198));   // lx 1, transparent
+    EXPECT_FALSE(hero->HitTest(103, 198));  // px 3: lx 5, outside
     hero->ReleaseImageHitMaps();  // rectangles: the transparent texel hits now
     EXPECT_FALSE(hero->GetHitAreas()[0]->mask);
-    EXPECT_TRUE(hero->HitTest(99, 197));
-    EXPECT_FALSE(hero->HitTest(103, 197));
+    EXPECT_TRUE(hero->HitTest(99, 198));
+    EXPECT_FALSE(hero->HitTest(103, 198));
 }
 
 TEST(Character, DebugLinesAndLoggedOrders) {

@@ -4,8 +4,12 @@
 
 #include <sstream>
 
+#include "engine/graphics/ImageLib.h"
 #include "engine/scene/Clip.h"
+#include "engine/scene/ImageRenderable.h"
 #include "engine/scene/Scene.h"
+#include "game/model/Character.h"
+#include "tests/support/PixelImage.h"
 #include "tests/support/ResourceTestSupport.h"
 #include "tests/support/TestFiles.h"
 
@@ -86,6 +90,60 @@ TEST(FigureArt, WritesSheetsManifestAndAnIncludableTemplate) {
     EXPECT_EQ(ChildNames(hero),
               "AnimIdleRight AnimIdleLeft AnimIdleUpRight AnimWalkRight AnimWalkLeft AnimWalkUpRight AnimJoyRight "
               "AnimJoyLeft AnimJoyUpRight ");
+}
+
+// A figure stands with its feet on its clip's position; its hit test answers
+// over the picture (48 x 72 above the feet), not below the feet nor in the
+// picture's height above it.
+TEST(FigureArt, FigureStandsOnItsPositionAndIsHitOverItsPicture) {
+    const fs::path folder = Kelm::testfiles::FreshFolder("standing") / "data" / "images" / "figures";
+    ASSERT_EQ(Figureart({folder.string(), "Guest", "--actions", "Idle", "--size", "48x72"}).code, 0);
+    const fs::path dataRoot = folder.parent_path().parent_path();
+    Kelm::testfiles::ScopedCurrentFolder cwd(dataRoot);
+    Kelm::test::LoadLog loads;
+    Kelm::test::ScopedSystem scoped;
+    boost::shared_ptr<Kelm::test::TestResourceManager> resources(new Kelm::test::TestResourceManager);
+    scoped.system.mRenderer.reset(new Kelm::test::FakeRenderer(loads));
+    scoped.system.mResourceManager = resources;
+    for (const char* sheet : {"images/figures/Guest_Idle_Right", "images/figures/Guest_Idle_Left"})
+        loads.sizes[sheet] = {4 * 48, 72};
+    ASSERT_TRUE(resources->LoadManifest("images/figures/GuestManifest.xml")) << resources->GetErrorText();
+    ASSERT_TRUE(resources->LoadGroupNow("FigureGuest"));
+    Kelm::testfiles::WriteBytes(dataRoot / "Level.xml",
+                                "<scene><library><include name=\"images/figures/Guest.xml\"/></library>"
+                                "<root><import name=\"Guest\" id=\"Guest\" transx=\"100\" transy=\"300\"/></root>"
+                                "</scene>");
+    const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
+    ASSERT_TRUE(scene->Load("Level.xml"));
+    const boost::shared_ptr<Kelm::Clip> clip = scene->GetObject("_root.Guest");
+    ASSERT_TRUE(clip);
+    const boost::shared_ptr<TCharacter> guest(new TCharacter);
+    guest->Init(guest, boost::weak_ptr<IGame>(), clip, boost::shared_ptr<TCharacterConfig>());
+    const boost::shared_ptr<Kelm::Clip> idle = guest->FindAnimation(1, 1);
+    ASSERT_TRUE(idle);
+    // Drawn centred half a picture above the feet: its bottom edge is the feet.
+    EXPECT_FLOAT_EQ(idle->GetAbsolutePosition().y, 300.0f - 36.0f);
+    // The sheet's first cel with its real pixels: the fake renderer reads none.
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(Kelm::LoadImageFile((folder / "Guest_Idle_Right.png").string(), pixels, width, height, false));
+    ASSERT_EQ(width, 4 * 48);
+    const boost::shared_ptr<Kelm::test::PixelImage> cel(new Kelm::test::PixelImage(48, 72));
+    for (int y = 0; y < 72; ++y)
+        for (int x = 0; x < 48; ++x) cel->At(x, y) = pixels[static_cast<size_t>(y) * width + x];
+    idle->SetContentDerived(boost::shared_ptr<Kelm::TImageExRenderable>(new Kelm::TImageExRenderable(cel)));
+    ASSERT_TRUE(guest->CreateHitMapFromClip(idle));
+    EXPECT_TRUE(guest->HitTest(100, 300 - 40));   // the body, by its mask
+    EXPECT_FALSE(guest->HitTest(100, 300 + 10));  // below the feet
+    guest->ReleaseImageHitMaps();  // the picture's box, whatever its pixels
+    const struct {
+        int y;
+        bool hit;
+    } rows[] = {{299, true}, {280, true}, {264, true}, {228, true}, {227, false}, {200, false}, {300, false},
+                {320, false}};
+    for (const auto& row : rows) EXPECT_EQ(guest->HitTest(100, row.y), row.hit) << "y " << row.y;
+    EXPECT_TRUE(guest->HitTest(77, 280));
+    EXPECT_FALSE(guest->HitTest(124, 280));
 }
 
 TEST(FigureArt, WithoutDirectionsOneSheetPerAction) {

@@ -1,0 +1,204 @@
+// Title 1's demo hotel as it ships: dataQX/properties/level/Level_00.xml with
+// the group "Level_00" of the manifest loads without a complaint, holds every
+// name the level code and the later hotel work rely on, its walk graph links
+// both ways, and the level logic finds its rooms, lift, desks and player.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/animation/AnimationObjectKinds.h"
+#include "engine/animation/ParticleManager.h"
+#include "engine/scene/Clip.h"
+#include "engine/scene/NavigationGraph.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneVar.h"
+#include "game/hotel/Hotel.h"
+#include "game/hotel/HotelRoom.h"
+#include "game/model/Elevator.h"
+#include "game/model/Reception.h"
+#include "tests/engine/scene/SceneTestSupport.h"
+#include "tests/support/FakeGame.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DemoHotelTest : public Kelm::test::SceneTest {
+protected:
+    void SetUp() override {
+        Kelm::RegisterAnimationObjectKinds();  // particles, as the game's start-up does
+        fs::current_path(fs::path(KELM_SOURCE_DIR) / "dataQX");
+        ASSERT_TRUE(resources->LoadManifest("properties/ResourceManifest.xml")) << resources->GetErrorText();
+        for (const char* group : {"Init", "Level_00"}) ASSERT_TRUE(resources->LoadGroupNow(group)) << group;
+    }
+    void TearDown() override { fs::current_path(folder); }
+
+    // The level scene under a stage's walk mask; stderr of the load in said.
+    boost::shared_ptr<Kelm::Scene> Load(int walkMask) {
+        const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
+        scene->SetParticleManager(boost::shared_ptr<PFX::pfxParticleManager>(new PFX::pfxParticleManager));
+        scene->SetActiveGroups(walkMask);
+        testing::internal::CaptureStderr();
+        loaded = scene->Load("properties/level/Level_00.xml");
+        said = testing::internal::GetCapturedStderr();
+        return scene;
+    }
+
+    bool loaded = false;
+    std::string said;
+};
+
+std::vector<std::string> RoomParts() {
+    return {"Image", "Frame", "Plate", "DND", "Request", "Request.Background", "Request.Slot0", "SecondRequest",
+            "RequestParticle", "ProgressBar",
+            "ProgressBar.Progress.Bar", "ProgressBar.Icon", "Health", "Item", "BackItem", "Plates.Icon",
+            "Plates.Item", "Plates.Request", "Particle", "TrapDeny", "SignDnd", "ZzzParticle", "Multipliers.M1",
+            "Multipliers.M2", "Multipliers.M3", "Flowers", "Star00", "Star01", "Star02"};
+}
+
+TEST_F(DemoHotelTest, TheSceneHoldsEveryNameOfTheLevel) {
+    const boost::shared_ptr<Kelm::Scene> scene = Load(1);
+    ASSERT_TRUE(loaded) << said;
+    EXPECT_EQ(said, "");  // no missing picture, particle or text
+    std::vector<std::string> paths = {
+        "_root.Background", "_root.ElevatorShaft00.Elevator.Slot0", "_root.ElevatorShaft00.Elevator.Slot1",
+        "_root.ElevatorShaft00.Elevator.Lift00", "_root.LuggageStore.Slot01", "_root.LuggageStore.Slot02",
+        "_root.LuggageStore.Slot03", "_root.Characters.Player.AnimIdleRight", "_root.Characters.Player.AnimWalkLeft",
+        "_root.Characters.Player.Shoes01", "_root.HUD", "_root.EndOfShift", "_root.Key", "_root.DraggedCustomer",
+        "_root.MovableEffects", "_root.PointEffects", "_root.LargePointEffects", "_root.LargeZoomPointEffects",
+        "_library.CollectStarEffect"};
+    for (const char* floor : {"Floor00", "Floor01", "Floor02"})
+        for (const char* part : {".Door.Image", ".Door.Frame"})
+            paths.push_back(std::string("_root.ElevatorShaft00.") + floor + part);
+    for (const char* room : {"Room01", "Room02", "Room03", "Room04"}) {
+        for (const std::string& part : RoomParts()) paths.push_back(std::string("_root.") + room + "." + part);
+        for (const char* layer : {"Doors", "Overlay", "VeryOverlay"}) paths.push_back(std::string("_root.") + room + layer);
+    }
+    for (const char* guest : {"GuestA", "GuestB", "GuestC"}) {
+        for (const char* action : {"Idle", "Walk", "Pick", "Joy", "Sorrow", "Special"})
+            for (const char* direction : {"Right", "Left"})
+                paths.push_back(std::string("_library.") + guest + ".Anim" + action + direction);
+        for (const char* part : {"Health.Slot04.Icon", "Health.Slot04.HalfIcon",
+                                 "Luggage.Icon.Normal.Icon00", "Luggage.Icon.Highlight.Icon00", "Luggage.Items.Item00"})
+            paths.push_back(std::string("_library.") + guest + "." + part);
+    }
+    for (const char* kind : {"Luggage", "Reception", "Drink", "Food", "Book", "Laundry"})
+        for (const char* picture : {".Item", ".Request"}) paths.push_back(std::string("_library.Items.") + kind + picture);
+    for (const char* effect : {"PointEffect", "LargePointEffect", "LargeZoomPointEffect"})
+        for (const char* line : {".Line00.Text", ".Line01.Text"}) paths.push_back(std::string("_library.") + effect + line);
+    for (const std::string& path : paths) EXPECT_TRUE(scene->GetObject(path)) << path;
+    // The particle objects ("Laundry_Particle", the rooms' request and colour-match
+    // particles, the guests' and their health slots') exist where their systems
+    // load; the test's resources load none, so their ids are checked instead.
+    for (const char* id : {"PARTICLE_W_LAUNDRY", "PARTICLE_W_GOAL_REACHED", "PARTICLE_HOTEL_NEW_REQUEST",
+                           "PARTICLE_HOTEL_NEW_LAUNDRY", "PARTICLE_HOTEL_COLOR_MATCH", "PARTICLE_HOTEL_STAR",
+                           "PARTICLE_HOTEL_GUEST", "PARTICLE_HOTEL_LOST_HEALTH"})
+        EXPECT_TRUE(resources->FindParticleRes(id)) << id;
+    // Two pieces of luggage for GuestA and GuestB, one for GuestC.
+    EXPECT_TRUE(scene->GetObject("_library.GuestB.Luggage.Items.Item01"));
+    EXPECT_FALSE(scene->GetObject("_library.GuestC.Luggage.Items.Item01"));
+    EXPECT_FALSE(scene->GetObject("_root.EndOfShift")->IsVisible());
+
+    for (const char* name : {"Room01Def", "Room02Def", "Room03Def", "Room04Def", "RequestPoints", "ElevatorShaft00",
+                             "Level00Cfg", "Level01Cfg", "Elevator00Cfg", "CharacterPlayerCfg", "HotelRoom04Cfg"})
+        EXPECT_TRUE(scene->GetVariable(name)) << name;
+    std::string group;
+    scene->GetVariable("Room04Def")->GetString("group", group, "");
+    EXPECT_EQ(group, "10");
+    int width = 0, height = 0;
+    scene->GetVariable("ElevatorShaft00")->GetInt("Width", width, 0);
+    scene->GetVariable("ElevatorShaft00")->GetInt("Height", height, 0);
+    EXPECT_EQ(width, 64);
+    EXPECT_EQ(height, 96);
+}
+
+TEST_F(DemoHotelTest, TheGraphHasEveryNodeAndEachLinkGoesBothWays) {
+    const boost::shared_ptr<Kelm::Scene> scene = Load(1);
+    ASSERT_TRUE(loaded) << said;
+    ASSERT_EQ(scene->GetGraphs().size(), 1u);
+    const boost::shared_ptr<Kelm::NavigationGraph> graph = scene->GetGraphs().front();
+    EXPECT_EQ(graph->GetName(), "Hotel");
+    // name -> id ("" none), the floor in the name's digits 5 and 6.
+    const std::vector<std::pair<std::string, std::string>> nodes = {
+        {"Floor00Start", "StartDef"}, {"Floor00Igor", "IgorDef"}, {"Floor00Entrance", "Entrance"},
+        {"Reception00Desk01", "Reception"}, {"Reception00Desk02", "Reception"}, {"Reception00Desk03", "Reception"},
+        {"Floor00Luggage01", "LuggageSlot01"}, {"Floor00Luggage02", "LuggageSlot02"},
+        {"Floor00Luggage03", "LuggageSlot03"}, {"Floor00Drink", "DrinkDef"}, {"Floor00Food", "FoodDef"},
+        {"Floor00Book", "BookDef"}, {"Floor00Laundry", "LaundryDef"}, {"Floor00Trash", "TrashDef"},
+        {"Floor00Hall", ""}, {"Floor01Hall", ""}, {"Floor02Hall", ""},
+        {"ElevatorShaft00Floor00", "Shaft"}, {"ElevatorShaft00Floor01", "Shaft"}, {"ElevatorShaft00Floor02", "Shaft"},
+        {"Floor01Room01", "Room01Def"}, {"Floor01Room01Door", "Room01Customer"}, {"Floor01Room02", "Room02Def"},
+        {"Floor01Room02Door", "Room02Customer"}, {"Floor02Room03", "Room03Def"},
+        {"Floor02Room03Door", "Room03Customer"}, {"Floor02Room04", "Room04Def"},
+        {"Floor02Room04Door", "Room04Customer"}};
+    const float walkLine[] = {690.0f, 470.0f, 250.0f};
+    for (const auto& expected : nodes) {
+        const boost::shared_ptr<Kelm::TGraphNode> node = graph->FindNode(expected.first);
+        ASSERT_TRUE(node) << expected.first;
+        EXPECT_EQ(node->id, expected.second) << expected.first;
+        const std::string& name = node->name;
+        const int floor = name.compare(0, 13, "ElevatorShaft") == 0 ? name[21] - '0'
+                          : name.compare(0, 9, "Reception") == 0   ? 0
+                                                                    : name[6] - '0';
+        EXPECT_NEAR(node->y, walkLine[floor], 8.0f) << name;
+    }
+    EXPECT_EQ(graph->GetNodes().size(), nodes.size());
+    for (const auto& node : graph->GetNodes())
+        for (const auto& link : node->links) {
+            const boost::shared_ptr<Kelm::TGraphNode> other = graph->FindNode(link->targetName);
+            ASSERT_TRUE(other) << node->name << " -> " << link->targetName;
+            bool back = false;
+            for (const auto& reverse : other->links) back = back || reverse->targetName == node->name;
+            EXPECT_TRUE(back) << node->name << " -> " << other->name;
+        }
+    // Every room is reachable from the start in both stages; Room04 only in stage 1.
+    const auto start = graph->FindNode("Floor00Start");
+    for (const char* room : {"Floor01Room01Door", "Floor01Room02Door", "Floor02Room03Door"}) {
+        EXPECT_FALSE(graph->FindPath(start, graph->FindNode(room), 1).empty()) << room;
+        EXPECT_FALSE(graph->FindPath(start, graph->FindNode(room), 2).empty()) << room;
+    }
+    EXPECT_TRUE(graph->FindPath(start, graph->FindNode("Floor02Room04Door"), 1).empty());
+    EXPECT_FALSE(graph->FindPath(start, graph->FindNode("Floor02Room04Door"), 2).empty());
+}
+
+TEST_F(DemoHotelTest, TheLevelLogicFindsRoomsLiftDesksAndPlayerPerStage) {
+    const struct {
+        int walkMask;
+        std::vector<int> rooms;
+    } stages[] = {{1, {1, 2, 3}}, {2, {1, 2, 3, 4}}};
+    for (const auto& stage : stages) {
+        const boost::shared_ptr<Kelm::Scene> scene = Load(stage.walkMask);
+        ASSERT_TRUE(loaded) << said;
+        const boost::shared_ptr<TGameBase> screen(new Kelm::testing_support::FakeScreen(scene));
+        testing::internal::CaptureStderr();
+        const boost::shared_ptr<THotelImpl> hotel = THotelImpl::Create(screen);
+        const std::string setUp = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(hotel) << setUp;
+        EXPECT_EQ(setUp, "");
+        std::vector<int> rooms;
+        for (const auto& room : hotel->GetRooms()) {
+            rooms.push_back(room.first);
+            EXPECT_TRUE(room.second->GetDefinitionNode()) << room.first;
+            EXPECT_EQ(room.second->GetFloor(), room.first <= 2 ? 1 : 2);
+        }
+        EXPECT_EQ(rooms, stage.rooms);
+        EXPECT_EQ(hotel->GetRooms().at(1)->GetColorId(), 1);  // red
+        EXPECT_EQ(hotel->GetRooms().at(3)->GetColorId(), 3);  // blue
+        ASSERT_EQ(hotel->GetElevators().size(), 1u);
+        EXPECT_EQ(hotel->GetElevators()[0]->GetFloors().size(), 3u);
+        EXPECT_EQ(hotel->GetElevators()[0]->GetSlots().size(), 2u);
+        EXPECT_EQ(hotel->GetElevators()[0]->GetWidth(), 64);
+        ASSERT_EQ(hotel->GetReceptions().size(), 1u);
+        EXPECT_EQ(hotel->GetReceptions()[0]->GetSlots().size(), 3u);
+        ASSERT_TRUE(hotel->GetPlayer());
+        ASSERT_TRUE(hotel->GetPlayer()->GetCurrentNode());
+        EXPECT_EQ(hotel->GetPlayer()->GetCurrentNode()->id, "StartDef");
+        EXPECT_TRUE(hotel->GetEndOfShiftClip());
+        EXPECT_EQ(hotel->GetState(), EHotelState::BRIEFING);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,548 @@
+// hotelart: draws the demo hotel level's pictures (title 1) into
+// <data>/images/hotel: the background with its three floors, the room fronts,
+// doors and colour frames, plates, the do-not-disturb hanger, the lift cabin
+// and doors, items and request icons, the progress bar, stars, signs and the
+// small pictures of the room's indicators; and, through figureart, the
+// figures Player, GuestA, GuestB and GuestC (cel 48 x 72). Shapes and colours
+// only; the outputs are committed, run it again only to change them:
+//
+//   build/bin/hotelart dataQX            every mode
+//   build/bin/hotelart dataQX level      one mode (see --help)
+//
+// Adding art: put a drawing function below and a line into Pictures() with a
+// mode of your own (or "level"); add the image records at the end of the group
+// "Level_00" in properties/ResourceManifest.xml. Figures go into Figures().
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/figureart/FigureArt.h"
+#include "tools/imagegen/ImageWriters.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using KelmTools::Argb;
+using KelmTools::Picture;
+using KelmTools::Shade;
+
+// ---- Layout shared with properties/level/Level_00.xml ----
+// The walk line of each floor (ground first) and the lift shaft's centre.
+const int kFloorY[3] = {690, 470, 250};
+const int kShaftX = 950;
+const int kWallHeight = 206;  // from a walk line up to the slab of the floor above
+const int kSlab = 14;
+
+// ---- Drawing helpers ----
+
+void Rect(Picture& p, int x0, int y0, int w, int h, uint32_t colour) {
+    for (int y = std::max(0, y0); y < std::min(p.height, y0 + h); ++y)
+        for (int x = std::max(0, x0); x < std::min(p.width, x0 + w); ++x) p.At(x, y) = colour;
+}
+
+// A rectangle's outline, t pixels thick.
+void Outline(Picture& p, int x0, int y0, int w, int h, int t, uint32_t colour) {
+    Rect(p, x0, y0, w, t, colour);
+    Rect(p, x0, y0 + h - t, w, t, colour);
+    Rect(p, x0, y0, t, h, colour);
+    Rect(p, x0 + w - t, y0, t, h, colour);
+}
+
+void Disc(Picture& p, float cx, float cy, float r, uint32_t colour) {
+    for (int y = std::max(0, static_cast<int>(cy - r - 1)); y < std::min(p.height, static_cast<int>(cy + r + 2)); ++y)
+        for (int x = std::max(0, static_cast<int>(cx - r - 1)); x < std::min(p.width, static_cast<int>(cx + r + 2)); ++x)
+            if ((x + 0.5f - cx) * (x + 0.5f - cx) + (y + 0.5f - cy) * (y + 0.5f - cy) <= r * r) p.At(x, y) = colour;
+}
+
+// A rounded box with a darker rim; transparent corners.
+Picture RoundBox(int w, int h, int r, uint32_t fill) {
+    Picture p(w, h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int dx = std::max({r - x, x - (w - 1 - r), 0}), dy = std::max({r - y, y - (h - 1 - r), 0});
+            const float d = std::sqrt(static_cast<float>(dx * dx + dy * dy));
+            if (d > r) continue;
+            p.At(x, y) = d > r - 2 || x < 2 || y < 2 || x > w - 3 || y > h - 3 ? Shade(fill, 0.6f) : fill;
+        }
+    return p;
+}
+
+// Copies the opaque pixels of a picture into another at (x, y).
+void Stamp(Picture& into, const Picture& from, int x0, int y0) {
+    for (int y = 0; y < from.height; ++y)
+        for (int x = 0; x < from.width; ++x)
+            if ((from.At(x, y) >> 24) != 0 && x0 + x >= 0 && y0 + y >= 0 && x0 + x < into.width && y0 + y < into.height)
+                into.At(x0 + x, y0 + y) = from.At(x, y);
+}
+
+// Cels side by side, as the manifest's "cols" cuts them.
+Picture Sheet(const std::vector<Picture>& cels) {
+    Picture sheet(cels.front().width * static_cast<int>(cels.size()), cels.front().height, 0);
+    for (size_t i = 0; i < cels.size(); ++i) Stamp(sheet, cels[i], static_cast<int>(i) * cels.front().width, 0);
+    return sheet;
+}
+
+Picture Star(int size, uint32_t colour) {
+    Picture p(size, size, 0);
+    const float c = (size - 1) / 2.0f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float dx = x - c, dy = y - c;
+            const float angle = std::atan2(dy, dx), r = std::sqrt(dx * dx + dy * dy);
+            const float edge = c * (0.55f + 0.45f * std::cos(5 * (angle + 3.14159f / 2)));
+            if (r <= edge) p.At(x, y) = r > edge - 1.5f ? Shade(colour, 0.7f) : colour;
+        }
+    return p;
+}
+
+// ---- The level ----
+
+const uint32_t kWallColours[3] = {Argb(255, 150, 120, 96), Argb(255, 122, 140, 118), Argb(255, 128, 118, 150)};
+
+Picture Background() {
+    Picture p(1024, 768, 0);
+    for (int y = 0; y < 768; ++y) Rect(p, 0, y, 1024, 1, Argb(255, 40 + y / 12, 50 + y / 10, 90 + y / 10));  // sky
+    Rect(p, 0, kFloorY[2] - kWallHeight - 20, 1024, 20, Argb(255, 90, 50, 40));                              // roof
+    for (int f = 0; f < 3; ++f) {
+        const int y = kFloorY[f];
+        const uint32_t wall = kWallColours[f];
+        Rect(p, 10, y - kWallHeight, 1004, kWallHeight, wall);
+        for (int x = 10; x < 1014; x += 32) Rect(p, x, y - kWallHeight, 2, kWallHeight, Shade(wall, 0.93f));  // paper
+        Rect(p, 10, y - 14, 1004, 14, Shade(wall, 0.7f));                                                       // skirting
+        Rect(p, 0, y, 1024, kSlab, Argb(255, 110, 80, 56));                                                       // slab
+        Rect(p, 0, y, 1024, 3, Argb(255, 150, 112, 80));
+        if (f > 0)  // windows between the rooms
+            for (const int wx : {130, 460, 780}) {
+                Rect(p, wx, y - 170, 60, 70, Argb(255, 60, 40, 30));
+                Rect(p, wx + 4, y - 166, 52, 62, Argb(255, 120, 160, 220));
+                Rect(p, wx + 28, y - 166, 4, 62, Argb(255, 60, 40, 30));
+            }
+    }
+    Rect(p, 0, kFloorY[0] + kSlab, 1024, 768, Argb(255, 70, 70, 74));  // the street
+    const int g = kFloorY[0];
+    // Entrance: an open doorway with a mat.
+    Rect(p, 4, g - 110, 62, 110, Argb(255, 60, 40, 30));
+    Rect(p, 10, g - 104, 50, 104, Argb(255, 30, 26, 34));
+    Rect(p, 8, g - 4, 56, 4, Argb(255, 160, 40, 40));
+    // Reception desk behind its three places, with a bell.
+    Rect(p, 120, g - 52, 170, 52, Argb(255, 110, 64, 40));
+    Rect(p, 114, g - 58, 182, 8, Argb(255, 190, 140, 90));
+    for (int x = 130; x < 280; x += 50) Rect(p, x, g - 44, 40, 36, Argb(255, 130, 80, 52));
+    Disc(p, 270, g - 64, 6, Argb(255, 230, 200, 60));
+    Rect(p, 150, g - 150, 110, 30, Argb(255, 60, 40, 30));  // the sign board over it
+    Rect(p, 154, g - 146, 102, 22, Argb(255, 220, 200, 140));
+    // Luggage rack behind the three luggage places.
+    Rect(p, 420, g - 70, 120, 6, Argb(255, 170, 170, 180));
+    Rect(p, 422, g - 70, 4, 70, Argb(255, 150, 150, 160));
+    Rect(p, 534, g - 70, 4, 70, Argb(255, 150, 150, 160));
+    // The service shelves: drink, food, book, laundry, trash.
+    const int drink = 590, food = 650, book = 710, laundry = 770, trash = 830;
+    Rect(p, drink - 26, g - 110, 52, 110, Argb(255, 90, 56, 36));
+    for (int i = 0; i < 3; ++i) {
+        Rect(p, drink - 22, g - 104 + i * 34, 44, 4, Argb(255, 150, 100, 60));
+        for (int b = 0; b < 4; ++b)
+            Rect(p, drink - 20 + b * 11, g - 100 + i * 34, 7, 22, Argb(255, 60 + b * 40, 160 - b * 20, 90 + b * 30));
+    }
+    Rect(p, food - 26, g - 60, 52, 60, Argb(255, 200, 200, 206));
+    Rect(p, food - 28, g - 64, 56, 6, Argb(255, 150, 150, 160));
+    Disc(p, food - 10, g - 70, 8, Argb(255, 230, 150, 60));
+    Disc(p, food + 10, g - 70, 8, Argb(255, 200, 80, 60));
+    Rect(p, book - 26, g - 120, 52, 120, Argb(255, 100, 64, 40));
+    for (int i = 0; i < 4; ++i)
+        for (int b = 0; b < 6; ++b)
+            Rect(p, book - 22 + b * 7, g - 114 + i * 28, 6, 22, Argb(255, 80 + (b * 37 + i * 53) % 150, 60 + (b * 71) % 120, 70 + (i * 41) % 140));
+    Rect(p, laundry - 24, g - 44, 48, 44, Argb(255, 200, 180, 130));
+    for (int y = g - 44; y < g; y += 6) Rect(p, laundry - 24, y, 48, 2, Argb(255, 170, 150, 100));
+    Disc(p, laundry, g - 48, 14, Argb(255, 240, 240, 250));
+    Rect(p, trash - 16, g - 40, 32, 40, Argb(255, 80, 96, 90));
+    Rect(p, trash - 19, g - 44, 38, 6, Argb(255, 60, 70, 66));
+    // The lift shaft through all floors.
+    Rect(p, kShaftX - 40, kFloorY[2] - kWallHeight, 80, kFloorY[0] - kFloorY[2] + kWallHeight, Argb(255, 36, 36, 44));
+    for (int f = 0; f < 3; ++f) Rect(p, kShaftX - 44, kFloorY[f], 88, kSlab, Argb(255, 90, 90, 100));
+    return p;
+}
+
+Picture RoomFront() {
+    Picture p(160, 120, 0);
+    Rect(p, 0, 0, 160, 120, Argb(255, 214, 196, 160));
+    Outline(p, 0, 0, 160, 120, 3, Argb(255, 120, 90, 60));
+    Rect(p, 0, 0, 160, 10, Argb(255, 150, 110, 76));  // the lintel
+    Rect(p, 10, 30, 36, 40, Argb(255, 120, 160, 220));  // a window each side
+    Rect(p, 114, 30, 36, 40, Argb(255, 120, 160, 220));
+    Outline(p, 10, 30, 36, 40, 3, Argb(255, 120, 90, 60));
+    Outline(p, 114, 30, 36, 40, 3, Argb(255, 120, 90, 60));
+    Rect(p, 46, 30, 68, 90, Argb(255, 40, 32, 40));  // the doorway behind the door
+    return p;
+}
+
+// A door cel: the panel narrows as it swings open (0 closed .. 3 open).
+Picture DoorCel(int w, int h, int step, uint32_t panel) {
+    Picture p(w, h, 0);
+    const int width = w - step * (w - 8) / 3;
+    Rect(p, 0, 0, width, h, panel);
+    Outline(p, 0, 0, width, h, 2, Shade(panel, 0.6f));
+    if (width > 16) {
+        Rect(p, 6, 8, width - 12, h / 3, Shade(panel, 0.85f));
+        Rect(p, 6, h / 2, width - 12, h / 3, Shade(panel, 0.85f));
+        Disc(p, width - 8.0f, h * 0.55f, 3, Argb(255, 230, 200, 80));
+    }
+    return p;
+}
+
+Picture Door() {
+    std::vector<Picture> cels;
+    for (int i = 0; i < 4; ++i) cels.push_back(DoorCel(48, 80, i, Argb(255, 150, 96, 56)));
+    return Sheet(cels);
+}
+
+// A white frame round an opening of inner w x h, open at the bottom: the
+// level tints it with the room's colour.
+Picture ColourFrame(int innerW, int innerH, int t) {
+    Picture p(innerW + 2 * t, innerH + t, 0);
+    Rect(p, 0, 0, p.width, t, Argb(255, 255, 255, 255));
+    Rect(p, 0, 0, t, p.height, Argb(255, 255, 255, 255));
+    Rect(p, p.width - t, 0, t, p.height, Argb(255, 255, 255, 255));
+    Outline(p, 0, 0, p.width, p.height, 1, Argb(255, 190, 190, 190));
+    return p;
+}
+
+Picture Plate() {
+    Picture p = RoundBox(28, 14, 4, Argb(255, 230, 200, 90));
+    return p;
+}
+
+Picture Dnd() {
+    Picture p(14, 28, 0);
+    Disc(p, 7, 4, 4, Argb(255, 200, 60, 60));
+    Disc(p, 7, 4, 2, 0);
+    Rect(p, 1, 8, 12, 20, Argb(255, 200, 60, 60));
+    Rect(p, 3, 12, 8, 3, Argb(255, 255, 255, 255));
+    return p;
+}
+
+Picture SignDnd() {
+    Picture p = RoundBox(30, 20, 4, Argb(255, 200, 60, 60));
+    Rect(p, 6, 9, 18, 3, Argb(255, 255, 255, 255));
+    return p;
+}
+
+Picture TrapDeny() {
+    Picture p(24, 24, 0);
+    Disc(p, 12, 12, 11, Argb(255, 210, 40, 40));
+    Disc(p, 12, 12, 8, Argb(200, 255, 255, 255));
+    for (int i = 0; i < 16; ++i) Rect(p, 5 + i, 5 + i, 3, 3, Argb(255, 210, 40, 40));
+    return p;
+}
+
+Picture Flowers() {
+    Picture p(28, 34, 0);
+    Rect(p, 8, 22, 12, 12, Argb(255, 170, 90, 50));
+    Rect(p, 13, 8, 2, 14, Argb(255, 60, 140, 60));
+    Disc(p, 8, 8, 5, Argb(255, 230, 80, 140));
+    Disc(p, 20, 8, 5, Argb(255, 250, 200, 60));
+    Disc(p, 14, 4, 4, Argb(255, 200, 100, 230));
+    return p;
+}
+
+// The colour-match multiplier: n dots on a badge.
+Picture Multiplier(int n) {
+    Picture p = RoundBox(28, 16, 5, Argb(255, 60, 60, 80));
+    for (int i = 0; i < n; ++i) Disc(p, 14 + (i - (n - 1) / 2.0f) * 7, 8, 2.5f, Argb(255, 255, 220, 80));
+    return p;
+}
+
+Picture Zzz() {
+    Picture p(24, 20, 0);
+    const uint32_t c = Argb(255, 220, 230, 255);
+    for (int k = 0; k < 2; ++k) {
+        const int x = k * 10, y = k == 0 ? 10 : 0, s = k == 0 ? 9 : 12;
+        Rect(p, x, y, s, 2, c);
+        Rect(p, x, y + s - 2, s, 2, c);
+        for (int i = 0; i < s; ++i) Rect(p, x + s - 1 - i, y + i, 2, 1, c);
+    }
+    return p;
+}
+
+Picture Heart(bool half) {
+    Picture p(12, 12, 0);
+    const uint32_t c = Argb(255, 220, 40, 60);
+    Disc(p, 3.5f, 4, 3.5f, c);
+    Disc(p, 8.5f, 4, 3.5f, c);
+    for (int y = 4; y < 12; ++y) Rect(p, y - 4, y, 12 - 2 * (y - 4), 1, c);
+    if (half) Rect(p, 6, 0, 6, 12, 0);
+    return p;
+}
+
+// The board on the wall where a room's request icons hang.
+Picture RequestBoard() {
+    Picture p = RoundBox(40, 40, 8, Argb(200, 120, 84, 56));
+    Rect(p, 6, 6, 28, 28, Argb(160, 150, 110, 76));
+    return p;
+}
+
+// Suitcase: body in a colour, a handle, and straps.
+Picture Suitcase(int w, int h, uint32_t colour, bool highlight) {
+    Picture p(w, h, 0);
+    Rect(p, w / 3, 0, w / 3, 3, Shade(colour, 0.6f));
+    Rect(p, w / 3, 0, 2, 5, Shade(colour, 0.6f));
+    Rect(p, w * 2 / 3 - 2, 0, 2, 5, Shade(colour, 0.6f));
+    Rect(p, 0, 4, w, h - 4, colour);
+    Outline(p, 0, 4, w, h - 4, highlight ? 2 : 1, highlight ? Argb(255, 255, 240, 80) : Shade(colour, 0.6f));
+    Rect(p, w / 4, 5, 2, h - 6, Shade(colour, 0.7f));
+    Rect(p, w * 3 / 4, 5, 2, h - 6, Shade(colour, 0.7f));
+    return p;
+}
+
+// The items the player carries, 32 x 32 each.
+enum ItemShape { kLuggage, kReception, kDrink, kFood, kBook, kLaundry };
+
+Picture Item(ItemShape shape, int size) {
+    Picture p(size, size, 0);
+    const float s = size / 32.0f;
+    auto R = [&](int x, int y, int w, int h, uint32_t c) {
+        Rect(p, static_cast<int>(x * s), static_cast<int>(y * s), std::max(1, static_cast<int>(w * s)),
+             std::max(1, static_cast<int>(h * s)), c);
+    };
+    auto D = [&](float x, float y, float r, uint32_t c) { Disc(p, x * s, y * s, r * s, c); };
+    switch (shape) {
+    case kLuggage: Stamp(p, Suitcase(size, size * 3 / 4, Argb(255, 140, 90, 50), false), 0, size / 4); break;
+    case kReception:  // a key with its tag
+        D(9, 12, 7, Argb(255, 230, 200, 70));
+        D(9, 12, 3, 0);
+        R(14, 10, 16, 4, Argb(255, 230, 200, 70));
+        R(24, 14, 3, 6, Argb(255, 230, 200, 70));
+        R(4, 22, 12, 8, Argb(255, 200, 60, 60));
+        break;
+    case kDrink:  // a glass with a straw
+        R(9, 8, 14, 22, Argb(200, 220, 240, 255));
+        R(11, 14, 10, 14, Argb(255, 240, 130, 40));
+        R(18, 2, 2, 14, Argb(255, 220, 60, 60));
+        break;
+    case kFood:  // a plate with a dome
+        R(2, 24, 28, 4, Argb(255, 230, 230, 236));
+        D(16, 24, 11, Argb(255, 200, 200, 210));
+        R(2, 24, 28, 8, 0);
+        R(2, 24, 28, 3, Argb(255, 230, 230, 236));
+        D(16, 12, 2.5f, Argb(255, 160, 160, 170));
+        break;
+    case kBook:
+        R(6, 4, 20, 26, Argb(255, 60, 90, 170));
+        R(8, 6, 16, 22, Argb(255, 80, 120, 200));
+        R(22, 4, 4, 26, Argb(255, 240, 236, 220));
+        R(11, 10, 9, 3, Argb(255, 240, 220, 120));
+        break;
+    case kLaundry:  // folded towels
+        R(4, 20, 24, 8, Argb(255, 240, 240, 250));
+        R(6, 12, 20, 8, Argb(255, 120, 200, 230));
+        R(8, 4, 16, 8, Argb(255, 240, 170, 200));
+        break;
+    }
+    return p;
+}
+
+// A request icon: the item small on a round light badge.
+Picture RequestIcon(ItemShape shape) {
+    Picture p(28, 28, 0);
+    Disc(p, 14, 14, 13.5f, Argb(255, 90, 70, 60));
+    Disc(p, 14, 14, 12, Argb(255, 250, 246, 230));
+    Stamp(p, Item(shape, 20), 4, 4);
+    return p;
+}
+
+Picture ProgressTrack() { return RoundBox(68, 12, 5, Argb(255, 60, 50, 40)); }
+
+Picture ProgressBar() { return Picture(64, 8, Argb(255, 100, 210, 90)); }
+
+// The progress icon, a clock whose hand goes round in four cels.
+Picture ProgressIcon() {
+    std::vector<Picture> cels;
+    for (int i = 0; i < 4; ++i) {
+        Picture c(16, 16, 0);
+        Disc(c, 8, 8, 7.5f, Argb(255, 80, 60, 40));
+        Disc(c, 8, 8, 6, Argb(255, 250, 246, 230));
+        const float a = i * 3.14159f / 2;
+        for (int k = 0; k < 5; ++k)
+            Rect(c, static_cast<int>(8 + std::sin(a) * k), static_cast<int>(8 - std::cos(a) * k), 1, 1, Argb(255, 40, 30, 20));
+        cels.push_back(c);
+    }
+    return Sheet(cels);
+}
+
+Picture LiftCabin(uint32_t colour) {
+    Picture p(64, 96, 0);
+    Rect(p, 0, 0, 64, 96, colour);
+    Outline(p, 0, 0, 64, 96, 3, Shade(colour, 0.6f));
+    Rect(p, 6, 10, 52, 80, Shade(colour, 0.8f));
+    Rect(p, 28, 2, 8, 6, Argb(255, 255, 220, 120));  // the lamp
+    return p;
+}
+
+// Lift doors: two panels that part in four cels (0 closed .. 3 open).
+Picture LiftDoor() {
+    std::vector<Picture> cels;
+    for (int i = 0; i < 4; ++i) {
+        Picture c(64, 96, 0);
+        const int w = 32 - i * 10;
+        const uint32_t steel = Argb(255, 180, 186, 196);
+        if (w > 0) {
+            Rect(c, 0, 0, w, 96, steel);
+            Rect(c, 64 - w, 0, w, 96, steel);
+            Rect(c, w - 2, 0, 2, 96, Shade(steel, 0.6f));
+            Rect(c, 64 - w, 0, 2, 96, Shade(steel, 0.6f));
+        }
+        cels.push_back(c);
+    }
+    return Sheet(cels);
+}
+
+Picture EndOfShift() {
+    Picture p = RoundBox(380, 90, 16, Argb(240, 150, 40, 40));
+    Outline(p, 8, 8, 364, 74, 2, Argb(255, 250, 220, 120));
+    return p;
+}
+
+Picture CollectStar() { return Star(24, Argb(255, 255, 220, 60)); }
+
+// ---- The table of pictures ----
+
+struct PictureEntry {
+    const char* mode;
+    const char* name;  // file stem below images/hotel
+    std::function<Picture()> draw;
+};
+
+const std::vector<PictureEntry>& Pictures() {
+    static const std::vector<PictureEntry> pictures = {
+        {"level", "Background", Background},
+        {"level", "RoomFront", RoomFront},
+        {"level", "Door", Door},
+        {"level", "DoorFrame", [] { return ColourFrame(48, 80, 6); }},
+        {"level", "Plate", Plate},
+        {"level", "Dnd", Dnd},
+        {"level", "SignDnd", SignDnd},
+        {"level", "TrapDeny", TrapDeny},
+        {"level", "Flowers", Flowers},
+        {"level", "Multiplier1", [] { return Multiplier(1); }},
+        {"level", "Multiplier2", [] { return Multiplier(2); }},
+        {"level", "Multiplier3", [] { return Multiplier(3); }},
+        {"level", "Zzz", Zzz},
+        {"level", "Star", [] { return Star(20, Argb(255, 255, 205, 40)); }},
+        {"level", "CollectStar", CollectStar},
+        {"level", "HealthIcon", [] { return Heart(false); }},
+        {"level", "HealthHalfIcon", [] { return Heart(true); }},
+        {"level", "RequestBoard", RequestBoard},
+        {"level", "ProgressTrack", ProgressTrack},
+        {"level", "ProgressBar", ProgressBar},
+        {"level", "ProgressIcon", ProgressIcon},
+        {"level", "LiftCabin", [] { return LiftCabin(Argb(255, 150, 110, 80)); }},
+        {"level", "LiftCabinSilver", [] { return LiftCabin(Argb(255, 190, 196, 206)); }},
+        {"level", "LiftCabinGold", [] { return LiftCabin(Argb(255, 230, 190, 80)); }},
+        {"level", "LiftDoor", LiftDoor},
+        {"level", "LiftFrame", [] { return ColourFrame(64, 96, 4); }},
+        {"level", "EndOfShift", EndOfShift},
+        {"level", "LuggageIcon", [] { return Suitcase(24, 20, Argb(255, 140, 90, 50), false); }},
+        {"level", "LuggageIconHighlight", [] { return Suitcase(24, 20, Argb(255, 170, 120, 70), true); }},
+        {"level", "ItemLuggage", [] { return Item(kLuggage, 32); }},
+        {"level", "ItemReception", [] { return Item(kReception, 32); }},
+        {"level", "ItemDrink", [] { return Item(kDrink, 32); }},
+        {"level", "ItemFood", [] { return Item(kFood, 32); }},
+        {"level", "ItemBook", [] { return Item(kBook, 32); }},
+        {"level", "ItemLaundry", [] { return Item(kLaundry, 32); }},
+        {"level", "RequestLuggage", [] { return RequestIcon(kLuggage); }},
+        {"level", "RequestReception", [] { return RequestIcon(kReception); }},
+        {"level", "RequestDrink", [] { return RequestIcon(kDrink); }},
+        {"level", "RequestFood", [] { return RequestIcon(kFood); }},
+        {"level", "RequestBook", [] { return RequestIcon(kBook); }},
+        {"level", "RequestLaundry", [] { return RequestIcon(kLaundry); }},
+    };
+    return pictures;
+}
+
+// ---- Figures (figureart), cel 48 x 72 ----
+
+struct FigureEntry {
+    const char* mode;
+    const char* name;
+    std::vector<std::string> actions;
+    std::vector<uint32_t> colours;  // shirt, skin, trousers, hair
+};
+
+const std::vector<FigureEntry>& Figures() {
+    static const std::vector<FigureEntry> figures = {
+        {"figures", "Player", {"Idle", "Walk", "Pick", "Deny"}, {0xB02828, 0xF0C8A0, 0x202030, 0x402818}},
+        {"figures", "GuestA", {"Idle", "Walk", "Pick", "Joy", "Sorrow", "Special"}, {0x3070C0, 0xF0C8A0, 0x505060, 0x806030}},
+        {"figures", "GuestB", {"Idle", "Walk", "Pick", "Joy", "Sorrow", "Special"}, {0x40A050, 0xD8A880, 0x403028, 0x202020}},
+        {"figures", "GuestC", {"Idle", "Walk", "Pick", "Joy", "Sorrow", "Special"}, {0xD0A030, 0xF4D0B0, 0x604060, 0xC0C0C0}},
+    };
+    return figures;
+}
+
+bool Save(const fs::path& folder, const std::string& name, const Picture& picture) {
+    const std::string path = (folder / (name + ".png")).string();
+    if (KelmTools::WriteFileBytes(path, KelmTools::EncodePng(picture, KelmTools::PngKind::kRgba8, false))) return true;
+    std::fprintf(stderr, "hotelart: cannot write %s\n", path.c_str());
+    return false;
+}
+
+// The figure's cel sheets; the level file and the manifest hold its records,
+// so figureart's own library and manifest files are not kept.
+bool WriteFigure(const fs::path& folder, const FigureEntry& entry) {
+    KelmTools::FigureOptions options;
+    options.outFolder = folder.string();
+    options.name = entry.name;
+    options.actions = entry.actions;
+    options.colors = entry.colours;
+    options.celWidth = 48;
+    options.celHeight = 72;
+    if (!KelmTools::WriteFigure(options, std::cerr)) return false;
+    std::error_code error;
+    fs::remove(folder / (std::string(entry.name) + ".xml"), error);
+    fs::remove(folder / (std::string(entry.name) + "Manifest.xml"), error);
+    return true;
+}
+
+bool Wanted(const std::vector<std::string>& modes, const char* mode) {
+    return modes.empty() || std::find(modes.begin(), modes.end(), mode) != modes.end();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || std::string(argv[1]) == "--help") {
+        std::fprintf(stderr, "usage: hotelart <data folder> [mode...]\nmodes:");
+        std::vector<std::string> seen;
+        for (const PictureEntry& e : Pictures())
+            if (std::find(seen.begin(), seen.end(), e.mode) == seen.end()) seen.push_back(e.mode);
+        for (const FigureEntry& e : Figures())
+            if (std::find(seen.begin(), seen.end(), e.mode) == seen.end()) seen.push_back(e.mode);
+        for (const std::string& mode : seen) std::fprintf(stderr, " %s", mode.c_str());
+        std::fprintf(stderr, "\n");
+        return argc < 2 ? 2 : 0;
+    }
+    const std::vector<std::string> modes(argv + 2, argv + argc);
+    const fs::path folder = fs::path(argv[1]) / "images" / "hotel";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    bool ok = true, any = false;
+    for (const PictureEntry& e : Pictures())
+        if (Wanted(modes, e.mode)) {
+            any = true;
+            ok = Save(folder, e.name, e.draw()) && ok;
+        }
+    for (const FigureEntry& e : Figures())
+        if (Wanted(modes, e.mode)) {
+            any = true;
+            ok = WriteFigure(folder, e) && ok;
+        }
+    if (!any) {
+        std::fprintf(stderr, "hotelart: no such mode (see --help)\n");
+        return 2;
+    }
+    return ok ? 0 : 1;
+}

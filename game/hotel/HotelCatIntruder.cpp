@@ -4,6 +4,7 @@
 #include "engine/scene/Clip.h"
 #include "engine/scene/NavigationGraph.h"
 #include "engine/scene/Scene.h"
+#include "game/hotel/HotelItem.h"
 #include "game/model/ConfigRecords.h"
 #include "game/model/GameplayLog.h"
 #include "game/model/Item.h"
@@ -12,8 +13,6 @@
 namespace {
 
 const int32_t kCatKind = 15;
-const int32_t kCatGroups = 2;
-const int32_t kCatPoints = 100;
 
 bool IsRoomDefinitionId(const std::string& id) {
     return id.size() == 9 && id.compare(0, 4, "Room") == 0 && id.compare(6, 3, "Def") == 0;
@@ -38,9 +37,7 @@ bool THotelCatIntruder::Init(const boost::weak_ptr<TCharacter>& self, const boos
     mHeld = true;
     mGone = mPickedUp = false;
     const boost::shared_ptr<THotelCatIntruder> cat = boost::dynamic_pointer_cast<THotelCatIntruder>(self.lock());
-    mItem.reset(new TItem);
-    mItem->Load(mItem, game.lock(), boost::shared_ptr<TItemSource>(cat), "Cat", kCatKind, kCatGroups, kCatPoints,
-                TClipPtr(), TClipPtr());
+    mItem = THotelItem::Create(kCatKind, game.lock(), boost::shared_ptr<TItemSource>(cat));
     return true;
 }
 

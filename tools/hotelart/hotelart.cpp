@@ -2,8 +2,9 @@
 // <data>/images/hotel: the background with its three floors, the room fronts,
 // doors and colour frames, plates, the do-not-disturb hanger, the lift cabin
 // and doors, items and request icons, the progress bar, stars, signs and the
-// small pictures of the room's indicators; and, through figureart, the
-// figures Player, GuestA, GuestB and GuestC (cel 48 x 72). Shapes and colours
+// small pictures of the room's indicators; the trap "TrapA"; and, through
+// figureart, the figures Player, GuestA, GuestB, GuestC and the intruders
+// CatA, Igor, Granny01, Huckster01 (cel 48 x 72). Shapes and colours
 // only; the outputs are committed, run it again only to change them:
 //
 //   build/bin/hotelart dataQX            every mode
@@ -409,6 +410,32 @@ Picture EndOfShift() {
 
 Picture CollectStar() { return Star(24, Argb(255, 255, 220, 60)); }
 
+// ---- Intruders: the trap "TrapA" (cel 40 x 24) ----
+
+// A sticky puddle with a peel on it; scale 0 .. 1 grows it from the middle,
+// wobble shifts the peel's tips, lit brightens it for the hover look.
+Picture TrapCel(float scale, int wobble, bool lit) {
+    Picture c(40, 24, 0);
+    if (scale <= 0.0f) return c;
+    const uint32_t puddle = lit ? Argb(230, 160, 230, 120) : Argb(210, 110, 180, 80);
+    const uint32_t peel = lit ? Argb(255, 255, 240, 110) : Argb(255, 240, 210, 60);
+    for (int i = -2; i <= 2; ++i) Disc(c, 20.0f + i * 4.0f * scale, 17.0f, 6.0f * scale, puddle);
+    Disc(c, 20.0f, 14.0f, 5.0f * scale, peel);
+    if (scale >= 1.0f) {
+        Rect(c, 11 + wobble, 12, 6, 3, peel);
+        Rect(c, 23 - wobble, 12, 6, 3, peel);
+        Rect(c, 19, 6 + wobble, 3, 5, Shade(peel, 0.7f));
+    }
+    if (lit) Outline(c, 0, 0, 40, 24, 1, Argb(255, 255, 255, 255));
+    return c;
+}
+
+Picture TrapSheet(const std::vector<float>& scales, const std::vector<int>& wobbles, bool lit) {
+    std::vector<Picture> cels;
+    for (size_t i = 0; i < scales.size(); ++i) cels.push_back(TrapCel(scales[i], wobbles[i], lit));
+    return Sheet(cels);
+}
+
 // ---- The table of pictures ----
 
 struct PictureEntry {
@@ -460,6 +487,10 @@ const std::vector<PictureEntry>& Pictures() {
         {"level", "RequestFood", [] { return RequestIcon(kFood); }},
         {"level", "RequestBook", [] { return RequestIcon(kBook); }},
         {"level", "RequestLaundry", [] { return RequestIcon(kLaundry); }},
+        {"intruders", "TrapStart", [] { return TrapSheet({0.25f, 0.5f, 0.75f, 1.0f}, {0, 0, 0, 0}, false); }},
+        {"intruders", "TrapRun", [] { return TrapSheet({1.0f, 1.0f, 1.0f, 1.0f}, {0, 1, 2, 1}, false); }},
+        {"intruders", "TrapPick", [] { return TrapCel(1.0f, 0, true); }},
+        {"intruders", "TrapStop", [] { return TrapSheet({1.0f, 0.75f, 0.5f, 0.25f}, {0, 0, 0, 0}, false); }},
     };
     return pictures;
 }
@@ -479,6 +510,10 @@ const std::vector<FigureEntry>& Figures() {
         {"figures", "GuestA", {"Idle", "Walk", "Pick", "Joy", "Sorrow", "Special"}, {0x3070C0, 0xF0C8A0, 0x505060, 0x806030}},
         {"figures", "GuestB", {"Idle", "Walk", "Pick", "Joy", "Sorrow", "Special"}, {0x40A050, 0xD8A880, 0x403028, 0x202020}},
         {"figures", "GuestC", {"Idle", "Walk", "Pick", "Joy", "Sorrow", "Special"}, {0xD0A030, 0xF4D0B0, 0x604060, 0xC0C0C0}},
+        {"intruders", "CatA", {"Idle", "Walk", "Pick"}, {0x3070C0, 0xE0A040, 0xE0A040, 0x603010}},
+        {"intruders", "Igor", {"Idle", "Walk", "Clean", "Wash", "GetOut"}, {0x404040, 0xC8D0A0, 0x303030, 0x101010}},
+        {"intruders", "Granny01", {"Idle", "Walk", "Hit"}, {0x9050A0, 0xF0C8A0, 0x504060, 0xE8E8E8}},
+        {"intruders", "Huckster01", {"Idle", "Walk"}, {0xC0C030, 0xE0B890, 0x803020, 0x301808}},
     };
     return figures;
 }

@@ -153,6 +153,10 @@ void THotelImpl::Reset() {
     mTraps.clear();
     mIgor.reset();
     mPointEffects.clear();
+    // A queued action's start holds its own queue: empty the queues before
+    // they are dropped, or the two keep each other alive.
+    if (mActions) mActions->clear();
+    if (mServantActions) mServantActions->clear();
     mActions.reset(new std::deque<TActionPtr>);
     mServantActions.reset(new std::deque<TActionPtr>);
     mIconWarned = false;

@@ -236,6 +236,12 @@ public:
     void RemoveTrap(const boost::shared_ptr<THotelTrap>& trap);
     void RingForIntruder(const boost::shared_ptr<THotelIntruder>& intruder, const boost::function<void()>& handler);
     void SendIntruderOut(const boost::shared_ptr<THotelIntruder>& intruder);
+    // The anchor rows "IntruderAt" + node name and "TrapAt" + node name for the
+    // pressed intruder or trap: the walk target replaces node (a cat is held at
+    // once); empty for other names or without the pressed object.
+    boost::function<void()> ChooseIntruderHandler(const std::string& name, boost::shared_ptr<Kelm::TGraphNode>& node,
+                                                  const boost::shared_ptr<THotelIntruder>& intruder,
+                                                  const boost::shared_ptr<THotelTrap>& trap);
 
 protected:
     THotelImpl();

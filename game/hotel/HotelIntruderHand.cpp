@@ -75,3 +75,34 @@ void THotelImpl::SendIntruderOut(const boost::shared_ptr<THotelIntruder>& intrud
     if (mIgor && (!mServantActions || mServantActions->empty()))
         mIgor->WalkToNode(FindNode("IgorDef"), TCharacter::TAction());
 }
+
+boost::function<void()> THotelImpl::ChooseIntruderHandler(const std::string& name,
+                                                         boost::shared_ptr<Kelm::TGraphNode>& node,
+                                                         const boost::shared_ptr<THotelIntruder>& intruder,
+                                                         const boost::shared_ptr<THotelTrap>& trap) {
+    typedef boost::function<void()> F;
+    if (name.compare(0, 10, "IntruderAt") == 0) {
+        if (!intruder) {
+            node.reset();
+            return F();
+        }
+        if (const boost::shared_ptr<THotelCatIntruder> cat = boost::dynamic_pointer_cast<THotelCatIntruder>(intruder)) {
+            // Held before its node is tested: a cat without a target stays held.
+            node = cat->GetTarget();
+            cat->Hold();
+            return [this, cat]() { PickUpCat(cat); };
+        }
+        node = FindNodeByName(name.substr(10));
+        return [this, intruder]() { RingForIntruder(intruder, [this, intruder]() { SendIntruderOut(intruder); }); };
+    }
+    if (name.compare(0, 6, "TrapAt") == 0) {
+        node = FindNodeByName(name.substr(6));
+        if (!trap) {
+            node.reset();
+            return F();
+        }
+        const boost::shared_ptr<Kelm::TGraphNode> at = node;
+        return [this, trap, at]() { RingForTrap(trap, [this, trap]() { RemoveTrap(trap); }, at); };
+    }
+    return F();
+}

@@ -133,7 +133,10 @@ TEST_F(DemoHotelTest, TheGraphHasEveryNodeAndEachLinkGoesBothWays) {
         {"Floor01Room01", "Room01Def"}, {"Floor01Room01Door", "Room01Customer"}, {"Floor01Room02", "Room02Def"},
         {"Floor01Room02Door", "Room02Customer"}, {"Floor02Room03", "Room03Def"},
         {"Floor02Room03Door", "Room03Customer"}, {"Floor02Room04", "Room04Def"},
-        {"Floor02Room04Door", "Room04Customer"}};
+        {"Floor02Room04Door", "Room04Customer"},
+        // The intruders' nodes (stage 1): the granny's corridor ends and the huckster's trap spots.
+        {"Floor01Offscreen01", "Offscreen"}, {"Floor01Offscreen02", "Offscreen"}, {"Floor01Trap", "Trap"},
+        {"Floor02Trap", "Trap"}};
     const float walkLine[] = {690.0f, 470.0f, 250.0f};
     for (const auto& expected : nodes) {
         const boost::shared_ptr<Kelm::TGraphNode> node = graph->FindNode(expected.first);

@@ -146,4 +146,56 @@ TEST(HotelIntruderHand, RingingForAKnockingGrannyNeedsTheGuestsRequest) {
     EXPECT_EQ(igor->GetCurrentNode(), w.Node("Floor00Igor"));
 }
 
+TEST(HotelIntruderHand, IntruderAndTrapRowsChooseTheWalkTargetAndTheHandAction) {
+    World w(Figure("Igor") + Figure("Customer00Cat") + Figure("Granny01"));
+    const boost::shared_ptr<THotelCatIntruder> cat = THotelCatIntruder::Create(
+        w.hotel, w.Object("_root.Characters.Customer00Cat"), w.hotel->GetConfig()->FindCharacterConfig("Cat"));
+    const boost::shared_ptr<THotelGrannyIntruder> granny = w.Intruder<THotelGrannyIntruder>();
+    const boost::shared_ptr<THotelTrap> trap =
+        THotelTrap::Create(w.Game(), w.Node("Floor01Trap"), w.Object("_library.TrapA"));
+    w.hotel->AddTrap(trap);
+    boost::shared_ptr<Kelm::TGraphNode> node;
+
+    // A cat: its own target, held at once, picked up on arrival.
+    cat->SetAction(1, 0);
+    cat->Release();
+    Kelm::SetGameRandScript({0});
+    cat->Update(0.1f, 100.0f);
+    Kelm::SetGameRandScript({});
+    node = w.Node("Floor00Hall");
+    boost::function<void()> handler = w.hotel->ChooseIntruderHandler("IntruderAtAnything", node, cat, trap);
+    ASSERT_TRUE(handler);
+    EXPECT_EQ(node, cat->GetTarget());
+    EXPECT_FALSE(cat->IsNotHeld());
+    handler();
+    EXPECT_TRUE(cat->IsPickedUp());
+
+    // Another intruder: the node named after the prefix; the bell on arrival.
+    handler = w.hotel->ChooseIntruderHandler("IntruderAtFloor01Room02", node, granny, trap);
+    ASSERT_TRUE(handler);
+    EXPECT_EQ(node, w.Node("Floor01Room02"));
+
+    // A trap: its node; on arrival the servant is rung once.
+    handler = w.hotel->ChooseIntruderHandler("TrapAtFloor01Trap", node, granny, trap);
+    ASSERT_TRUE(handler);
+    EXPECT_EQ(node, w.Node("Floor01Trap"));
+    handler();
+    EXPECT_TRUE(trap->IsClaimed());
+    EXPECT_EQ(w.hotel->GetServantActions()->size(), 1u);
+
+    // Nothing pressed, or another form: no action.
+    const struct {
+        const char* name;
+        bool intruder, withTrap;
+    } refused[] = {{"IntruderAtFloor01Room02", false, true}, {"TrapAtFloor01Trap", true, false},
+                   {"LuggageAtFloor01Trap", true, true}};
+    for (const auto& row : refused) {
+        node = w.Node("Floor00Hall");
+        handler = w.hotel->ChooseIntruderHandler(row.name, node, row.intruder ? granny : boost::shared_ptr<THotelGrannyIntruder>(),
+                                                 row.withTrap ? trap : boost::shared_ptr<THotelTrap>());
+        EXPECT_FALSE(handler) << row.name;
+        if (row.name[0] != 'L') EXPECT_FALSE(node) << row.name;
+    }
+}
+
 }  // namespace

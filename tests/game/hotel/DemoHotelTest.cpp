@@ -4,6 +4,7 @@
 // both ways, and the level logic finds its rooms, lift, desks and player.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -12,11 +13,15 @@
 #include "engine/animation/AnimationObjectKinds.h"
 #include "engine/animation/ParticleManager.h"
 #include "engine/scene/Clip.h"
+#include "engine/scene/Command.h"
 #include "engine/scene/NavigationGraph.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneVar.h"
 #include "game/hotel/Hotel.h"
+#include "game/hotel/HotelHucksterIntruder.h"
+#include "game/hotel/HotelIgor.h"
 #include "game/hotel/HotelRoom.h"
+#include "game/hotel/HotelTrap.h"
 #include "game/model/Elevator.h"
 #include "game/model/Reception.h"
 #include "tests/engine/scene/SceneTestSupport.h"
@@ -201,6 +206,69 @@ TEST_F(DemoHotelTest, TheLevelLogicFindsRoomsLiftDesksAndPlayerPerStage) {
         EXPECT_EQ(hotel->GetPlayer()->GetCurrentNode()->id, "StartDef");
         EXPECT_TRUE(hotel->GetEndOfShiftClip());
         EXPECT_EQ(hotel->GetState(), EHotelState::BRIEFING);
+    }
+}
+
+// Stage 1's intruders: the huckster lays "TrapA" on a floor's trap layer within
+// a minute of play and the floor's free rooms show their sign; a copy of the
+// level whose "TrapA" lacks "Run" lays nothing and says so once.
+TEST_F(DemoHotelTest, StageOnesHucksterLaysItsTrapWithinAMinute) {
+    for (const bool withRun : {true, false}) {
+        const boost::shared_ptr<Kelm::Scene> stage0 = Load(1);
+        ASSERT_TRUE(loaded) << said;
+        const boost::shared_ptr<TGameBase> calmScreen(new Kelm::testing_support::FakeScreen(stage0));
+        const boost::shared_ptr<THotelImpl> calm = THotelImpl::Create(calmScreen);
+        ASSERT_TRUE(calm);
+        EXPECT_TRUE(calm->GetIntruders().empty());
+        ASSERT_TRUE(calm->GetIgor());
+
+        const boost::shared_ptr<Kelm::Scene> scene = Load(2);
+        ASSERT_TRUE(loaded) << said;
+        if (!withRun) scene->GetObject("_library.TrapA")->RemoveChild(std::string("Run"));
+        // The level holds its screen weakly.
+        const boost::shared_ptr<TGameBase> screen(new Kelm::testing_support::FakeScreen(scene));
+        const boost::shared_ptr<THotelImpl> hotel = THotelImpl::Create(screen);
+        ASSERT_TRUE(hotel);
+        ASSERT_TRUE(hotel->GetIgor());
+        EXPECT_EQ(hotel->GetIgor()->GetCurrentNode()->id, "IgorDef");
+        ASSERT_EQ(hotel->GetIntruders().size(), 2u);
+        boost::shared_ptr<THotelHucksterIntruder> huckster;
+        for (const auto& intruder : hotel->GetIntruders())
+            if (!huckster) huckster = boost::dynamic_pointer_cast<THotelHucksterIntruder>(intruder);
+        ASSERT_TRUE(huckster);
+        testing::internal::CaptureStderr();
+        // Within a minute of play: a trap lies, or (without "Run") the huckster
+        // has stood at its spot and walked out again.
+        bool hadSpot = false;
+        // A frame: the scene's pictures, the level's commands, the playing update.
+        const auto frame = [&]() {
+            scene->Update(0.05f);
+            hotel->GetCommandList()->Update(0.05f);
+            hotel->UpdatePlaying(0.05f);
+        };
+        for (float played = 0.0f; played < 60.0f; played += 0.05f) {
+            frame();
+            if (!hotel->GetTraps().empty()) break;
+            if (huckster->GetTarget()) hadSpot = true;
+            else if (hadSpot) break;
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (!withRun) {
+            EXPECT_TRUE(hotel->GetTraps().empty());
+            EXPECT_NE(err.find("TrapA"), std::string::npos) << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+            continue;
+        }
+        ASSERT_EQ(hotel->GetTraps().size(), 1u) << err;
+        const boost::shared_ptr<THotelTrap> trap = hotel->GetTraps()[0];
+        const std::string floor = trap->GetNode()->name.substr(0, 7);
+        EXPECT_EQ(trap->GetClip()->GetParent(), scene->GetObject("_root." + floor + "Trap"));
+        // Its "Start" ends when drawn; the trap lies from now on.
+        EXPECT_TRUE(trap->IsActive());
+        EXPECT_FALSE(huckster->GetClip()->IsVisible());
+        for (const auto& room : hotel->GetRooms())
+            EXPECT_EQ(room.second->IsTrapDenyShown(), room.second->GetNode()->name.compare(0, 7, floor) == 0)
+                << room.first;
     }
 }
 

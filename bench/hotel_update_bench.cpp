@@ -15,14 +15,15 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneVar.h"
 #include "game/hotel/Hotel.h"
-#include "game/model/Customer.h"
+#include "game/hotel/HotelCustomer.h"
 #include "tests/support/FakeGame.h"
 
 namespace {
 
 const int kGuests = 39;
 
-class Guest : public TCustomer {};
+// Guests made bare (without the hotel's set-up): they stand at the desk's state.
+typedef THotelCustomer Guest;
 
 struct Level {
     boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();

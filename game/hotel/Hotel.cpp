@@ -18,6 +18,7 @@
 #include "engine/widgets/WidgetManager.h"
 #include "game/framework/Button.h"
 #include "game/framework/MenuManager.h"
+#include "game/hotel/HotelLuggage.h"
 #include "game/model/Application.h"
 #include "game/model/Config.h"
 #include "game/model/ConfigRecords.h"
@@ -146,6 +147,9 @@ void THotelImpl::Reset() {
     mElevators.clear();
     mCustomers.clear();
     mReceptions.clear();
+    mLuggageStore.reset();
+    mAnnoyances.clear();
+    mDeskTimes.clear();
     mTutorial.reset();
     mPlayer.reset();
     mKeyClip.reset();
@@ -213,6 +217,7 @@ void THotelImpl::SetupLevel() {
     mPlayer = THotelPlayer::Create(self, playerClip);
     if (mPlayer) mPlayer->PutAtNode(FindNode("StartDef"));
     SetupServantAndIntruders(characters, walkMask);
+    mLuggageStore = TLuggageStore::Create(self);
 
     // Scene objects: the scene's variables, in key order.
     for (const auto& entry : scene->GetVariables()) {
@@ -241,6 +246,7 @@ void THotelImpl::SetupLevel() {
         mReceptions.push_back(reception);
     }
     CreateAnchorButtons(scene, walkMask);
+    CheckCustomerSchedule();
     mEndOfShiftClip = scene->GetObject("_root.EndOfShift");
     if (mEndOfShiftClip) mEndOfShiftClip->SetVisible(false);
     mTutorial = TTutorial::Create(std::string(), self, boost::shared_ptr<TMenuBase>(), TClipPtr());
@@ -467,6 +473,9 @@ void THotelImpl::UpdatePlaying(float dt) {
     for (const auto& room : mRooms) room.second->Update(dt);
     UpdateIntruders(dt);
     for (const boost::shared_ptr<TCharacter>& customer : mCustomers) customer->Update(dt);
+    for (const boost::shared_ptr<THotelCustomer>& customer : std::vector<boost::shared_ptr<THotelCustomer> >(mCustomers))
+        customer->Update(dt);
+    UpdateGuests(dt);
     UpdatePointEffects(dt);
 
     bool end = false;

@@ -14,6 +14,7 @@
 #include <boost/weak_ptr.hpp>
 
 #include "engine/core/Geometry.h"
+#include "game/hotel/HotelCustomer.h"
 #include "game/hotel/HotelDoor.h"
 #include "game/hotel/HotelPlayer.h"
 #include "game/hotel/HotelPointEffect.h"
@@ -30,10 +31,14 @@ class TApplication;
 class TButton;
 class TGameBase;
 class TGameProfile;
+class TLuggageStore;
+class TPointEffect;
 class TItem;
 class THotelConfig;
 class TPatience;
+class TLuggage;
 class TReception;
+class TVisualRequest;
 class TRequest;
 class TRoomConfig;
 class THotelIgor;
@@ -110,15 +115,10 @@ public:
     void ShowCollectStars(const boost::shared_ptr<THotelRoom>& room);
 
     // ---- Filled by later work ----
-    void SpawnCustomers() {}
     void UpdateHud() {}
     bool CanBuyAnyUpgrade() const { return false; }
-    void BankPoints(int /*points*/) {}
     void ShowBriefing();
     void ShowLevelEnd();
-    void OnMouseMove(int /*x*/, int /*y*/) {}
-    bool OnClick(int /*x*/, int /*y*/) { return false; }
-    void OnMouseUp(int /*x*/, int /*y*/, int /*button*/) {}
 
     // The first node of the level's graph with that id; empty when none.
     boost::shared_ptr<Kelm::TGraphNode> FindNode(const std::string& id) const;
@@ -127,7 +127,7 @@ public:
     boost::shared_ptr<Kelm::TGraphNode> FindNodeByName(const std::string& name) const;
 
     // A guest that has arrived: updated every playing frame, in arrival order.
-    void AddCustomer(const boost::shared_ptr<TCharacter>& customer) { mCustomers.push_back(customer); }
+    void AddCustomer(const boost::shared_ptr<THotelCustomer>& customer) { mCustomers.push_back(customer); }
 
     // ---- What tests and the screen read ----
     float GetTimeLeft() const { return mTimeLeft; }
@@ -203,8 +203,27 @@ public:
     // The servant that the bell calls; none until the level has one.
     boost::shared_ptr<TCharacter> GetServant() const;
 
+    // Mouse input in scene units (HotelInput.cpp); OnClick is true when the
+    // press took something.
+    void OnMouseMove(int x, int y);
+    bool OnClick(int x, int y);
+    void OnMouseUp(int x, int y, int button);
+    // kind + "At" + the node's name + suffix, aimed next to the object.
+    void QueueLuggageAction(const std::string& kind, const std::string& suffix,
+                            const boost::shared_ptr<TLuggage>& luggage, const boost::shared_ptr<Kelm::TGraphNode>& node);
+    void QueueCharacterAction(const std::string& kind, const std::string& suffix,
+                              const boost::shared_ptr<TCharacter>& character,
+                              const boost::shared_ptr<Kelm::TGraphNode>& node);
+    const boost::shared_ptr<THotelCustomer>& GetDraggedCustomer() const { return mDraggedCustomer; }
+
     // Hand actions, run on arrival.
     void PickItem(int kind);
+    void Laundry(bool silent);
+    void TakeLuggage(const boost::shared_ptr<TLuggage>& luggage);
+    void WakeSleepwalker(const boost::shared_ptr<THotelCustomer>& customer);
+    void ServeRoom(const boost::shared_ptr<THotelRoom>& room);
+    void ServeYeti(const boost::shared_ptr<THotelCustomer>& guest, const boost::shared_ptr<TRequest>& request);
+    void OnYetiServed(const boost::shared_ptr<THotelCustomer>& guest, const boost::shared_ptr<TRequest>& request);
     void Trash(bool silent);
     void RingServant(const std::string& name, const boost::shared_ptr<Kelm::TGraphNode>& node,
                      const boost::shared_ptr<TRequest>& request, const boost::function<void()>& done);
@@ -212,6 +231,40 @@ public:
     void CompleteServantTarget(const boost::shared_ptr<TRequest>& request);
     // The player's answer to taking the item.
     bool GivePlayerItem(const boost::shared_ptr<TItem>& item);
+
+    // ---- Guests: arrival, points, outcomes, floors (HotelGuests.cpp) ----
+    void SpawnCustomers();
+    void SpawnCustomer(const boost::shared_ptr<TCustomerInfo>& entry);
+    void AwardPoints(int points);
+    void BankPoints(int points);
+    void AddQuickBonus(float seconds, const boost::shared_ptr<TRequest>& request,
+                       const boost::shared_ptr<TPointEffect>& effect);
+    void OnCustomerServed(const boost::shared_ptr<THotelCustomer>& guest);
+    void OnCustomerLost(const boost::shared_ptr<THotelCustomer>& guest);
+    // The room numbered by characters 4 and 5 of a nine-character node id.
+    boost::shared_ptr<THotelRoom> RoomOfNode(const boost::shared_ptr<Kelm::TGraphNode>& node) const;
+    std::vector<boost::shared_ptr<THotelRoom> > GetRoomsOnFloor(int floor) const;
+    boost::shared_ptr<THotelCustomer> FindFrankensteinAt(const boost::shared_ptr<Kelm::TGraphNode>& node) const;
+    // Guests and the player whose node's name carries that floor ("FloorNN...").
+    std::vector<boost::shared_ptr<TCharacter> > GetCharactersOnFloor(int floor) const;
+    void AnnoyanceStarted(const boost::shared_ptr<THotelCustomer>& guest, const boost::shared_ptr<TVisualRequest>& request);
+    void AnnoyanceEnded(const boost::shared_ptr<THotelCustomer>& guest, const boost::shared_ptr<TVisualRequest>& request);
+    // A guest's current request, found by its clip's name from then on.
+    void RecordRequest(const std::string& name, const boost::shared_ptr<TRequest>& request) { AddRequest(name, request); }
+    // A guest put on a floor hears the annoyances of the others there.
+    void NoticeAnnoyances(const boost::shared_ptr<THotelCustomer>& guest);
+    // The drop's steps: the room, its occupant, the walk.
+    void PlaceCustomer(const boost::shared_ptr<THotelCustomer>& guest, const boost::shared_ptr<THotelRoom>& room);
+    // The showcase's automatic drop ("place=auto"): on or off.
+    void SetAutoPlace(bool on) { mbAutoPlace = on; }
+    const std::vector<boost::shared_ptr<THotelCustomer> >& GetCustomers() const { return mCustomers; }
+    const boost::shared_ptr<TLuggageStore>& GetLuggageStore() const { return mLuggageStore; }
+    int GetCustomersServed() const { return mCustomersServed; }
+    int GetCustomersLost() const { return mCustomersLost; }
+    int GetStarsCollected() const { return mStarsCollected; }
+    int GetLostPoints() const { return mLostPoints; }
+    int GetTotalPoints() const { return mTotalPoints; }
+    size_t GetAnnoyanceCount() const { return mAnnoyances.size(); }
 
     // ---- Intruders, traps and the servant (HotelIntruders.cpp) ----
     // Lists the trap, lays it, hears when its removal begins, applies it.
@@ -242,6 +295,9 @@ public:
     boost::function<void()> ChooseIntruderHandler(const std::string& name, boost::shared_ptr<Kelm::TGraphNode>& node,
                                                   const boost::shared_ptr<THotelIntruder>& intruder,
                                                   const boost::shared_ptr<THotelTrap>& trap);
+    // "TrapAt" + the trap's node name + suffix, aimed above the trap's picture.
+    void QueueTrapAction(const std::string& kind, const std::string& suffix,
+                         const boost::shared_ptr<Kelm::TGraphNode>& node, const boost::shared_ptr<THotelTrap>& trap);
 
 protected:
     THotelImpl();
@@ -269,7 +325,7 @@ private:
     std::map<int, boost::shared_ptr<THotelRoom> > mRooms;
     std::vector<boost::shared_ptr<THotelElevator> > mElevators;
     std::list<boost::shared_ptr<TCustomerInfo> > mCustomerSchedule;
-    std::vector<boost::shared_ptr<TCharacter> > mCustomers;
+    std::vector<boost::shared_ptr<THotelCustomer> > mCustomers;
     std::vector<boost::shared_ptr<TReception> > mReceptions;
     boost::shared_ptr<THotelPlayer> mPlayer;
     boost::shared_ptr<THotelConfig> mConfig;
@@ -319,11 +375,43 @@ private:
     TActionQueue mServantActions;
     int mIconCounter = 0;
     bool mIconWarned = false;
+    // Input: what the last press took, and the drag.
+    bool RoomRefuses(const boost::shared_ptr<THotelRoom>& room, const boost::shared_ptr<THotelCustomer>& guest) const;
+    void SignalRooms(bool openEvenIfOpen);
+    void CalmRooms();
+    void PutDraggedClipBack(const boost::shared_ptr<THotelCustomer>& guest);
+    void ReturnDraggedCustomer();
+    void HighlightAt(int x, int y, bool luggage);
+    bool HoldsAllPieces(const boost::shared_ptr<TLuggage>& luggage) const;
+    void DropDraggedCustomer(int x, int y);
+    void AcceptDrop(const boost::shared_ptr<THotelCustomer>& guest, const boost::shared_ptr<THotelRoom>& room);
+    // The intruders' and traps' part of a press and a release.
+    void ClearPressedIntruders();
+    bool PressIntruderOrTrap(int x, int y);
+    bool ReleaseIntruderOrTrap(int x, int y);
+    boost::shared_ptr<TLuggage> mTargetLuggage;
+    boost::shared_ptr<THotelCustomer> mTargetCustomer;
+    boost::shared_ptr<TVisualRequest> mPressedRequest;
+    boost::shared_ptr<THotelCustomer> mDraggedCustomer;
+    Kelm::KelmVector2 mDragStart;
+    Kelm::KelmVector2 mDragOffset;
+    TClipPtr mDraggedParent;
     // Anchor buttons and the endless health row.
     void CreateAnchorButtons(const boost::shared_ptr<Kelm::Scene>& scene, int walkMask);
     void RemoveAnchorButtons();
     std::map<std::wstring, boost::shared_ptr<TButton> > mAnchorButtons;
     boost::shared_ptr<TPatience> mHealth;
+
+    // ---- Guests (HotelGuests.cpp) ----
+    // After the guests' frame: the automatic drop, and gone guests leave.
+    void UpdateGuests(float dt);
+    // Entries whose reception the level lacks are dropped, one line each.
+    void CheckCustomerSchedule();
+    boost::shared_ptr<TLuggageStore> mLuggageStore;
+    std::vector<std::pair<boost::weak_ptr<THotelCustomer>, boost::weak_ptr<TVisualRequest> > > mAnnoyances;
+    bool mbAutoPlace = false;
+    bool mbStoreWarned = false;
+    std::map<THotelCustomer*, float> mDeskTimes;
 
     // Intruders, traps and the servant (HotelIntruders.cpp).
     void SetupServantAndIntruders(const TClipPtr& characters, int walkMask);
@@ -335,4 +423,7 @@ private:
     std::vector<boost::shared_ptr<THotelIntruder> > mIntruders;
     std::vector<boost::shared_ptr<THotelTrap> > mTraps;
     boost::shared_ptr<THotelIgor> mIgor;
+    // The trap or intruder the last left press took.
+    boost::shared_ptr<THotelTrap> mTargetTrap;
+    boost::shared_ptr<THotelIntruder> mTargetIntruder;
 };

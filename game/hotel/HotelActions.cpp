@@ -138,22 +138,34 @@ boost::function<void()> THotelImpl::ChooseHandler(const std::string& name,
             node.reset();  // no room to serve: no action
             return F();
         }
-        return F();
+        return boost::bind(&THotelImpl::ServeRoom, this, room->second);
     }
     static const struct {
         const char* name;
         int kind;
     } shelves[] = {{"PotionDef", 1}, {"DrinkDef", 2}, {"BookDef", 4}, {"FoodDef", 3},
                    {"GiftDef", 6},   {"PerfumeDef", 7}, {"CharmDef", 8}};
+    if (name == "LaundryDef") return boost::bind(&THotelImpl::Laundry, this, false);
     if (name == "TrashDef") return boost::bind(&THotelImpl::Trash, this, false);
     for (const auto& shelf : shelves)
         if (name == shelf.name) return boost::bind(&THotelImpl::PickItem, this, shelf.kind);
     return ChooseTargetHandler(name, node);
 }
 
-boost::function<void()> THotelImpl::ChooseTargetHandler(const std::string& /*name*/,
-                                                        boost::shared_ptr<Kelm::TGraphNode>& /*node*/) {
-    return boost::function<void()>();
+// The pressed object is still in its target member; the handler keeps its own
+// copy. Without one no action is made.
+boost::function<void()> THotelImpl::ChooseTargetHandler(const std::string& name,
+                                                        boost::shared_ptr<Kelm::TGraphNode>& node) {
+    typedef boost::function<void()> F;
+    if (BeginsWith(name, "LuggageAt")) {
+        node = mTargetLuggage ? FindNodeByName(name.substr(9)) : boost::shared_ptr<Kelm::TGraphNode>();
+        return mTargetLuggage ? F(boost::bind(&THotelImpl::TakeLuggage, this, mTargetLuggage)) : F();
+    }
+    if (BeginsWith(name, "CustomerAt")) {
+        node = mTargetCustomer ? mTargetCustomer->GetNextNode() : boost::shared_ptr<Kelm::TGraphNode>();
+        return mTargetCustomer ? F(boost::bind(&THotelImpl::WakeSleepwalker, this, mTargetCustomer)) : F();
+    }
+    return ChooseIntruderHandler(name, node, mTargetIntruder, mTargetTrap);
 }
 
 

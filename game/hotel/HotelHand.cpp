@@ -2,7 +2,9 @@
 // from the shelves, the trash, and ringing the servant.
 #include "engine/scene/NavigationGraph.h"
 #include "game/hotel/Hotel.h"
+#include "game/hotel/HotelLuggage.h"
 #include "game/model/ConfigRecords.h"
+#include "game/model/Item.h"
 #include "game/model/Request.h"
 
 namespace {
@@ -29,7 +31,44 @@ void THotelImpl::Trash(bool silent) {
         if (!silent) ClearActions(mActions);
         return;
     }
+    // Luggage pieces go back to their guests' luggage.
+    for (const boost::shared_ptr<THotelCustomer>& guest : mCustomers) {
+        const boost::shared_ptr<TLuggageSlot> place = guest->GetLuggageStore();
+        const boost::shared_ptr<TLuggage>& luggage = guest->GetLuggage();
+        if (!place || !luggage) continue;
+        bool returned = false;
+        for (int guard = luggage->GetPieceCount(); guard > 0 && luggage->CountCarried() > 0; --guard) {
+            const boost::shared_ptr<TItem> piece = luggage->FirstCarried();
+            if (!piece || !mPlayer->HasItem(piece)) break;
+            mPlayer->RemoveItem(piece);
+            luggage->ReturnItem(piece);
+            returned = true;
+        }
+        if (returned && luggage->CountOpen() > 0) place->ShowLuggage();
+    }
     mPlayer->TrashItems();
+}
+
+void THotelImpl::TakeLuggage(const boost::shared_ptr<TLuggage>& luggage) {
+    AdvanceTutorial();
+    const boost::shared_ptr<THotelCustomer> owner = luggage ? luggage->GetOwner() : boost::shared_ptr<THotelCustomer>();
+    const boost::shared_ptr<TLuggageSlot> place = owner ? owner->GetLuggageStore() : boost::shared_ptr<TLuggageSlot>();
+    const boost::shared_ptr<TItem> piece = place && luggage->CountAvailable() > 0 ? luggage->FirstAvailable()
+                                                                                 : boost::shared_ptr<TItem>();
+    if (!mPlayer || !mPlayer->HasFreeSlot() || !piece || mPlayer->HasItem(piece)) {
+        ClearActions(mActions);
+        return;
+    }
+    GivePlayerItem(piece);
+    luggage->TakeItem(piece);
+    if (luggage->CountAvailable() == 0) place->HideLuggage();
+}
+
+void THotelImpl::WakeSleepwalker(const boost::shared_ptr<THotelCustomer>& customer) {
+    if (!customer) return;
+    const boost::shared_ptr<TVisualRequest>& request = customer->GetRequest();
+    if (request && request->GetConfig() && request->GetConfig()->kind == 24) customer->CatchSleepwalker();
+    else ClearActions(mActions);
 }
 
 void THotelImpl::RingServant(const std::string& name, const boost::shared_ptr<Kelm::TGraphNode>& node,

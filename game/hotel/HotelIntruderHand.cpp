@@ -106,3 +106,60 @@ boost::function<void()> THotelImpl::ChooseIntruderHandler(const std::string& nam
     }
     return F();
 }
+
+// ---- The press and the release (called by the level's mouse handling) ----
+
+void THotelImpl::ClearPressedIntruders() {
+    mTargetTrap.reset();
+    mTargetIntruder.reset();
+}
+
+bool THotelImpl::PressIntruderOrTrap(int x, int y) {
+    for (const boost::shared_ptr<THotelTrap>& trap : mTraps)
+        if (trap && trap->HitTest(x, y) && trap->IsPickable()) {
+            mTargetTrap = trap;
+            return true;
+        }
+    for (const boost::shared_ptr<THotelIntruder>& intruder : mIntruders) {
+        if (!intruder || intruder->IsMoving() || !intruder->HitTest(x, y)) continue;
+        const boost::shared_ptr<THotelCatIntruder> cat = boost::dynamic_pointer_cast<THotelCatIntruder>(intruder);
+        if (cat ? !cat->IsNotHeld() : !intruder->GetTarget()) continue;
+        // A huckster is only claimed; the search goes on below it.
+        if (const boost::shared_ptr<THotelHucksterIntruder> huckster =
+                boost::dynamic_pointer_cast<THotelHucksterIntruder>(intruder)) {
+            huckster->SetClaimed(true);
+            continue;
+        }
+        mTargetIntruder = intruder;
+        intruder->Retire();
+        return true;
+    }
+    return false;
+}
+
+bool THotelImpl::ReleaseIntruderOrTrap(int x, int y) {
+    if (const boost::shared_ptr<THotelTrap> trap = mTargetTrap) {
+        if (trap->HitTest(x, y) && trap->IsPickable() && !trap->IsClaimed())
+            QueueTrapAction("Trap", "", trap->GetNode(), trap);
+        mTargetTrap.reset();
+        return true;
+    }
+    if (const boost::shared_ptr<THotelIntruder> intruder = mTargetIntruder) {
+        const boost::shared_ptr<Kelm::TGraphNode> node = intruder->GetTarget();
+        if (intruder->HitTest(x, y) && node) QueueCharacterAction("Intruder", "", intruder, node);
+        mTargetIntruder.reset();
+        return true;
+    }
+    return false;
+}
+
+void THotelImpl::QueueTrapAction(const std::string& kind, const std::string& suffix,
+                                 const boost::shared_ptr<Kelm::TGraphNode>& node,
+                                 const boost::shared_ptr<THotelTrap>& trap) {
+    if (!node || !trap) return;
+    const boost::shared_ptr<Kelm::cImageHitMap> map = trap->GetHitMap();
+    const float width = map ? map->GetImageWidth() : 0.0f;
+    const float height = map ? map->GetImageHeight() : 0.0f;
+    Kelm::KelmVector2 point(node->x + 0.5f * width, node->y - height);
+    AddAction(kind + "At" + node->name + suffix, &point, boost::weak_ptr<TButton>());
+}

@@ -8,10 +8,10 @@
 #include "engine/scene/Clip.h"
 #include "engine/scene/NavigationGraph.h"
 #include "game/hotel/Hotel.h"
+#include "game/hotel/HotelItem.h"
 #include "game/model/Config.h"
 #include "game/model/ConfigRecords.h"
 #include "game/model/GameBase.h"
-#include "game/model/HotelKinds.h"
 #include "game/model/Item.h"
 
 namespace {
@@ -143,11 +143,7 @@ void THotelPlayer::PlayPickUpSounds(int32_t kind) const {
 }
 
 THotelPlayer::TItemPtr THotelPlayer::NewItem(int32_t kind) const {
-    const THotelKind* row = FindHotelKindById(kind);
-    const TItemPtr item(new TItem);
-    item->Load(item, GetGame(), boost::shared_ptr<TItemSource>(), row ? row->name : std::string(), kind,
-               row ? row->group : 0, 0, TClipPtr(), TClipPtr());
-    return item;
+    return THotelItem::Create(kind, GetGame(), boost::shared_ptr<TItemSource>());
 }
 
 bool THotelPlayer::PickUpItem(const TItemPtr& item) {

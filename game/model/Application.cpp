@@ -339,12 +339,15 @@ void TApplication::HandleNameValuePair(const std::string& name, const std::strin
         good = ParseStartNumber(value, 0, 4, mStartLevel);
     } else if (name == "stage") {
         good = ParseStartNumber(value, 0, 10, mStartStage);
+    } else if (name == "place") {
+        good = value == "auto";
+        mbAutoPlaceGuests = good;
     } else {
         return;
     }
     if (good) return;
     std::cerr << "Application: start-up pair " << name << "=" << value
-              << " names no screen, level (0-4) or stage (0-10); starting normally" << std::endl;
+              << " names no screen, level (0-4), stage (0-10) or place (auto); starting normally" << std::endl;
     mbStartPairsBad = true;
 }
 

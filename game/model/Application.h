@@ -106,6 +106,8 @@ public:
     bool mbCutscenePlayed = false;  // also the retry flag: no pre-level cutscene while set
     bool mbLoadingScreenUp = false;
     bool mbNewGameStarted = false;
+    // The showcase pair "place=auto": hotel guests drop themselves on free rooms.
+    bool mbAutoPlaceGuests = false;
 
     // ---- The engine's hooks ----
 
@@ -165,8 +167,8 @@ public:
 
     // ---- Start-up pairs (a developer's shortcut past the intro) ----
 
-    // "screen=<row id>", "level=N" (0 to 4) and "stage=S" (0 to 10) from the
-    // command line. A bad value writes one stderr line and keeps the normal start.
+    // "screen=<row id>", "level=N" (0 to 4), "stage=S" (0 to 10) and
+    // "place=auto" from the command line. A bad value writes one stderr line and keeps the normal start.
     void HandleNameValuePair(const std::string& name, const std::string& value) override;
     // The row the pairs chose; -1 for the normal start.
     int GetStartScreen() const;

@@ -6,6 +6,9 @@
 // data:   sounds/click.wav (with an odd-sized "LIST" chunk and its pad byte),
 //         sounds/chime.ogg, sounds/pop.au (mu-law), sounds/swoosh.wav,
 //         sounds/over.wav (the soft tick of the mouse over an inventory item),
+//         the hotel's sounds: sounds/hotel_clear.wav, hotel_ring.wav,
+//         hotel_trash.wav, hotel_laundry.wav, hotel_meow.wav, hotel_pickup.wav,
+//         hotel_match.wav,
 //         music/menu.ogg, music/game.ogg
 // corpus: short valid files of every kind ("ok_") and refused ones ("bad_");
 //         ok_tone.mp3 beside them was made once with the lame encoder from a
@@ -114,6 +117,80 @@ Sound Pop() {
         const double t = static_cast<double>(i) / s.rate;
         s.samples[i] = static_cast<float>(0.7 * std::exp(-t * 35.0) * std::sin(2 * kPi * (300.0 + 900.0 * t) * t));
     }
+    return s;
+}
+
+// ---- The hotel's sounds ----
+
+// Two falling tones: the player shakes its head and the queue empties.
+Sound HotelClear() {
+    Sound s = Silence(1, 22050, 0.35);
+    AddTone(s, 0.0, 0.15, NoteHz(67), 0.4, 12.0);
+    AddTone(s, 0.16, 0.19, NoteHz(62), 0.4, 10.0);
+    return s;
+}
+
+// A hand bell: inharmonic partials ringing out.
+Sound HotelRing() {
+    Sound s = Silence(1, 22050, 0.9);
+    for (int strike = 0; strike < 2; ++strike) {
+        const double at = 0.18 * strike;
+        AddTone(s, at, 0.7, 1320.0, 0.25, 6.0);
+        AddTone(s, at, 0.7, 1320.0 * 2.76, 0.1, 9.0);
+        AddTone(s, at, 0.7, 1320.0 * 5.4, 0.05, 14.0);
+    }
+    return s;
+}
+
+// Low noise with a thud: things thrown into the bin.
+Sound HotelTrash() {
+    Sound s = Silence(1, 22050, 0.3);
+    uint32_t noise = 4242;
+    double low = 0.0;
+    for (size_t i = 0; i < s.Frames(); ++i) {
+        const double t = static_cast<double>(i) / s.rate;
+        noise = noise * 1103515245u + 12345u;
+        const double n = ((noise >> 16) & 0x7FFF) / 16384.0 - 1.0;
+        low += 0.08 * (n - low);
+        s.samples[i] = static_cast<float>(std::exp(-t * 14.0) * (0.9 * low + 0.4 * std::sin(2 * kPi * 90.0 * t)));
+    }
+    return s;
+}
+
+// Bubbles: quick rising blips over soft noise.
+Sound HotelLaundry() {
+    Sound s = Silence(1, 22050, 0.6);
+    for (int i = 0; i < 6; ++i) AddTone(s, 0.08 * i, 0.08, NoteHz(72 + 3 * (i % 3)), 0.2, 30.0);
+    return s;
+}
+
+// A tone sliding up and down: a cat.
+Sound HotelMeow() {
+    Sound s = Silence(1, 22050, 0.5);
+    double phase = 0.0;
+    for (size_t i = 0; i < s.Frames(); ++i) {
+        const double t = static_cast<double>(i) / s.rate;
+        const double hz = 520.0 + 380.0 * std::sin(kPi * t / 0.5);
+        phase += 2.0 * kPi * hz / s.rate;
+        const double env = std::sin(kPi * t / 0.5);
+        s.samples[i] = static_cast<float>(0.35 * env * (std::sin(phase) + 0.4 * std::sin(2 * phase)));
+    }
+    return s;
+}
+
+// A short rising blip: an item taken.
+Sound HotelPickup() {
+    Sound s = Silence(1, 22050, 0.12);
+    AddTone(s, 0.0, 0.06, NoteHz(79), 0.3, 25.0);
+    AddTone(s, 0.05, 0.07, NoteHz(84), 0.3, 25.0);
+    return s;
+}
+
+// A quick major arpeggio: a guest in a room of its colour.
+Sound HotelMatch() {
+    Sound s = Silence(2, 22050, 0.7);
+    const int notes[] = {72, 76, 79, 84};
+    for (int i = 0; i < 4; ++i) AddTone(s, 0.07 * i, 0.7 - 0.07 * i, NoteHz(notes[i]), 0.25, 6.0, -0.3 + 0.2 * i);
     return s;
 }
 
@@ -300,6 +377,13 @@ int main(int argc, char** argv) {
     ok &= Write(data + "/sounds/pop.au", Au(Pop(), 1));
     ok &= Write(data + "/sounds/swoosh.wav", Wav(Swoosh()));
     ok &= Write(data + "/sounds/over.wav", Wav(Over()));
+    ok &= Write(data + "/sounds/hotel_clear.wav", Wav(HotelClear()));
+    ok &= Write(data + "/sounds/hotel_ring.wav", Wav(HotelRing()));
+    ok &= Write(data + "/sounds/hotel_trash.wav", Wav(HotelTrash()));
+    ok &= Write(data + "/sounds/hotel_laundry.wav", Wav(HotelLaundry()));
+    ok &= Write(data + "/sounds/hotel_meow.wav", Wav(HotelMeow()));
+    ok &= Write(data + "/sounds/hotel_pickup.wav", Wav(HotelPickup()));
+    ok &= Write(data + "/sounds/hotel_match.wav", Wav(HotelMatch()));
     // C major - A minor - F major - G major, calm; A minor - F - C - E, brisker.
     ok &= Write(data + "/music/menu.ogg", Ogg(Music({{60, 64, 67, 72}, {57, 60, 64, 69}, {53, 57, 60, 65}, {55, 59, 62, 67}}, 96, 4, 0.4), 0.0f));
     ok &= Write(data + "/music/game.ogg", Ogg(Music({{57, 60, 64, 69}, {53, 57, 60, 65}, {48, 52, 55, 60}, {52, 56, 59, 64}}, 132, 4, 0.6), 0.0f));

@@ -6,12 +6,17 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/animation/AnimationObjectKinds.h"
 #include "engine/animation/ParticleManager.h"
+#include "engine/animation/ParticleSystem.h"
+#include "engine/core/TextUtils.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/Command.h"
 #include "engine/scene/NavigationGraph.h"
@@ -20,6 +25,8 @@
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelHucksterIntruder.h"
 #include "game/hotel/HotelIgor.h"
+#include "game/hotel/HotelItem.h"
+#include "game/hotel/HotelRequest.h"
 #include "game/hotel/HotelRoom.h"
 #include "game/hotel/HotelTrap.h"
 #include "game/model/Elevator.h"
@@ -36,6 +43,7 @@ protected:
     void SetUp() override {
         Kelm::RegisterAnimationObjectKinds();  // particles, as the game's start-up does
         fs::current_path(fs::path(KELM_SOURCE_DIR) / "dataQX");
+        resources->SetParticleLoader(Kelm::CreateParticleLoader());  // as the game's start-up does
         ASSERT_TRUE(resources->LoadManifest("properties/ResourceManifest.xml")) << resources->GetErrorText();
         for (const char* group : {"Init", "Level_00"}) ASSERT_TRUE(resources->LoadGroupNow(group)) << group;
     }
@@ -73,8 +81,7 @@ TEST_F(DemoHotelTest, TheSceneHoldsEveryNameOfTheLevel) {
         "_root.ElevatorShaft00.Elevator.Lift00", "_root.LuggageStore.Slot01", "_root.LuggageStore.Slot02",
         "_root.LuggageStore.Slot03", "_root.Characters.Player.AnimIdleRight", "_root.Characters.Player.AnimWalkLeft",
         "_root.Characters.Player.Shoes01", "_root.HUD", "_root.EndOfShift", "_root.Key", "_root.DraggedCustomer",
-        "_root.MovableEffects", "_root.PointEffects", "_root.LargePointEffects", "_root.LargeZoomPointEffects",
-        "_library.CollectStarEffect"};
+        "_root.MovableEffects", "_root.PointEffects", "_root.LargePointEffects", "_root.LargeZoomPointEffects"};
     for (const char* floor : {"Floor00", "Floor01", "Floor02"})
         for (const char* part : {".Door.Image", ".Door.Frame"})
             paths.push_back(std::string("_root.ElevatorShaft00.") + floor + part);
@@ -95,8 +102,8 @@ TEST_F(DemoHotelTest, TheSceneHoldsEveryNameOfTheLevel) {
     for (const char* effect : {"PointEffect", "LargePointEffect", "LargeZoomPointEffect"})
         for (const char* line : {".Line00.Text", ".Line01.Text"}) paths.push_back(std::string("_library.") + effect + line);
     for (const std::string& path : paths) EXPECT_TRUE(scene->GetObject(path)) << path;
-    // The particle objects ("Laundry_Particle", the rooms' request and colour-match
-    // particles, the guests' and their health slots') exist where their systems
+    // The particle objects ("Laundry_Particle", "CollectStarEffect", the rooms'
+    // request and colour-match particles, the guests' and their health slots') exist where their systems
     // load; the test's resources load none, so their ids are checked instead.
     for (const char* id : {"PARTICLE_W_LAUNDRY", "PARTICLE_W_GOAL_REACHED", "PARTICLE_HOTEL_NEW_REQUEST",
                            "PARTICLE_HOTEL_NEW_LAUNDRY", "PARTICLE_HOTEL_COLOR_MATCH", "PARTICLE_HOTEL_STAR",
@@ -120,6 +127,34 @@ TEST_F(DemoHotelTest, TheSceneHoldsEveryNameOfTheLevel) {
     EXPECT_EQ(height, 96);
 }
 
+// Every picture and sound record of the group has its file (the figure sheets
+// and hotelart's pictures are committed beside the level).
+TEST_F(DemoHotelTest, EveryRecordOfTheGroupHasItsFile) {
+    std::ifstream in("properties/ResourceManifest.xml");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string manifest = text.str();
+    const size_t begin = manifest.find("<Resources id=\"Level_00\">");
+    ASSERT_NE(begin, std::string::npos);
+    const std::string group = manifest.substr(begin, manifest.find("</Resources>", begin) - begin);
+    const std::regex record("<(SetDefaults|Image|Sound|Particle) path=\"([^\"]*)\"");
+    std::string folder;
+    int files = 0;
+    for (std::sregex_iterator it(group.begin(), group.end(), record), end; it != end; ++it) {
+        const std::string kind = (*it)[1], path = (*it)[2];
+        if (kind == "SetDefaults") {
+            folder = path;
+            continue;
+        }
+        const fs::path base = fs::path(folder) / path;
+        bool found = fs::exists(base);
+        for (const char* extension : {".png", ".ogg", ".wav", ".au"}) found = found || fs::exists(base.string() + extension);
+        EXPECT_TRUE(found) << base;
+        ++files;
+    }
+    EXPECT_GT(files, 100);
+}
+
 TEST_F(DemoHotelTest, TheGraphHasEveryNodeAndEachLinkGoesBothWays) {
     const boost::shared_ptr<Kelm::Scene> scene = Load(1);
     ASSERT_TRUE(loaded) << said;
@@ -138,7 +173,7 @@ TEST_F(DemoHotelTest, TheGraphHasEveryNodeAndEachLinkGoesBothWays) {
         {"Floor01Room01", "Room01Def"}, {"Floor01Room01Door", "Room01Customer"}, {"Floor01Room02", "Room02Def"},
         {"Floor01Room02Door", "Room02Customer"}, {"Floor02Room03", "Room03Def"},
         {"Floor02Room03Door", "Room03Customer"}, {"Floor02Room04", "Room04Def"},
-        {"Floor02Room04Door", "Room04Customer"},
+        {"Floor02Room04Door", "Room04Customer"}, {"Floor01Gift", "GiftDef"},
         // The intruders' nodes (stage 1): the granny's corridor ends and the huckster's trap spots.
         {"Floor01Offscreen01", "Offscreen"}, {"Floor01Offscreen02", "Offscreen"}, {"Floor01Trap", "Trap"},
         {"Floor02Trap", "Trap"}};
@@ -209,6 +244,80 @@ TEST_F(DemoHotelTest, TheLevelLogicFindsRoomsLiftDesksAndPlayerPerStage) {
     }
 }
 
+// The player's hand: the queue's icon and container, the gift shelf and its
+// pictures, the chests, the gestures and the records they read.
+TEST_F(DemoHotelTest, TheHandsObjectsAndRecordsAreThere) {
+    const boost::shared_ptr<Kelm::Scene> scene = Load(1);
+    ASSERT_TRUE(loaded) << said;
+    EXPECT_EQ(said, "");
+    for (const char* path :
+         {"_library.RequestQueueTemplate.Background", "_library.RequestQueueTemplate.Checked",
+          "_library.RequestQueueTemplate.Canceled", "_library.RequestQueueTemplate.Number", "_root.RequestQueue",
+          "_root.GiftShelf", "_library.Items.Gift.Item", "_library.Items.Gift.Request", "_root.Key",
+          "_root.Characters.Player.AnimRingRight", "_root.Characters.Player.AnimBadLeft",
+          "_root.Characters.Player.AnimSpecialRight", "_root.Characters.Player.AnimDenyRight",
+          "_root.Room01.Flowers"})
+        EXPECT_TRUE(scene->GetObject(path)) << path;
+    // The icons draw above everything else; the shelf behind the figures.
+    EXPECT_EQ(scene->GetRoot()->GetChildren().back(), scene->GetObject("_root.RequestQueue"));
+    const boost::shared_ptr<Kelm::Clip> inventory = scene->GetObject("_root.Characters.Player.Inventory");
+    ASSERT_TRUE(inventory);
+    ASSERT_EQ(inventory->GetChildCount(), 2);
+    for (int i = 0; i < 2; ++i)
+        for (const char* state : {"Idle", "Move", "Eat"})
+            EXPECT_EQ(inventory->GetChild(i)->FindChild(std::string(state) + ".Slots")->GetChildCount(), 3) << state;
+    for (const char* name : {"GiftDef", "ItemChestCfg", "Client03Cfg"}) EXPECT_TRUE(scene->GetVariable(name)) << name;
+    std::string requests;
+    scene->GetVariable("Client03Cfg")->GetString("Requests", requests, "");
+    EXPECT_NE(requests.find("Cash"), std::string::npos);
+    EXPECT_TRUE(scene->GetGraphs().front()->FindNode("Floor01Gift"));
+
+    const boost::shared_ptr<TGameBase> screen(new Kelm::testing_support::FakeScreen(scene));
+    const boost::shared_ptr<THotelImpl> hotel = THotelImpl::Create(screen);
+    ASSERT_TRUE(hotel && hotel->GetHotelPlayer());
+    EXPECT_EQ(hotel->GetHotelPlayer()->GetChests().size(), 2u);
+    EXPECT_TRUE(hotel->GetHotelPlayer()->GetChests()[0]->GetClip()->IsVisible());
+    EXPECT_FALSE(hotel->GetHotelPlayer()->GetChests()[1]->GetClip()->IsVisible());
+    EXPECT_TRUE(hotel->GetHotelPlayer()->PickUpKind(6));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DemoHotelTest, AnchorsItemsAndRequestsOfTheDemoLevel) {
+    const boost::shared_ptr<Kelm::Scene> scene = Load(2);
+    ASSERT_TRUE(loaded) << said;
+    const boost::shared_ptr<Kelm::testing_support::FakeScreen> screen(new Kelm::testing_support::FakeScreen(scene));
+    const boost::shared_ptr<THotelImpl> hotel = THotelImpl::Create(screen);
+    ASSERT_TRUE(hotel);
+    // Every room of stage 1 is a button.
+    for (const wchar_t* room : {L"Room01Def", L"Room02Def", L"Room03Def", L"Room04Def"})
+        EXPECT_EQ(hotel->GetAnchorButtons().count(room), 1u) << Kelm::NarrowString(room);
+
+    // The shelves' kinds are worth the level's points, pictures from its library.
+    const struct {
+        int kind;
+        int points;
+    } kinds[] = {{2, 150}, {3, 200}, {4, 120}, {1, 100}, {9, 100}};
+    for (const auto& k : kinds) {
+        const boost::shared_ptr<THotelItem> item = THotelItem::Create(k.kind, hotel, nullptr);
+        ASSERT_TRUE(item) << k.kind;
+        EXPECT_EQ(item->GetPoints(), k.points) << item->GetName();
+        if (k.kind != 1) EXPECT_TRUE(item->GetItemClip() && item->GetRequestClip()) << item->GetName();
+    }
+    // A drink request in room 1: its icon in the request layer, the particle at the room.
+    const boost::shared_ptr<THotelRoom> room = hotel->GetRooms().at(1);
+    const boost::shared_ptr<THotelRequest> drink = THotelRequest::Create(2, 0.0f, hotel, nullptr);
+    ASSERT_TRUE(drink && drink->GetItem());
+    room->ShowRequest(true, drink);
+    EXPECT_TRUE(room->GetRequestClip()->FindChild(drink->GetItem()->GetRequestClip()->GetName()));
+    EXPECT_TRUE(scene->GetObject("_root.Room01.RequestParticle.NewRequestParticle"));
+    EXPECT_TRUE(scene->GetObject("_root.Room01.RequestParticle.NewLaundryParticle"));
+    room->RemoveRequest(drink);
+    EXPECT_FALSE(room->GetRequestClip()->FindChild(drink->GetItem()->GetRequestClip()->GetName()));
+}
+
 // Stage 1's intruders: the huckster lays "TrapA" on a floor's trap layer within
 // a minute of play and the floor's free rooms show their sign; a copy of the
 // level whose "TrapA" lacks "Run" lays nothing and says so once.
@@ -255,8 +364,10 @@ TEST_F(DemoHotelTest, StageOnesHucksterLaysItsTrapWithinAMinute) {
         const std::string err = testing::internal::GetCapturedStderr();
         if (!withRun) {
             EXPECT_TRUE(hotel->GetTraps().empty());
-            EXPECT_NE(err.find("TrapA"), std::string::npos) << err;
-            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+            // One line names the template (the guests may say their own).
+            const size_t first = err.find("_library.TrapA");
+            EXPECT_NE(first, std::string::npos) << err;
+            EXPECT_EQ(err.find("_library.TrapA", first + 1), std::string::npos) << err;
             continue;
         }
         ASSERT_EQ(hotel->GetTraps().size(), 1u) << err;

@@ -33,15 +33,20 @@ std::string Node(const std::string& name, const std::string& id, int x, int y, c
     return text + "</node>";
 }
 
-// The hall A - B - C with the shelves on B and C.
+// The hall A - B - C with the shelves on B and C, and room nodes behind C, of
+// which only Room07 has a room.
 const std::string kGraph = "<graph name='Hotel'>" + Node("A", "StartDef", 100, 500, "B") +
-                           Node("B", "DrinkDef", 200, 500, "A,C") + Node("C", "FoodDef", 300, 500, "B") + "</graph>";
+                           Node("B", "DrinkDef", 200, 500, "A,C") +
+                           Node("C", "FoodDef", 300, 500, "B,R07,R7,R0x,R99") + Node("R07", "Room07Def", 400, 500, "C") +
+                           Node("R7", "Room7Def", 400, 510, "C") + Node("R0x", "Room0xDef", 400, 520, "C") +
+                           Node("R99", "Room99Def", 400, 530, "C") + "</graph>";
 
 // A level whose icon template has a 20 x 10 background and a number text.
 struct QueueLevel : HotelLevel {
     explicit QueueLevel(const std::string& extraRoot = "<clip name='RequestQueue'/>")
-        : HotelLevel("<clip name='Characters'>" + PlayerClip() + "</clip>" + kGraph + extraRoot,
-                     "<clip name='RequestQueueTemplate'/>", "<struct name='CharacterPlayerCfg' Speed='100'/>") {
+        : HotelLevel("<clip name='Characters'>" + PlayerClip() + "</clip><clip name='Room07'/>" + kGraph + extraRoot,
+                     "<clip name='RequestQueueTemplate'/>",
+                     "<struct name='CharacterPlayerCfg' Speed='100'/><struct name='Room07Def'/>") {
         scoped.system.mInputManager.reset(new Kelm::InputManager);
         Mouse(-100, -100);
         const ClipPtr icon = scene->GetObject("_library.RequestQueueTemplate");
@@ -80,6 +85,10 @@ TEST(HotelActionQueue, AnchorNamesThatMakeActions) {
         {"DrinkDef", true}, {"FoodDef", true},   {"DrinkDefX", false}, {"Drink", false},
         {"BookDef", false},  // a shelf without a node
         {"Nothing", false},  {"LuggageAt", false}, {"CustomerAtB", false},
+        // Rooms: two digits and a room to serve.
+        {"Room07Def", true}, {"Room7Def", false}, {"Room0xDef", false}, {"Room99Def", false},
+        // No pressed object behind an "...At" name.
+        {"LuggageAtB", false}, {"CustomerAtC", false},
     };
     for (const auto& row : rows) {
         QueueLevel level;
@@ -202,8 +211,8 @@ TEST(HotelActionQueue, StopHoldsTheQueueUntilThePlayerStoodStill) {
 }
 
 TEST(HotelActionQueue, WithoutTheIconTemplateActionsQueueBareAndOneLineSaysSo) {
-    testing::internal::CaptureStderr();
     QueueLevel level("");
+    testing::internal::CaptureStderr();
     level.Add("DrinkDef");
     level.Add("FoodDef");
     const std::string err = testing::internal::GetCapturedStderr();
@@ -250,6 +259,26 @@ TEST(HotelHand, RingingTwiceForOneTargetIsRefused) {
     EXPECT_EQ(level.hotel->GetServantActions()->size(), 2u);
     EXPECT_EQ(level.Queued(), 0u);
     EXPECT_EQ(level.sounds->sounds, std::vector<std::string>{"SOUND_QX_EVENT_CLEAR_ACTIONS"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HotelHand, CarriedLaundryKeepsTheLevelOpenAfterTheClock) {
+    HotelLevel level("<clip name='Characters'>" + PlayerClip() + "</clip>", "",
+                     "<struct name='Level00Cfg' Time='1' Customers='500, Client01'/>"
+                     "<struct name='Client01Cfg' Template='GuestA' Requests='1, Drink'/>");
+    ASSERT_TRUE(level.hotel);
+    THotelPlayer& player = *level.hotel->GetHotelPlayer();
+    ASSERT_TRUE(player.AddKind(10));
+    level.StartPlay();
+    for (int i = 0; i < 6; ++i) level.hotel->Update(1.0f);
+    ASSERT_LT(level.hotel->GetTimeLeft(), -3.0f);
+    EXPECT_FALSE(level.hotel->IsEndScheduled());
+    player.RemoveAllOfKind(10);
+    level.hotel->Update(0.1f);
+    EXPECT_TRUE(level.hotel->IsEndScheduled());
 }
 
 }  // namespace

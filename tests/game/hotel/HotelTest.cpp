@@ -20,7 +20,10 @@ using Kelm::Scene;
 using Kelm::testing_support::FakeScreen;
 using Kelm::testing_support::SceneFromText;
 
-const char kCharacters[] = "<clip name='Characters'><clip name='Player'/></clip>";
+// With one desk place: schedule entries name reception 0.
+const char kCharacters[] =
+    "<clip name='Characters'><clip name='Player'/></clip>"
+    "<graph name='Hotel'><node name='Reception00Desk01' id='Reception'/></graph>";
 
 struct Level {
     boost::shared_ptr<Scene> scene;

@@ -289,6 +289,7 @@ TEST_F(ApplicationWithProfile, StartUpPairsOpenTheirRowOrTheNormalStart) {
         int screen;  // the row opened first
         int level, stage;
         bool complains;
+        bool autoPlace = false;
     };
     const Case cases[] = {
         {"screen=ID_BOARDING_HOUSE_GAME level=0 stage=0", EMenuId::ID_BOARDING_HOUSE_GAME, 0, 0, false},
@@ -302,6 +303,8 @@ TEST_F(ApplicationWithProfile, StartUpPairsOpenTheirRowOrTheNormalStart) {
         {"screen=ID_HOTEL_GAME level=-1", EMenuId::ID_INTRO, 0, 0, true},
         {"screen=ID_HOTEL_GAME level=1x", EMenuId::ID_INTRO, 0, 0, true},
         {"screen=ID_HOTEL_GAME stage=99999999999", EMenuId::ID_INTRO, 0, 0, true},
+        {"screen=ID_HOTEL_GAME level=0 stage=0 place=auto", EMenuId::ID_HOTEL_GAME, 0, 0, false, true},
+        {"screen=ID_HOTEL_GAME place=manual", EMenuId::ID_INTRO, 0, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -316,6 +319,7 @@ TEST_F(ApplicationWithProfile, StartUpPairsOpenTheirRowOrTheNormalStart) {
         EXPECT_EQ(StackOf(*started), std::vector<int>{c.screen});
         EXPECT_EQ(started->mCurrentLevel, c.level);
         EXPECT_EQ(started->mCurrentStage, c.stage);
+        EXPECT_EQ(started->mbAutoPlaceGuests, c.autoPlace);
     }
 }
 

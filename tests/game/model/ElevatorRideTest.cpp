@@ -12,6 +12,7 @@
 #include "game/model/Elevator.h"
 #include "tests/game/model/ConfigScenes.h"
 #include "tests/support/FakeGame.h"
+#include "tests/support/GraphText.h"
 
 namespace {
 
@@ -29,14 +30,7 @@ public:
 };
 
 std::string Node(const std::string& name, int x, int y, const std::string& links) {
-    std::string text = "<node name='" + name + "' transx='" + std::to_string(x) + "' transy='" + std::to_string(y) + "'>";
-    std::string rest = links;
-    while (!rest.empty()) {
-        const size_t comma = rest.find(',');
-        text += "<neighbour name='" + rest.substr(0, comma) + "' weight='1'/>";
-        rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
-    }
-    return text + "</node>";
+    return Kelm::test::WalkNodeText(name, std::string(), x, y, links);
 }
 
 // Floor 3 above floor 1; A on floor 3 beside the shaft, B and C on floor 1.

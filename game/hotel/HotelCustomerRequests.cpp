@@ -1,0 +1,387 @@
+// The guest's requests and patience: making a request and wiring it to the
+// guest, the next request, and what activation, showing, expiry, handling and
+// dismissal do.
+#include <cstdio>
+
+#include "engine/scene/Clip.h"
+#include "engine/scene/NavigationGraph.h"
+#include "engine/scene/Scene.h"
+#include "game/hotel/Hotel.h"
+#include "game/hotel/HotelCustomer.h"
+#include "game/hotel/HotelLuggage.h"
+#include "game/hotel/HotelRoom.h"
+#include "game/model/Application.h"
+#include "game/model/Config.h"
+#include "game/model/GameBase.h"
+#include "game/model/HotelKinds.h"
+#include "game/model/Item.h"
+#include "game/model/Patience.h"
+#include "game/model/Request.h"
+#include "game/model/Tutorial.h"
+#include "game/model/UpgradeConfig.h"
+
+// ---- The room's display of a request ----
+
+namespace {
+
+TCharacter::TClipPtr FirstSlot(const boost::shared_ptr<THotelRoom>& room) {
+    return room && !room->GetRequestSlots().empty() ? room->GetRequestSlots().front() : TCharacter::TClipPtr();
+}
+
+TCharacter::TClipPtr PictureOf(const boost::shared_ptr<TVisualRequest>& request) {
+    return request && request->GetItem() ? request->GetItem()->GetRequestClip() : TCharacter::TClipPtr();
+}
+
+TCharacter::TClipPtr SecondClip(const boost::shared_ptr<THotelRoom>& room) {
+    TCharacter::TClipPtr clip;
+    if (room) room->FindObject(clip, "SecondRequest");
+    return clip;
+}
+
+int KindOf(const boost::shared_ptr<TRequest>& request) {
+    return request && request->GetConfig() ? request->GetConfig()->kind : -1;
+}
+
+}  // namespace
+
+void RoomShowRequest(const boost::shared_ptr<THotelRoom>& room, const boost::shared_ptr<TVisualRequest>& request,
+                     bool icon) {
+    if (!room || !request) return;
+    if (room->GetRequestClip()) room->GetRequestClip()->SetVisible(true);
+    const TCharacter::TClipPtr slot = FirstSlot(room);
+    const TCharacter::TClipPtr picture = PictureOf(request);
+    if (!slot || !icon || !picture) return;
+    if (picture->GetParent() != slot && slot->AttachChild(picture)) picture->SetLocalPosition(0.0f, 0.0f);
+    picture->SetVisible(true);
+    slot->SetVisible(true);
+}
+
+void RoomRemoveRequest(const boost::shared_ptr<THotelRoom>& room, const boost::shared_ptr<TVisualRequest>& request) {
+    if (!room || !request) return;
+    const TCharacter::TClipPtr slot = FirstSlot(room);
+    const TCharacter::TClipPtr picture = PictureOf(request);
+    if (slot && picture && picture->GetParent() == slot) slot->RemoveChild(picture);
+    if (slot) slot->SetVisible(false);
+    if (room->GetRequestClip()) room->GetRequestClip()->SetVisible(false);
+}
+
+void RoomShowSecondRequest(const boost::shared_ptr<THotelRoom>& room, const boost::shared_ptr<TVisualRequest>& request) {
+    const TCharacter::TClipPtr clip = SecondClip(room);
+    if (clip && request) clip->SetVisible(true);
+}
+
+void RoomRemoveSecondRequest(const boost::shared_ptr<THotelRoom>& room,
+                             const boost::shared_ptr<TVisualRequest>& /*request*/) {
+    if (const TCharacter::TClipPtr clip = SecondClip(room)) clip->SetVisible(false);
+}
+
+boost::shared_ptr<TVisualRequest> MakeHotelRequest(const boost::shared_ptr<THotelCustomer>& guest, int kind, float time,
+                                                   const boost::shared_ptr<TItem>& item) {
+    const boost::shared_ptr<TRequestConfig> config(new TRequestConfig);
+    config->kind = kind;
+    config->time = time;
+    config->chance = 1.0f;
+    const boost::shared_ptr<TVisualRequest> request(new TVisualRequest);
+    request->Init(request, guest, guest, config, time);
+    if (item) {
+        request->SetItem(item);
+    } else if (const THotelKind* row = FindHotelKindById(kind)) {
+        const boost::shared_ptr<TItem> made(new TItem);
+        made->Load(made, guest ? guest->GetGame() : boost::shared_ptr<IGame>(), request, row->name, kind, row->group, 0,
+                   TCharacter::TClipPtr(), TCharacter::TClipPtr());
+        request->SetItem(made);
+    }
+    return request;
+}
+
+// ---- Making and wiring requests ----
+
+void THotelCustomer::AddRequest(int kind, float time) { SetCurrentRequest(CreateRequest(kind, time)); }
+
+void THotelCustomer::AddUrgentRequest(int kind, float time) {
+    if (mRequest) {
+        TRequestConfig again;
+        again.kind = KindOf(mRequest);
+        again.time = time + 0.01f;
+        again.chance = 1.0f;
+        mPendingRequests.push_front(again);
+        mbNoFloorNotice = false;
+        DismissSilently(mRequest);
+    }
+    AddRequest(kind, time);
+}
+
+void THotelCustomer::DismissSilently(const TRequestPtr& request) {
+    if (!request || request->IsOver()) return;
+    const bool was = mbDismissing;
+    mbDismissing = true;
+    request->Dismiss();
+    mbDismissing = was;
+}
+
+THotelCustomer::TRequestPtr THotelCustomer::CreateRequest(int kind, float time) {
+    const TPtr self = LockGuest();
+    const boost::shared_ptr<TItem> item = kind == 0 && mLuggage ? mLuggage->FirstOpen() : boost::shared_ptr<TItem>();
+    const TRequestPtr request = MakeHotelRequest(self, kind, time, item);
+    const boost::weak_ptr<THotelCustomer> weak = self;
+    typedef void (THotelCustomer::*THandler)(const boost::shared_ptr<TRequest>&);
+    const auto bind = [weak](THandler handler) {
+        return TRequest::TEvent([weak, handler](const boost::shared_ptr<TRequest>& r) {
+            if (const TPtr guest = weak.lock()) ((*guest).*handler)(r);
+        });
+    };
+    request->SetOnActivated(bind(&THotelCustomer::OnRequestActivated));
+    request->SetOnShown(bind(&THotelCustomer::OnRequestShown));
+    request->SetOnHidden(bind(&THotelCustomer::OnRequestHidden));
+    request->SetOnExpired(bind(&THotelCustomer::OnPatienceExpired));
+    request->SetOnHandled(bind(&THotelCustomer::OnRequestHandled));
+    request->SetOnDismissed(bind(&THotelCustomer::OnRequestDismissed));
+    request->SetOnProgress([weak](const boost::shared_ptr<TRequest>& r, float step) {
+        if (const TPtr guest = weak.lock()) guest->OnRequestProgress(r, step);
+    });
+    request->SetShowOnActivation(true);
+    request->SetHideOnFinish(true);
+    request->SetPatience(GetPatienceTime(kind));
+    // An open request that is replaced goes quietly.
+    if (mRequest && mRequest != request && !mRequest->IsOver()) DismissSilently(mRequest);
+    mRequest = request;
+    UpdateRequestSpeed();
+    return request;
+}
+
+void THotelCustomer::SetCurrentRequest(const TRequestPtr& request) {
+    if (mRequest && request != mRequest && !mRequest->IsOver()) DismissSilently(mRequest);
+    mRequest = request;
+    if (request)
+        if (const boost::shared_ptr<THotelImpl> hotel = GetHotel())
+            hotel->RecordRequest(GetClip() ? GetClip()->GetName() : std::string(), request);
+}
+
+void THotelCustomer::ShowNextRequest() {
+    if (mbDismissing) return;
+    if (mPendingRequests.empty()) {
+        SetState(mPatience && mPatience->GetLevel() > 0 ? EGuestState::HAPPY : EGuestState::UNHAPPY);
+        return;
+    }
+    std::string action;
+    const bool stepShown = IsTutorialStepShown(&action);
+    if (stepShown && action != "ShowRequest") return;
+    const TRequestConfig next = mPendingRequests.front();
+    mPendingRequests.pop_front();
+    AddRequest(next.kind, next.time);
+    if (stepShown) {
+        const boost::shared_ptr<IGame> game = GetGame();
+        if (const boost::shared_ptr<TTutorial> tutorial = game ? game->GetTutorial() : boost::shared_ptr<TTutorial>())
+            tutorial->HideAndNextStep(TTutorial::TCompletion());
+    }
+}
+
+float THotelCustomer::GetPatienceTime(int kind) {
+    if (kind == 19) return 0.0f;
+    const float base = mHotelConfig ? mHotelConfig->patience : 30.0f;
+    float bonus = 0.0f;
+    const boost::shared_ptr<IGame> game = GetGame();
+    const boost::shared_ptr<TConfig> config = game ? game->GetConfig() : boost::shared_ptr<TConfig>();
+    if (config) {
+        const boost::shared_ptr<TGameBase> screen = game->GetOwner();
+        const boost::shared_ptr<TApplication> app = screen ? screen->GetOwnerApplication() : boost::shared_ptr<TApplication>();
+        if (const boost::shared_ptr<TLevelConfig> level = config->GetCurrentLevelConfig())
+            bonus += level->GetPatienceModifier(app);
+        const boost::shared_ptr<THotelRoom> room = GetRoom();
+        const std::vector<TNodePtr> nodes =
+            FindNodesById((room && room->GetClip() ? room->GetClip()->GetName() : std::string()) + "Def");
+        const std::string floorOfRoom = nodes.empty() ? std::string() : nodes.front()->id.substr(0, 7);
+        for (const auto& entry : config->upgradeConfigs) {
+            const boost::shared_ptr<TUpgrade> step = entry.second ? entry.second->GetCurrentUpgrade() : boost::shared_ptr<TUpgrade>();
+            const boost::shared_ptr<TValueSet> values = step ? step->GetValueSet() : boost::shared_ptr<TValueSet>();
+            if (!values) continue;
+            if (kind == 11) {
+                if (values->values.size() >= 2) bonus += values->values[1];
+            } else if (values->values.size() >= 3 &&
+                       (nodes.empty() || entry.first.substr(0, 7) == floorOfRoom)) {
+                bonus += values->values[2];
+            }
+        }
+    }
+    const float extra = bonus * base / 100.0f;
+    const int percent = base != 0.0f ? static_cast<int>(100.0f * extra / base) : 0;
+    if (extra > 0.0f) logCharacterEvent(0, "+%.2fs patience bonus (%d%%)", extra, percent);
+    else if (extra < 0.0f) logCharacterEvent(0, "-%.2fs patience bonus (%d%%)", -extra, percent);
+    else logCharacterEvent(0, "No patience bonus");
+    return base + extra;
+}
+
+void THotelCustomer::UpdateRequestSpeed() {
+    if (!mRequest) return;
+    const int kind = KindOf(mRequest);
+    const bool indicator = mPatience && mPatience->GetContainer() && mPatience->GetContainer()->IsVisible();
+    const bool fast = kind == 16 || kind == 17 || (mAnnoyRequest && !mAnnoyRequest->IsOver()) || (kind == 18 && indicator);
+    const float speed = fast ? 2.0f : 1.0f;
+    const float old = mRequest->GetSpeed();
+    if (speed - old > 0.01f || old - speed > 0.01f) {
+        logCharacterEvent(0, "Settiing multipler to %.2f", speed);
+        mRequest->SetSpeed(speed);
+    }
+}
+
+// ---- What a request's events do ----
+
+void THotelCustomer::OnRequestActivated(const boost::shared_ptr<TRequest>& r) {
+    const TRequestPtr request = boost::dynamic_pointer_cast<TVisualRequest>(r);
+    const int kind = KindOf(r);
+    if (kind == 18) {
+        if (const boost::shared_ptr<THotelRoom> room = GetRoom()) {
+            const boost::weak_ptr<THotelCustomer> weak = LockGuest();
+            room->StartProgress(5.0f, [weak]() {
+                const TPtr guest = weak.lock();
+                if (!guest) return;
+                guest->ShowIndicator(true);
+                guest->PlaySound("SOUND_QX_EVENT_NEW_REQUEST");
+                guest->UpdateRequestSpeed();
+            });
+        }
+    } else if (kind == 24) {
+        if (!StartSleepwalk(request)) return;
+    } else if (kind == 19) {
+        int listeners = 0;
+        for (const TPtr& other : GuestsOnMyFloor())
+            if (!other->IsWerewolf() && other->IsDisturbable()) ++listeners;
+        if (listeners > 0) {
+            PlaySound("SOUND_QX_ACTION_VANTRO");
+        } else {
+            logCharacterEvent(2, "Cannot howl - no interesting listeners on the same floor.");
+            mbNoFloorNotice = true;
+            if (request) request->Dismiss();
+            mbNoFloorNotice = false;
+            return;
+        }
+    }
+    if (mbInvisible && kind != 9 && kind != 10 && TryFlash(request)) return;
+    if (IsAnnoying(r)) NoticeFloor(request, true);
+}
+
+void THotelCustomer::OnRequestShown(const boost::shared_ptr<TRequest>& r) {
+    const TRequestPtr request = boost::dynamic_pointer_cast<TVisualRequest>(r);
+    const int kind = KindOf(r);
+    if (kind == 13 || kind == 14) return;  // the servant's mess shows itself in the room
+    if (kind == 18) {
+        AnnounceRequest(request);
+        return;
+    }
+    if (kind == 24) {
+        ShowSleepwalk();
+        return;
+    }
+    const boost::weak_ptr<THotelCustomer> weak = LockGuest();
+    switch (miState) {
+    case EGuestState::IN_ROOM:
+        LeaveRoom([weak, request]() {
+            const TPtr guest = weak.lock();
+            if (!guest || request != guest->mRequest || request->IsOver()) return;
+            guest->AnnounceRequest(request);
+            guest->SetState(EGuestState::REQUEST);
+        });
+        break;
+    case EGuestState::OUTSIDE:
+        AnnounceRequest(request);
+        SetState(EGuestState::REQUEST);
+        break;
+    case EGuestState::UNHAPPY:
+    case EGuestState::HAPPY:
+        AnnounceRequest(request);
+        break;
+    default:
+        break;
+    }
+}
+
+void THotelCustomer::AnnounceRequest(const TRequestPtr& request) {
+    PlaySound("SOUND_QX_EVENT_NEW_REQUEST");
+    const int kind = KindOf(request);
+    RoomShowRequest(GetRoom(), request, kind != 9 && kind != 19);
+}
+
+void THotelCustomer::OnRequestHidden(const boost::shared_ptr<TRequest>& r) {
+    RoomRemoveRequest(GetRoom(), boost::dynamic_pointer_cast<TVisualRequest>(r));
+}
+
+void THotelCustomer::OnPatienceExpired(const boost::shared_ptr<TRequest>& r) {
+    if (!r) return;
+    r->Restart();
+    const int kind = KindOf(r);
+    const bool counts = miState == EGuestState::RECEPTION || miState == EGuestState::REQUEST ||
+                        (miState == EGuestState::WALKING && mPartner) || kind == 18 || IsTutorialStepShown(nullptr);
+    if (!counts) return;
+    int level = mPatience ? mPatience->GetLevel() : 0;
+    if (!IsTutorialRunning() && mPatience) {
+        --level;
+        mPatience->SetLevel(level);
+    }
+    if (level > 0) {
+        const float penalty = mHotelConfig ? mHotelConfig->patiencePenalty : 30.0f;
+        float length = GetPatienceTime(kind) - static_cast<float>(mPatience->GetSlotCount() - level) * penalty;
+        if (length <= 0.0f) {
+            logCharacterEvent(0,
+                              "Base customer patience is too low or patience penalty is to high. Resulting patience "
+                              "is %.2f, setting to one second.",
+                              length);
+            length = 1.0f;
+        }
+        r->SetPatience(length);
+        SetAnimationForState(miState);
+    } else {
+        SetState(EGuestState::UNHAPPY);
+    }
+}
+
+void THotelCustomer::OnRequestHandled(const boost::shared_ptr<TRequest>& r) { OnRequestOver(r, true); }
+
+void THotelCustomer::OnRequestDismissed(const boost::shared_ptr<TRequest>& r) { OnRequestOver(r, false); }
+
+void THotelCustomer::OnRequestOver(const boost::shared_ptr<TRequest>& r, bool handled) {
+    const TRequestPtr request = boost::dynamic_pointer_cast<TVisualRequest>(r);
+    const int kind = KindOf(r);
+    if (miState == EGuestState::REQUEST || (handled && miState == EGuestState::SERVING)) SetState(EGuestState::OUTSIDE);
+    if (handled) PlaySound("SOUND_QX_ACTION_REQUEST_HANDLED");
+    const boost::shared_ptr<THotelRoom> room = GetRoom();
+    if (kind == 18 && room) {
+        TClipPtr zzz;
+        room->FindObject(zzz, "ZzzParticle");
+        if (zzz) zzz->SetVisible(false);
+        mbSleeping = false;
+    }
+    if (mTarget) {
+        mTarget->ReturnFromFlash();
+        mTarget.reset();
+    }
+    if (handled && kind != 11 && mPatience && mPatience->GetLevel() < 5) mPatience->SetLevel(mPatience->GetLevel() + 1);
+    mbAnnoyRequestShown = false;
+    miSpecialCount = 0;
+    if (mAnnoyRequest) {
+        const TRequestPtr annoyance = mAnnoyRequest;
+        annoyance->Dismiss();
+    }
+    if (IsAnnoying(r)) NoticeFloor(request, false);
+    if (request == mRequest) mRequest.reset();
+    if ((kind == 9 || kind == 10) && (miState == EGuestState::HAPPY || miState == EGuestState::UNHAPPY)) {
+        // The final laundry: the room is free; the guest goes once its joy is over.
+        const bool joyful = miState == EGuestState::HAPPY && GetAction() == 8;
+        ReleaseRoom();
+        if (!joyful) ExitRoom();
+        return;
+    }
+    if (miState == EGuestState::HAPPY || miState == EGuestState::UNHAPPY) return;
+    ShowNextRequest();
+    if (miState == EGuestState::OUTSIDE) {
+        EnterRoom(TAction());
+    } else if (miState != EGuestState::HAPPY && miState != EGuestState::UNHAPPY) {
+        ShowIndicator(false);
+        if (room) room->ResetProgress();
+    }
+}
+
+void THotelCustomer::OnRequestProgress(const boost::shared_ptr<TRequest>& r, float /*step*/) {
+    if (!r) return;
+    if (IsTutorialStepShown(nullptr)) r->SetPatience(r->GetPatience());
+    if (mPatience) mPatience->ShowHalfIcon(r->GetRemainingPatience() < r->GetPatience() / 2.0f);
+}

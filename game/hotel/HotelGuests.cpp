@@ -1,0 +1,299 @@
+// The level's side of its guests: arrival by schedule, points and banking,
+// served and lost guests, floors and rooms by node, the annoyance list, and
+// the showcase's automatic drop.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/Color.h"
+#include "engine/core/StringUtils.h"
+#include "engine/scene/Clip.h"
+#include "engine/scene/Command.h"
+#include "engine/scene/NavigationGraph.h"
+#include "engine/scene/Scene.h"
+#include "game/hotel/Hotel.h"
+#include "game/hotel/HotelLuggage.h"
+#include "game/model/Application.h"
+#include "game/model/Config.h"
+#include "game/model/GameBase.h"
+#include "game/model/GameProfile.h"
+#include "game/model/PointEffect.h"
+#include "game/model/Reception.h"
+#include "game/model/Request.h"
+#include "game/model/Tutorial.h"
+
+namespace {
+
+// Characters 5 and 6 of a node's name ("FloorNN..."); -1 when they are no number.
+int FloorOfNode(const boost::shared_ptr<Kelm::TGraphNode>& node) {
+    if (!node || node->name.size() < 7) return -1;
+    const char a = node->name[5], b = node->name[6];
+    if (!std::isdigit(static_cast<unsigned char>(a)) || !std::isdigit(static_cast<unsigned char>(b))) return -1;
+    return (a - '0') * 10 + (b - '0');
+}
+
+const float kAutoPlaceDelay = 2.0f;
+
+}  // namespace
+
+// ---- Arrival ----
+
+void THotelImpl::SpawnCustomers() {
+    if (!mLuggageStore) {
+        // Said once, when the first guest is due: a level without guests needs no store.
+        if (!mbStoreWarned && !mCustomerSchedule.empty() && mCustomerSchedule.front()->time <= mTimePlayed) {
+            mbStoreWarned = true;
+            std::fprintf(stderr, "Hotel: the level has no luggage store (\"LuggageStore.SlotNN\" clips at "
+                                 "\"LuggageSlotNN\" nodes); no guest can arrive\n");
+        }
+        return;
+    }
+    const bool shown = mTutorial && mTutorial->IsActive() && !mTutorial->IsCurrentStepHidden();
+    const bool spawnStep = shown && mTutorial->GetCurrentAction() == "SpawnCustomer";
+    if (shown && !spawnStep) return;
+    const bool forced = spawnStep;
+    if (!shown && !IsEndless() && !(GetLevelTime() > mTimePlayed)) return;
+    const std::list<boost::shared_ptr<TCustomerInfo> > schedule = mCustomerSchedule;
+    for (const boost::shared_ptr<TCustomerInfo>& entry : schedule) {
+        if (!forced && (mTimePlayed < entry->time || entry->spawned)) continue;
+        const boost::shared_ptr<TReception>& reception = mReceptions[static_cast<size_t>(entry->reception)];
+        if (!reception->HasFreeSlot() || !mLuggageStore->HasFreePlace()) continue;
+        entry->spawned = true;
+        SpawnCustomer(entry);
+        if (forced) break;
+    }
+    if (spawnStep) mTutorial->HideAndNextStep(TTutorial::TCompletion());
+}
+
+void THotelImpl::SpawnCustomer(const boost::shared_ptr<TCustomerInfo>& entry) {
+    if (!entry) return;
+    const boost::shared_ptr<Kelm::Scene> scene = GetScene();
+    const TClipPtr library = scene ? scene->GetObject("_library") : TClipPtr();
+    const TClipPtr templateClip = library ? library->FindChild(entry->templateName) : TClipPtr();
+    const TClipPtr characters = scene && scene->GetRoot() ? scene->GetRoot()->FindChild("Characters") : TClipPtr();
+    const auto drop = [this, &entry](const char* why) {
+        // Waiting for ever would keep the level from ending.
+        std::fprintf(stderr, "Hotel: guest \"%s\" (template \"%s\") %s; its arrival is dropped\n", entry->name.c_str(),
+                     entry->templateName.c_str(), why);
+        mCustomerSchedule.remove(entry);
+    };
+    if (!templateClip || !characters) {
+        drop(templateClip ? "has no \"Characters\" clip to enter" : "names no \"_library\" template");
+        return;
+    }
+    const boost::shared_ptr<TReception> reception = mReceptions[static_cast<size_t>(entry->reception)];
+    if (!reception->HasFreeSlot() || !mLuggageStore || !mLuggageStore->HasFreePlace()) {
+        entry->spawned = false;
+        return;
+    }
+    reception->MoveQueueForward();
+    const TClipPtr clip = characters->AddChildCopy(templateClip);
+    if (!clip) return;
+    clip->SetName(Kelm::FormatString("Customer%02d", entry->index));
+    const boost::shared_ptr<THotelCustomerConfig> config =
+        boost::dynamic_pointer_cast<THotelCustomerConfig>(mConfig ? mConfig->FindCustomerConfig(entry->name)
+                                                                  : boost::shared_ptr<TCustomerConfig>());
+    const boost::shared_ptr<THotelCustomer> guest =
+        THotelCustomer::Create(boost::static_pointer_cast<THotelImpl>(LockSelf()), clip, config);
+    if (!guest) {
+        characters->RemoveChild(clip);
+        drop("cannot be made");
+        return;
+    }
+    const boost::shared_ptr<TReceptionSlot> place = reception->TakeFreeSlot(guest);
+    if (!place) {
+        characters->RemoveChild(clip);
+        const boost::weak_ptr<THotel> weak = mSelf;
+        if (mCommands)
+            mCommands->AddNamedCommand(
+                entry->name,
+                [weak, entry]() {
+                    if (const boost::shared_ptr<THotel> hotel = weak.lock())
+                        boost::static_pointer_cast<THotelImpl>(hotel)->SpawnCustomer(entry);
+                },
+                0.0f, 0.05f);
+        return;
+    }
+    guest->SetRoom(place);
+    if (guest->GetLuggage()) guest->SetLuggageStore(mLuggageStore->StoreLuggage(guest->GetLuggage()));
+    mCustomers.push_back(guest);
+    if (const boost::shared_ptr<TGameBase> screen = mScreen.lock()) screen->PlaySound("SOUND_QX_EVENT_CUSTOMER_ARRIVE");
+    mCustomerSchedule.remove(entry);
+    if (IsEndless()) {
+        const float T = GetLevelTime();
+        float d = 0.0f;
+        if (mTimePlayed > T && T > 0.0f) {
+            const float r = (mTimePlayed - T) / (20.0f * T);
+            d = 0.4f * T * (1.0f - std::exp(-r));
+        }
+        entry->time = entry->time + T - d;
+        entry->spawned = false;
+        mCustomerSchedule.push_back(entry);
+    }
+    guest->SetState(EGuestState::RECEPTION);
+}
+
+void THotelImpl::CheckCustomerSchedule() {
+    for (auto it = mCustomerSchedule.begin(); it != mCustomerSchedule.end();) {
+        const int reception = (*it)->reception;
+        if (reception >= 0 && reception < static_cast<int>(mReceptions.size())) {
+            ++it;
+            continue;
+        }
+        std::fprintf(stderr, "Hotel: the customer list sends \"%s\" to reception %d, which the level lacks; dropped\n",
+                     (*it)->name.c_str(), reception);
+        it = mCustomerSchedule.erase(it);
+    }
+}
+
+// ---- Points ----
+
+void THotelImpl::AwardPoints(int points) {
+    if (mPlayer) mPlayer->SetUnbankedPoints(mPlayer->GetUnbankedPoints() + points);
+    if (mState == EHotelState::SHOP) BankPoints(points);
+    else UpdateHud();
+}
+
+void THotelImpl::BankPoints(int points) {
+    const boost::shared_ptr<TApplication> app = GetApplication();
+    const boost::shared_ptr<TGameProfile> profile = app ? app->GetCurrentGameProfile() : boost::shared_ptr<TGameProfile>();
+    mBankedPoints += points;
+    mTotalPoints += points;
+    // Without a current profile only the level's counters move.
+    if (profile) profile->SetPointCount(mTotalPoints);
+    if (mPlayer) mPlayer->SetUnbankedPoints(mPlayer->GetUnbankedPoints() - points);
+    UpdateHud();
+}
+
+void THotelImpl::AddQuickBonus(float seconds, const boost::shared_ptr<TRequest>& request,
+                               const boost::shared_ptr<TPointEffect>& effect) {
+    if (!(seconds < 3.0f) || !request || request->GetRounds() != 0) return;
+    if (effect) effect->AddPointsWithKind(20, 9, Kelm::Color(255, 128, 0, 255));
+    AwardPoints(20);
+}
+
+// ---- Outcomes ----
+
+void THotelImpl::OnCustomerServed(const boost::shared_ptr<THotelCustomer>& guest) {
+    ++mCustomersServed;
+    const boost::shared_ptr<THotelRoom> room = guest ? guest->GetRoom() : boost::shared_ptr<THotelRoom>();
+    if (room) mStarsCollected += room->GetStarCount();
+    ShowCollectStars(room);
+    UpdateHud();
+    ApplyTraps();
+}
+
+void THotelImpl::OnCustomerLost(const boost::shared_ptr<THotelCustomer>& guest) {
+    ++mCustomersLost;
+    AwardPoints(-100);
+    mLostPoints += -100;
+    if (const boost::shared_ptr<THotelPointEffect> effect = AddPointEffectAtCustomer(guest))
+        effect->AddPointsWithKind(-100, 21, Kelm::Color(255, 0, 0, 255));
+    ApplyTraps();
+}
+
+// ---- Rooms, floors and characters ----
+
+boost::shared_ptr<THotelRoom> THotelImpl::RoomOfNode(const boost::shared_ptr<Kelm::TGraphNode>& node) const {
+    if (!node || node->id.size() != 9) return boost::shared_ptr<THotelRoom>();
+    const char a = node->id[4], b = node->id[5];
+    if (!std::isdigit(static_cast<unsigned char>(a)) || !std::isdigit(static_cast<unsigned char>(b)))
+        return boost::shared_ptr<THotelRoom>();
+    const auto it = mRooms.find((a - '0') * 10 + (b - '0'));
+    return it != mRooms.end() ? it->second : boost::shared_ptr<THotelRoom>();
+}
+
+std::vector<boost::shared_ptr<THotelRoom> > THotelImpl::GetRoomsOnFloor(int floor) const {
+    std::vector<boost::shared_ptr<THotelRoom> > rooms;
+    for (const auto& entry : mRooms)
+        if (entry.second && entry.second->GetFloor() == floor) rooms.push_back(entry.second);
+    return rooms;
+}
+
+boost::shared_ptr<THotelCustomer> THotelImpl::FindFrankensteinAt(const boost::shared_ptr<Kelm::TGraphNode>& node) const {
+    for (const boost::shared_ptr<THotelCustomer>& guest : mCustomers)
+        if (guest->IsFrankenstein() && guest->GetState() == EGuestState::REQUEST && guest->GetNextNode() == node)
+            return guest;
+    return boost::shared_ptr<THotelCustomer>();
+}
+
+std::vector<boost::shared_ptr<TCharacter> > THotelImpl::GetCharactersOnFloor(int floor) const {
+    std::vector<boost::shared_ptr<TCharacter> > characters;
+    for (const boost::shared_ptr<THotelCustomer>& guest : mCustomers)
+        if (FloorOfNode(guest->GetCurrentNode()) == floor) characters.push_back(guest);
+    if (mPlayer && FloorOfNode(mPlayer->GetCurrentNode()) == floor) characters.push_back(mPlayer);
+    return characters;
+}
+
+void THotelImpl::AnnoyanceStarted(const boost::shared_ptr<THotelCustomer>& guest,
+                                  const boost::shared_ptr<TVisualRequest>& request) {
+    mAnnoyances.emplace_back(guest, request);
+}
+
+void THotelImpl::AnnoyanceEnded(const boost::shared_ptr<THotelCustomer>& guest,
+                                const boost::shared_ptr<TVisualRequest>& request) {
+    mAnnoyances.erase(std::remove_if(mAnnoyances.begin(), mAnnoyances.end(),
+                                     [&](const std::pair<boost::weak_ptr<THotelCustomer>, boost::weak_ptr<TVisualRequest> >& e) {
+                                         return e.first.lock() == guest && e.second.lock() == request;
+                                     }),
+                      mAnnoyances.end());
+}
+
+void THotelImpl::NoticeAnnoyances(const boost::shared_ptr<THotelCustomer>& guest) {
+    const boost::shared_ptr<THotelRoom> room = guest ? guest->GetRoom() : boost::shared_ptr<THotelRoom>();
+    if (!room) return;
+    for (const auto& entry : std::vector<std::pair<boost::weak_ptr<THotelCustomer>, boost::weak_ptr<TVisualRequest> > >(mAnnoyances)) {
+        const boost::shared_ptr<THotelCustomer> other = entry.first.lock();
+        const boost::shared_ptr<TVisualRequest> request = entry.second.lock();
+        const boost::shared_ptr<THotelRoom> otherRoom = other ? other->GetRoom() : boost::shared_ptr<THotelRoom>();
+        if (request && other != guest && otherRoom && otherRoom->GetFloor() == room->GetFloor())
+            guest->NoticeAnnoyer(request);
+    }
+}
+
+// ---- The drop and the guests' frame ----
+
+void THotelImpl::PlaceCustomer(const boost::shared_ptr<THotelCustomer>& guest, const boost::shared_ptr<THotelRoom>& room) {
+    if (!guest || !room) return;
+    guest->AssignRoom(room);
+    room->SetCustomer(guest);
+    NoticeAnnoyances(guest);
+    guest->MoveToRoom();
+}
+
+void THotelImpl::UpdateGuests(float dt) {
+    const boost::shared_ptr<TApplication> app = GetApplication();
+    if (mbAutoPlace || (app && app->mbAutoPlaceGuests)) {
+        for (const boost::shared_ptr<THotelCustomer>& guest : std::vector<boost::shared_ptr<THotelCustomer> >(mCustomers)) {
+            if (guest->GetState() != EGuestState::RECEPTION || !guest->GetPlace() || guest->GetRoom()) {
+                mDeskTimes.erase(guest.get());
+                continue;
+            }
+            float& waited = mDeskTimes[guest.get()];
+            waited += dt;
+            if (waited < kAutoPlaceDelay) continue;
+            for (const auto& entry : mRooms) {
+                const boost::shared_ptr<THotelRoom>& room = entry.second;
+                if (!room || room->GetCustomer() || room->GetCapacity() < guest->GetOccupancy()) continue;
+                mDeskTimes.erase(guest.get());
+                PlaceCustomer(guest, room);
+                break;
+            }
+        }
+    }
+    // Guests that have walked out in joy or sorrow leave the level.
+    const boost::shared_ptr<Kelm::Scene> scene = GetScene();
+    const TClipPtr characters = scene && scene->GetRoot() ? scene->GetRoot()->FindChild("Characters") : TClipPtr();
+    for (auto it = mCustomers.begin(); it != mCustomers.end();) {
+        const boost::shared_ptr<THotelCustomer> guest = *it;
+        const int state = guest->GetState();
+        if (!guest->IsExited() || (state != EGuestState::UNHAPPY && state != EGuestState::HAPPY)) {
+            ++it;
+            continue;
+        }
+        mDeskTimes.erase(guest.get());
+        if (characters && guest->GetClip()) characters->RemoveChild(guest->GetClip());
+        it = mCustomers.erase(it);
+    }
+}

@@ -1,0 +1,212 @@
+// Room service: what the player does on arriving at a room with a guest's
+// request, how it scores with the combo, and the laundry counter.
+#include <cmath>
+
+#include <boost/bind/bind.hpp>
+
+#include "engine/scene/Clip.h"
+#include "engine/scene/NavigationGraph.h"
+#include "engine/scene/Scene.h"
+#include "game/hotel/Hotel.h"
+#include "game/hotel/HotelLuggage.h"
+#include "game/model/Config.h"
+#include "game/model/ConfigRecords.h"
+#include "game/model/GameBase.h"
+#include "game/model/HotelKinds.h"
+#include "game/model/Item.h"
+#include "game/model/Patience.h"
+#include "game/model/Request.h"
+#include "game/model/UpgradeConfig.h"
+
+namespace {
+
+const Kelm::Color kWhite(255, 255, 255, 255);
+const Kelm::Color kGreen(0, 255, 0, 255);
+const int kFlagHandOver = 1;
+const int kFlagDelivery = 2;
+const int kFlagPresence = 4;
+const int kPresencePoints = 20;
+const int kCashBase = 50;
+const int kTipFactor = 10;
+const int kItemPoints = 10;
+const int32_t kActionIdle = 1;
+const int32_t kActionBad = 18;
+
+// A request's flags are its kind's group: 1 the guest hands its item over,
+// 2 an item is delivered, 4 the player's presence serves it.
+int RequestFlags(int kind) {
+    const THotelKind* row = FindHotelKindById(kind);
+    return row ? row->group : 0;
+}
+
+int RequestKind(const boost::shared_ptr<TRequest>& request) {
+    return request && request->GetConfig() ? request->GetConfig()->kind : -1;
+}
+
+// The points line, with the multiplier once the combo has grown.
+void AddComboLine(const boost::shared_ptr<THotelPointEffect>& effect, int points, int combo, int kind) {
+    if (!effect) return;
+    if (combo > 1) effect->AddPointsWithMultiplier(points, combo, kind, kWhite);
+    else effect->AddPointsWithKind(points, kind, kWhite);
+}
+
+}  // namespace
+
+void THotelImpl::ServeRoom(const boost::shared_ptr<THotelRoom>& room) {
+    AdvanceTutorial();
+    if (!mPlayer) return;
+    if (room && mPlayer->HasKind(6) && !room->HasFlowers() && !room->GetCustomer()) {
+        mPlayer->RemoveKind(6);
+        room->SetFlowers(true);
+        return;
+    }
+    const boost::shared_ptr<THotelCustomer> guest =
+        room ? boost::dynamic_pointer_cast<THotelCustomer>(room->GetCustomer()) : boost::shared_ptr<THotelCustomer>();
+    const std::string name = guest && guest->GetClip() ? guest->GetClip()->GetName() : std::string();
+    const boost::shared_ptr<TRequest> request = FindActiveRequest(name);
+    if (!request) {
+        ClearActions(mActions);
+        return;
+    }
+    const float shownFor = request->GetWorkTime() - request->GetWorkLeft();
+    const int kind = RequestKind(request);
+    const int flags = RequestFlags(kind);
+
+    if (flags & kFlagPresence) {
+        if (kind == 18 || kind == 23) {
+            AwardPoints(kPresencePoints);
+            if (const boost::shared_ptr<THotelPointEffect> effect = AddPointEffectAtCustomer(guest))
+                effect->AddPointsWithKind(kPresencePoints, kind == 18 ? 15 : 17, kWhite);
+            if (kind == 18) {
+                request->Complete();
+                return;
+            }
+        }
+        if (kind == 22) {
+            ServeYeti(guest, request);
+        } else if (kind == 19 || kind == 23) {
+            mPlayer->SetAction(kActionBad, 0);
+            mPlayer->PlayActionOnce(kActionIdle, [request]() { request->Complete(); });
+        } else if (kind == 5) {
+            AddCombo(5);
+            const int base = mCombo * kCashBase;
+            const boost::shared_ptr<TPatience> patience = guest ? guest->GetPatience() : boost::shared_ptr<TPatience>();
+            int tip = (patience ? patience->GetLevel() : 0) * kTipFactor;
+            if (guest && guest->IsDracula()) tip *= 4;
+            int bonus = 0;
+            if (mConfig)
+                for (const auto& entry : mConfig->upgradeConfigs) {
+                    const boost::shared_ptr<TUpgrade> step =
+                        entry.second ? entry.second->GetCurrentUpgrade() : boost::shared_ptr<TUpgrade>();
+                    const boost::shared_ptr<TValueSet> values = step ? step->GetValueSet() : boost::shared_ptr<TValueSet>();
+                    if (values && values->values.size() > 3) bonus += static_cast<int>(std::trunc(values->values[3]));
+                }
+            AwardPoints(base + tip + bonus);
+            if (const boost::shared_ptr<THotelPointEffect> effect = AddPointEffectAtCustomer(guest)) {
+                AddComboLine(effect, base, mCombo, 11);
+                effect->AddPointsWithKind(tip + bonus, 18, kGreen);
+            }
+            request->Complete();
+        } else {
+            request->Complete();
+        }
+        return;
+    }
+
+    if ((flags & kFlagHandOver) && mPlayer->HasFreeSlot()) {
+        GivePlayerItem(request->GetItem());
+        request->Complete();
+        return;
+    }
+
+    if (flags & kFlagDelivery) {
+        const boost::shared_ptr<TItem> item = request->GetItem();
+        if (kind == 0) {
+            const boost::shared_ptr<TLuggage> luggage =
+                item ? boost::dynamic_pointer_cast<TLuggage>(item->GetSource()) : boost::shared_ptr<TLuggage>();
+            if (!item || !mPlayer->HasItem(item) || !luggage || luggage->GetOwner() != guest) {
+                ClearActions(mActions);
+                return;
+            }
+            AddCombo(0);
+            const int points = mCombo * kItemPoints;
+            AwardPoints(points);
+            mPlayer->RemoveItem(item);
+            luggage->DeliverItem(item);
+            if (luggage->CountOpen() == 0)
+                if (const boost::shared_ptr<TLuggageSlot> place = guest->GetLuggageStore()) {
+                    guest->SetLuggageStore(boost::shared_ptr<TLuggageSlot>());
+                    place->Release();
+                }
+            const boost::shared_ptr<THotelPointEffect> effect = AddPointEffectAtCustomer(guest);
+            AddComboLine(effect, points, mCombo, 0);
+            AddQuickBonus(shownFor, request, effect);
+            request->Complete();
+            return;
+        }
+        if (mPlayer->HasKind(kind)) {
+            AddCombo(kind);
+            const int points = mCombo * kItemPoints;
+            AwardPoints(points);
+            mPlayer->RemoveKind(kind);
+            const boost::shared_ptr<THotelPointEffect> effect = AddPointEffectAtCustomer(guest);
+            AddComboLine(effect, points, mCombo, kind >= 0 && kind <= 10 ? ItemKindToPointKind(kind) : 0);
+            AddQuickBonus(shownFor, request, effect);
+            request->Complete();
+            return;
+        }
+    }
+
+    if (kind == 13 || kind == 14) {
+        room->HighlightRequest(true, request);
+        RingServant(name, room->GetNode(), request, boost::function<void()>());
+        return;
+    }
+    ClearActions(mActions);
+}
+
+void THotelImpl::ServeYeti(const boost::shared_ptr<THotelCustomer>& guest, const boost::shared_ptr<TRequest>& request) {
+    if (!guest || !mPlayer) return;
+    guest->Comb(TCharacter::TAction());
+    const boost::shared_ptr<THotelRoom> room = guest->GetRoom();
+    mPlayer->PlaySpecialAction(room ? room->GetCustomerNode() : boost::shared_ptr<Kelm::TGraphNode>(),
+                               boost::bind(&THotelImpl::OnYetiServed, this, guest, request));
+}
+
+void THotelImpl::OnYetiServed(const boost::shared_ptr<THotelCustomer>& guest, const boost::shared_ptr<TRequest>& request) {
+    AwardPoints(kPresencePoints);
+    if (const boost::shared_ptr<THotelPointEffect> effect = AddPointEffectAtCustomer(guest))
+        effect->AddPointsWithKind(kPresencePoints, 16, kWhite);
+    if (request) request->Complete();
+}
+
+void THotelImpl::Laundry(bool silent) {
+    if (!mPlayer) return;
+    if (!silent) {
+        AdvanceTutorial();
+        if (!mPlayer->HasKind(9) && !mPlayer->HasKind(10)) {
+            ClearActions(mActions);
+            return;
+        }
+        PlayScreenSound("SOUND_QX_ACTION_LAUNDRY");
+        const boost::shared_ptr<Kelm::Scene> scene = GetScene();
+        // The demo level names its laundry particle "Laundry_Particle".
+        TClipPtr anchor = scene ? scene->GetObject("_root.LaundryParticle") : TClipPtr();
+        if (!anchor && scene) anchor = scene->GetObject("_root.Laundry_Particle");
+        const Kelm::KelmVector2 at = anchor ? anchor->GetAbsolutePosition() : Kelm::KelmVector2(640.0f, 350.0f);
+        if (const boost::shared_ptr<TGameBase> screen = mScreen.lock())
+            screen->SpawnParticle("PARTICLE_W_LAUNDRY", at.x, at.y);
+        const boost::shared_ptr<THotelPointEffect> effect = AddPointEffectAt(at);
+        const int bags = mPlayer->CountKind(9) + mPlayer->CountKind(10);
+        for (int i = 0; i < bags; ++i) {
+            AddCombo(9);
+            const int points = mCombo * kItemPoints;
+            AwardPoints(points);
+            if (!effect) continue;
+            if (i + 1 < bags) effect->AddPoints(points, kWhite);
+            else AddComboLine(effect, points, mCombo, 6);
+        }
+    }
+    mPlayer->RemoveAllOfKind(9);
+    mPlayer->RemoveAllOfKind(10);
+}

@@ -1,0 +1,257 @@
+// The level's side of its guests: arrival by schedule, faulty entries, points
+// and banking, served and lost guests, rooms and floors by node, and a guest's
+// way from the desk to its room and out again.
+#include <gtest/gtest.h>
+
+#include "engine/scene/Clip.h"
+#include "engine/scene/NavigationGraph.h"
+#include "game/hotel/Hotel.h"
+#include "game/model/Patience.h"
+#include "game/model/PointEffect.h"
+#include "game/model/Reception.h"
+#include "game/model/Request.h"
+#include "tests/game/hotel/GuestLevel.h"
+
+namespace {
+
+using guest_level::Level;
+using guest_level::LogLines;
+using guest_level::Root;
+using guest_level::Template;
+using guest_level::Variables;
+
+const char kClient[] = "<struct name='Client01Cfg' Template='GuestA' Speed='400' Requests='1, Drink'/>";
+
+TEST(GuestArrival, DueGuestsTakeTheFreeDeskPlacesInListOrderNamedByTheirEntries) {
+    Level level(Root(), Template("GuestA", 1), Variables("10, Client01, 10, Client01, 10, Client01", kClient));
+    ASSERT_TRUE(level.hotel);
+    level.StartPlay();
+    level.Run(9.9f);
+    EXPECT_TRUE(level.hotel->GetCustomers().empty());
+    level.Run(0.2f);
+    EXPECT_EQ(level.GuestNames(), (std::vector<std::string>{"Customer00", "Customer01"}));
+    const auto first = level.hotel->GetCustomers()[0];
+    EXPECT_EQ(first->GetState(), EGuestState::RECEPTION);
+    ASSERT_TRUE(first->GetRequest());
+    EXPECT_EQ(first->GetRequest()->GetConfig()->kind, 11);
+    ASSERT_TRUE(first->GetLuggageStore());
+    EXPECT_EQ(first->GetLuggageStore()->number, 1);
+    // Taken to a room, the first frees its desk place for the third.
+    level.hotel->PlaceCustomer(first, level.RoomNumber(1));
+    level.Run(0.1f);
+    EXPECT_EQ(level.GuestNames(), (std::vector<std::string>{"Customer00", "Customer01", "Customer02"}));
+    EXPECT_TRUE(level.hotel->GetCustomerSchedule().empty());
+}
+
+TEST(GuestArrival, NoGuestArrivesAfterTheLevelTimeOfANormalGame) {
+    Level level(Root(), Template("GuestA", 1), Variables("185, Client01", kClient));
+    ASSERT_TRUE(level.hotel);
+    level.StartPlay();
+    level.Run(190.0f, 0.5f);
+    EXPECT_TRUE(level.hotel->GetCustomers().empty());
+}
+
+TEST(GuestArrival, FaultyEntriesAreDroppedWithOneLineAndTheRestPlaysOn) {
+    const std::string clients = std::string(kClient) +
+                                "<struct name='Client02Cfg' Template='GuestA' CatTemplate='NoSuchCat' Requests='1, Drink'/>"
+                                "<struct name='Client03Cfg' Template='GuestZ' Requests='1, Drink'/>";
+    testing::internal::CaptureStderr();
+    Level level(Root(), Template("GuestA", 1),
+                Variables("1, Client01(5), 1, Client02, 1, Client03, 2, Client01", clients));
+    ASSERT_TRUE(level.hotel);
+    EXPECT_EQ(level.hotel->GetCustomerSchedule().size(), 3u);  // reception 5 dropped at set-up
+    level.StartPlay();
+    level.Run(3.0f);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(level.GuestNames(), std::vector<std::string>{"Customer03"});
+    EXPECT_TRUE(level.hotel->GetCustomerSchedule().empty());
+    for (const char* text : {"\"Client01\" to reception 5", "\"Client02\" (template \"GuestA\") cannot be made",
+                             "\"Client03\" (template \"GuestZ\") names no"}) {
+        const size_t at = err.find(text);
+        EXPECT_NE(at, std::string::npos) << text << "\n" << err;
+        EXPECT_EQ(err.find(text, at + 1), std::string::npos) << "more than once: " << text;
+    }
+}
+
+TEST(GuestArrival, WithoutALuggageStoreNoGuestArrives) {
+    Level level("<clip name='Characters'><clip name='Player'/></clip>" + guest_level::Room("Room01") +
+                    guest_level::Graph(),
+                Template("GuestA", 1), Variables("1, Client01", kClient));
+    ASSERT_TRUE(level.hotel);
+    level.StartPlay();
+    testing::internal::CaptureStderr();
+    level.Run(3.0f);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(level.hotel->GetCustomers().empty());
+    // One line, once the guest is due.
+    EXPECT_NE(err.find("no luggage store"), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+}
+
+TEST(GuestOutcome, AGuestLeftAtTheDeskLosesItsIconsGrowsAngryAndLeaves) {
+    Level level(Root(), Template("GuestA", 1), Variables("1, Client01", kClient));
+    ASSERT_TRUE(level.hotel);
+    level.StartPlay();
+    level.Run(1.1f);
+    ASSERT_EQ(level.hotel->GetCustomers().size(), 1u);
+    const boost::shared_ptr<THotelCustomer> guest = level.hotel->GetCustomers()[0];
+    const boost::shared_ptr<TLuggageSlot> place = guest->GetLuggageStore();
+    const auto idle = [&](const char* mood) { return guest->GetClip()->FindChild(std::string("AnimIdle.") + mood)->IsVisible(); };
+    EXPECT_TRUE(idle("Normal"));
+    level.Run(30.0f);  // the desk's 30 s of patience, from the guest's first frame
+    EXPECT_EQ(guest->GetPatience()->GetLevel(), 4);
+    EXPECT_TRUE(idle("Irritated"));
+    EXPECT_FALSE(idle("Normal"));
+    // Patience 30 less one lost icon's penalty of 30: one second per icon now.
+    level.Run(1.0f);
+    EXPECT_EQ(guest->GetPatience()->GetLevel(), 3);
+    level.Run(1.0f);
+    EXPECT_EQ(guest->GetPatience()->GetLevel(), 2);
+    EXPECT_TRUE(idle("Angry"));
+    level.Run(2.0f);
+    EXPECT_EQ(guest->GetState(), EGuestState::UNHAPPY);
+    EXPECT_EQ(level.hotel->GetCustomersLost(), 1);
+    EXPECT_EQ(level.hotel->GetLostPoints(), -100);
+    EXPECT_EQ(level.hotel->GetHotelPlayer()->GetUnbankedPoints(), -100);
+    EXPECT_TRUE(place->IsFree());
+    level.Run(1.6f);  // the sorrow shown, the guest walks out and the level lets it go
+    EXPECT_TRUE(guest->IsExited());
+    EXPECT_TRUE(level.hotel->GetCustomers().empty());
+    EXPECT_FALSE(level.scene->GetObject("_root.Characters.Customer00"));
+    EXPECT_TRUE(level.hotel->GetReceptions()[0]->HasFreeSlot());
+    level.Run(2.6f);
+    EXPECT_TRUE(level.hotel->IsEndScheduled());
+}
+
+TEST(GuestOutcome, AnAutomaticallyPlacedGuestWalksToItsRoomAndAsksForItsLuggage) {
+    Level level(Root(), Template("GuestA", 1), Variables("1, Client01", kClient));
+    ASSERT_TRUE(level.hotel);
+    level.hotel->SetAutoPlace(true);
+    LogLines log;
+    level.StartPlay();
+    level.Run(2.9f);
+    ASSERT_EQ(level.hotel->GetCustomers().size(), 1u);
+    const boost::shared_ptr<THotelCustomer> guest = level.hotel->GetCustomers()[0];
+    EXPECT_EQ(guest->GetState(), EGuestState::RECEPTION);
+    EXPECT_FALSE(guest->GetRoom());
+    level.Run(0.2f);  // two seconds at the desk
+    EXPECT_EQ(guest->GetRoom(), level.RoomNumber(1));
+    EXPECT_EQ(level.RoomNumber(1)->GetCustomer(), guest);
+    EXPECT_EQ(guest->GetState(), EGuestState::WALKING);
+    EXPECT_TRUE(level.hotel->GetReceptions()[0]->HasFreeSlot());
+    // The icon shows in the store while the guest walks.
+    EXPECT_EQ(guest->GetLuggageStore()->clip->GetChildCount(), 1);
+    std::vector<int> states;
+    for (int i = 0; i < 2000 && guest->GetState() != EGuestState::REQUEST; ++i) {
+        level.hotel->Update(0.05f);
+        if (states.empty() || states.back() != guest->GetState()) states.push_back(guest->GetState());
+    }
+    EXPECT_EQ(states, (std::vector<int>{EGuestState::WALKING, EGuestState::IN_ROOM, EGuestState::OUTSIDE,
+                                        EGuestState::REQUEST}));
+    ASSERT_TRUE(guest->GetRequest());
+    EXPECT_EQ(guest->GetRequest()->GetConfig()->kind, 0);
+    EXPECT_EQ(guest->GetRequest()->GetItem(), guest->GetLuggage()->GetPieceItem(0));
+    EXPECT_TRUE(level.RoomNumber(1)->GetRequestClip()->IsVisible());
+    EXPECT_TRUE(log.Has("Customer00( 1): Room \"Room01\" assigned") || log.Has("Room \"Room01\" assigned"));
+    EXPECT_TRUE(log.Has("Room doors are open."));
+    EXPECT_TRUE(log.Has("Entering the room"));
+    EXPECT_TRUE(log.Has("Leaving the room"));
+    // The luggage handed over, the next request comes, the room shows it.
+    guest->GetLuggage()->TakePiece(0);
+    guest->GetLuggage()->DeliverItem(guest->GetLuggage()->GetPieceItem(0));
+    guest->GetRequest()->Handle();
+    EXPECT_EQ(guest->GetState(), EGuestState::IN_ROOM);
+    for (int i = 0; i < 400 && guest->GetState() != EGuestState::REQUEST; ++i) level.hotel->Update(0.05f);
+    ASSERT_TRUE(guest->GetRequest());
+    EXPECT_EQ(guest->GetRequest()->GetConfig()->kind, 2);  // Drink
+    // Served: joy, one served guest, the final laundry in the room.
+    guest->GetRequest()->Handle();
+    for (int i = 0; i < 100 && guest->GetState() != EGuestState::HAPPY; ++i) level.hotel->Update(0.05f);
+    EXPECT_EQ(guest->GetState(), EGuestState::HAPPY);
+    EXPECT_EQ(level.hotel->GetCustomersServed(), 1);
+    guest->SetState(EGuestState::HAPPY);  // once only
+    EXPECT_EQ(level.hotel->GetCustomersServed(), 1);
+    ASSERT_TRUE(guest->GetRequest());
+    EXPECT_EQ(guest->GetRequest()->GetConfig()->kind, 9);
+    level.Run(2.0f);
+    guest->GetRequest()->Handle();  // the laundry taken: the room is free, the guest gone
+    EXPECT_FALSE(level.RoomNumber(1)->GetCustomer());
+    level.Run(0.1f);
+    EXPECT_TRUE(level.hotel->GetCustomers().empty());
+}
+
+TEST(GuestPoints, AwardingBankingAndTheQuickBonus) {
+    Level level(Root(), Template("GuestA", 1), Variables("1, Client01", kClient));
+    ASSERT_TRUE(level.hotel);
+    level.StartPlay();
+    level.hotel->AwardPoints(150);
+    EXPECT_EQ(level.hotel->GetHotelPlayer()->GetUnbankedPoints(), 150);
+    EXPECT_EQ(level.hotel->GetBankedPoints(), 0);
+    // No current profile: the level's counters still move.
+    level.hotel->BankPoints(100);
+    EXPECT_EQ(level.hotel->GetHotelPlayer()->GetUnbankedPoints(), 50);
+    EXPECT_EQ(level.hotel->GetBankedPoints(), 100);
+    EXPECT_EQ(level.hotel->GetTotalPoints(), 100);
+
+    struct Case {
+        float seconds;
+        bool rounded;
+        int points;
+    } const cases[] = {{2.99f, false, 20}, {3.0f, false, 0}, {0.5f, true, 0}};
+    for (const Case& c : cases) {
+        const boost::shared_ptr<TVisualRequest> request(new TVisualRequest);
+        request->Init(request, boost::weak_ptr<void>(), boost::weak_ptr<TRequestSource>(),
+                      boost::shared_ptr<TRequestConfig>(new TRequestConfig), 0.0f);
+        request->SetWorkTime(1.0f);
+        if (c.rounded) request->Update(2.0f), request->Update(2.0f);  // activated, then its work runs out once
+        ASSERT_EQ(request->GetRounds(), c.rounded ? 1 : 0);
+        const int before = level.hotel->GetHotelPlayer()->GetUnbankedPoints();
+        level.hotel->AddQuickBonus(c.seconds, request, boost::shared_ptr<TPointEffect>());
+        EXPECT_EQ(level.hotel->GetHotelPlayer()->GetUnbankedPoints() - before, c.points) << c.seconds;
+    }
+}
+
+TEST(GuestPoints, ServedGuestsCollectTheirRoomsVisibleStars) {
+    Level level(Root(), Template("GuestA", 1), Variables("1, Client01, 1, Client01", kClient));
+    ASSERT_TRUE(level.hotel);
+    level.StartPlay();
+    level.Run(1.1f);
+    ASSERT_EQ(level.hotel->GetCustomers().size(), 2u);
+    level.scene->GetObject("_root.Room01.Star01")->SetVisible(false);
+    const auto roomed = level.hotel->GetCustomers()[0];
+    roomed->AssignRoom(level.RoomNumber(1));
+    level.hotel->OnCustomerServed(roomed);
+    EXPECT_EQ(level.hotel->GetStarsCollected(), 2);
+    level.hotel->OnCustomerServed(level.hotel->GetCustomers()[1]);  // no room: counted, no stars
+    EXPECT_EQ(level.hotel->GetCustomersServed(), 2);
+    EXPECT_EQ(level.hotel->GetStarsCollected(), 2);
+}
+
+TEST(GuestFloors, RoomsByNodeIdAndByFloorAndCharactersByNodeName) {
+    Level level(Root(), Template("GuestA", 1), Variables("1, Client01", kClient));
+    ASSERT_TRUE(level.hotel);
+    const auto node = [](const std::string& id) {
+        boost::shared_ptr<Kelm::TGraphNode> n(new Kelm::TGraphNode);
+        n->id = id;
+        return n;
+    };
+    struct Case {
+        std::string id;
+        int room;  // 0: none
+    } const cases[] = {{"Room01Def", 1}, {"Xxxx02Yyy", 2}, {"Room03Def", 0}, {"RoomAbDef", 0}, {"Room01Defs", 0},
+                       {"Room1Def", 0}};
+    for (const Case& c : cases) {
+        const boost::shared_ptr<THotelRoom> room = level.hotel->RoomOfNode(node(c.id));
+        EXPECT_EQ(room ? room->GetNumber() : 0, c.room) << c.id;
+    }
+    EXPECT_FALSE(level.hotel->RoomOfNode(boost::shared_ptr<Kelm::TGraphNode>()));
+    EXPECT_EQ(level.hotel->GetRoomsOnFloor(1).size(), 2u);
+    EXPECT_TRUE(level.hotel->GetRoomsOnFloor(0).empty());
+    // The player stands on "Floor00Start".
+    const auto ground = level.hotel->GetCharactersOnFloor(0);
+    ASSERT_EQ(ground.size(), 1u);
+    EXPECT_EQ(ground[0], level.hotel->GetHotelPlayer());
+    EXPECT_TRUE(level.hotel->GetCharactersOnFloor(1).empty());
+}
+
+}  // namespace

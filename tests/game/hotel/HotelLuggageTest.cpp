@@ -1,0 +1,206 @@
+// A guest's luggage (pieces taken, delivered, returned; its icon's hit test)
+// and the luggage store's places.
+#include "game/hotel/HotelLuggage.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/Clip.h"
+#include "game/model/Config.h"
+#include "game/model/Item.h"
+#include "tests/game/hotel/GuestLevel.h"
+
+namespace {
+
+using guest_level::Guest;
+using guest_level::LoadScene;
+using guest_level::Node;
+using guest_level::Pictures;
+using guest_level::Template;
+using Kelm::testing_support::FakeGame;
+
+TEST(Luggage, PiecesComeFromConsecutiveItemClipsAndNeedTheirIcons) {
+    // Items 00, 01 and 03: the gap ends the list.
+    const std::string gap =
+        "<clip name='GuestA'><clip name='Luggage'><clip name='Icon'><clip name='Picture'/>"
+        "<clip name='Normal'><clip name='Icon00'/><clip name='Icon01'/><clip name='Icon03'/></clip>"
+        "<clip name='Highlight'><clip name='Icon00'/><clip name='Icon01'/><clip name='Icon03'/></clip></clip>"
+        "<clip name='Items'><clip name='Item00'/><clip name='Item01'/><clip name='Item03'/></clip></clip></clip>";
+    const std::string noHighlight =
+        "<clip name='GuestA'><clip name='Luggage'><clip name='Icon'><clip name='Picture'/>"
+        "<clip name='Normal'><clip name='Icon00'/></clip></clip><clip name='Items'><clip name='Item00'/></clip>"
+        "</clip></clip>";
+    const std::string noPicture =
+        "<clip name='GuestA'><clip name='Luggage'><clip name='Icon'><clip name='Normal'/></clip></clip></clip>";
+    struct Case {
+        std::string library;
+        int pieces;  // -1: no luggage
+    } const cases[] = {{Template("GuestA", 0), 0},    {Template("GuestA", 1), 1},
+                       {Template("GuestA", 3), 3},    {gap, 2},
+                       {noHighlight, -1},             {noPicture, -1},
+                       {Template("GuestA", 2, false), -1}};
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        Guest g(c.library);
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(g.guest) << c.library;
+        ASSERT_EQ(static_cast<bool>(g.Luggage()), c.pieces >= 0) << c.library;
+        if (c.pieces < 0) {
+            // The guest comes without luggage: no Luggage request, one line naming the template.
+            EXPECT_NE(err.find("\"GuestA\""), std::string::npos) << err;
+            ASSERT_FALSE(g.guest->GetPendingRequests().empty());
+            EXPECT_NE(g.guest->GetPendingRequests().front().kind, 0);
+            continue;
+        }
+        EXPECT_EQ(g.Luggage()->GetPieceCount(), c.pieces) << c.library;
+        EXPECT_EQ(g.Luggage()->CountOpen(), c.pieces);
+        for (int i = 0; i < c.pieces; ++i) {
+            ASSERT_TRUE(g.Luggage()->GetPieceItem(i));
+            EXPECT_EQ(g.Luggage()->GetPieceItem(i)->GetKind(), 0);
+            EXPECT_EQ(g.Luggage()->GetPieceItem(i)->GetSource(), g.Luggage());
+        }
+    }
+}
+
+TEST(Luggage, PiecesMoveFromAvailableToCarriedToDelivered) {
+    Guest g(Template("GuestA", 3));
+    const boost::shared_ptr<TLuggage> luggage = g.Luggage();
+    ASSERT_TRUE(luggage);
+    const auto a = luggage->GetPieceItem(0), b = luggage->GetPieceItem(1), c = luggage->GetPieceItem(2);
+
+    luggage->DeliverItem(a);  // not taken: stays available
+    EXPECT_EQ(luggage->CountAvailable(), 3);
+    EXPECT_EQ(luggage->FirstAvailable(), a);
+
+    EXPECT_FALSE(luggage->TakePiece(-1));
+    EXPECT_FALSE(luggage->TakePiece(3));
+    luggage->TakeItem(a);
+    EXPECT_FALSE(luggage->GetPieces()[0]->normalIcon->IsVisible());
+    EXPECT_FALSE(luggage->GetPieces()[0]->highlightIcon->IsVisible());
+    EXPECT_EQ(luggage->TakePiece(1), b);
+    EXPECT_EQ(luggage->CountCarried(), 2);
+    EXPECT_EQ(luggage->FirstCarried(), a);
+    EXPECT_EQ(luggage->FirstAvailable(), c);
+
+    luggage->DeliverItem(a);
+    luggage->ReturnItem(a);  // delivered is final
+    luggage->ReturnItem(b);
+    EXPECT_TRUE(luggage->GetPieces()[1]->normalIcon->IsVisible());
+    EXPECT_EQ(luggage->CountOpen(), 2);
+    EXPECT_EQ(luggage->CountCarried(), 0);
+    EXPECT_EQ(luggage->FirstOpen(), b);
+    EXPECT_FALSE(luggage->TakePiece(0));  // delivered
+
+    for (const auto& item : {b, c}) {
+        luggage->TakeItem(item);
+        luggage->DeliverItem(item);
+    }
+    EXPECT_EQ(luggage->CountOpen(), 0);
+    EXPECT_FALSE(luggage->FirstOpen());
+    luggage->TakeItem(boost::shared_ptr<TItem>(new TItem));  // held by no piece
+    EXPECT_EQ(luggage->CountCarried(), 0);
+}
+
+TEST(Luggage, HighlightSwapsTheIconsVariants) {
+    Guest g(Template("GuestA", 1));
+    const boost::shared_ptr<TLuggage> luggage = g.Luggage();
+    ASSERT_TRUE(luggage);
+    luggage->SetHighlight(true);
+    EXPECT_FALSE(luggage->GetIcon()->FindChild("Normal")->IsVisible());
+    EXPECT_TRUE(luggage->GetIcon()->FindChild("Highlight")->IsVisible());
+    luggage->SetHighlight(false);
+    EXPECT_TRUE(luggage->GetIcon()->FindChild("Normal")->IsVisible());
+    EXPECT_FALSE(luggage->GetIcon()->FindChild("Highlight")->IsVisible());
+}
+
+// A store over the level's scene graph with extra luggage nodes.
+boost::shared_ptr<TLuggageStore> MakeStore(const std::string& nodes, const std::string& slots,
+                                           boost::shared_ptr<FakeGame>& game) {
+    const boost::shared_ptr<Kelm::Scene> scene =
+        LoadScene("<clip name='LuggageStore'>" + slots + "</clip><graph name='Hotel'>" + nodes + "</graph>", "", "");
+    game.reset(new FakeGame(scene));
+    return TLuggageStore::Create(game);
+}
+
+std::string Slots(int n) {
+    std::string s;
+    for (int i = 1; i <= n; ++i) s += "<clip name='Slot0" + std::to_string(i) + "'/>";
+    return s;
+}
+
+TEST(LuggageStore, PlacesComeFromThirteenCharacterNodesWithTheirClipsInNumberOrder) {
+    boost::shared_ptr<FakeGame> game;
+    testing::internal::CaptureStderr();
+    const boost::shared_ptr<TLuggageStore> store =
+        MakeStore(Node("A", "LuggageSlot7", 0, 0, "") + Node("B", "LuggageSlot007", 0, 0, "") +
+                      Node("C", "LuggageSlot02", 0, 0, "") + Node("D", "LuggageSlotAB", 0, 0, "") +
+                      Node("E", "LuggageSlot03", 0, 0, "") + Node("F", "LuggageSlot01", 0, 0, "") +
+                      Node("G", "LuggageSlot02", 0, 0, ""),
+                  Slots(2), game);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(store);
+    std::string order;
+    for (const auto& place : store->GetPlaces()) order += place->node->name;
+    // 7, 007 and 03 (no Slot03 clip) make none; AB is no number; the two 02 keep the graph's order.
+    EXPECT_EQ(order, "FCG");
+    EXPECT_EQ(store->GetPlaces()[1]->clip, store->GetPlaces()[2]->clip);
+    EXPECT_NE(err.find("LuggageSlotAB"), std::string::npos) << err;
+}
+
+TEST(LuggageStore, WithoutItsClipOrPlacesThereIsNoStore) {
+    for (const std::string& root : {std::string("<graph name='H'>") + Node("A", "LuggageSlot01", 0, 0, "") + "</graph>",
+                                   std::string("<clip name='LuggageStore'><clip name='Slot01'/></clip>")}) {
+        const boost::shared_ptr<Kelm::Scene> scene = LoadScene(root, "", "");
+        const boost::shared_ptr<FakeGame> game(new FakeGame(scene));
+        EXPECT_FALSE(TLuggageStore::Create(game));
+    }
+}
+
+TEST(LuggageStore, FullPlacesReleaseOnceAndAreReused) {
+    Guest g1(Template("GuestA", 1)), g2(Template("GuestA", 1)), g3(Template("GuestA", 1)), g4(Template("GuestA", 1));
+    boost::shared_ptr<FakeGame> game;
+    const boost::shared_ptr<TLuggageStore> store =
+        MakeStore(Node("A", "LuggageSlot01", 0, 0, "") + Node("B", "LuggageSlot02", 0, 0, "") +
+                      Node("C", "LuggageSlot03", 0, 0, ""),
+                  Slots(3), game);
+    ASSERT_TRUE(store);
+    EXPECT_FALSE(store->StoreLuggage(boost::shared_ptr<TLuggage>()));
+    std::vector<TLuggageStore::TSlotPtr> places;
+    for (Guest* g : {&g1, &g2, &g3}) places.push_back(store->StoreLuggage(g->Luggage()));
+    EXPECT_FALSE(store->HasFreePlace());
+    EXPECT_FALSE(store->StoreLuggage(g4.Luggage()));
+
+    const TLuggageStore::TSlotPtr second = places[1];
+    second->HideLuggage();  // not shown: nothing
+    second->ShowLuggage();
+    second->ShowLuggage();  // shown once only
+    EXPECT_EQ(second->clip->GetChildCount(), 1);
+    second->Release();
+    EXPECT_TRUE(second->IsFree());
+    EXPECT_EQ(second->clip->GetChildCount(), 0);
+    second->Release();  // a second release changes nothing
+    EXPECT_TRUE(store->HasFreePlace());
+    EXPECT_EQ(store->StoreLuggage(g4.Luggage()), second);
+    EXPECT_FALSE(store->HasFreePlace());
+}
+
+TEST(Luggage, HitTestCoversTheIconsRectangleWhileItIsInTheStore) {
+    Guest g(Template("GuestA", 1));
+    boost::shared_ptr<FakeGame> game;
+    const boost::shared_ptr<TLuggageStore> store =
+        MakeStore(Node("A", "LuggageSlot01", 0, 0, ""), "<clip name='Slot01' transx='200' transy='600'/>", game);
+    ASSERT_TRUE(store && g.Luggage());
+    const TLuggageStore::TSlotPtr place = store->StoreLuggage(g.Luggage());
+    g.guest->SetLuggageStore(place);
+    EXPECT_FALSE(g.Luggage()->HitTest(210, 610));  // the icon is not shown yet
+    place->ShowLuggage();
+    struct Case {
+        int x, y;
+        bool hit;
+    } const cases[] = {{210, 610, true}, {200, 600, true}, {239, 629, true}, {240, 610, false}, {199, 610, false},
+                       {210, 630, false}};
+    for (const Case& c : cases) EXPECT_EQ(g.Luggage()->HitTest(c.x, c.y), c.hit) << c.x << "," << c.y;
+    place->HideLuggage();
+    EXPECT_FALSE(g.Luggage()->HitTest(210, 610));
+}
+
+}  // namespace

@@ -71,7 +71,7 @@ void THotelHucksterIntruder::LayTrap() {
     if (!trap || !hotel) {
         // Nothing to lay: it leaves as after a trap.
         std::fprintf(stderr, "Hotel: %s: no trap \"_library.%s\" can be laid on %s\n",
-                     GetClip() ? GetClip()->GetName().c_str() : "", name.c_str(), FloorOfNode(mSpot).c_str());
+                     GetClip() ? GetClip()->GetName().c_str() : "", name.c_str(), IntruderFloorOfNode(mSpot).c_str());
         WalkOut();
         return;
     }

@@ -87,7 +87,7 @@ void ShuffleWithGameRand(std::vector<TCharacter::TNodePtr>& nodes) {
     }
 }
 
-std::string FloorOfNode(const TCharacter::TNodePtr& node) { return node ? node->name.substr(0, 7) : std::string(); }
+std::string IntruderFloorOfNode(const TCharacter::TNodePtr& node) { return node ? node->name.substr(0, 7) : std::string(); }
 
 boost::shared_ptr<THotelRoom> HotelRoomAtNode(const THotelImpl& hotel, const TCharacter::TNodePtr& node) {
     if (!node || node->id.size() != 9) return boost::shared_ptr<THotelRoom>();

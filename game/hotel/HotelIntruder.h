@@ -75,7 +75,7 @@ protected:
 // Puts the list in random order with the game's 0-32767 generator.
 void ShuffleWithGameRand(std::vector<TCharacter::TNodePtr>& nodes);
 // The first seven characters of a node's name: its floor ("Floor02").
-std::string FloorOfNode(const TCharacter::TNodePtr& node);
+std::string IntruderFloorOfNode(const TCharacter::TNodePtr& node);
 class THotelRoom;
 // The room whose number is the two digits at positions 4 and 5 of the node's
 // nine-character id ("Room%02dDef"); empty otherwise or without that room.

@@ -92,7 +92,7 @@ void THotelImpl::AddTrap(const boost::shared_ptr<THotelTrap>& trap) {
 
 void THotelImpl::ApplyTrap(const boost::shared_ptr<THotelTrap>& trap) {
     if (!trap || trap->IsStopping()) return;
-    const std::string floor = FloorOfNode(trap->GetNode());
+    const std::string floor = IntruderFloorOfNode(trap->GetNode());
     for (const auto& entry : mRooms) {
         const boost::shared_ptr<THotelRoom>& room = entry.second;
         const THotelRoom::TNodePtr node = room ? room->GetNode() : THotelRoom::TNodePtr();
@@ -112,7 +112,7 @@ void THotelImpl::ApplyTraps() {
 
 void THotelImpl::OnTrapRemoved(const boost::shared_ptr<THotelTrap>& trap) {
     if (!trap) return;
-    const std::string floor = FloorOfNode(trap->GetNode());
+    const std::string floor = IntruderFloorOfNode(trap->GetNode());
     for (const auto& entry : mRooms) {
         const boost::shared_ptr<THotelRoom>& room = entry.second;
         const THotelRoom::TNodePtr node = room ? room->GetNode() : THotelRoom::TNodePtr();

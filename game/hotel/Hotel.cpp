@@ -153,7 +153,14 @@ void THotelImpl::Reset() {
     mTutorial.reset();
     mPlayer.reset();
     mKeyClip.reset();
+    mIntruders.clear();
+    mTraps.clear();
+    mIgor.reset();
     mPointEffects.clear();
+    // A queued action's start holds its own queue: empty the queues before
+    // they are dropped, or the two keep each other alive.
+    if (mActions) mActions->clear();
+    if (mServantActions) mServantActions->clear();
     mActions.reset(new std::deque<TActionPtr>);
     mServantActions.reset(new std::deque<TActionPtr>);
     mIconWarned = false;
@@ -209,6 +216,7 @@ void THotelImpl::SetupLevel() {
 
     mPlayer = THotelPlayer::Create(self, playerClip);
     if (mPlayer) mPlayer->PutAtNode(FindNode("StartDef"));
+    SetupServantAndIntruders(characters, walkMask);
     mLuggageStore = TLuggageStore::Create(self);
 
     // Scene objects: the scene's variables, in key order.
@@ -415,6 +423,7 @@ void THotelImpl::UpdatePlaying(float dt) {
         if (widgets) StopActions(false);
     }
     if (mPlayer) mPlayer->Update(dt);
+    UpdateServant(dt);
     ServeActions();
     SpawnCustomers();
     UpdateHud();
@@ -453,6 +462,8 @@ void THotelImpl::UpdatePlaying(float dt) {
     for (const boost::shared_ptr<TReception>& reception : mReceptions) reception->MoveQueueForward();
     for (const boost::shared_ptr<THotelElevator>& elevator : mElevators) elevator->Update(dt);
     for (const auto& room : mRooms) room.second->Update(dt);
+    UpdateIntruders(dt);
+    for (const boost::shared_ptr<TCharacter>& customer : mCustomers) customer->Update(dt);
     for (const boost::shared_ptr<THotelCustomer>& customer : std::vector<boost::shared_ptr<THotelCustomer> >(mCustomers))
         customer->Update(dt);
     UpdateGuests(dt);
@@ -469,6 +480,8 @@ void THotelImpl::UpdatePlaying(float dt) {
         mEndScheduled = true;
         mCommands->AddCommand([this]() { SetState(EHotelState::LEVEL_END); }, 0.0f, 2.5f);
     }
+    UpdateServantQueue();
+    RemoveFinishedTraps();
 
     // The lower a character stands, the later it is drawn; the player counts a
     // little lower than it stands.
@@ -609,6 +622,7 @@ void THotelImpl::EnterShop() {
         mPlayer->PlaceAtNode(FindNode("StartDef"));
         mPlayer->SetActionAndDirection(1, 1, 0);
     }
+    PlaceServantAtHome();
     if (mPlayer) BankPoints(mPlayer->GetUnbankedPoints());
     const boost::shared_ptr<TApplication> app = GetApplication();
     if (const boost::shared_ptr<TMenuManager> menus = app ? app->GetMenuManager() : boost::shared_ptr<TMenuManager>())

@@ -42,6 +42,11 @@ class TReception;
 class TVisualRequest;
 class TRequest;
 class TRoomConfig;
+class THotelIgor;
+class THotelIntruder;
+class THotelCatIntruder;
+class THotelGrannyIntruder;
+class THotelTrap;
 
 namespace EHotelState {
 enum TYPE { NONE = 0, BRIEFING = 1, PLAYING = 2, WAITING = 3, LEVEL_END = 4, SHOP = 5 };
@@ -116,7 +121,6 @@ public:
     // The points (the profile's total and the player's unbanked ones) buy the
     // next step of some available upgrade.
     bool CanBuyAnyUpgrade() const;
-    void ApplyTraps() {}
     void ShowBriefing();
     void ShowLevelEnd();
 
@@ -271,6 +275,39 @@ public:
     int GetTotalPoints() const { return mTotalPoints; }
     size_t GetAnnoyanceCount() const { return mAnnoyances.size(); }
 
+    // ---- Intruders, traps and the servant (HotelIntruders.cpp) ----
+    // Lists the trap, lays it, hears when its removal begins, applies it.
+    void AddTrap(const boost::shared_ptr<THotelTrap>& trap);
+    // The guests of the trap's floor note it; its free rooms show "TrapDeny".
+    void ApplyTrap(const boost::shared_ptr<THotelTrap>& trap);
+    void ApplyTraps();
+    // The reverse of ApplyTrap for one trap; the servant goes home when idle.
+    void OnTrapRemoved(const boost::shared_ptr<THotelTrap>& trap);
+    // The first granny knocking ("Hit") at a node of this room.
+    boost::shared_ptr<THotelGrannyIntruder> FindHittingGranny(const boost::shared_ptr<THotelRoom>& room) const;
+    // A guest's cat joins the intruders (the guest's set-up).
+    void AddIntruder(const boost::shared_ptr<THotelIntruder>& intruder) { mIntruders.push_back(intruder); }
+    const std::vector<boost::shared_ptr<THotelIntruder> >& GetIntruders() const { return mIntruders; }
+    const std::vector<boost::shared_ptr<THotelTrap> >& GetTraps() const { return mTraps; }
+    const boost::shared_ptr<THotelIgor>& GetIgor() const { return mIgor; }
+    // Hand actions at intruders and traps (HotelIntruderHand.cpp).
+    void PickUpCat(const boost::shared_ptr<THotelCatIntruder>& cat);
+    void RingForTrap(const boost::shared_ptr<THotelTrap>& trap, const boost::function<void()>& handler,
+                     const boost::shared_ptr<Kelm::TGraphNode>& node);
+    // The servant's work at a trap is done: the trap ends its run.
+    void RemoveTrap(const boost::shared_ptr<THotelTrap>& trap);
+    void RingForIntruder(const boost::shared_ptr<THotelIntruder>& intruder, const boost::function<void()>& handler);
+    void SendIntruderOut(const boost::shared_ptr<THotelIntruder>& intruder);
+    // The anchor rows "IntruderAt" + node name and "TrapAt" + node name for the
+    // pressed intruder or trap: the walk target replaces node (a cat is held at
+    // once); empty for other names or without the pressed object.
+    boost::function<void()> ChooseIntruderHandler(const std::string& name, boost::shared_ptr<Kelm::TGraphNode>& node,
+                                                  const boost::shared_ptr<THotelIntruder>& intruder,
+                                                  const boost::shared_ptr<THotelTrap>& trap);
+    // "TrapAt" + the trap's node name + suffix, aimed above the trap's picture.
+    void QueueTrapAction(const std::string& kind, const std::string& suffix,
+                         const boost::shared_ptr<Kelm::TGraphNode>& node, const boost::shared_ptr<THotelTrap>& trap);
+
 protected:
     THotelImpl();
 
@@ -397,4 +434,18 @@ private:
     std::wstring LevelStageText() const;
     // Set once the level's end was decided: a panel filled again writes nothing.
     bool mLevelEndDecided = false;
+
+    // Intruders, traps and the servant (HotelIntruders.cpp).
+    void SetupServantAndIntruders(const TClipPtr& characters, int walkMask);
+    void UpdateServant(float dt);
+    void UpdateIntruders(float dt);
+    void UpdateServantQueue();
+    void RemoveFinishedTraps();
+    void PlaceServantAtHome();
+    std::vector<boost::shared_ptr<THotelIntruder> > mIntruders;
+    std::vector<boost::shared_ptr<THotelTrap> > mTraps;
+    boost::shared_ptr<THotelIgor> mIgor;
+    // The trap or intruder the last left press took.
+    boost::shared_ptr<THotelTrap> mTargetTrap;
+    boost::shared_ptr<THotelIntruder> mTargetIntruder;
 };

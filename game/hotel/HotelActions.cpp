@@ -91,7 +91,6 @@ void THotelImpl::PlayScreenSound(const std::string& id) const {
     if (const boost::shared_ptr<TGameBase> screen = mScreen.lock()) screen->PlaySound(id);
 }
 
-boost::shared_ptr<TCharacter> THotelImpl::GetServant() const { return boost::shared_ptr<TCharacter>(); }
 
 // ---- Anchor buttons ----
 
@@ -166,11 +165,9 @@ boost::function<void()> THotelImpl::ChooseTargetHandler(const std::string& name,
         node = mTargetCustomer ? mTargetCustomer->GetNextNode() : boost::shared_ptr<Kelm::TGraphNode>();
         return mTargetCustomer ? F(boost::bind(&THotelImpl::WakeSleepwalker, this, mTargetCustomer)) : F();
     }
-    // "IntruderAt" and "TrapAt" come with the intruders.
-    return F();
+    return ChooseIntruderHandler(name, node, mTargetIntruder, mTargetTrap);
 }
 
-void THotelImpl::ReleaseActionTarget(const TActionPtr& /*action*/) {}
 
 void THotelImpl::AddAction(const std::string& name, Kelm::KelmVector2* point, const boost::weak_ptr<TButton>& button) {
     if (ToggleActionAt(mActions)) return;

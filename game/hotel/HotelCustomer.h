@@ -18,6 +18,7 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
+#include "game/hotel/HotelIntruder.h"
 #include "game/model/ConfigRecords.h"
 #include "game/model/Customer.h"
 
@@ -35,7 +36,8 @@ enum TYPE { RECEPTION = 0, WALKING = 1, IN_ROOM = 2, REQUEST = 3, OUTSIDE = 4, S
             UNHAPPY = 7, HAPPY = 8 };
 }
 
-class THotelCustomer : public TCustomer {
+// It answers the granny and the traps (TIntruderVictim).
+class THotelCustomer : public TCustomer, public TIntruderVictim {
 public:
     typedef boost::shared_ptr<TVisualRequest> TRequestPtr;
     typedef boost::shared_ptr<THotelCustomer> TPtr;
@@ -49,7 +51,7 @@ public:
 
     // ---- States and the frame ----
     void SetState(int state);
-    int GetState() const { return miState; }
+    int GetState() const override { return miState; }
     void Update(float dt) override;
     float GetSpeed() const override;
     void ShowAnimation(const TClipPtr& clip) override;
@@ -101,10 +103,10 @@ public:
     // ---- Specials and annoyances ----
     bool IsDisturbable() const;
     void NoticeAnnoyer(const TRequestPtr& request);
-    void AddTrap(const boost::shared_ptr<THotelTrap>& trap);
-    void RemoveTrap(const boost::shared_ptr<THotelTrap>& trap);
-    void OnGrannyArrived();
-    void OnGrannyLeft();
+    void AddTrap(const boost::shared_ptr<THotelTrap>& trap) override;
+    void RemoveTrap(const boost::shared_ptr<THotelTrap>& trap) override;
+    void OnGrannyArrived() override;
+    void OnGrannyLeft() override;
     void NotifyPassBy(const TPtr& guest);
     void Comb(const TAction& done);
     void CatchSleepwalker();

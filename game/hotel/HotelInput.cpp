@@ -337,8 +337,5 @@ void THotelImpl::QueueCharacterAction(const std::string& kind, const std::string
 
 // ---- Intruders and traps: their presses come with the intruders ----
 
-void THotelImpl::ClearPressedIntruders() {}
 
-bool THotelImpl::PressIntruderOrTrap(int /*x*/, int /*y*/) { return false; }
 
-bool THotelImpl::ReleaseIntruderOrTrap(int /*x*/, int /*y*/) { return false; }

@@ -112,6 +112,7 @@ public:
     const TClipPtr& GetBackItemClip() const { return mBackItemClip; }
     const TClipPtr& GetParticleClip() const { return mParticleClip; }
     const TClipPtr& GetHealthClip() const { return mHealthClip; }
+    const TClipPtr& GetTrapDenyClip() const { return mTrapDenyClip; }
     const std::vector<TClipPtr>& GetRequestSlots() const { return mRequestSlots; }
 
 private:

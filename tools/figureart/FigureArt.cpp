@@ -141,7 +141,7 @@ void DrawCel(Picture& sheet, int celX, const FigureOptions& o, int action, int d
     Limb(cel, cx + w * 0.06f, hip, cx + legSwing + w * 0.06f, feet - limb / 2, limb, trousers);
     // Body.
     const int bodyLeft = static_cast<int>(cx - w * 0.17f), bodyTop = static_cast<int>(shoulder);
-    FillRect(cel, bodyLeft, bodyTop, static_cast<int>(cx + w * 0.17f) + 1 - bodyLeft, static_cast<int>(hip) + 1 - bodyTop,
+    PaintRect(cel, bodyLeft, bodyTop, static_cast<int>(cx + w * 0.17f) + 1 - bodyLeft, static_cast<int>(hip) + 1 - bodyTop,
              shirt);
     // Arms: down and swinging, or raised.
     const float handY = armRaise > 0 ? shoulder - h * 0.2f : hip - h * 0.02f;

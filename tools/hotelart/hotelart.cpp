@@ -2,8 +2,9 @@
 // <data>/images/hotel: the background with its three floors, the room fronts,
 // doors and colour frames, plates, the do-not-disturb hanger, the lift cabin
 // and doors, items and request icons, the progress bar, stars, signs and the
-// small pictures of the room's indicators; and, through figureart, the
-// figures Player, GuestA, GuestB and GuestC (cel 48 x 72). Shapes and colours
+// small pictures of the room's indicators; the trap "TrapA"; and, through
+// figureart, the figures Player, GuestA, GuestB, GuestC and the intruders
+// CatA, Igor, Granny01, Huckster01 (cel 48 x 72). Shapes and colours
 // only; the outputs are committed, run it again only to change them:
 //
 //   build/bin/hotelart dataQX            every mode
@@ -403,6 +404,32 @@ Picture EndOfShift() {
     return p;
 }
 
+// ---- Intruders: the trap "TrapA" (cel 40 x 24) ----
+
+// A sticky puddle with a peel on it; scale 0 .. 1 grows it from the middle,
+// wobble shifts the peel's tips, lit brightens it for the hover look.
+Picture TrapCel(float scale, int wobble, bool lit) {
+    Picture c(40, 24, 0);
+    if (scale <= 0.0f) return c;
+    const uint32_t puddle = lit ? Argb(230, 160, 230, 120) : Argb(210, 110, 180, 80);
+    const uint32_t peel = lit ? Argb(255, 255, 240, 110) : Argb(255, 240, 210, 60);
+    for (int i = -2; i <= 2; ++i) PaintDisc(c, 20.0f + i * 4.0f * scale, 17.0f, 6.0f * scale, puddle);
+    PaintDisc(c, 20.0f, 14.0f, 5.0f * scale, peel);
+    if (scale >= 1.0f) {
+        PaintRect(c, 11 + wobble, 12, 6, 3, peel);
+        PaintRect(c, 23 - wobble, 12, 6, 3, peel);
+        PaintRect(c, 19, 6 + wobble, 3, 5, Shade(peel, 0.7f));
+    }
+    if (lit) Outline(c, 0, 0, 40, 24, 1, Argb(255, 255, 255, 255));
+    return c;
+}
+
+Picture TrapSheet(const std::vector<float>& scales, const std::vector<int>& wobbles, bool lit) {
+    std::vector<Picture> cels;
+    for (size_t i = 0; i < scales.size(); ++i) cels.push_back(TrapCel(scales[i], wobbles[i], lit));
+    return Sheet(cels);
+}
+
 // ---- The table of pictures ----
 
 // ---- Upgrades (mode "upgrades"): what the shop's steps show ----
@@ -422,15 +449,15 @@ Picture UpgradePlant(int step) {
     Picture p(w, h, 0);
     const uint32_t pot = Argb(255, 178, 92, 52), leaf = Argb(255, 52, 140 + step * 20, 60);
     const int potH = h / 4;
-    FillRect(p, w / 4, h - potH, w / 2, potH, pot);
-    FillRect(p, w / 4 - 3, h - potH, w / 2 + 6, 5, Shade(pot, 0.75f));
+    PaintRect(p, w / 4, h - potH, w / 2, potH, pot);
+    PaintRect(p, w / 4 - 3, h - potH, w / 2 + 6, 5, Shade(pot, 0.75f));
     const int leaves = 2 + step * 2;
     for (int i = 0; i < leaves; ++i) {
         const float t = static_cast<float>(i) / (leaves - 1);
         const float cx = w * (0.2f + 0.6f * t), cy = (h - potH) * (0.35f + 0.4f * (i % 2));
         Blob(p, cx, cy, w * 0.18f, (h - potH) * 0.3f, i % 2 ? leaf : Shade(leaf, 0.8f));
     }
-    FillRect(p, w / 2 - 2, (h - potH) / 2, 4, (h - potH) / 2, Shade(leaf, 0.6f));
+    PaintRect(p, w / 2 - 2, (h - potH) / 2, 4, (h - potH) / 2, Shade(leaf, 0.6f));
     return p;
 }
 
@@ -440,10 +467,10 @@ Picture UpgradeLamp(bool bright) {
     Picture p(w, h, 0);
     if (bright) Blob(p, w / 2.0f, 18, 21, 17, Argb(110, 255, 240, 150));
     const uint32_t metal = Argb(255, 90, 80, 70);
-    FillRect(p, w / 2 - 2, 26, 4, h - 30, metal);
-    FillRect(p, w / 2 - 12, h - 5, 24, 5, metal);
+    PaintRect(p, w / 2 - 2, 26, 4, h - 30, metal);
+    PaintRect(p, w / 2 - 12, h - 5, 24, 5, metal);
     const uint32_t shade = bright ? Argb(255, 255, 226, 120) : Argb(255, 190, 170, 130);
-    for (int y = 8; y < 28; ++y) FillRect(p, w / 2 - 7 - (y - 8) / 2, y, 14 + (y - 8), 1, shade);
+    for (int y = 8; y < 28; ++y) PaintRect(p, w / 2 - 7 - (y - 8) / 2, y, 14 + (y - 8), 1, shade);
     return p;
 }
 
@@ -452,14 +479,14 @@ Picture UpgradeSofa() {
     const int w = 112, h = 58;
     Picture p(w, h, 0);
     const uint32_t cloth = Argb(255, 150, 50, 70), dark = Shade(cloth, 0.7f);
-    FillRect(p, 8, 6, w - 16, 26, dark);
-    FillRect(p, 10, 30, w / 2 - 12, 14, cloth);
-    FillRect(p, w / 2 + 2, 30, w / 2 - 12, 14, cloth);
-    FillRect(p, 0, 20, 12, 30, dark);
-    FillRect(p, w - 12, 20, 12, 30, dark);
-    FillRect(p, 10, 44, w - 20, 8, dark);
-    FillRect(p, 12, 52, 6, 6, Argb(255, 70, 45, 30));
-    FillRect(p, w - 18, 52, 6, 6, Argb(255, 70, 45, 30));
+    PaintRect(p, 8, 6, w - 16, 26, dark);
+    PaintRect(p, 10, 30, w / 2 - 12, 14, cloth);
+    PaintRect(p, w / 2 + 2, 30, w / 2 - 12, 14, cloth);
+    PaintRect(p, 0, 20, 12, 30, dark);
+    PaintRect(p, w - 12, 20, 12, 30, dark);
+    PaintRect(p, 10, 44, w - 20, 8, dark);
+    PaintRect(p, 12, 52, 6, 6, Argb(255, 70, 45, 30));
+    PaintRect(p, w - 18, 52, 6, 6, Argb(255, 70, 45, 30));
     return p;
 }
 
@@ -518,6 +545,10 @@ const std::vector<PictureEntry>& Pictures() {
         {"upgrades", "UpgradeRoomLampDim", [] { return UpgradeLamp(false); }},
         {"upgrades", "UpgradeRoomLampBright", [] { return UpgradeLamp(true); }},
         {"upgrades", "UpgradeSofa", UpgradeSofa},
+        {"intruders", "TrapStart", [] { return TrapSheet({0.25f, 0.5f, 0.75f, 1.0f}, {0, 0, 0, 0}, false); }},
+        {"intruders", "TrapRun", [] { return TrapSheet({1.0f, 1.0f, 1.0f, 1.0f}, {0, 1, 2, 1}, false); }},
+        {"intruders", "TrapPick", [] { return TrapCel(1.0f, 0, true); }},
+        {"intruders", "TrapStop", [] { return TrapSheet({1.0f, 0.75f, 0.5f, 0.25f}, {0, 0, 0, 0}, false); }},
     };
     return pictures;
 }
@@ -537,6 +568,10 @@ const std::vector<FigureEntry>& Figures() {
         {"figures", "GuestA", {"Idle", "Walk", "Pick", "Joy", "Sorrow", "Special"}, {0x3070C0, 0xF0C8A0, 0x505060, 0x806030}},
         {"figures", "GuestB", {"Idle", "Walk", "Pick", "Joy", "Sorrow", "Special"}, {0x40A050, 0xD8A880, 0x403028, 0x202020}},
         {"figures", "GuestC", {"Idle", "Walk", "Pick", "Joy", "Sorrow", "Special"}, {0xD0A030, 0xF4D0B0, 0x604060, 0xC0C0C0}},
+        {"intruders", "CatA", {"Idle", "Walk", "Pick"}, {0x3070C0, 0xE0A040, 0xE0A040, 0x603010}},
+        {"intruders", "Igor", {"Idle", "Walk", "Clean", "Wash", "GetOut"}, {0x404040, 0xC8D0A0, 0x303030, 0x101010}},
+        {"intruders", "Granny01", {"Idle", "Walk", "Hit"}, {0x9050A0, 0xF0C8A0, 0x504060, 0xE8E8E8}},
+        {"intruders", "Huckster01", {"Idle", "Walk"}, {0xC0C030, 0xE0B890, 0x803020, 0x301808}},
     };
     return figures;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -18,13 +19,17 @@
 #include "engine/animation/ParticleSystem.h"
 #include "engine/core/TextUtils.h"
 #include "engine/scene/Clip.h"
+#include "engine/scene/Command.h"
 #include "engine/scene/NavigationGraph.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneVar.h"
 #include "game/hotel/Hotel.h"
+#include "game/hotel/HotelHucksterIntruder.h"
+#include "game/hotel/HotelIgor.h"
 #include "game/hotel/HotelItem.h"
 #include "game/hotel/HotelRequest.h"
 #include "game/hotel/HotelRoom.h"
+#include "game/hotel/HotelTrap.h"
 #include "game/model/Elevator.h"
 #include "game/model/Reception.h"
 #include "tests/engine/scene/SceneTestSupport.h"
@@ -169,7 +174,10 @@ TEST_F(DemoHotelTest, TheGraphHasEveryNodeAndEachLinkGoesBothWays) {
         {"Floor01Room01", "Room01Def"}, {"Floor01Room01Door", "Room01Customer"}, {"Floor01Room02", "Room02Def"},
         {"Floor01Room02Door", "Room02Customer"}, {"Floor02Room03", "Room03Def"},
         {"Floor02Room03Door", "Room03Customer"}, {"Floor02Room04", "Room04Def"},
-        {"Floor02Room04Door", "Room04Customer"}, {"Floor01Gift", "GiftDef"}};
+        {"Floor02Room04Door", "Room04Customer"}, {"Floor01Gift", "GiftDef"},
+        // The intruders' nodes (stage 1): the granny's corridor ends and the huckster's trap spots.
+        {"Floor01Offscreen01", "Offscreen"}, {"Floor01Offscreen02", "Offscreen"}, {"Floor01Trap", "Trap"},
+        {"Floor02Trap", "Trap"}};
     const float walkLine[] = {690.0f, 470.0f, 250.0f};
     for (const auto& expected : nodes) {
         const boost::shared_ptr<Kelm::TGraphNode> node = graph->FindNode(expected.first);
@@ -368,6 +376,71 @@ TEST_F(DemoHotelTest, AnchorsItemsAndRequestsOfTheDemoLevel) {
     EXPECT_TRUE(scene->GetObject("_root.Room01.RequestParticle.NewLaundryParticle"));
     room->RemoveRequest(drink);
     EXPECT_FALSE(room->GetRequestClip()->FindChild(drink->GetItem()->GetRequestClip()->GetName()));
+}
+
+// Stage 1's intruders: the huckster lays "TrapA" on a floor's trap layer within
+// a minute of play and the floor's free rooms show their sign; a copy of the
+// level whose "TrapA" lacks "Run" lays nothing and says so once.
+TEST_F(DemoHotelTest, StageOnesHucksterLaysItsTrapWithinAMinute) {
+    for (const bool withRun : {true, false}) {
+        const boost::shared_ptr<Kelm::Scene> stage0 = Load(1);
+        ASSERT_TRUE(loaded) << said;
+        const boost::shared_ptr<TGameBase> calmScreen(new Kelm::testing_support::FakeScreen(stage0));
+        const boost::shared_ptr<THotelImpl> calm = THotelImpl::Create(calmScreen);
+        ASSERT_TRUE(calm);
+        EXPECT_TRUE(calm->GetIntruders().empty());
+        ASSERT_TRUE(calm->GetIgor());
+
+        const boost::shared_ptr<Kelm::Scene> scene = Load(2);
+        ASSERT_TRUE(loaded) << said;
+        if (!withRun) scene->GetObject("_library.TrapA")->RemoveChild(std::string("Run"));
+        // The level holds its screen weakly.
+        const boost::shared_ptr<TGameBase> screen(new Kelm::testing_support::FakeScreen(scene));
+        const boost::shared_ptr<THotelImpl> hotel = THotelImpl::Create(screen);
+        ASSERT_TRUE(hotel);
+        ASSERT_TRUE(hotel->GetIgor());
+        EXPECT_EQ(hotel->GetIgor()->GetCurrentNode()->id, "IgorDef");
+        ASSERT_EQ(hotel->GetIntruders().size(), 2u);
+        boost::shared_ptr<THotelHucksterIntruder> huckster;
+        for (const auto& intruder : hotel->GetIntruders())
+            if (!huckster) huckster = boost::dynamic_pointer_cast<THotelHucksterIntruder>(intruder);
+        ASSERT_TRUE(huckster);
+        testing::internal::CaptureStderr();
+        // Within a minute of play: a trap lies, or (without "Run") the huckster
+        // has stood at its spot and walked out again.
+        bool hadSpot = false;
+        // A frame: the scene's pictures, the level's commands, the playing update.
+        const auto frame = [&]() {
+            scene->Update(0.05f);
+            hotel->GetCommandList()->Update(0.05f);
+            hotel->UpdatePlaying(0.05f);
+        };
+        for (float played = 0.0f; played < 60.0f; played += 0.05f) {
+            frame();
+            if (!hotel->GetTraps().empty()) break;
+            if (huckster->GetTarget()) hadSpot = true;
+            else if (hadSpot) break;
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (!withRun) {
+            EXPECT_TRUE(hotel->GetTraps().empty());
+            // One line names the template (the guests may say their own).
+            const size_t first = err.find("_library.TrapA");
+            EXPECT_NE(first, std::string::npos) << err;
+            EXPECT_EQ(err.find("_library.TrapA", first + 1), std::string::npos) << err;
+            continue;
+        }
+        ASSERT_EQ(hotel->GetTraps().size(), 1u) << err;
+        const boost::shared_ptr<THotelTrap> trap = hotel->GetTraps()[0];
+        const std::string floor = trap->GetNode()->name.substr(0, 7);
+        EXPECT_EQ(trap->GetClip()->GetParent(), scene->GetObject("_root." + floor + "Trap"));
+        // Its "Start" ends when drawn; the trap lies from now on.
+        EXPECT_TRUE(trap->IsActive());
+        EXPECT_FALSE(huckster->GetClip()->IsVisible());
+        for (const auto& room : hotel->GetRooms())
+            EXPECT_EQ(room.second->IsTrapDenyShown(), room.second->GetNode()->name.compare(0, 7, floor) == 0)
+                << room.first;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+#pragma once
+// A guest's cat: it waits, held, until its owner asks for it, then wanders
+// between room definition nodes; the player can pick it up and carry it as an
+// item (the cat is that item's source), deliver it or drop it at the trash,
+// which sets it down again.
+#include <boost/shared_ptr.hpp>
+
+#include "game/hotel/HotelIntruder.h"
+#include "game/model/ItemSource.h"
+
+class TItem;
+
+class THotelCatIntruder : public THotelIntruder, public TItemSource {
+public:
+    // Empty when its set-up fails.
+    static boost::shared_ptr<THotelCatIntruder> Create(const boost::shared_ptr<IGame>& game, const TClipPtr& clip,
+                                                       const boost::shared_ptr<TCharacterConfig>& config);
+    ~THotelCatIntruder() override;
+
+    void SetColorId(int32_t colorId) override;
+    bool Init(const boost::weak_ptr<TCharacter>& self, const boost::weak_ptr<IGame>& game, const TClipPtr& clip,
+              const boost::shared_ptr<TCharacterConfig>& config) override;
+
+    using THotelIntruder::Update;
+    void Update(float dt, float remaining) override;
+    TNodePtr GetTarget() const override { return mTargetNode; }
+    // A player action now aims at the cat: it is held.
+    void Retire() override { Hold(); }
+    void SendAway() override {}
+    // Standing free: "Pick" while the mouse is over it, else "Idle".
+    void RefreshHover() override;
+
+    void Release();
+    void Hold();
+    // False only while held and not carried.
+    bool IsFree() const { return !(mHeld && !mPickedUp); }
+    // Standing still: the cat goes into the player's hands.
+    void PickUp();
+    // Carried only: free again, placed at a random room at its next step.
+    void SetDown(const TNodePtr& node);
+    bool IsPickedUp() const { return mPickedUp; }
+    bool IsNotHeld() const { return !mHeld; }
+    bool IsGone() const { return mGone; }
+    void SetRoomNode(const TNodePtr& node) { mRoomNode = node; }
+    const TNodePtr& GetRoomNode() const { return mRoomNode; }
+    const boost::shared_ptr<TItem>& GetItem() const { return mItem; }
+    float GetWaitTime() const { return mWaitTime; }
+    // Its owner leaves: off-screen and out of the scene for good.
+    void Remove();
+    // A room definition node ("Room%02dDef" ids) in the walk mask, neither the
+    // given node nor the cat's room node; empty when there is none.
+    TNodePtr ChooseRoomNode(const TNodePtr& previous) const;
+
+private:
+    float mWaitTime = 0.0f;
+    TNodePtr mRoomNode;
+    TNodePtr mPreviousRoomNode;
+    TNodePtr mTargetNode;
+    TNodePtr mChosenNode;
+    bool mHeld = true;
+    bool mGone = false;
+    bool mPickedUp = false;
+    boost::shared_ptr<TItem> mItem;
+};

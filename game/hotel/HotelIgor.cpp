@@ -1,0 +1,30 @@
+#include "game/hotel/HotelIgor.h"
+
+#include <cstdio>
+
+#include "engine/scene/Clip.h"
+#include "game/model/Config.h"
+#include "game/model/ConfigRecords.h"
+#include "game/model/IGame.h"
+#include "game/model/ImageAnimation.h"
+
+boost::shared_ptr<THotelIgor> THotelIgor::Create(const boost::shared_ptr<IGame>& game, const TClipPtr& clip) {
+    const boost::shared_ptr<THotelIgor> igor(new THotelIgor);
+    if (!igor->Init(igor, game, clip)) return boost::shared_ptr<THotelIgor>();
+    return igor;
+}
+
+bool THotelIgor::Init(const boost::weak_ptr<TCharacter>& self, const boost::shared_ptr<IGame>& game,
+                      const TClipPtr& clip) {
+    const boost::shared_ptr<TConfig> root = game ? game->GetConfig() : boost::shared_ptr<TConfig>();
+    boost::shared_ptr<TCharacterConfig> record = root ? root->FindCharacterConfig("Igor") : boost::shared_ptr<TCharacterConfig>();
+    if (!record) {
+        std::fprintf(stderr, "Hotel: servant \"%s\" has no record \"Igor\"; its defaults are used\n",
+                     clip ? clip->GetName().c_str() : "");
+        record.reset(new TCharacterConfig);
+    }
+    if (!TCharacter::Init(self, game, clip, record)) return false;
+    SetAction(1, 0);
+    ResetImagesRecursive(clip, false);
+    return true;
+}

@@ -1,0 +1,165 @@
+// The hand actions at intruders and traps: picking up the cat, ringing the
+// servant for a trap or an intruder and the servant's work there, and letting
+// go of an intruder when the action aimed at it retires.
+#include "engine/scene/Clip.h"
+#include "engine/scene/NavigationGraph.h"
+#include "game/hotel/Hotel.h"
+#include "game/hotel/HotelCatIntruder.h"
+#include "game/hotel/HotelHucksterIntruder.h"
+#include "game/hotel/HotelIgor.h"
+#include "game/hotel/HotelIntruder.h"
+#include "game/hotel/HotelPlayer.h"
+#include "game/hotel/HotelTrap.h"
+#include "game/model/Customer.h"
+#include "game/model/Item.h"
+
+void THotelImpl::ReleaseActionTarget(const TActionPtr& action) {
+    if (!action || action->mName.compare(0, 10, "IntruderAt") != 0) return;
+    const boost::shared_ptr<Kelm::TGraphNode> node = FindNodeByName(action->mName.substr(10));
+    if (!node) return;
+    for (const boost::shared_ptr<THotelIntruder>& intruder : mIntruders) {
+        if (!intruder || intruder->GetTarget() != node) continue;
+        if (const boost::shared_ptr<THotelCatIntruder> cat = boost::dynamic_pointer_cast<THotelCatIntruder>(intruder))
+            cat->Release();
+        else if (const boost::shared_ptr<THotelHucksterIntruder> huckster =
+                     boost::dynamic_pointer_cast<THotelHucksterIntruder>(intruder))
+            huckster->SetClaimed(false);
+    }
+}
+
+void THotelImpl::PickUpCat(const boost::shared_ptr<THotelCatIntruder>& cat) {
+    AdvanceTutorial();
+    if (!cat) return;
+    const boost::shared_ptr<TItem> item = cat->GetItem();
+    if (mPlayer && mPlayer->HasFreeSlot() && !mPlayer->HasItem(item)) {
+        // A cat gone with its owner is not there to take.
+        if (cat->IsGone()) return;
+        cat->PickUp();
+        GivePlayerItem(item);
+        return;
+    }
+    ClearActions(mActions);
+}
+
+void THotelImpl::RingForTrap(const boost::shared_ptr<THotelTrap>& trap, const boost::function<void()>& handler,
+                             const boost::shared_ptr<Kelm::TGraphNode>& node) {
+    if (!trap) return;
+    if (trap->IsClaimed()) {
+        ClearActions(mActions);
+        return;
+    }
+    trap->SetClaimed(true);
+    RingServant("TrapAt" + trap->GetPlaceName(), node, boost::shared_ptr<TRequest>(), handler);
+}
+
+void THotelImpl::RemoveTrap(const boost::shared_ptr<THotelTrap>& trap) {
+    if (trap && mIgor) trap->Stop(THotelTrap::TCallback(), THotelTrap::TCallback());
+}
+
+void THotelImpl::RingForIntruder(const boost::shared_ptr<THotelIntruder>& intruder,
+                                 const boost::function<void()>& handler) {
+    if (!intruder) return;
+    const boost::shared_ptr<THotelRoom> room = HotelRoomAtNode(*this, intruder->GetTarget());
+    const boost::shared_ptr<TCustomer> guest = room ? room->GetCustomer() : boost::shared_ptr<TCustomer>();
+    const std::string name = guest && guest->GetClip() ? guest->GetClip()->GetName() : std::string();
+    const boost::shared_ptr<TRequest> request = FindActiveRequest(name);
+    if (!request) {
+        ClearActions(mActions);
+        return;
+    }
+    RingServant(name, room->GetNode(), request, handler);
+}
+
+void THotelImpl::SendIntruderOut(const boost::shared_ptr<THotelIntruder>& intruder) {
+    if (intruder) intruder->SendAway();
+    if (mIgor && (!mServantActions || mServantActions->empty()))
+        mIgor->WalkToNode(FindNode("IgorDef"), TCharacter::TAction());
+}
+
+boost::function<void()> THotelImpl::ChooseIntruderHandler(const std::string& name,
+                                                         boost::shared_ptr<Kelm::TGraphNode>& node,
+                                                         const boost::shared_ptr<THotelIntruder>& intruder,
+                                                         const boost::shared_ptr<THotelTrap>& trap) {
+    typedef boost::function<void()> F;
+    if (name.compare(0, 10, "IntruderAt") == 0) {
+        if (!intruder) {
+            node.reset();
+            return F();
+        }
+        if (const boost::shared_ptr<THotelCatIntruder> cat = boost::dynamic_pointer_cast<THotelCatIntruder>(intruder)) {
+            // Held before its node is tested: a cat without a target stays held.
+            node = cat->GetTarget();
+            cat->Hold();
+            return [this, cat]() { PickUpCat(cat); };
+        }
+        node = FindNodeByName(name.substr(10));
+        return [this, intruder]() { RingForIntruder(intruder, [this, intruder]() { SendIntruderOut(intruder); }); };
+    }
+    if (name.compare(0, 6, "TrapAt") == 0) {
+        node = FindNodeByName(name.substr(6));
+        if (!trap) {
+            node.reset();
+            return F();
+        }
+        const boost::shared_ptr<Kelm::TGraphNode> at = node;
+        return [this, trap, at]() { RingForTrap(trap, [this, trap]() { RemoveTrap(trap); }, at); };
+    }
+    return F();
+}
+
+// ---- The press and the release (called by the level's mouse handling) ----
+
+void THotelImpl::ClearPressedIntruders() {
+    mTargetTrap.reset();
+    mTargetIntruder.reset();
+}
+
+bool THotelImpl::PressIntruderOrTrap(int x, int y) {
+    for (const boost::shared_ptr<THotelTrap>& trap : mTraps)
+        if (trap && trap->HitTest(x, y) && trap->IsPickable()) {
+            mTargetTrap = trap;
+            return true;
+        }
+    for (const boost::shared_ptr<THotelIntruder>& intruder : mIntruders) {
+        if (!intruder || intruder->IsMoving() || !intruder->HitTest(x, y)) continue;
+        const boost::shared_ptr<THotelCatIntruder> cat = boost::dynamic_pointer_cast<THotelCatIntruder>(intruder);
+        if (cat ? !cat->IsNotHeld() : !intruder->GetTarget()) continue;
+        // A huckster is only claimed; the search goes on below it.
+        if (const boost::shared_ptr<THotelHucksterIntruder> huckster =
+                boost::dynamic_pointer_cast<THotelHucksterIntruder>(intruder)) {
+            huckster->SetClaimed(true);
+            continue;
+        }
+        mTargetIntruder = intruder;
+        intruder->Retire();
+        return true;
+    }
+    return false;
+}
+
+bool THotelImpl::ReleaseIntruderOrTrap(int x, int y) {
+    if (const boost::shared_ptr<THotelTrap> trap = mTargetTrap) {
+        if (trap->HitTest(x, y) && trap->IsPickable() && !trap->IsClaimed())
+            QueueTrapAction("Trap", "", trap->GetNode(), trap);
+        mTargetTrap.reset();
+        return true;
+    }
+    if (const boost::shared_ptr<THotelIntruder> intruder = mTargetIntruder) {
+        const boost::shared_ptr<Kelm::TGraphNode> node = intruder->GetTarget();
+        if (intruder->HitTest(x, y) && node) QueueCharacterAction("Intruder", "", intruder, node);
+        mTargetIntruder.reset();
+        return true;
+    }
+    return false;
+}
+
+void THotelImpl::QueueTrapAction(const std::string& kind, const std::string& suffix,
+                                 const boost::shared_ptr<Kelm::TGraphNode>& node,
+                                 const boost::shared_ptr<THotelTrap>& trap) {
+    if (!node || !trap) return;
+    const boost::shared_ptr<Kelm::cImageHitMap> map = trap->GetHitMap();
+    const float width = map ? map->GetImageWidth() : 0.0f;
+    const float height = map ? map->GetImageHeight() : 0.0f;
+    Kelm::KelmVector2 point(node->x + 0.5f * width, node->y - height);
+    AddAction(kind + "At" + node->name + suffix, &point, boost::weak_ptr<TButton>());
+}

@@ -1,0 +1,201 @@
+// The hand actions at intruders and traps over the small intruder hotel:
+// picking up the cat, ringing the servant for a trap or a knocking granny,
+// the servant's work there, and letting go when the action retires.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/hotel/HotelCatIntruder.h"
+#include "game/hotel/HotelGrannyIntruder.h"
+#include "game/hotel/HotelHucksterIntruder.h"
+#include "game/hotel/HotelIgor.h"
+#include "game/hotel/HotelPlayer.h"
+#include "game/model/Config.h"
+#include "tests/game/hotel/IntruderWorld.h"
+
+namespace {
+
+using namespace intruder_test;
+
+int Count(const std::vector<std::string>& sounds, const std::string& id) {
+    return static_cast<int>(std::count(sounds.begin(), sounds.end(), id));
+}
+
+// Runs the servant's queue and walk until it stands again (at most the limit).
+void RunServant(World& w, float limit = 20.0f) {
+    w.hotel->ServeActions();
+    const boost::shared_ptr<THotelIgor> igor = w.hotel->GetIgor();
+    for (float t = 0.0f; t < limit && igor->IsMoving(); t += 0.1f) igor->Update(0.1f);
+}
+
+TEST(HotelIntruderHand, PickingUpTheCatAndLettingItGoWhenTheActionRetires) {
+    World w(Figure("Igor") + Figure("Customer00Cat") + Figure("Huckster01"));
+    const boost::shared_ptr<THotelCatIntruder> cat = THotelCatIntruder::Create(
+        w.hotel, w.Object("_root.Characters.Customer00Cat"), w.hotel->GetConfig()->FindCharacterConfig("Cat"));
+    ASSERT_TRUE(cat);
+    w.hotel->AddIntruder(cat);
+    cat->SetAction(1, 0);
+    cat->PlaceAtNode(w.Node("Floor01Room02"));
+    cat->Release();
+    Kelm::SetGameRandScript({0});
+    cat->Update(0.1f, 100.0f);  // placed at a room: its target
+    Kelm::SetGameRandScript({});
+    ASSERT_TRUE(cat->GetTarget());
+
+    // An action aimed at the cat holds it; its retiring lets it go.
+    cat->Retire();
+    THotelImpl::TActionPtr action(new THotelImpl::TAction);
+    action->mName = "IntruderAt" + cat->GetTarget()->name;
+    w.hotel->RetireAction(action);
+    EXPECT_TRUE(cat->IsNotHeld());
+
+    // Picked up: the player holds the cat's item; again with it in hand: refused.
+    const boost::shared_ptr<THotelPlayer> player = w.hotel->GetHotelPlayer();
+    w.hotel->PickUpCat(cat);
+    EXPECT_TRUE(cat->IsPickedUp());
+    EXPECT_TRUE(player->HasItem(cat->GetItem()));
+    EXPECT_EQ(Count(w.sounds->sounds, "SOUND_QX_EVENT_CLEAR_ACTIONS"), 0);
+    w.hotel->PickUpCat(cat);
+    EXPECT_EQ(Count(w.sounds->sounds, "SOUND_QX_EVENT_CLEAR_ACTIONS"), 1);
+
+    // A cat gone with its owner is not taken.
+    player->RemoveItem(cat->GetItem());
+    cat->SetDown(w.Node("Floor01Room01"));
+    cat->Remove();
+    w.hotel->PickUpCat(cat);
+    EXPECT_FALSE(cat->IsPickedUp());
+    EXPECT_FALSE(player->HasItem(cat->GetItem()));
+
+    // A huckster's claim ends with the action at its spot.
+    const boost::shared_ptr<THotelHucksterIntruder> huckster = w.Intruder<THotelHucksterIntruder>();
+    Kelm::SetGameRandScript({0, 0, 0});
+    huckster->Update(20.0f, 100.0f);
+    Kelm::SetGameRandScript({});
+    ASSERT_EQ(huckster->GetTarget(), w.Node("Floor01Trap"));
+    huckster->SetClaimed(true);
+    action->mName = "IntruderAtFloor01Trap";
+    w.hotel->RetireAction(action);
+    EXPECT_FALSE(huckster->IsClaimed());
+}
+
+TEST(HotelIntruderHand, TheServantClearsATrapOnceAndGoesHome) {
+    World w(Figure("Igor"));
+    const boost::shared_ptr<FakeGuest> guest = w.Guest(1, 2);
+    const boost::shared_ptr<THotelTrap> trap =
+        THotelTrap::Create(w.Game(), w.Node("Floor01Trap"), w.Object("_library.TrapA"));
+    w.hotel->AddTrap(trap);
+    ASSERT_TRUE(w.Room(2)->IsTrapDenyShown());
+    const boost::function<void()> remove = [&w, trap]() { w.hotel->RemoveTrap(trap); };
+    w.hotel->RingForTrap(trap, remove, w.Node("Floor01Trap"));
+    EXPECT_TRUE(trap->IsClaimed());
+    ASSERT_EQ(w.hotel->GetServantActions()->size(), 1u);
+    EXPECT_EQ(w.hotel->GetServantActions()->front()->mName, "TrapAtFloor01Trap");
+    EXPECT_EQ(Count(w.sounds->sounds, "SOUND_QX_ACTION_RING_IGOR"), 1);
+    // A second ring for the same trap is refused.
+    w.hotel->RingForTrap(trap, remove, w.Node("Floor01Trap"));
+    EXPECT_EQ(w.hotel->GetServantActions()->size(), 1u);
+    EXPECT_EQ(Count(w.sounds->sounds, "SOUND_QX_EVENT_CLEAR_ACTIONS"), 1);
+    w.hotel->RingForTrap(boost::shared_ptr<THotelTrap>(), remove, w.Node("Floor01Trap"));
+    EXPECT_EQ(Count(w.sounds->sounds, "SOUND_QX_ACTION_RING_IGOR"), 1);
+
+    // The servant walks there and does its work; the trap runs to its end.
+    RunServant(w);
+    EXPECT_EQ(w.hotel->GetIgor()->GetCurrentNode(), w.Node("Floor01Trap"));
+    EXPECT_TRUE(w.hotel->GetServantActions()->empty());
+    EXPECT_TRUE(trap->IsStopRequested());
+    w.RunCommands(1);
+    EXPECT_TRUE(trap->IsFinished());
+    EXPECT_FALSE(w.Room(2)->IsTrapDenyShown());
+    EXPECT_TRUE(guest->traps.empty());
+    // Nothing else queued: it walks home.
+    ASSERT_TRUE(w.hotel->GetIgor()->IsMoving());
+    RunServant(w);
+    EXPECT_EQ(w.hotel->GetIgor()->GetCurrentNode(), w.Node("Floor00Igor"));
+}
+
+TEST(HotelIntruderHand, RingingForAKnockingGrannyNeedsTheGuestsRequest) {
+    World w(Figure("Igor") + Figure("Granny01"), kDefaultVariables, kTrapTemplate, {0});
+    const boost::shared_ptr<THotelGrannyIntruder> granny = w.Intruder<THotelGrannyIntruder>();
+    const boost::shared_ptr<FakeGuest> guest = w.Guest(2, 3);
+    Kelm::SetGameRandScript({1});
+    granny->Update(2.1f, 100.0f);
+    for (float t = 0.0f; t < 10.0f && granny->IsMoving(); t += 0.1f) granny->Update(0.1f, 100.0f);
+    ASSERT_EQ(granny->GetTarget(), w.Node("Floor01Room02"));
+    const boost::function<void()> out = [&w, granny]() { w.hotel->SendIntruderOut(granny); };
+
+    // No open request of the guest: refused.
+    w.hotel->RingForIntruder(granny, out);
+    EXPECT_TRUE(w.hotel->GetServantActions()->empty());
+    EXPECT_EQ(Count(w.sounds->sounds, "SOUND_QX_EVENT_CLEAR_ACTIONS"), 1);
+
+    // With the guest's Granny request: the servant goes to the room, sends her
+    // out and completes the request.
+    const boost::shared_ptr<TRequest> request = w.Ask(guest, 16);
+    w.hotel->RingForIntruder(granny, out);
+    ASSERT_EQ(w.hotel->GetServantActions()->size(), 1u);
+    EXPECT_EQ(w.hotel->GetServantActions()->front()->mName, "Guest02");
+    w.hotel->ServeActions();
+    const boost::shared_ptr<THotelIgor> igor = w.hotel->GetIgor();
+    for (float t = 0.0f; t < 10.0f && !w.hotel->GetServantActions()->empty(); t += 0.1f) igor->Update(0.1f);
+    EXPECT_EQ(guest->log, (std::vector<std::string>{"arrived", "left"}));
+    EXPECT_TRUE(granny->IsMoving());
+    EXPECT_EQ(request->GetState(), TRequest::kCompleted);
+    // Nothing else queued: straight home.
+    EXPECT_TRUE(igor->IsMoving());
+    RunServant(w);
+    EXPECT_EQ(igor->GetCurrentNode(), w.Node("Floor00Igor"));
+}
+
+TEST(HotelIntruderHand, IntruderAndTrapRowsChooseTheWalkTargetAndTheHandAction) {
+    World w(Figure("Igor") + Figure("Customer00Cat") + Figure("Granny01"));
+    const boost::shared_ptr<THotelCatIntruder> cat = THotelCatIntruder::Create(
+        w.hotel, w.Object("_root.Characters.Customer00Cat"), w.hotel->GetConfig()->FindCharacterConfig("Cat"));
+    const boost::shared_ptr<THotelGrannyIntruder> granny = w.Intruder<THotelGrannyIntruder>();
+    const boost::shared_ptr<THotelTrap> trap =
+        THotelTrap::Create(w.Game(), w.Node("Floor01Trap"), w.Object("_library.TrapA"));
+    w.hotel->AddTrap(trap);
+    boost::shared_ptr<Kelm::TGraphNode> node;
+
+    // A cat: its own target, held at once, picked up on arrival.
+    cat->SetAction(1, 0);
+    cat->Release();
+    Kelm::SetGameRandScript({0});
+    cat->Update(0.1f, 100.0f);
+    Kelm::SetGameRandScript({});
+    node = w.Node("Floor00Hall");
+    boost::function<void()> handler = w.hotel->ChooseIntruderHandler("IntruderAtAnything", node, cat, trap);
+    ASSERT_TRUE(handler);
+    EXPECT_EQ(node, cat->GetTarget());
+    EXPECT_FALSE(cat->IsNotHeld());
+    handler();
+    EXPECT_TRUE(cat->IsPickedUp());
+
+    // Another intruder: the node named after the prefix; the bell on arrival.
+    handler = w.hotel->ChooseIntruderHandler("IntruderAtFloor01Room02", node, granny, trap);
+    ASSERT_TRUE(handler);
+    EXPECT_EQ(node, w.Node("Floor01Room02"));
+
+    // A trap: its node; on arrival the servant is rung once.
+    handler = w.hotel->ChooseIntruderHandler("TrapAtFloor01Trap", node, granny, trap);
+    ASSERT_TRUE(handler);
+    EXPECT_EQ(node, w.Node("Floor01Trap"));
+    handler();
+    EXPECT_TRUE(trap->IsClaimed());
+    EXPECT_EQ(w.hotel->GetServantActions()->size(), 1u);
+
+    // Nothing pressed, or another form: no action.
+    const struct {
+        const char* name;
+        bool intruder, withTrap;
+    } refused[] = {{"IntruderAtFloor01Room02", false, true}, {"TrapAtFloor01Trap", true, false},
+                   {"LuggageAtFloor01Trap", true, true}};
+    for (const auto& row : refused) {
+        node = w.Node("Floor00Hall");
+        handler = w.hotel->ChooseIntruderHandler(row.name, node, row.intruder ? granny : boost::shared_ptr<THotelGrannyIntruder>(),
+                                                 row.withTrap ? trap : boost::shared_ptr<THotelTrap>());
+        EXPECT_FALSE(handler) << row.name;
+        if (row.name[0] != 'L') EXPECT_FALSE(node) << row.name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// The level's intruder steps over the small intruder hotel: what set-up makes,
+// the trap pass over a floor and its reverse when a trap's removal begins.
+#include <gtest/gtest.h>
+
+#include "game/hotel/HotelGrannyIntruder.h"
+#include "game/hotel/HotelHucksterIntruder.h"
+#include "game/hotel/HotelIgor.h"
+#include "tests/game/hotel/IntruderWorld.h"
+
+namespace {
+
+using namespace intruder_test;
+
+TEST(HotelIntruders, SetupMakesTheServantAndTheStagesIntrudersInChildOrder) {
+    World w(Figure("Granny01") + Figure("Huckster01") + Figure("Igor") + Figure("Customer00Cat") +
+            "<clip name='Granny02' group='10'/>");
+    ASSERT_TRUE(w.hotel);
+    ASSERT_TRUE(w.hotel->GetIgor());
+    EXPECT_EQ(w.hotel->GetIgor()->GetCurrentNode(), w.Node("Floor00Igor"));
+    EXPECT_FLOAT_EQ(w.hotel->GetIgor()->GetSpeed(), 200.0f);
+    EXPECT_EQ(w.hotel->GetIgor()->GetAction(), 1);
+    const auto& intruders = w.hotel->GetIntruders();
+    ASSERT_EQ(intruders.size(), 2u);  // Granny02 lies outside the stage
+    EXPECT_TRUE(boost::dynamic_pointer_cast<THotelGrannyIntruder>(intruders[0]));
+    EXPECT_TRUE(boost::dynamic_pointer_cast<THotelHucksterIntruder>(intruders[1]));
+    EXPECT_FLOAT_EQ(intruders[1]->GetSpeed(), 100.0f);
+
+    // Without records: their defaults, one line each naming the clip.
+    testing::internal::CaptureStderr();
+    World bare(Figure("Igor") + Figure("Huckster07"), "<struct name='Room01Def' w='1'/>");
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(bare.hotel->GetIgor());
+    EXPECT_FLOAT_EQ(bare.hotel->GetIgor()->GetSpeed(), 1.0f);
+    EXPECT_NE(err.find("\"Igor\""), std::string::npos) << err;
+    EXPECT_NE(err.find("Huckster07"), std::string::npos) << err;
+    ASSERT_EQ(bare.hotel->GetIntruders().size(), 1u);
+    const boost::shared_ptr<THotelHucksterIntruder> huckster = bare.Intruder<THotelHucksterIntruder>();
+    EXPECT_GE(huckster->GetTimer(), 15.0f);
+    EXPECT_LE(huckster->GetTimer(), 20.001f);
+}
+
+TEST(HotelIntruders, ATrapBarsItsFloorsFreeRoomsUntilItsRemovalBegins) {
+    World w(Figure("Igor"));
+    const boost::shared_ptr<FakeGuest> guest = w.Guest(1, 2);
+    const boost::shared_ptr<FakeGuest> upstairs = w.Guest(3, 2);
+    const boost::shared_ptr<THotelTrap> trap =
+        THotelTrap::Create(w.Game(), w.Node("Floor01Trap"), w.Object("_library.TrapA"));
+    ASSERT_TRUE(trap);
+    w.hotel->AddTrap(trap);
+    ASSERT_EQ(w.hotel->GetTraps().size(), 1u);
+    EXPECT_TRUE(trap->IsPickable());
+    EXPECT_EQ(guest->traps.size(), 1u);
+    EXPECT_TRUE(upstairs->traps.empty());
+    EXPECT_FALSE(w.Room(1)->IsTrapDenyShown());  // taken
+    EXPECT_TRUE(w.Room(2)->IsTrapDenyShown());   // free, same floor
+    EXPECT_FALSE(w.Room(3)->IsTrapDenyShown());  // other floor
+    // A room its guest leaves shows the sign at the next pass; notes stay single.
+    w.Room(1)->SetCustomer(boost::shared_ptr<TCustomer>());
+    w.hotel->ApplyTraps();
+    EXPECT_TRUE(w.Room(1)->IsTrapDenyShown());
+    w.Room(1)->SetCustomer(guest);
+    w.hotel->ApplyTraps();
+    EXPECT_EQ(guest->traps.size(), 1u);
+
+    // The servant is out; the removal begins: signs go, guests forget, the
+    // servant walks home.
+    w.hotel->GetIgor()->PlaceAtNode(w.Node("Floor00Hall"));
+    trap->SetClaimed(true);
+    trap->Stop(THotelTrap::TCallback(), THotelTrap::TCallback());
+    w.RunCommands(1);
+    EXPECT_TRUE(trap->IsStopping());
+    EXPECT_TRUE(guest->traps.empty());
+    EXPECT_FALSE(w.Room(2)->IsTrapDenyShown());
+    EXPECT_TRUE(w.hotel->GetIgor()->IsMoving());
+    // A trap whose removal has begun is skipped by the pass.
+    w.hotel->ApplyTraps();
+    EXPECT_FALSE(w.Room(2)->IsTrapDenyShown());
+    EXPECT_TRUE(guest->traps.empty());
+}
+
+}  // namespace

@@ -261,18 +261,14 @@ TEST(GuestFloors, RoomsByNodeIdAndByFloorAndCharactersByNodeName) {
 
 namespace {
 
-// The demo level itself (its guest records given a walking speed; pictures are
-// not loaded here, so the guests come without luggage), with the automatic
-// drop: its guests arrive on schedule at its desk and set off for its rooms.
+// The demo level itself (pictures are not loaded here, so the guests come
+// without luggage), with the automatic drop: its guests arrive on schedule at
+// its desk and set off for its rooms at their records' walking speed.
 TEST(GuestDemoLevel, GuestsArriveAndSetOffForTheirRooms) {
-    std::string text = Kelm::testfiles::ReadBytes(std::string(KELM_SOURCE_DIR) + "/dataQX/properties/level/Level_00.xml");
-    ASSERT_FALSE(text.empty());
-    for (size_t at = 0; (at = text.find("Template=\"Guest", at)) != std::string::npos; at += 30)
-        text.insert(at, "Speed=\"300\" ");
-    const Kelm::testfiles::fs::path file = Kelm::testfiles::FreshFolder("demolevel") / "Level_00.xml";
-    Kelm::testfiles::WriteBytes(file, text);
+    // Inside the data folder, where the level's merged files are found.
+    const Kelm::testfiles::ScopedCurrentFolder inData(std::string(KELM_SOURCE_DIR) + "/dataQX");
     const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
-    ASSERT_TRUE(scene->Load(file.string()));
+    ASSERT_TRUE(scene->Load("properties/level/Level_00.xml"));
     scene->SetActiveGroups(1);
     const boost::shared_ptr<TGameBase> screen(new Kelm::testing_support::FakeScreen(scene));
     testing::internal::CaptureStderr();

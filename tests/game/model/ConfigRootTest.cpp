@@ -202,11 +202,11 @@ TEST(ConfigRoot, WithoutAProfileNothingIsReadOrWritten) {
 }
 
 TEST(ConfigRoot, DemoLevelFilesOfBothTitles) {
-    // Title 1's level merges its ten stage records, the hand's chest record and three upgrades.
+    // Title 1's level merges its ten stage records, the hand's chest record, three upgrades and the servant's record.
     const struct {
         const char* folder;
         size_t records;
-    } titles[] = {{"data", 15}, {"dataQX", 27}};
+    } titles[] = {{"data", 15}, {"dataQX", 28}};
     for (const auto& title : titles) {
         const char* folder = title.folder;
         SCOPED_TRACE(folder);

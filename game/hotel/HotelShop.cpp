@@ -13,7 +13,9 @@ bool THotelImpl::CanBuyAnyUpgrade() const {
         const boost::shared_ptr<TUpgradeConfig>& record = entry.second;
         if (!record || !record->IsAvailable(self)) continue;
         const boost::shared_ptr<TUpgrade> next = record->GetNextUpgrade();
-        if (next && money >= next->price) return true;
+        // A free step (negative price) is the record's own start, owned by
+        // every player: it is nothing to buy and opens no shop.
+        if (next && next->price >= 0 && money >= next->price) return true;
     }
     return false;
 }

@@ -73,6 +73,24 @@ TEST(HotelShop, CanBuyAnyUpgradeNeedsAnAvailableNextStepWithinThePoints) {
     }
 }
 
+// A free first step is every player's own start; without a player (the start
+// pair on a first run) it stays unbought, and still it is no purchase that
+// opens the shop.
+TEST(HotelShop, AFreeFirstStepIsNoPurchase) {
+    const std::string variables = std::string(kVariables) +
+                                  "<struct name='ItemLampCfg' Upgrades='-1, (clip = Lobby.Plant1), 250, (clip = Lobby.Plant2)'/>";
+    const boost::shared_ptr<Kelm::Scene> scene = SceneFromText(kRoot, variables);
+    scene->SetActiveGroups(1);
+    const boost::shared_ptr<TGameBase> screen(new FakeScreen(scene));
+    const boost::shared_ptr<THotelImpl> hotel = THotelImpl::Create(screen);
+    ASSERT_TRUE(hotel);
+    EXPECT_EQ(hotel->GetConfig()->upgradeConfigs.at("ItemLamp")->GetLevel(), -1);
+    EXPECT_FALSE(hotel->CanBuyAnyUpgrade());
+    hotel->GetHotelPlayer()->SetUnbankedPoints(250);
+    hotel->GetConfig()->upgradeConfigs.at("ItemLamp")->SetLevel(0);
+    EXPECT_TRUE(hotel->CanBuyAnyUpgrade());  // its second step is a purchase
+}
+
 TEST(HotelShop, TheBriefingLeadsIntoTheShopWhenSomethingIsAffordable) {
     for (const bool affordable : {false, true}) {
         ShopLevel level;

@@ -463,7 +463,6 @@ void THotelImpl::UpdatePlaying(float dt) {
     for (const boost::shared_ptr<THotelElevator>& elevator : mElevators) elevator->Update(dt);
     for (const auto& room : mRooms) room.second->Update(dt);
     UpdateIntruders(dt);
-    for (const boost::shared_ptr<TCharacter>& customer : mCustomers) customer->Update(dt);
     for (const boost::shared_ptr<THotelCustomer>& customer : std::vector<boost::shared_ptr<THotelCustomer> >(mCustomers))
         customer->Update(dt);
     UpdateGuests(dt);

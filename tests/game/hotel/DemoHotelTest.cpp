@@ -364,7 +364,9 @@ TEST_F(DemoHotelTest, AnchorsItemsAndRequestsOfTheDemoLevel) {
         const boost::shared_ptr<THotelItem> item = THotelItem::Create(k.kind, hotel, nullptr);
         ASSERT_TRUE(item) << k.kind;
         EXPECT_EQ(item->GetPoints(), k.points) << item->GetName();
-        if (k.kind != 1) EXPECT_TRUE(item->GetItemClip() && item->GetRequestClip()) << item->GetName();
+        if (k.kind != 1) {
+            EXPECT_TRUE(item->GetItemClip() && item->GetRequestClip()) << item->GetName();
+        }
     }
     // A drink request in room 1: its icon in the request layer, the particle at the room.
     const boost::shared_ptr<THotelRoom> room = hotel->GetRooms().at(1);

@@ -291,3 +291,25 @@ TEST(GuestDemoLevel, GuestsArriveAndSetOffForTheirRooms) {
 }
 
 }  // namespace
+
+namespace {
+
+// The playing frame steps each guest once (a second step would double every
+// walk and countdown).
+class CountingGuest : public THotelCustomer {
+public:
+    void Update(float /*dt*/) override { ++updates; }
+    int updates = 0;
+};
+
+TEST(GuestFrame, APlayingFrameStepsEachGuestOnce) {
+    Level level(Root(), Template("GuestA", 1), Variables("500, Client01", kClient));
+    ASSERT_TRUE(level.hotel);
+    level.StartPlay();
+    const boost::shared_ptr<CountingGuest> guest(new CountingGuest);
+    level.hotel->AddCustomer(guest);
+    level.hotel->Update(0.05f);
+    EXPECT_EQ(guest->updates, 1);
+}
+
+}  // namespace

@@ -137,12 +137,16 @@ TEST(HotelInput, RefusingRoomsShowTheirSignAndSendTheGuestBack) {
         level.hotel->OnClick(100, 660);
         ASSERT_TRUE(level.hotel->GetDraggedCustomer()) << reason;
         level.hotel->OnMouseMove(550, 700);
-        if (std::string(reason) == "occupied") EXPECT_TRUE(room->IsDoNotDisturb());
+        if (std::string(reason) == "occupied") {
+            EXPECT_TRUE(room->IsDoNotDisturb());
+        }
         level.hotel->OnMouseUp(550, 700, 0);
         EXPECT_FALSE(level.first->GetRoom()) << reason;
         EXPECT_EQ(level.At(level.first), Kelm::KelmVector2(100, 690)) << reason;
         EXPECT_FALSE(level.Room(1)->IsDoNotDisturb()) << reason;
-        if (std::string(reason) != "sign") EXPECT_FALSE(room->IsDoNotDisturb()) << reason;
+        if (std::string(reason) != "sign") {
+            EXPECT_FALSE(room->IsDoNotDisturb()) << reason;
+        }
     }
 }
 

@@ -194,7 +194,9 @@ TEST(HotelIntruderHand, IntruderAndTrapRowsChooseTheWalkTargetAndTheHandAction) 
         handler = w.hotel->ChooseIntruderHandler(row.name, node, row.intruder ? granny : boost::shared_ptr<THotelGrannyIntruder>(),
                                                  row.withTrap ? trap : boost::shared_ptr<THotelTrap>());
         EXPECT_FALSE(handler) << row.name;
-        if (row.name[0] != 'L') EXPECT_FALSE(node) << row.name;
+        if (row.name[0] != 'L') {
+            EXPECT_FALSE(node) << row.name;
+        }
     }
 }
 

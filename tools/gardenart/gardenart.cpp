@@ -122,10 +122,7 @@ Picture Garden() {
 }
 
 bool Save(const fs::path& folder, const std::string& name, const Picture& picture) {
-    const std::string path = (folder / (name + ".png")).string();
-    if (KelmTools::WriteFileBytes(path, KelmTools::EncodePng(picture, KelmTools::PngKind::kRgba8, false))) return true;
-    std::fprintf(stderr, "gardenart: cannot write %s\n", path.c_str());
-    return false;
+    return KelmTools::SavePicturePng(folder.string(), name, picture, "gardenart");
 }
 
 struct Kind {

@@ -577,10 +577,7 @@ const std::vector<FigureEntry>& Figures() {
 }
 
 bool Save(const fs::path& folder, const std::string& name, const Picture& picture) {
-    const std::string path = (folder / (name + ".png")).string();
-    if (KelmTools::WriteFileBytes(path, KelmTools::EncodePng(picture, KelmTools::PngKind::kRgba8, false))) return true;
-    std::fprintf(stderr, "hotelart: cannot write %s\n", path.c_str());
-    return false;
+    return KelmTools::SavePicturePng(folder.string(), name, picture, "hotelart");
 }
 
 // The figure's cel sheets; the level file and the manifest hold its records,

@@ -390,4 +390,11 @@ bool WriteFileBytes(const std::string& path, const Bytes& bytes) {
     return ok;
 }
 
+bool SavePicturePng(const std::string& folder, const std::string& name, const Picture& picture, const char* tool) {
+    const std::string path = folder + "/" + name + ".png";
+    if (WriteFileBytes(path, EncodePng(picture, PngKind::kRgba8, false))) return true;
+    std::fprintf(stderr, "%s: cannot write %s\n", tool, path.c_str());
+    return false;
+}
+
 }  // namespace KelmTools

@@ -92,5 +92,8 @@ Bytes EncodeDds(int width, int height, const Bytes& blockData);
 
 // Writes the bytes to the path (creating nothing else); false on failure.
 bool WriteFileBytes(const std::string& path, const Bytes& bytes);
+// The picture as an 8-bit RGBA PNG at folder/name.png; a failure says so on
+// stderr, prefixed with the tool's name.
+bool SavePicturePng(const std::string& folder, const std::string& name, const Picture& picture, const char* tool);
 
 }  // namespace KelmTools

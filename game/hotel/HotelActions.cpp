@@ -28,8 +28,6 @@ namespace {
 
 const size_t kQueueLimit = 20;
 const int kIconsShown = 4;
-const int32_t kActionIdle = 1;
-const int32_t kActionDeny = 3;
 const char kClearSound[] = "SOUND_QX_EVENT_CLEAR_ACTIONS";
 const char kIconTemplate[] = "_library.RequestQueueTemplate";
 

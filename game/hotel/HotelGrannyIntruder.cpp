@@ -8,11 +8,9 @@
 #include "game/hotel/Hotel.h"
 #include "game/model/Customer.h"
 #include "game/model/ConfigRecords.h"
+#include "game/model/SceneText.h"
 
 namespace {
-
-const int kActionIdle = 1;
-const int kActionHit = 5;
 
 bool BeginsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 

@@ -6,14 +6,10 @@
 #include "game/model/ConfigRecords.h"
 #include "game/model/Item.h"
 #include "game/model/Request.h"
+#include "game/model/SceneText.h"
 
 namespace {
 
-const int32_t kActionIdle = 1;
-const int32_t kActionClean = 4;
-const int32_t kActionRing = 15;
-const int32_t kActionWash = 16;
-const int32_t kActionGetOut = 17;
 const int32_t kKindIgorMess = 13;
 const int32_t kKindIgorPool = 14;
 

@@ -13,14 +13,10 @@
 #include "game/model/ConfigRecords.h"
 #include "game/model/GameBase.h"
 #include "game/model/Item.h"
+#include "game/model/SceneText.h"
 
 namespace {
 
-const int32_t kActionNone = 0;
-const int32_t kActionIdle = 1;
-const int32_t kActionWalk = 2;
-const int32_t kActionClean = 4;
-const int32_t kActionSpecial = 13;
 const int32_t kKindCat = 15;
 const int32_t kGroupGoods = 2;
 const int32_t kKindLuggage = 0;

@@ -17,6 +17,7 @@
 #include "game/model/Patience.h"
 #include "game/model/Request.h"
 #include "game/model/UpgradeConfig.h"
+#include "game/model/SceneText.h"
 
 namespace {
 
@@ -29,8 +30,6 @@ const int kPresencePoints = 20;
 const int kCashBase = 50;
 const int kTipFactor = 10;
 const int kItemPoints = 10;
-const int32_t kActionIdle = 1;
-const int32_t kActionBad = 18;
 
 // A request's flags are its kind's group: 1 the guest hands its item over,
 // 2 an item is delivered, 4 the player's presence serves it.

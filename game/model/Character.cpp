@@ -21,8 +21,6 @@
 
 namespace {
 
-const int32_t kActionIdle = 1;
-const int32_t kActionWalk = 2;
 const int32_t kHorizontal = 1 | 2;
 const int32_t kVertical = 4 | 8;
 

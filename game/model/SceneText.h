@@ -5,6 +5,7 @@
 // siblings equal to it, measuring, unescaping and splitting texts, tinting,
 // fading and blending objects or whole subtrees, and bit masks written as 0/1
 // digits. No function keeps state; an empty object does nothing.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,20 @@ typedef boost::shared_ptr<Kelm::Clip> TObjectPtr;
 // child order (the child count read again after each child).
 void VisitSubtree(const TObjectPtr& object, const boost::function<void(const TObjectPtr&)>& visit);
 
+// The character actions by number; ActionName gives each its animation name.
+enum ECharacterAction : int32_t {
+    kActionNone = 0,
+    kActionIdle = 1,
+    kActionWalk = 2,
+    kActionDeny = 3,
+    kActionClean = 4,
+    kActionHit = 5,
+    kActionSpecial = 13,
+    kActionRing = 15,
+    kActionWash = 16,
+    kActionGetOut = 17,
+    kActionBad = 18,
+};
 // "None", "Idle", "Walk", ... "Bad" for 0 to 18; empty otherwise.
 std::string ActionName(int action);
 // 1 "Right", 2 "Left", 4 "Up", 5 "UpRight", 6 "UpLeft", 8 "Down", 9 "DownRight",

@@ -61,13 +61,18 @@ THotelImpl::THotelImpl() { Reset(); }
 THotelImpl::~THotelImpl() { Teardown(); }
 
 boost::shared_ptr<THotelImpl> THotelImpl::Create(const boost::shared_ptr<TGameBase>& screen) {
+    const boost::shared_ptr<THotelImpl> hotel(new THotelImpl);
+    hotel->mScreen = screen;
+    hotel->mSelf = hotel;
     try {
-        const boost::shared_ptr<THotelImpl> hotel(new THotelImpl);
-        hotel->mScreen = screen;
-        hotel->mSelf = hotel;
         hotel->SetupLevel();
         return hotel;
     } catch (const std::exception& e) {
+        // A level that never started leaves the profile as it was: its going
+        // banks no points (it would write the start's 0 over the level's) and
+        // neither saves upgrades nor asks for a rating.
+        hotel->mProfile.reset();
+        if (hotel->mConfig) hotel->mConfig->loaded = false;
         const boost::shared_ptr<TApplication> app = screen ? screen->GetOwnerApplication() : boost::shared_ptr<TApplication>();
         std::fprintf(stderr, "Hotel: properties/level/%s.xml: %s\n",
                      FormatLevelName(app ? app->mCurrentLevel : 0).c_str(), e.what());

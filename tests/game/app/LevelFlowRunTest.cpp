@@ -33,15 +33,17 @@ protected:
             if (beforeFirstFrame) beforeFirstFrame();
         });
     }
-    // A player made before the first frame, with the difficulty answered.
-    void StartWithPlayer(int level, int stage) {
-        Start([this, level, stage]() {
+    // A player made before the first frame, with the difficulty answered and
+    // points banked in the level.
+    void StartWithPlayer(int level, int stage, int points = 0) {
+        Start([this, level, stage, points]() {
             ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Tester"));
             const boost::shared_ptr<TGameProfile> profile = app->GetCurrentGameProfile();
             ASSERT_TRUE(profile);
             profile->SetDifficultySelected(true);
             profile->SetLevel(level);
             profile->SetLevelStage(level, stage);
+            profile->SetLevelPointCount(points, level);
         });
     }
 
@@ -179,7 +181,7 @@ TEST_F(LevelFlowRun, RetryAtTheLevelsEndLeavesOutTheCutscene) {
 
 TEST_F(LevelFlowRun, PlayStartsTheStageTheGridOffersEvenWithoutThatLevelsScene) {
     // "1.Level" 2 and "1.Level2Stage" 3: the grid's third level, stage 24.
-    StartWithPlayer(2, 3);
+    StartWithPlayer(2, 3, 500);
     ASSERT_TRUE(StepUntil([&] {
         Press(SDLK_SPACE, SDL_SCANCODE_SPACE);
         return Top() == EMenuId::ID_MAIN;
@@ -200,6 +202,11 @@ TEST_F(LevelFlowRun, PlayStartsTheStageTheGridOffersEvenWithoutThatLevelsScene) 
     const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(inLevel) << Top();
     EXPECT_NE(err.find("Level_02.xml"), std::string::npos) << err;
+    // A level that never started banks nothing and asks nothing of the player.
+    const boost::shared_ptr<TGameProfile> profile = app->GetCurrentGameProfile();
+    EXPECT_EQ(profile->GetLevelPointCount(2), 500);
+    EXPECT_EQ(profile->GetRateMyAppStage(), 0);
+    EXPECT_EQ(err.find("RATE_"), std::string::npos) << err;
     Press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     ASSERT_TRUE(Reach(EMenuId::ID_IN_GAME));
     ClickButton("MainMenuButton");

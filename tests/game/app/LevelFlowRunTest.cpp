@@ -10,9 +10,9 @@
 #include <string>
 
 #include "engine/core/GameRand.h"
-#include "engine/resources/CurrentProfile.h"
-#include "engine/resources/PlayerProfile.h"
+#include "engine/scene/Scene.h"
 #include "game/framework/MenuBase.h"
+#include "game/hotel/HotelGame.h"
 #include "game/menus/MenuCutscene.h"
 #include "game/model/GameProfile.h"
 #include "game/model/ProfileManager.h"
@@ -47,29 +47,11 @@ protected:
         });
     }
 
-    bool FramesUntil(const std::function<bool()>& condition, int frames) {
-        for (int i = 0; i < frames && !condition(); ++i)
-            if (!Step()) break;
-        return condition();
-    }
-    // The top screen when it is that row and has loaded its layout.
-    boost::shared_ptr<TMenuBase> Panel(int row) {
-        const boost::shared_ptr<TMenuBase> top = app->GetMenuManager()->GetTopScreen();
-        return Top() == row && top && top->IsLayoutLoaded() ? top : boost::shared_ptr<TMenuBase>();
-    }
     // Frames until that row is on top with its layout, and one more for its buttons.
     bool Reach(int row, int frames = Frames(30)) {
         if (!FramesUntil([&] { return Panel(row) != nullptr; }, frames)) return false;
         Step();
         return true;
-    }
-    // A button of the top screen clicked where it shows: the middle of its widget.
-    void ClickButton(const std::string& name) {
-        const boost::shared_ptr<TMenuBase> top = app->GetMenuManager()->GetTopScreen();
-        const TButtonPtr button = top ? top->FindButton(name) : TButtonPtr();
-        ASSERT_TRUE(button && button->mWidget) << name;
-        ClickAt(button->mWidget->GetX() + button->mWidget->GetWidth() / 2.0f,
-                button->mWidget->GetY() + button->mWidget->GetHeight() / 2.0f);
     }
     // Main menu, New Game, then the grid with its layout.
     void OpenTheGrid() {
@@ -201,6 +183,12 @@ TEST_F(LevelFlowRun, PlayStartsTheStageTheGridOffersEvenWithoutThatLevelsScene) 
     for (int i = 0; i < 4; ++i) Step();
     const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(inLevel) << Top();
+    // The hotel names the third level and plays stage index 3's part of it.
+    const boost::shared_ptr<THotelGame> hotel =
+        boost::dynamic_pointer_cast<THotelGame>(app->GetMenuManager()->GetTopScreen());
+    ASSERT_TRUE(hotel);
+    EXPECT_EQ(hotel->GetLevelName(), "Level_02");
+    EXPECT_EQ(hotel->GetLayoutScene()->GetWalkMask(), 1 << 3);
     EXPECT_NE(err.find("Level_02.xml"), std::string::npos) << err;
     // A level that never started banks nothing and asks nothing of the player.
     const boost::shared_ptr<TGameProfile> profile = app->GetCurrentGameProfile();

@@ -89,18 +89,18 @@ void THotelImpl::UpdateHud() {
     const bool endless = IsEndless();
     const int unbanked = mPlayer ? mPlayer->GetUnbankedPoints() : 0;
     const int points = GetLevelPoints();
-    // The level record once (GetGoalPoints, GetExpertPoints and GetLevelTime each look it up).
-    const boost::shared_ptr<TLevelConfig> level =
-        mConfig ? mConfig->GetCurrentLevelConfig() : boost::shared_ptr<TLevelConfig>();
-    const boost::shared_ptr<TApplication> app = level ? GetApplication() : boost::shared_ptr<TApplication>();
-    const int goal = static_cast<int>(level ? level->GetGoalPoints(app) : 0.0f);
-    const int expert = static_cast<int>(level ? level->GetExpertPoints(app) : 0.0f);
-    const bool goalReached = points >= goal;
-
     // Every HUD object lies under "HUD"; each is looked up below its parent.
     const TClipPtr hud = Child(root, "HUD");
     const TClipPtr normal = Child(hud, "NormalBackground");
     const TClipPtr endlessBackground = Child(hud, "EndlessBackground");
+    // The level record once (GetGoalPoints, GetExpertPoints and GetLevelTime
+    // each look it up), and only for a HUD that shows its values.
+    const boost::shared_ptr<TLevelConfig> level =
+        hud && mConfig ? mConfig->GetCurrentLevelConfig() : boost::shared_ptr<TLevelConfig>();
+    const boost::shared_ptr<TApplication> app = level ? GetApplication() : boost::shared_ptr<TApplication>();
+    const int goal = static_cast<int>(level ? level->GetGoalPoints(app) : 0.0f);
+    const int expert = static_cast<int>(level ? level->GetExpertPoints(app) : 0.0f);
+    const bool goalReached = points >= goal;
     if (hud) {
         if (const TClipPtr count = Child(hud, "PointCount")) {
             if (endless) {

@@ -9,15 +9,13 @@
 #include <string>
 
 #include "engine/scene/Clip.h"
-#include "engine/scene/ImageRenderable.h"
 #include "engine/scene/Scene.h"
 #include "engine/widgets/InputManager.h"
 #include "engine/widgets/WidgetManager.h"
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelCustomer.h"
-#include "game/model/Config.h"
-#include "game/model/ConfigRecords.h"
 #include "tests/game/framework/MenuTestSupport.h"
+#include "tests/game/hotel/HotelLevelFixture.h"
 #include "tests/support/PixelImage.h"
 #include "tests/support/RecordingRenderer.h"
 #include "tests/support/TestFiles.h"
@@ -112,15 +110,10 @@ TEST(HotelGame, OnlyTheLeftPressReachesTheLevelAndOtherReleasesLeaveADragGoing) 
 
         const boost::shared_ptr<Kelm::Clip> clip = screen->GetLayoutScene()->GetObject("_root.Characters.Guest01");
         ASSERT_TRUE(clip);
+        // The picture holds its image weakly: the image lives as long as the case.
         const boost::shared_ptr<Kelm::test::PixelImage> image(new Kelm::test::PixelImage(40, 60));
-        clip->AddChild(boost::shared_ptr<Kelm::TClipContent>(new Kelm::TImageExRenderable(image)), "AnimIdle");
-        clip->SetAbsolutePosition(100, 690);
-        const boost::shared_ptr<THotelCustomer> guest = THotelCustomer::Create(
-            hotel, clip,
-            boost::dynamic_pointer_cast<THotelCustomerConfig>(hotel->GetConfig()->FindCustomerConfig("Client01")));
+        const boost::shared_ptr<THotelCustomer> guest = hotel_test::AddPictureGuest(hotel, clip, image, 100, 690);
         ASSERT_TRUE(guest);
-        guest->BuildHitMap();
-        hotel->AddCustomer(guest);
 
         screen->MouseMove(100, 660);
         ASSERT_TRUE(guest->IsHovered()) << other.button;

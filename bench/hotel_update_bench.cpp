@@ -10,6 +10,8 @@
 //
 //   Hotel_UpdatePlaying        THotelImpl::UpdatePlaying
 //   Hotel_CharacterUpdates     TCharacter::Update of the same 40 characters
+//   Hotel_UpdatePlayingStill   THotelImpl::UpdatePlaying when nobody has moved
+//                              (the drawing order is right already), for comparison
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -99,6 +101,17 @@ void Hotel_UpdatePlaying(benchmark::State& state) {
 }
 BENCHMARK(Hotel_UpdatePlaying)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+void Hotel_UpdatePlayingStill(benchmark::State& state) {
+    Level level;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        level.hotel->UpdatePlaying(0.016f);
+        const Clock::time_point end = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+BENCHMARK(Hotel_UpdatePlayingStill)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 void Hotel_CharacterUpdates(benchmark::State& state) {
     Level level;
     for (auto _ : state) {
@@ -118,6 +131,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("Hotel_UpdatePlaying/manual_time", "Hotel_CharacterUpdates/manual_time", "<= 1.5", "us");
+    reporter.PrintRatio("Hotel_UpdatePlayingStill/manual_time", "Hotel_CharacterUpdates/manual_time", nullptr, "us");
     benchmark::Shutdown();
     return 0;
 }

@@ -476,10 +476,13 @@ void THotelImpl::UpdatePlaying(float dt) {
     for (const boost::shared_ptr<THotelElevator>& elevator : mElevators) elevator->Update(dt);
     for (const auto& room : mRooms) room.second->Update(dt);
     UpdateIntruders(dt);
-    // The guests present when the pass starts; a guest's step neither adds
-    // nor removes guests (arrivals and departures have their own steps).
+    // The guests present when the pass starts (arrivals and departures have
+    // their own steps); each held while it steps, should a step drop one.
     const size_t present = mCustomers.size();
-    for (size_t i = 0; i < present && i < mCustomers.size(); ++i) mCustomers[i]->Update(dt);
+    for (size_t i = 0; i < present && i < mCustomers.size(); ++i) {
+        const boost::shared_ptr<THotelCustomer> guest = mCustomers[i];
+        guest->Update(dt);
+    }
     UpdateGuests(dt);
     UpdatePointEffects(dt);
 

@@ -54,13 +54,14 @@ void THotelImpl::SpawnCustomers() {
     const bool spawnStep = shown && mTutorial->GetCurrentAction() == "SpawnCustomer";
     if (shown && !spawnStep) return;
     const bool forced = spawnStep;
-    if (!shown && !IsEndless() && !(GetLevelTime() > mTimePlayed)) return;
-    // Nothing due (most frames): no copy of the schedule, which a spawn may shorten.
+    // Nothing due (most frames): no copy of the schedule, which a spawn may
+    // shorten, and no look-up of the level's time.
     if (!forced && std::none_of(mCustomerSchedule.begin(), mCustomerSchedule.end(),
                                 [this](const boost::shared_ptr<TCustomerInfo>& entry) {
                                     return !(mTimePlayed < entry->time || entry->spawned);
                                 }))
         return;
+    if (!shown && !IsEndless() && !(GetLevelTime() > mTimePlayed)) return;
     const std::list<boost::shared_ptr<TCustomerInfo> > schedule = mCustomerSchedule;
     for (const boost::shared_ptr<TCustomerInfo>& entry : schedule) {
         if (!forced && (mTimePlayed < entry->time || entry->spawned)) continue;

@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "game/framework/Button.h"
 #include "game/hotel/Hotel.h"
+#include "game/model/Application.h"
 #include "game/model/Config.h"
 #include "game/model/ConfigRecords.h"
 #include "game/model/GameBase.h"
@@ -83,10 +84,12 @@ int THotelImpl::GetLevelPoints() const {
 }
 
 void THotelImpl::UpdateHud() {
-    const boost::shared_ptr<Kelm::Scene> scene = GetScene();
-    const TClipPtr root = scene ? scene->GetRoot() : TClipPtr();
+    // The screen once for its scene and the application (each getter locks it).
     const boost::shared_ptr<TGameBase> screen = mScreen.lock();
-    const bool endless = IsEndless();
+    const boost::shared_ptr<Kelm::Scene> scene = screen ? screen->GetLayoutScene() : boost::shared_ptr<Kelm::Scene>();
+    const TClipPtr root = scene ? scene->GetRoot() : TClipPtr();
+    const boost::shared_ptr<TApplication> app = screen ? screen->GetOwnerApplication() : boost::shared_ptr<TApplication>();
+    const bool endless = app && app->mbEndlessMode;
     const int unbanked = mPlayer ? mPlayer->GetUnbankedPoints() : 0;
     const int points = GetLevelPoints();
     // Every HUD object lies under "HUD"; each is looked up below its parent.
@@ -97,7 +100,6 @@ void THotelImpl::UpdateHud() {
     // each look it up), and only for a HUD that shows its values.
     const boost::shared_ptr<TLevelConfig> level =
         hud && mConfig ? mConfig->GetCurrentLevelConfig() : boost::shared_ptr<TLevelConfig>();
-    const boost::shared_ptr<TApplication> app = level ? GetApplication() : boost::shared_ptr<TApplication>();
     const int goal = static_cast<int>(level ? level->GetGoalPoints(app) : 0.0f);
     const int expert = static_cast<int>(level ? level->GetExpertPoints(app) : 0.0f);
     const bool goalReached = points >= goal;

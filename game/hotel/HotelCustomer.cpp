@@ -377,6 +377,7 @@ void THotelCustomer::MoveToRoom() {
     // The desk place is given up now: the queue moves on while the guest walks.
     const TNodePtr start = place ? place->node : GetCurrentNode();
     ClearRoom();
+    HandLuggageToRoom(room, true);
     if (const boost::shared_ptr<TLuggageSlot> store = GetLuggageStore()) store->ShowLuggage();
     SetState(EGuestState::WALKING);
     const TNodePtr target = nodes[static_cast<size_t>(Kelm::GameRand()) % nodes.size()];
@@ -466,6 +467,8 @@ void THotelCustomer::ShowIndicator(bool shown) {
 void THotelCustomer::ReleaseRoom() {
     const boost::shared_ptr<THotelRoom> room = GetRoom();
     if (mPatience) mPatience->Detach();
+    // A guest leaving in joy takes its luggage along too.
+    HandLuggageToRoom(room, false);
     if (room) {
         room->ResetProgress();
         if (room->GetCustomer().get() == this) room->UpdateState(boost::shared_ptr<TCustomer>());
@@ -503,6 +506,7 @@ void THotelCustomer::AfterJoy() {
 }
 
 void THotelCustomer::WalkOut() {
+    HandLuggageToRoom(GetRoom(), false);
     if (const boost::shared_ptr<TLuggageSlot> store = GetLuggageStore()) store->Release();
     mLuggageStore.reset();
     PlaySound("SOUND_QX_EVENT_CUSTOMER_LEAVE");
@@ -525,4 +529,14 @@ void THotelCustomer::ExitRoom() {
     SetWaypointCheck(TNodeFilter());
     mbExited = true;
     TCustomer::ExitRoom();
+}
+
+void THotelCustomer::HandLuggageToRoom(const boost::shared_ptr<THotelRoom>& room, bool hand) {
+    if (!room || !mLuggage) return;
+    for (int i = 0; i < mLuggage->GetPieceCount(); ++i) {
+        if (hand)
+            room->HoldLuggagePiece(mLuggage->GetPieceItem(i));
+        else
+            room->ReturnLuggagePiece(mLuggage->GetPieceItem(i));
+    }
 }

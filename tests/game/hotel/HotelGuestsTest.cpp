@@ -142,8 +142,9 @@ TEST(GuestOutcome, AnAutomaticallyPlacedGuestWalksToItsRoomAndAsksForItsLuggage)
     EXPECT_EQ(level.RoomNumber(1)->GetCustomer(), guest);
     EXPECT_EQ(guest->GetState(), EGuestState::WALKING);
     EXPECT_TRUE(level.hotel->GetReceptions()[0]->HasFreeSlot());
-    // The icon shows in the store while the guest walks.
+    // The icon shows in the store while the guest walks, its piece on the room's plates.
     EXPECT_EQ(guest->GetLuggageStore()->clip->GetChildCount(), 1);
+    EXPECT_EQ(level.RoomNumber(1)->CountLuggagePieces(), 1);
     std::vector<int> states;
     for (int i = 0; i < 2000 && guest->GetState() != EGuestState::REQUEST; ++i) {
         level.hotel->Update(0.05f);
@@ -179,8 +180,53 @@ TEST(GuestOutcome, AnAutomaticallyPlacedGuestWalksToItsRoomAndAsksForItsLuggage)
     level.Run(2.0f);
     guest->GetRequest()->Handle();  // the laundry taken: the room is free, the guest gone
     EXPECT_FALSE(level.RoomNumber(1)->GetCustomer());
+    EXPECT_EQ(level.RoomNumber(1)->CountLuggagePieces(), 0);
+    EXPECT_EQ(level.RoomNumber(1)->GetPlatesItemClip()->GetChildCount(), 0);
     level.Run(0.1f);
     EXPECT_TRUE(level.hotel->GetCustomers().empty());
+}
+
+// Each piece's picture and its "Plate" go to the room's plates when the walk
+// begins, and come back when the guest leaves unserved; two guests' pieces of
+// the same names stay apart.
+TEST(GuestLuggage, PiecesShowOnTheRoomsPlatesFromTheWalkAndLeaveWithAnUnservedGuest) {
+    Level level(Root(), Template("GuestA", 2), Variables("1, Client01, 1, Client01", kClient));
+    ASSERT_TRUE(level.hotel);
+    level.StartPlay();
+    level.Run(1.1f);
+    ASSERT_EQ(level.hotel->GetCustomers().size(), 2u);
+    const auto first = level.hotel->GetCustomers()[0], second = level.hotel->GetCustomers()[1];
+    const auto names = [](const boost::shared_ptr<Kelm::Clip>& layer) {
+        std::vector<std::string> children;
+        for (const auto& child : layer->GetChildren()) {
+            children.push_back(child->GetName());
+            EXPECT_FALSE(child->FindChild("Plate")) << "the plate shows on its own layer only";
+        }
+        return children;
+    };
+    const boost::shared_ptr<THotelRoom> one = level.RoomNumber(1), two = level.RoomNumber(2);
+    EXPECT_EQ(one->GetPlatesItemClip()->GetChildCount(), 0);  // nothing while the guest waits at the desk
+    level.hotel->PlaceCustomer(first, one);
+    level.hotel->PlaceCustomer(second, two);
+    for (const auto& room : {one, two}) {
+        EXPECT_EQ(names(room->GetPlatesItemClip()), (std::vector<std::string>{"Item00", "Item01"}));
+        EXPECT_EQ(names(room->GetPlatesIconClip()), (std::vector<std::string>{"Item00Plate", "Item01Plate"}));
+    }
+    // Handing over twice (a second walk) adds nothing.
+    one->HoldLuggagePiece(first->GetLuggage()->GetPieceItem(0));
+    EXPECT_EQ(one->GetPlatesItemClip()->GetChildCount(), 2);
+    level.Run(1.0f);
+    const boost::shared_ptr<TLuggageSlot> place = first->GetLuggageStore();
+    ASSERT_TRUE(place);
+    first->SetState(EGuestState::UNHAPPY);
+    EXPECT_EQ(one->CountLuggagePieces(), 0);
+    EXPECT_EQ(one->GetPlatesItemClip()->GetChildCount(), 0);
+    EXPECT_EQ(one->GetPlatesIconClip()->GetChildCount(), 0);
+    EXPECT_TRUE(place->IsFree());
+    EXPECT_FALSE(first->GetLuggageStore());
+    // The other guest's pieces stay in its room.
+    EXPECT_EQ(two->GetPlatesItemClip()->GetChildCount(), 2);
+    EXPECT_EQ(two->GetPlatesIconClip()->GetChildCount(), 2);
 }
 
 TEST(GuestPoints, AwardingBankingAndTheQuickBonus) {

@@ -9,6 +9,7 @@
 #include "engine/scene/Clip.h"
 #include "engine/scene/NavigationGraph.h"
 #include "game/hotel/Hotel.h"
+#include "game/hotel/HotelTrap.h"
 #include "game/model/Patience.h"
 #include "game/model/PointEffect.h"
 #include "game/model/Reception.h"
@@ -227,6 +228,37 @@ TEST(GuestLuggage, PiecesShowOnTheRoomsPlatesFromTheWalkAndLeaveWithAnUnservedGu
     // The other guest's pieces stay in its room.
     EXPECT_EQ(two->GetPlatesItemClip()->GetChildCount(), 2);
     EXPECT_EQ(two->GetPlatesIconClip()->GetChildCount(), 2);
+}
+
+// A trap laid on the floor of a guest asking at its door: one urgent Trap
+// request comes after 0.5 s, the interrupted luggage request waits at the front
+// of the list, and taking the trap away serves it (it once came again every
+// frame, never activated, and the list grew by one entry a frame).
+class StubTrap : public THotelTrap {};
+
+TEST(GuestSpecials, ATrapInTheRoomRaisesOneTrapRequestThatItsRemovalServes) {
+    Level level(Root(), Template("GuestA", 1), Variables("1, Client01", kClient));
+    ASSERT_TRUE(level.hotel);
+    level.hotel->SetAutoPlace(true);
+    level.StartPlay();
+    ASSERT_TRUE(level.RunUntil([&] { return !level.hotel->GetCustomers().empty(); }, 3.0f));
+    const boost::shared_ptr<THotelCustomer> guest = level.hotel->GetCustomers()[0];
+    ASSERT_TRUE(level.RunUntil([&] { return guest->GetState() == EGuestState::REQUEST; }, 60.0f));
+    ASSERT_EQ(HotelRequestKind(guest->GetRequest()), 0);
+    const size_t pending = guest->GetPendingRequests().size();
+    const boost::shared_ptr<THotelTrap> trap(new StubTrap);
+    guest->AddTrap(trap);
+    ASSERT_TRUE(level.RunUntil(
+        [&] { return guest->GetState() == EGuestState::REQUEST && HotelRequestKind(guest->GetRequest()) == 12; }, 3.0f));
+    ASSERT_EQ(guest->GetPendingRequests().size(), pending + 1);
+    EXPECT_EQ(guest->GetPendingRequests().front().kind, 0);
+    level.Run(1.0f);
+    EXPECT_EQ(HotelRequestKind(guest->GetRequest()), 12);
+    EXPECT_EQ(guest->GetPendingRequests().size(), pending + 1);
+    guest->RemoveTrap(trap);
+    ASSERT_TRUE(level.RunUntil(
+        [&] { return guest->GetState() == EGuestState::REQUEST && HotelRequestKind(guest->GetRequest()) == 0; }, 3.0f));
+    EXPECT_EQ(guest->GetPendingRequests().size(), pending);
 }
 
 TEST(GuestPoints, AwardingBankingAndTheQuickBonus) {

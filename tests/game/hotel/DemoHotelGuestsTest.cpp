@@ -151,6 +151,9 @@ TEST_F(DemoHotelGuests, AGuestAsksAtItsDoorSleepsWhenDoneAndAnUnservedOneLeavesI
     EXPECT_EQ(place->luggage, luggage);
     EXPECT_EQ(place->clip->GetChildCount(), 0);  // the icon shows once the guest walks
     EXPECT_EQ(guest->GetState(), EGuestState::RECEPTION);
+    // The figure's own "Luggage" is what the level copies; it is not drawn with the guest.
+    EXPECT_FALSE(guest->GetClip()->FindChild("Luggage")->IsVisible());
+    EXPECT_TRUE(luggage->GetIcon()->IsVisible());
 
     // Two seconds at the desk, then the drop on Room01: the icon in the store,
     // the pieces on the room's plates.

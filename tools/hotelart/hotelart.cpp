@@ -3,7 +3,7 @@
 // doors and colour frames, plates, the do-not-disturb hanger, the lift cabin
 // and doors, items and request icons, the progress bar, stars, signs and the
 // small pictures of the room's indicators; the trap "TrapA"; the request
-// icons of the guests' specials (devil, granny, trap, cash); and, through
+// icons of the devil's and the granny's bubbles and the cash tip; and, through
 // figureart, the figures Player, GuestA, GuestB, GuestC and the intruders
 // CatA, Igor, Granny01, Huckster01 (cel 48 x 72). Shapes and colours
 // only; the outputs are committed, run it again only to change them:
@@ -353,6 +353,42 @@ Picture RequestIcon(ItemShape shape) {
     return p;
 }
 
+// ---- The guests' specials' requests (mode "requests"): a badge with a sign ----
+
+enum SpecialSign { kSignDevil, kSignGrannyAnnoy, kSignCash };
+
+Picture SpecialRequest(SpecialSign sign) {
+    Picture p(28, 28, 0);
+    PaintDisc(p, 14, 14, 13.5f, Argb(255, 90, 70, 60));
+    PaintDisc(p, 14, 14, 12, sign == kSignCash ? Argb(255, 250, 246, 230) : Argb(255, 255, 214, 200));
+    switch (sign) {
+    case kSignDevil:  // a red face with two horns
+        PaintRect(p, 7, 5, 3, 5, Argb(255, 150, 20, 20));
+        PaintRect(p, 18, 5, 3, 5, Argb(255, 150, 20, 20));
+        PaintDisc(p, 14, 15, 7, Argb(255, 210, 40, 40));
+        PaintRect(p, 10, 13, 2, 2, Argb(255, 40, 0, 0));
+        PaintRect(p, 16, 13, 2, 2, Argb(255, 40, 0, 0));
+        PaintRect(p, 11, 18, 6, 1, Argb(255, 40, 0, 0));
+        break;
+    case kSignGrannyAnnoy:  // grey hair in a bun over a frowning face
+        PaintDisc(p, 14, 6, 3.5f, Argb(255, 170, 170, 176));
+        PaintDisc(p, 14, 15, 7, Argb(255, 240, 200, 170));
+        PaintRect(p, 7, 9, 14, 3, Argb(255, 170, 170, 176));
+        PaintRect(p, 10, 14, 2, 2, Argb(255, 40, 30, 20));
+        PaintRect(p, 16, 14, 2, 2, Argb(255, 40, 30, 20));
+        PaintRect(p, 11, 19, 6, 1, Argb(255, 120, 40, 40));
+        PaintRect(p, 11, 18, 1, 1, Argb(255, 120, 40, 40));
+        PaintRect(p, 16, 18, 1, 1, Argb(255, 120, 40, 40));
+        break;
+    case kSignCash:  // a gold coin
+        PaintDisc(p, 14, 14, 8, Argb(255, 200, 150, 30));
+        PaintDisc(p, 14, 14, 6, Argb(255, 250, 210, 70));
+        PaintRect(p, 13, 10, 2, 8, Argb(255, 200, 150, 30));
+        break;
+    }
+    return p;
+}
+
 Picture ProgressTrack() { return RoundPanel(68, 12, 5, Argb(255, 60, 50, 40)); }
 
 Picture ProgressBar() { return Picture(64, 8, Argb(255, 100, 210, 90)); }
@@ -491,48 +527,6 @@ Picture UpgradeSofa() {
     return p;
 }
 
-// ---- Requests of the guests' specials: the badge with a sign ----
-
-enum SpecialShape { kDevil, kGranny, kGrannyAnnoy, kTrapSign, kCash };
-
-Picture SpecialRequest(SpecialShape shape) {
-    Picture p(28, 28, 0);
-    PaintDisc(p, 14, 14, 13.5f, Argb(255, 90, 70, 60));
-    PaintDisc(p, 14, 14, 12, shape == kDevil || shape == kGrannyAnnoy ? Argb(255, 255, 214, 200) : Argb(255, 250, 246, 230));
-    switch (shape) {
-    case kDevil:  // a red face with two horns
-        PaintRect(p, 7, 5, 3, 5, Argb(255, 150, 20, 20));
-        PaintRect(p, 18, 5, 3, 5, Argb(255, 150, 20, 20));
-        PaintDisc(p, 14, 15, 7, Argb(255, 210, 40, 40));
-        PaintRect(p, 10, 13, 2, 2, Argb(255, 40, 0, 0));
-        PaintRect(p, 16, 13, 2, 2, Argb(255, 40, 0, 0));
-        PaintRect(p, 11, 18, 6, 1, Argb(255, 40, 0, 0));
-        break;
-    case kGranny:
-    case kGrannyAnnoy:  // grey hair in a bun over a face; the neighbours' sign frowns
-        PaintDisc(p, 14, 6, 3.5f, Argb(255, 170, 170, 176));
-        PaintDisc(p, 14, 15, 7, Argb(255, 240, 200, 170));
-        PaintRect(p, 7, 9, 14, 3, Argb(255, 170, 170, 176));
-        PaintRect(p, 10, 14, 2, 2, Argb(255, 40, 30, 20));
-        PaintRect(p, 16, 14, 2, 2, Argb(255, 40, 30, 20));
-        PaintRect(p, 11, shape == kGranny ? 18 : 19, 6, 1, Argb(255, 120, 40, 40));
-        if (shape == kGrannyAnnoy) PaintRect(p, 11, 18, 1, 1, Argb(255, 120, 40, 40)), PaintRect(p, 16, 18, 1, 1, Argb(255, 120, 40, 40));
-        break;
-    case kTrapSign:  // the trap's puddle and peel
-        for (int i = -1; i <= 1; ++i) PaintDisc(p, 14.0f + i * 4.0f, 17.0f, 4.5f, Argb(230, 110, 180, 80));
-        PaintDisc(p, 14, 13, 4, Argb(255, 240, 210, 60));
-        PaintRect(p, 7, 11, 4, 2, Argb(255, 240, 210, 60));
-        PaintRect(p, 17, 11, 4, 2, Argb(255, 240, 210, 60));
-        break;
-    case kCash:  // a gold coin
-        PaintDisc(p, 14, 14, 8, Argb(255, 200, 150, 30));
-        PaintDisc(p, 14, 14, 6, Argb(255, 250, 210, 70));
-        PaintRect(p, 13, 10, 2, 8, Argb(255, 200, 150, 30));
-        break;
-    }
-    return p;
-}
-
 struct PictureEntry {
     const char* mode;
     const char* name;  // file stem below images/hotel
@@ -581,6 +575,9 @@ const std::vector<PictureEntry>& Pictures() {
         {"level", "RequestFood", [] { return RequestIcon(kFood); }},
         {"level", "RequestBook", [] { return RequestIcon(kBook); }},
         {"level", "RequestLaundry", [] { return RequestIcon(kLaundry); }},
+        {"requests", "RequestDevilAnnoy", [] { return SpecialRequest(kSignDevil); }},
+        {"requests", "RequestGrannyAnnoy", [] { return SpecialRequest(kSignGrannyAnnoy); }},
+        {"requests", "RequestCash", [] { return SpecialRequest(kSignCash); }},
         {"level01", "Background01", Background01},
         {"upgrades", "UpgradeLobbyPlant1", [] { return UpgradePlant(1); }},
         {"upgrades", "UpgradeLobbyPlant2", [] { return UpgradePlant(2); }},
@@ -592,11 +589,6 @@ const std::vector<PictureEntry>& Pictures() {
         {"intruders", "TrapRun", [] { return TrapSheet({1.0f, 1.0f, 1.0f, 1.0f}, {0, 1, 2, 1}, false); }},
         {"intruders", "TrapPick", [] { return TrapCel(1.0f, 0, true); }},
         {"intruders", "TrapStop", [] { return TrapSheet({1.0f, 0.75f, 0.5f, 0.25f}, {0, 0, 0, 0}, false); }},
-        {"requests", "RequestDevilAnnoy", [] { return SpecialRequest(kDevil); }},
-        {"requests", "RequestGranny", [] { return SpecialRequest(kGranny); }},
-        {"requests", "RequestGrannyAnnoy", [] { return SpecialRequest(kGrannyAnnoy); }},
-        {"requests", "RequestTrap", [] { return SpecialRequest(kTrapSign); }},
-        {"requests", "RequestCash", [] { return SpecialRequest(kCash); }},
     };
     return pictures;
 }

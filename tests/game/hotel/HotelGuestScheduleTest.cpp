@@ -10,10 +10,8 @@
 
 #include "game/hotel/Hotel.h"
 #include "game/model/Tutorial.h"
-#include "tests/game/framework/MenuTestSupport.h"
+#include "tests/game/hotel/AppHotelLevel.h"
 #include "tests/game/hotel/GuestLevel.h"
-#include "tests/game/model/GameAppTestSupport.h"
-#include "tests/support/ProfileTestSupport.h"
 
 namespace {
 
@@ -23,41 +21,17 @@ using guest_level::Variables;
 
 const char kClient[] = "<struct name='Client01Cfg' Template='GuestA' Speed='400' Requests='1, Drink'/>";
 
-// A game screen of the application over a scene the test wrote.
-class LevelScreen : public TGameBase {
-public:
-    void SetScene(const boost::shared_ptr<Kelm::Scene>& scene) { mLayoutScene = scene; }
-};
-
-class GuestSchedule : public ::testing::Test {
+class GuestSchedule : public hoteltest::AppHotelLevelTest {
 protected:
-    GuestSchedule() {
-        app = gametest::TestApplication::Make("Quister Lodes");
-        owner->application = app.get();
-    }
-    // The guest level (two desk places, three store places) with the scene's
-    // buttons made, as the screen makes them.
+    // The guest level (two desk places, three store places).
     boost::shared_ptr<THotelImpl> MakeLevel(const std::string& root, const std::string& variables) {
-        scene = guest_level::LoadScene(root, Template("GuestA", 1) + guest_level::Items(), variables);
-        pictures.Paint(scene);
-        screen.reset(new LevelScreen);
-        EXPECT_TRUE(screen->Init(screen, owner, std::string()));
-        screen->SetScene(scene);
-        screen->CreateLayoutButtons();
-        return THotelImpl::Create(screen);
-    }
-    static void StartPlay(THotelImpl& hotel) {
-        for (int i = 0; i < 8 && hotel.GetState() != EHotelState::PLAYING; ++i) hotel.Update(0.0f);
-        ASSERT_EQ(hotel.GetState(), EHotelState::PLAYING);
+        const boost::shared_ptr<Kelm::Scene> made =
+            guest_level::LoadScene(root, Template("GuestA", 1) + guest_level::Items(), variables);
+        pictures.Paint(made);
+        return MakeLevelOver(made);
     }
 
-    Kelm::testing_support::ProfileTestEnvironment env;
-    gametest::FakeCalendar calendar;
-    boost::shared_ptr<gametest::TestApplication> app;
-    boost::shared_ptr<gametest::ApplicationOwner> owner{new gametest::ApplicationOwner};
     guest_level::Pictures pictures;
-    boost::shared_ptr<Kelm::Scene> scene;
-    boost::shared_ptr<LevelScreen> screen;
 };
 
 // T = 180: the entry of 100 s returns at 280 s; one arriving at 3780 s

@@ -25,6 +25,7 @@
 #include "game/hotel/HotelLuggage.h"
 #include "game/hotel/HotelRoom.h"
 #include "game/model/Elevator.h"
+#include "game/model/Item.h"
 #include "game/model/Request.h"
 #include "tests/engine/scene/SceneTestSupport.h"
 #include "tests/game/hotel/GuestLevel.h"
@@ -164,6 +165,8 @@ TEST_F(DemoHotelGuests, AGuestAsksAtItsDoorSleepsWhenDoneAndAnUnservedOneLeavesI
     EXPECT_EQ(place->clip->GetChildCount(), 1);
     EXPECT_EQ(room->CountLuggagePieces(), 2);
     EXPECT_EQ(room->GetPlatesItemClip()->GetChildCount(), 2);
+    for (const auto& piece : room->GetPlatesItemClip()->GetChildren()) EXPECT_TRUE(piece->IsVisible()) << piece->GetName();
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(luggage->GetPieceItem(i)->GetItemClip()->IsVisible()) << i;
 
     // Up in the lift to floor 1, in through the door, out again to ask for the luggage.
     bool rode = false;

@@ -290,9 +290,11 @@ void THotelCustomer::Update(float dt) {
         Resume();
     }
     if (IsDisturbable()) {
+        // The flag is set after the raise: dismissing the interrupted request
+        // clears it, and set before, a new urgent request followed every frame.
         if (!mTraps.empty() && !mbAnnoyRequestShown) {
-            mbAnnoyRequestShown = true;
             AddUrgentRequest(12, 0.5f);
+            mbAnnoyRequestShown = true;
         }
         if (!mAnnoyers.empty()) {
             bool vantro = false, devil = false, granny = false;
@@ -307,8 +309,8 @@ void THotelCustomer::Update(float dt) {
                 devil = devil || (owner && owner->IsDevil());
             }
             if (vantro && !mbWerewolf && !mbAnnoyRequestShown) {
-                mbAnnoyRequestShown = true;
                 AddUrgentRequest(20, 0.5f);
+                mbAnnoyRequestShown = true;
             }
             if (miState == EGuestState::REQUEST && !mAnnoyRequest) {
                 if (devil) StartAnnoyance(21);
@@ -377,6 +379,7 @@ void THotelCustomer::MoveToRoom() {
     // The desk place is given up now: the queue moves on while the guest walks.
     const TNodePtr start = place ? place->node : GetCurrentNode();
     ClearRoom();
+    HandLuggageToRoom(room, true);
     if (const boost::shared_ptr<TLuggageSlot> store = GetLuggageStore()) store->ShowLuggage();
     SetState(EGuestState::WALKING);
     const TNodePtr target = nodes[static_cast<size_t>(Kelm::GameRand()) % nodes.size()];
@@ -466,6 +469,8 @@ void THotelCustomer::ShowIndicator(bool shown) {
 void THotelCustomer::ReleaseRoom() {
     const boost::shared_ptr<THotelRoom> room = GetRoom();
     if (mPatience) mPatience->Detach();
+    // A guest leaving in joy takes its luggage along too.
+    HandLuggageToRoom(room, false);
     if (room) {
         room->ResetProgress();
         if (room->GetCustomer().get() == this) room->UpdateState(boost::shared_ptr<TCustomer>());
@@ -503,6 +508,7 @@ void THotelCustomer::AfterJoy() {
 }
 
 void THotelCustomer::WalkOut() {
+    HandLuggageToRoom(GetRoom(), false);
     if (const boost::shared_ptr<TLuggageSlot> store = GetLuggageStore()) store->Release();
     mLuggageStore.reset();
     PlaySound("SOUND_QX_EVENT_CUSTOMER_LEAVE");
@@ -525,4 +531,14 @@ void THotelCustomer::ExitRoom() {
     SetWaypointCheck(TNodeFilter());
     mbExited = true;
     TCustomer::ExitRoom();
+}
+
+void THotelCustomer::HandLuggageToRoom(const boost::shared_ptr<THotelRoom>& room, bool hand) {
+    if (!room || !mLuggage) return;
+    for (int i = 0; i < mLuggage->GetPieceCount(); ++i) {
+        if (hand)
+            room->HoldLuggagePiece(mLuggage->GetPieceItem(i));
+        else
+            room->ReturnLuggagePiece(mLuggage->GetPieceItem(i));
+    }
 }

@@ -209,6 +209,9 @@ private:
     bool mbSleeping = false;
     boost::shared_ptr<THotelCustomerConfig> mHotelConfig;
     std::vector<boost::shared_ptr<Kelm::TGraphNode> > mSleepwalkNodes;
+
+    // The luggage's pieces on the room's plates: handed over for the walk, taken back on leaving.
+    void HandLuggageToRoom(const boost::shared_ptr<THotelRoom>& room, bool hand);
 };
 
 // The hotel kind of a request (its item's; -1 without one).

@@ -55,7 +55,11 @@ bool TLuggage::Init(const boost::shared_ptr<TLuggage>& self, const boost::shared
         piece->normalIcon = mIcon->FindChild(Kelm::FormatString("Normal.Icon%02d", n));
         piece->highlightIcon = mIcon->FindChild(Kelm::FormatString("Highlight.Icon%02d", n));
         if (!piece->normalIcon || !piece->highlightIcon) return false;
-        piece->item = THotelItem::Create(0, game, self, CopyOf(item), CopyOf(request));
+        // The figure's set-up may have taken the row of piece pictures for a
+        // group of variants and hidden all but one: every piece shows.
+        const TClipPtr picture = CopyOf(item);
+        if (picture) picture->SetVisible(true);
+        piece->item = THotelItem::Create(0, game, self, picture, CopyOf(request));
         mPieces.push_back(piece);
     }
     mHitMap = CreateImageHitMap(mIcon);

@@ -371,3 +371,37 @@ void THotelRoom::Update(float dt) {
         }
     }
 }
+
+// ---- The guest's luggage on the room's plates ----
+
+void THotelRoom::HoldLuggagePiece(const boost::shared_ptr<TItem>& piece) {
+    const TClipPtr picture = piece ? piece->GetItemClip() : TClipPtr();
+    if (!picture) return;
+    for (const THeldPiece& held : mHeldPieces)
+        if (held.piece.lock() == piece) return;
+    THeldPiece held;
+    held.piece = piece;
+    if (mPlatesItem) {
+        held.picture = mPlatesItem->AddChildCopy(picture);
+        // The plate shows on its own layer, not a second time with the picture.
+        if (held.picture) held.picture->RemoveChild(std::string("Plate"));
+    }
+    // Named after its piece: every piece's plate is called "Plate".
+    const TClipPtr plate = picture->FindChild("Plate");
+    if (mPlatesIcon && plate) {
+        const TClipPtr named = plate->CloneClip();
+        named->SetName(picture->GetName() + "Plate");
+        held.plate = mPlatesIcon->AddChildCopy(named);
+    }
+    mHeldPieces.push_back(held);
+}
+
+void THotelRoom::ReturnLuggagePiece(const boost::shared_ptr<TItem>& piece) {
+    for (auto it = mHeldPieces.begin(); it != mHeldPieces.end(); ++it) {
+        if (it->piece.lock() != piece) continue;
+        for (const TClipPtr& copy : {it->picture, it->plate})
+            if (copy && copy->GetParent()) copy->GetParent()->RemoveChildClip(copy);
+        mHeldPieces.erase(it);
+        return;
+    }
+}

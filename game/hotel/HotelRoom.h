@@ -16,6 +16,7 @@ namespace Kelm {
 class TGraphNode;
 }
 class THotelRoomConfig;
+class TItem;
 class TRequest;
 
 // The bar of a room's timed service, with an icon beside it.
@@ -115,6 +116,17 @@ public:
     const TClipPtr& GetTrapDenyClip() const { return mTrapDenyClip; }
     const std::vector<TClipPtr>& GetRequestSlots() const { return mRequestSlots; }
 
+    // ---- The guest's luggage on the room's plates ----
+    // While its guest walks to the room and lives there, each piece of luggage
+    // shows here: a copy of its picture in "Plates.Item" and of the picture's
+    // "Plate" child in "Plates.Icon". Each piece is held once and taken away by
+    // the piece itself, so two guests' pieces of one name never mix.
+    void HoldLuggagePiece(const boost::shared_ptr<TItem>& piece);
+    void ReturnLuggagePiece(const boost::shared_ptr<TItem>& piece);
+    int CountLuggagePieces() const { return static_cast<int>(mHeldPieces.size()); }
+    const TClipPtr& GetPlatesIconClip() const { return mPlatesIcon; }
+    const TClipPtr& GetPlatesItemClip() const { return mPlatesItem; }
+
 private:
     TNodePtr FindNodeById(const std::string& id) const;
     TClipPtr Find(const std::string& name) const;
@@ -142,4 +154,12 @@ private:
     TNodePtr mDefinitionNode;
     int miMultiplier = 0;
     bool mbFlowers = false;
+
+    // The luggage on the plates: each held piece with the copies it put there.
+    struct THeldPiece {
+        boost::weak_ptr<TItem> piece;
+        TClipPtr picture;
+        TClipPtr plate;
+    };
+    std::vector<THeldPiece> mHeldPieces;
 };

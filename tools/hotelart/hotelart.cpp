@@ -2,7 +2,8 @@
 // <data>/images/hotel: the background with its three floors, the room fronts,
 // doors and colour frames, plates, the do-not-disturb hanger, the lift cabin
 // and doors, items and request icons, the progress bar, stars, signs and the
-// small pictures of the room's indicators; the trap "TrapA"; and, through
+// small pictures of the room's indicators; the trap "TrapA"; the request
+// icons of the devil's and the granny's bubbles and the cash tip; and, through
 // figureart, the figures Player, GuestA, GuestB, GuestC and the intruders
 // CatA, Igor, Granny01, Huckster01 (cel 48 x 72). Shapes and colours
 // only; the outputs are committed, run it again only to change them:
@@ -352,6 +353,42 @@ Picture RequestIcon(ItemShape shape) {
     return p;
 }
 
+// ---- The guests' specials' requests (mode "requests"): a badge with a sign ----
+
+enum SpecialSign { kSignDevil, kSignGrannyAnnoy, kSignCash };
+
+Picture SpecialRequest(SpecialSign sign) {
+    Picture p(28, 28, 0);
+    PaintDisc(p, 14, 14, 13.5f, Argb(255, 90, 70, 60));
+    PaintDisc(p, 14, 14, 12, sign == kSignCash ? Argb(255, 250, 246, 230) : Argb(255, 255, 214, 200));
+    switch (sign) {
+    case kSignDevil:  // a red face with two horns
+        PaintRect(p, 7, 5, 3, 5, Argb(255, 150, 20, 20));
+        PaintRect(p, 18, 5, 3, 5, Argb(255, 150, 20, 20));
+        PaintDisc(p, 14, 15, 7, Argb(255, 210, 40, 40));
+        PaintRect(p, 10, 13, 2, 2, Argb(255, 40, 0, 0));
+        PaintRect(p, 16, 13, 2, 2, Argb(255, 40, 0, 0));
+        PaintRect(p, 11, 18, 6, 1, Argb(255, 40, 0, 0));
+        break;
+    case kSignGrannyAnnoy:  // grey hair in a bun over a frowning face
+        PaintDisc(p, 14, 6, 3.5f, Argb(255, 170, 170, 176));
+        PaintDisc(p, 14, 15, 7, Argb(255, 240, 200, 170));
+        PaintRect(p, 7, 9, 14, 3, Argb(255, 170, 170, 176));
+        PaintRect(p, 10, 14, 2, 2, Argb(255, 40, 30, 20));
+        PaintRect(p, 16, 14, 2, 2, Argb(255, 40, 30, 20));
+        PaintRect(p, 11, 19, 6, 1, Argb(255, 120, 40, 40));
+        PaintRect(p, 11, 18, 1, 1, Argb(255, 120, 40, 40));
+        PaintRect(p, 16, 18, 1, 1, Argb(255, 120, 40, 40));
+        break;
+    case kSignCash:  // a gold coin
+        PaintDisc(p, 14, 14, 8, Argb(255, 200, 150, 30));
+        PaintDisc(p, 14, 14, 6, Argb(255, 250, 210, 70));
+        PaintRect(p, 13, 10, 2, 8, Argb(255, 200, 150, 30));
+        break;
+    }
+    return p;
+}
+
 Picture ProgressTrack() { return RoundPanel(68, 12, 5, Argb(255, 60, 50, 40)); }
 
 Picture ProgressBar() { return Picture(64, 8, Argb(255, 100, 210, 90)); }
@@ -538,6 +575,9 @@ const std::vector<PictureEntry>& Pictures() {
         {"level", "RequestFood", [] { return RequestIcon(kFood); }},
         {"level", "RequestBook", [] { return RequestIcon(kBook); }},
         {"level", "RequestLaundry", [] { return RequestIcon(kLaundry); }},
+        {"requests", "RequestDevilAnnoy", [] { return SpecialRequest(kSignDevil); }},
+        {"requests", "RequestGrannyAnnoy", [] { return SpecialRequest(kSignGrannyAnnoy); }},
+        {"requests", "RequestCash", [] { return SpecialRequest(kSignCash); }},
         {"level01", "Background01", Background01},
         {"upgrades", "UpgradeLobbyPlant1", [] { return UpgradePlant(1); }},
         {"upgrades", "UpgradeLobbyPlant2", [] { return UpgradePlant(2); }},

@@ -30,7 +30,8 @@ inline std::string Node(const std::string& name, const std::string& id, int x, i
 }
 
 // A figure with mood children under Idle, a five-slot patience row and the
-// given pieces of luggage ("" leaves "Luggage" out).
+// given pieces of luggage, each with its "Plate" (luggage false leaves
+// "Luggage" out).
 inline std::string Template(const std::string& name, int pieces, bool luggage = true) {
     std::string t = "<clip name='" + name + "'>"
                     "<clip name='AnimIdle'><clip name='Normal'/><clip name='Irritated'/><clip name='Angry'/></clip>"
@@ -44,7 +45,7 @@ inline std::string Template(const std::string& name, int pieces, bool luggage = 
             const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
             normal += "<clip name='Icon" + n + "'/>";
             lit += "<clip name='Icon" + n + "'/>";
-            items += "<clip name='Item" + n + "'/>";
+            items += "<clip name='Item" + n + "'><clip name='Plate'/></clip>";
         }
         t += "<clip name='Luggage'><clip name='Icon'><clip name='Picture'/><clip name='Normal'>" + normal +
              "</clip><clip name='Highlight'>" + lit + "</clip></clip><clip name='Items'>" + items + "</clip></clip>";
@@ -63,7 +64,8 @@ inline std::string Items() {
 inline std::string Room(const std::string& name) {
     return "<clip name='" + name +
            "'><clip name='Image'/><clip name='Request'><clip name='Background'/><clip name='Slot0'/></clip><clip name='Health'/>"
-           "<clip name='ZzzParticle'/><clip name='Star00'/><clip name='Star01'/><clip name='Star02'/></clip>";
+           "<clip name='ZzzParticle'/><clip name='Star00'/><clip name='Star01'/><clip name='Star02'/>"
+           "<clip name='Plates'><clip name='Icon'/><clip name='Item'/></clip></clip>";
 }
 
 inline std::string Graph(const std::string& extraNodes = std::string()) {
@@ -144,6 +146,12 @@ struct Level {
     // Frames of dt until the time has passed.
     void Run(float seconds, float dt = 0.05f) {
         for (float t = 0.0f; t < seconds - 1e-4f; t += dt) hotel->Update(dt);
+    }
+    // Frames of 0.05 s until the condition holds, at most the seconds.
+    template <class Condition>
+    bool RunUntil(Condition condition, float seconds) {
+        for (float t = 0.0f; t < seconds && !condition(); t += 0.05f) hotel->Update(0.05f);
+        return condition();
     }
     std::vector<std::string> GuestNames() const {
         std::vector<std::string> names;

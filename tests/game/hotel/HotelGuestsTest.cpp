@@ -9,6 +9,7 @@
 #include "engine/scene/Clip.h"
 #include "engine/scene/NavigationGraph.h"
 #include "game/hotel/Hotel.h"
+#include "game/hotel/HotelTrap.h"
 #include "game/model/Patience.h"
 #include "game/model/PointEffect.h"
 #include "game/model/Reception.h"
@@ -142,8 +143,9 @@ TEST(GuestOutcome, AnAutomaticallyPlacedGuestWalksToItsRoomAndAsksForItsLuggage)
     EXPECT_EQ(level.RoomNumber(1)->GetCustomer(), guest);
     EXPECT_EQ(guest->GetState(), EGuestState::WALKING);
     EXPECT_TRUE(level.hotel->GetReceptions()[0]->HasFreeSlot());
-    // The icon shows in the store while the guest walks.
+    // The icon shows in the store while the guest walks, its piece on the room's plates.
     EXPECT_EQ(guest->GetLuggageStore()->clip->GetChildCount(), 1);
+    EXPECT_EQ(level.RoomNumber(1)->CountLuggagePieces(), 1);
     std::vector<int> states;
     for (int i = 0; i < 2000 && guest->GetState() != EGuestState::REQUEST; ++i) {
         level.hotel->Update(0.05f);
@@ -179,8 +181,84 @@ TEST(GuestOutcome, AnAutomaticallyPlacedGuestWalksToItsRoomAndAsksForItsLuggage)
     level.Run(2.0f);
     guest->GetRequest()->Handle();  // the laundry taken: the room is free, the guest gone
     EXPECT_FALSE(level.RoomNumber(1)->GetCustomer());
+    EXPECT_EQ(level.RoomNumber(1)->CountLuggagePieces(), 0);
+    EXPECT_EQ(level.RoomNumber(1)->GetPlatesItemClip()->GetChildCount(), 0);
     level.Run(0.1f);
     EXPECT_TRUE(level.hotel->GetCustomers().empty());
+}
+
+// Each piece's picture and its "Plate" go to the room's plates when the walk
+// begins, and come back when the guest leaves unserved; two guests' pieces of
+// the same names stay apart.
+TEST(GuestLuggage, PiecesShowOnTheRoomsPlatesFromTheWalkAndLeaveWithAnUnservedGuest) {
+    Level level(Root(), Template("GuestA", 2), Variables("1, Client01, 1, Client01", kClient));
+    ASSERT_TRUE(level.hotel);
+    level.StartPlay();
+    level.Run(1.1f);
+    ASSERT_EQ(level.hotel->GetCustomers().size(), 2u);
+    const auto first = level.hotel->GetCustomers()[0], second = level.hotel->GetCustomers()[1];
+    const auto names = [](const boost::shared_ptr<Kelm::Clip>& layer) {
+        std::vector<std::string> children;
+        for (const auto& child : layer->GetChildren()) {
+            children.push_back(child->GetName());
+            EXPECT_FALSE(child->FindChild("Plate")) << "the plate shows on its own layer only";
+        }
+        return children;
+    };
+    const boost::shared_ptr<THotelRoom> one = level.RoomNumber(1), two = level.RoomNumber(2);
+    EXPECT_EQ(one->GetPlatesItemClip()->GetChildCount(), 0);  // nothing while the guest waits at the desk
+    level.hotel->PlaceCustomer(first, one);
+    level.hotel->PlaceCustomer(second, two);
+    for (const auto& room : {one, two}) {
+        EXPECT_EQ(names(room->GetPlatesItemClip()), (std::vector<std::string>{"Item00", "Item01"}));
+        EXPECT_EQ(names(room->GetPlatesIconClip()), (std::vector<std::string>{"Item00Plate", "Item01Plate"}));
+    }
+    // Handing over twice (a second walk) adds nothing.
+    one->HoldLuggagePiece(first->GetLuggage()->GetPieceItem(0));
+    EXPECT_EQ(one->GetPlatesItemClip()->GetChildCount(), 2);
+    level.Run(1.0f);
+    const boost::shared_ptr<TLuggageSlot> place = first->GetLuggageStore();
+    ASSERT_TRUE(place);
+    first->SetState(EGuestState::UNHAPPY);
+    EXPECT_EQ(one->CountLuggagePieces(), 0);
+    EXPECT_EQ(one->GetPlatesItemClip()->GetChildCount(), 0);
+    EXPECT_EQ(one->GetPlatesIconClip()->GetChildCount(), 0);
+    EXPECT_TRUE(place->IsFree());
+    EXPECT_FALSE(first->GetLuggageStore());
+    // The other guest's pieces stay in its room.
+    EXPECT_EQ(two->GetPlatesItemClip()->GetChildCount(), 2);
+    EXPECT_EQ(two->GetPlatesIconClip()->GetChildCount(), 2);
+}
+
+// A trap laid on the floor of a guest asking at its door: one urgent Trap
+// request comes after 0.5 s, the interrupted luggage request waits at the front
+// of the list, and taking the trap away serves it (it once came again every
+// frame, never activated, and the list grew by one entry a frame).
+class StubTrap : public THotelTrap {};
+
+TEST(GuestSpecials, ATrapInTheRoomRaisesOneTrapRequestThatItsRemovalServes) {
+    Level level(Root(), Template("GuestA", 1), Variables("1, Client01", kClient));
+    ASSERT_TRUE(level.hotel);
+    level.hotel->SetAutoPlace(true);
+    level.StartPlay();
+    ASSERT_TRUE(level.RunUntil([&] { return !level.hotel->GetCustomers().empty(); }, 3.0f));
+    const boost::shared_ptr<THotelCustomer> guest = level.hotel->GetCustomers()[0];
+    ASSERT_TRUE(level.RunUntil([&] { return guest->GetState() == EGuestState::REQUEST; }, 60.0f));
+    ASSERT_EQ(HotelRequestKind(guest->GetRequest()), 0);
+    const size_t pending = guest->GetPendingRequests().size();
+    const boost::shared_ptr<THotelTrap> trap(new StubTrap);
+    guest->AddTrap(trap);
+    ASSERT_TRUE(level.RunUntil(
+        [&] { return guest->GetState() == EGuestState::REQUEST && HotelRequestKind(guest->GetRequest()) == 12; }, 3.0f));
+    ASSERT_EQ(guest->GetPendingRequests().size(), pending + 1);
+    EXPECT_EQ(guest->GetPendingRequests().front().kind, 0);
+    level.Run(1.0f);
+    EXPECT_EQ(HotelRequestKind(guest->GetRequest()), 12);
+    EXPECT_EQ(guest->GetPendingRequests().size(), pending + 1);
+    guest->RemoveTrap(trap);
+    ASSERT_TRUE(level.RunUntil(
+        [&] { return guest->GetState() == EGuestState::REQUEST && HotelRequestKind(guest->GetRequest()) == 0; }, 3.0f));
+    EXPECT_EQ(guest->GetPendingRequests().size(), pending);
 }
 
 TEST(GuestPoints, AwardingBankingAndTheQuickBonus) {

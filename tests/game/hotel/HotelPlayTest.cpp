@@ -21,6 +21,7 @@
 #include "game/model/Patience.h"
 #include "game/model/Tutorial.h"
 #include "tests/game/framework/MenuTestSupport.h"
+#include "tests/game/hotel/AppHotelLevel.h"
 #include "tests/game/model/ConfigScenes.h"
 #include "tests/game/model/GameAppTestSupport.h"
 #include "tests/support/ProfileTestSupport.h"
@@ -30,12 +31,6 @@ namespace {
 using Kelm::testing_support::SceneFromText;
 
 using gametest::ApplicationOwner;
-
-// A game screen of the application over a scene the test wrote.
-class LevelScreen : public TGameBase {
-public:
-    void SetScene(const boost::shared_ptr<Kelm::Scene>& scene) { mLayoutScene = scene; }
-};
 
 const char kPlayer[] = "<clip name='Characters'><clip name='Player'/></clip>";
 // Two health slots, a tutorial of one step, the end-of-shift sign.
@@ -63,32 +58,13 @@ void AddShelfNode(Kelm::Scene& scene) {
     scene.AddGraph(graph);
 }
 
-class HotelPlay : public ::testing::Test {
+class HotelPlay : public hoteltest::AppHotelLevelTest {
 protected:
-    HotelPlay() {
-        app = gametest::TestApplication::Make("Quister Lodes");
-        owner->application = app.get();
-    }
     boost::shared_ptr<THotelImpl> MakeLevel(const std::string& root, const std::string& variables, int walkMask) {
-        scene = SceneFromText(std::string(kPlayer) + root, variables);
-        scene->SetActiveGroups(walkMask);
-        screen.reset(new LevelScreen);
-        EXPECT_TRUE(screen->Init(screen, owner, std::string()));
-        screen->SetScene(scene);
-        screen->CreateLayoutButtons();
-        return THotelImpl::Create(screen);
+        const boost::shared_ptr<Kelm::Scene> made = SceneFromText(std::string(kPlayer) + root, variables);
+        made->SetActiveGroups(walkMask);
+        return MakeLevelOver(made);
     }
-    static void StartPlay(THotelImpl& hotel) {
-        for (int i = 0; i < 8 && hotel.GetState() != EHotelState::PLAYING; ++i) hotel.Update(0.0f);
-        ASSERT_EQ(hotel.GetState(), EHotelState::PLAYING);
-    }
-
-    Kelm::testing_support::ProfileTestEnvironment env;
-    gametest::FakeCalendar calendar;
-    boost::shared_ptr<gametest::TestApplication> app;
-    boost::shared_ptr<ApplicationOwner> owner{new ApplicationOwner};
-    boost::shared_ptr<Kelm::Scene> scene;
-    boost::shared_ptr<LevelScreen> screen;
 };
 
 TEST_F(HotelPlay, EndlessSkipsTheTutorialAndEndsOnlyAtHealthZero) {

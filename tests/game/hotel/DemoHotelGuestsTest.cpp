@@ -1,0 +1,304 @@
+// A guest's life in title 1's demo hotel as it ships (its pictures loaded, the
+// scene drawn every frame, as the game draws it: doors end their animations
+// when drawn), with the automatic drop: it arrives at the desk with its
+// luggage in the store, rides the lift to its room with its icon in the store
+// and its pieces on the room's plates, steps out to ask (luggage first), goes
+// to sleep when it has nothing left to ask, and unserved it leaves in sorrow
+// for -100 points and takes its luggage icon out of the store. The devil's
+// neighbour shows a second bubble. Copies of the level whose GuestC
+// lacks "Luggage" or whose list names reception 5 say so once and play on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "engine/animation/AnimationObjectKinds.h"
+#include "engine/animation/ParticleManager.h"
+#include "engine/animation/ParticleSystem.h"
+#include "engine/scene/Clip.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneVar.h"
+#include "game/hotel/Hotel.h"
+#include "game/hotel/HotelLuggage.h"
+#include "game/hotel/HotelRoom.h"
+#include "game/model/Elevator.h"
+#include "game/model/Item.h"
+#include "game/model/Request.h"
+#include "tests/engine/scene/SceneTestSupport.h"
+#include "tests/game/hotel/GuestLevel.h"
+#include "tests/support/FakeGame.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const int kSorrow = 9;
+
+// Fake pictures whose pixels read as opaque white, so that the guests' luggage
+// icons give hit maps as the real pictures do.
+class ReadableImage : public Kelm::test::FakeImage {
+public:
+    explicit ReadableImage(Kelm::test::LoadLog& log) : FakeImage(log), mTexture(new Kelm::test::FakeTexture(log)) {}
+    bool ReadPixels(int, int, int w, int h, uint32_t* buffer) override {
+        std::fill(buffer, buffer + static_cast<size_t>(w) * static_cast<size_t>(h), 0xFFFFFFFFu);
+        return true;
+    }
+    boost::shared_ptr<Kelm::ImageTexture> GetLoadedTexture() override {
+        const boost::shared_ptr<Kelm::ImageTexture> own = FakeImage::GetLoadedTexture();
+        return own ? own : mTexture;
+    }
+
+private:
+    boost::shared_ptr<Kelm::ImageTexture> mTexture;
+};
+
+class ReadableRenderer : public Kelm::test::FakeRenderer {
+public:
+    explicit ReadableRenderer(Kelm::test::LoadLog& log) : FakeRenderer(log), mLoads(log) {}
+    boost::shared_ptr<Kelm::Image> CreateImage() override {
+        return boost::shared_ptr<Kelm::Image>(new ReadableImage(mLoads));
+    }
+
+private:
+    Kelm::test::LoadLog& mLoads;
+};
+
+class DemoHotelGuests : public Kelm::test::SceneTest {
+protected:
+    void SetUp() override {
+        Kelm::RegisterAnimationObjectKinds();
+        scoped.system.mRenderer.reset(new ReadableRenderer(loads));
+        fs::current_path(fs::path(KELM_SOURCE_DIR) / "dataQX");
+        resources->SetParticleLoader(Kelm::CreateParticleLoader());
+        ASSERT_TRUE(resources->LoadManifest("properties/ResourceManifest.xml")) << resources->GetErrorText();
+        for (const char* group : {"Init", "Level_00"}) ASSERT_TRUE(resources->LoadGroupNow(group)) << group;
+    }
+    void TearDown() override { fs::current_path(folder); }
+
+    // The shipped level under the stage's walk mask, changed by the function
+    // before the level is set up; the set-up's stderr in said.
+    void Start(int walkMask, const std::function<void(Kelm::Scene&)>& change = std::function<void(Kelm::Scene&)>()) {
+        scene = Kelm::Scene::Create();
+        scene->SetParticleManager(boost::shared_ptr<PFX::pfxParticleManager>(new PFX::pfxParticleManager));
+        scene->SetActiveGroups(walkMask);
+        ASSERT_TRUE(scene->Load("properties/level/Level_00.xml"));
+        if (change) change(*scene);
+        screen.reset(new Kelm::testing_support::FakeScreen(scene));
+        testing::internal::CaptureStderr();
+        hotel = THotelImpl::Create(screen);
+        said = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(hotel) << said;
+        hotel->SetAutoPlace(true);
+        for (int i = 0; i < 8 && hotel->GetState() != EHotelState::PLAYING; ++i) Frame(0.0f);
+        ASSERT_EQ(hotel->GetState(), EHotelState::PLAYING);
+    }
+    // One frame as the game runs it: the scene, the level, the drawing.
+    void Frame(float dt = 0.05f) {
+        scene->Update(dt);
+        hotel->Update(dt);
+        graphics.draws.clear();
+        scene->Draw(&graphics);
+        const boost::shared_ptr<TElevator> lift = hotel->GetElevators().empty()
+                                                      ? boost::shared_ptr<TElevator>()
+                                                      : boost::static_pointer_cast<TElevator>(hotel->GetElevators()[0]);
+        stuckFor = lift && lift->GetState() == TElevator::kClosing ? stuckFor + dt : 0.0f;
+        longestClosing = std::max(longestClosing, stuckFor);
+    }
+    // Frames until the condition holds, at most the seconds of play.
+    bool Until(const std::function<bool()>& condition, float seconds) {
+        for (float t = 0.0f; t < seconds; t += 0.05f) {
+            if (condition()) return true;
+            Frame();
+        }
+        return condition();
+    }
+    boost::shared_ptr<THotelCustomer> Guest(const std::string& name) const {
+        for (const auto& guest : hotel->GetCustomers())
+            if (guest->GetClip() && guest->GetClip()->GetName() == name) return guest;
+        return boost::shared_ptr<THotelCustomer>();
+    }
+    static int KindOf(const boost::shared_ptr<THotelCustomer>& guest) {
+        return guest && guest->GetRequest() && !guest->GetRequest()->IsOver() ? HotelRequestKind(guest->GetRequest())
+                                                                              : -1;
+    }
+    bool Asks(const boost::shared_ptr<THotelCustomer>& guest, int kind) const {
+        return guest->GetState() == EGuestState::REQUEST && KindOf(guest) == kind;
+    }
+
+    Kelm::test::RecordingGraphics graphics;
+    boost::shared_ptr<Kelm::Scene> scene;
+    boost::shared_ptr<TGameBase> screen;
+    boost::shared_ptr<THotelImpl> hotel;
+    std::string said;
+    float stuckFor = 0.0f;
+    float longestClosing = 0.0f;
+};
+
+TEST_F(DemoHotelGuests, AGuestAsksAtItsDoorSleepsWhenDoneAndAnUnservedOneLeavesInSorrow) {
+    Start(1);
+    EXPECT_EQ(said, "");
+    guest_level::LogLines log;
+    // Client01 (GuestA, two pieces) arrives at 2 s.
+    ASSERT_TRUE(Until([&] { return Guest("Customer00") != nullptr; }, 3.0f));
+    const boost::shared_ptr<THotelCustomer> guest = Guest("Customer00");
+    const boost::shared_ptr<TLuggage> luggage = guest->GetLuggage();
+    ASSERT_TRUE(luggage);
+    EXPECT_EQ(luggage->GetPieceCount(), 2);
+    const boost::shared_ptr<TLuggageSlot> place = guest->GetLuggageStore();
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->luggage, luggage);
+    EXPECT_EQ(place->clip->GetChildCount(), 0);  // the icon shows once the guest walks
+    EXPECT_EQ(guest->GetState(), EGuestState::RECEPTION);
+    // The figure's own "Luggage" is what the level copies; it is not drawn with the guest.
+    EXPECT_FALSE(guest->GetClip()->FindChild("Luggage")->IsVisible());
+    EXPECT_TRUE(luggage->GetIcon()->IsVisible());
+
+    // Two seconds at the desk, then the drop on Room01: the icon in the store,
+    // the pieces on the room's plates.
+    ASSERT_TRUE(Until([&] { return guest->GetState() == EGuestState::WALKING; }, 2.5f));
+    const boost::shared_ptr<THotelRoom> room = guest->GetRoom();
+    ASSERT_TRUE(room);
+    EXPECT_EQ(room->GetNumber(), 1);
+    EXPECT_EQ(place->clip->GetChildCount(), 1);
+    EXPECT_EQ(room->CountLuggagePieces(), 2);
+    EXPECT_EQ(room->GetPlatesItemClip()->GetChildCount(), 2);
+    for (const auto& piece : room->GetPlatesItemClip()->GetChildren()) EXPECT_TRUE(piece->IsVisible()) << piece->GetName();
+    for (int i = 0; i < 2; ++i) EXPECT_TRUE(luggage->GetPieceItem(i)->GetItemClip()->IsVisible()) << i;
+
+    // Up in the lift to floor 1, in through the door, out again to ask for the luggage.
+    bool rode = false;
+    ASSERT_TRUE(Until(
+        [&] {
+            const auto parent = guest->GetClip()->GetParent();
+            const auto cabin = parent ? parent->GetParent() : boost::shared_ptr<Kelm::Clip>();
+            rode = rode || (cabin && cabin->GetName() == "Elevator");
+            return Asks(guest, 0);
+        },
+        30.0f))
+        << guest->GetState() << " lift state " << hotel->GetElevators()[0]->GetState();
+    EXPECT_TRUE(rode);
+    EXPECT_TRUE(log.Has("Customer00") && log.Has("Entering the room") && log.Has("Leaving the room"));
+    EXPECT_EQ(guest->GetRequest()->GetItem(), luggage->GetPieceItem(0));
+    EXPECT_GT(room->GetRequestClip()->GetChildCount(), 1);  // the luggage's picture beside "Background"
+
+    // The player carries both pieces: the icon leaves the store; each delivery
+    // brings the next request, the last one frees the store's place.
+    hotel->TakeLuggage(luggage);
+    hotel->TakeLuggage(luggage);
+    EXPECT_EQ(luggage->CountCarried(), 2);
+    EXPECT_EQ(place->clip->GetChildCount(), 0);
+    hotel->ServeRoom(room);
+    ASSERT_TRUE(Until([&] { return Asks(guest, 0); }, 2.0f));
+    EXPECT_EQ(guest->GetRequest()->GetItem(), luggage->GetPieceItem(1));
+    hotel->ServeRoom(room);
+    EXPECT_EQ(luggage->CountOpen(), 0);
+    EXPECT_TRUE(place->IsFree());
+    EXPECT_FALSE(guest->GetLuggageStore());
+
+    // Then its own requests: Drink after 3 s; with Food the last one taken
+    // from its list, it goes to sleep until Food is due.
+    ASSERT_TRUE(Until([&] { return Asks(guest, 2); }, 6.0f));
+    EXPECT_FALSE(guest->IsSleeping());
+    hotel->PickItem(2);
+    hotel->ServeRoom(room);
+    ASSERT_TRUE(Until([&] { return guest->GetState() == EGuestState::IN_ROOM; }, 2.0f));
+    EXPECT_TRUE(guest->IsSleeping());
+    boost::shared_ptr<Kelm::Clip> zzz;
+    room->FindObject(zzz, "ZzzParticle");
+    ASSERT_TRUE(zzz);
+    EXPECT_TRUE(zzz->IsVisible());
+    ASSERT_TRUE(Until([&] { return Asks(guest, 3); }, 8.0f));
+    hotel->PickItem(3);
+    hotel->ServeRoom(room);
+    EXPECT_EQ(guest->GetState(), EGuestState::HAPPY);
+    EXPECT_EQ(hotel->GetCustomersServed(), 1);
+
+    // Client02 in Room02 is never served: its patience runs out at its door,
+    // it leaves in sorrow, costs 100 points and its icon leaves the store.
+    const boost::shared_ptr<THotelCustomer> unserved = Guest("Customer01");
+    ASSERT_TRUE(unserved);
+    const boost::shared_ptr<TLuggageSlot> itsPlace = unserved->GetLuggageStore();
+    ASSERT_TRUE(itsPlace);
+    // Others may leave meanwhile: the counts of the frame before it left.
+    int lostBefore = 0, pointsBefore = 0, lostPointsBefore = 0;
+    ASSERT_TRUE(Until(
+        [&] {
+            if (unserved->GetState() == EGuestState::UNHAPPY) return true;
+            lostBefore = hotel->GetCustomersLost();
+            lostPointsBefore = hotel->GetLostPoints();
+            pointsBefore = hotel->GetHotelPlayer()->GetUnbankedPoints();
+            return false;
+        },
+        240.0f));
+    EXPECT_EQ(unserved->GetAction(), kSorrow);
+    EXPECT_EQ(hotel->GetCustomersLost() - lostBefore, 1);
+    EXPECT_EQ(hotel->GetLostPoints() - lostPointsBefore, -100);
+    EXPECT_EQ(hotel->GetHotelPlayer()->GetUnbankedPoints() - pointsBefore, -100);
+    EXPECT_TRUE(itsPlace->IsFree());
+    EXPECT_EQ(itsPlace->clip->GetChildCount(), 0);
+    EXPECT_EQ(unserved->GetRoom()->CountLuggagePieces(), 0);
+    // The lift never waited long on its doors.
+    EXPECT_LT(longestClosing, 2.0f);
+}
+
+// The devil dropped in Room02 beside the first guest's Room01 (the second guest
+// goes up to Room03): once the devil asks, its neighbour at its own door shows
+// the devil's bubble as a second request.
+TEST_F(DemoHotelGuests, TheDevilsNeighbourShowsASecondBubble) {
+    Start(1);
+    hotel->SetAutoPlace(false);
+    const std::map<std::string, int> drops = {{"Customer00", 1}, {"Customer01", 3}, {"Customer02", 2}};
+    boost::shared_ptr<THotelCustomer> neighbour;
+    ASSERT_TRUE(Until(
+        [&] {
+            for (const auto& guest : hotel->GetCustomers()) {
+                const auto drop = drops.find(guest->GetClip()->GetName());
+                if (guest->GetState() == EGuestState::RECEPTION && drop != drops.end())
+                    hotel->PlaceCustomer(guest, hotel->GetRooms().at(drop->second));
+                if (!guest->IsDevil() && guest->GetAnnoyRequest()) neighbour = guest;
+            }
+            return neighbour != nullptr;
+        },
+        60.0f));
+    const boost::shared_ptr<THotelCustomer> devil = Guest("Customer02");
+    ASSERT_TRUE(devil && devil->IsDevil());
+    ASSERT_TRUE(devil->GetRequest());
+    EXPECT_FALSE(devil->GetRequest()->IsOver());  // heard as soon as it is due, while the devil steps out
+    EXPECT_EQ(neighbour, Guest("Customer00"));
+    EXPECT_EQ(HotelRequestKind(neighbour->GetAnnoyRequest()), 21);
+    EXPECT_EQ(neighbour->GetState(), EGuestState::REQUEST);
+    EXPECT_EQ(neighbour->GetRoom()->GetSecondRequestClip()->GetChildCount(), 1);
+    // The guest upstairs hears nothing.
+    EXPECT_FALSE(Guest("Customer01")->GetAnnoyRequest());
+    EXPECT_EQ(hotel->GetRooms().at(3)->GetSecondRequestClip()->GetChildCount(), 0);
+    EXPECT_LT(longestClosing, 2.0f);
+}
+
+// A copy of the level whose GuestC lacks "Luggage", or whose customer list
+// sends a guest to reception 5: one line each, and the other guests still come.
+TEST_F(DemoHotelGuests, ABrokenCopySaysSoOnceAndPlaysOn) {
+    Start(1, [](Kelm::Scene& level) {
+        level.GetObject("_library.GuestC")->RemoveChild(std::string("Luggage"));
+        const boost::shared_ptr<Kelm::sVar> record = level.GetVariable("Level00Cfg");
+        ASSERT_TRUE(record);
+        record->SetSubValue("Customers", "2, Client01, 6, Client02(5), 12, Client04, 20, Client03");
+    });
+    EXPECT_NE(said.find("\"Client02\" to reception 5"), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(Until([&] { return Guest("Customer03") != nullptr; }, 25.0f));
+    const std::string err = testing::internal::GetCapturedStderr();
+    const size_t line = err.find("guest template \"GuestC\" has no usable \"Luggage\"");
+    EXPECT_NE(line, std::string::npos) << err;
+    EXPECT_EQ(err.find("has no usable", err.find("has no usable") + 1), std::string::npos) << err;
+    EXPECT_FALSE(Guest("Customer03")->GetLuggage());
+    EXPECT_FALSE(Guest("Customer03")->GetLuggageStore());
+    EXPECT_TRUE(Guest("Customer00"));
+    EXPECT_TRUE(Guest("Customer02"));
+    EXPECT_FALSE(Guest("Customer01"));
+}
+
+}  // namespace

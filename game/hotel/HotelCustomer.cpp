@@ -290,9 +290,11 @@ void THotelCustomer::Update(float dt) {
         Resume();
     }
     if (IsDisturbable()) {
+        // The flag is set after the urgent request: dismissing the interrupted
+        // request clears it, and the trap would be raised again every frame.
         if (!mTraps.empty() && !mbAnnoyRequestShown) {
-            mbAnnoyRequestShown = true;
             AddUrgentRequest(12, 0.5f);
+            mbAnnoyRequestShown = true;
         }
         if (!mAnnoyers.empty()) {
             bool vantro = false, devil = false, granny = false;
@@ -307,8 +309,8 @@ void THotelCustomer::Update(float dt) {
                 devil = devil || (owner && owner->IsDevil());
             }
             if (vantro && !mbWerewolf && !mbAnnoyRequestShown) {
-                mbAnnoyRequestShown = true;
                 AddUrgentRequest(20, 0.5f);
+                mbAnnoyRequestShown = true;
             }
             if (miState == EGuestState::REQUEST && !mAnnoyRequest) {
                 if (devil) StartAnnoyance(21);

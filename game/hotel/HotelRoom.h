@@ -115,6 +115,11 @@ public:
     const TClipPtr& GetTrapDenyClip() const { return mTrapDenyClip; }
     const std::vector<TClipPtr>& GetRequestSlots() const { return mRequestSlots; }
 
+    // ---- The servant's chores (IgorMess, IgorPool) ----
+    // The request's own picture (the mess or the pool) lies in the room's
+    // overlay layer while the request shows; HighlightRequest finds it there.
+    void ShowChore(bool show, const boost::shared_ptr<TRequest>& request);
+
 private:
     TNodePtr FindNodeById(const std::string& id) const;
     TClipPtr Find(const std::string& name) const;

@@ -415,9 +415,12 @@ TEST_F(DemoHotelTest, StageOnesHucksterLaysItsTrapWithinAMinute) {
         // Within a minute of play: a trap lies, or (without "Run") the huckster
         // has stood at its spot and walked out again.
         bool hadSpot = false;
-        // A frame: the scene's pictures, the level's commands, the playing update.
+        // A frame: the scene's pictures (drawn: the lift's doors and the trap's
+        // "Start" end when drawn), the level's commands, the playing update.
+        Kelm::test::RecordingGraphics graphics;
         const auto frame = [&]() {
             scene->Update(0.05f);
+            scene->Draw(&graphics);
             hotel->GetCommandList()->Update(0.05f);
             hotel->UpdatePlaying(0.05f);
         };
@@ -526,3 +529,4 @@ TEST_F(DemoHotelTest, StageOneBringsTheCatAndTheMessAndTheSecondLevelItsIntruder
 }
 
 }  // namespace
+

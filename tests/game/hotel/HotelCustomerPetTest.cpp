@@ -69,6 +69,15 @@ struct PetWorld : World {
         return request;
     }
     int Points() const { return hotel->GetHotelPlayer()->GetUnbankedPoints(); }
+    // The granny appears on floor 1 and walks her corridor until she knocks or leaves.
+    boost::shared_ptr<THotelGrannyIntruder> GrannyWalks() {
+        const boost::shared_ptr<THotelGrannyIntruder> granny = Intruder<THotelGrannyIntruder>();
+        Kelm::SetGameRandScript({1});
+        granny->Update(5.0f, 100.0f);
+        for (float t = 0.0f; t < 10.0f && granny->IsMoving(); t += 0.1f) granny->Update(0.1f, 100.0f);
+        Kelm::SetGameRandScript({});
+        return granny;
+    }
 };
 
 TEST(GuestPet, SetUpMakesAHeldUnseenCatThatLeavesWithItsOwner) {
@@ -207,11 +216,7 @@ TEST(RoomServiceGranny, TheServantIsRungForAKnockingGrannyElseTheRequestEnds) {
     // servant is rung for the guest, the request stays open.
     ASSERT_EQ(HotelRequestKind(guest->GetRequest()), 2);
     guest->SetState(EGuestState::REQUEST);
-    const boost::shared_ptr<THotelGrannyIntruder> granny = w.Intruder<THotelGrannyIntruder>();
-    Kelm::SetGameRandScript({1});
-    granny->Update(5.0f, 100.0f);
-    for (float t = 0.0f; t < 10.0f && granny->IsMoving(); t += 0.1f) granny->Update(0.1f, 100.0f);
-    Kelm::SetGameRandScript({});
+    const boost::shared_ptr<THotelGrannyIntruder> granny = w.GrannyWalks();
     ASSERT_EQ(granny->GetTarget(), w.Node("Floor01Room02"));
     ASSERT_EQ(granny->GetAction(), 5);
     ASSERT_EQ(HotelRequestKind(guest->GetRequest()), 16);
@@ -250,10 +255,7 @@ TEST(GuestIntruders, TheGrannyLeavingTakesBothHerShownAndHerQueuedRequests) {
     ASSERT_TRUE(guest);
     w.Lodge(guest, 2);
     guest->AddRequest(2, 0.0f);
-    const boost::shared_ptr<THotelGrannyIntruder> granny = w.Intruder<THotelGrannyIntruder>();
-    Kelm::SetGameRandScript({1});
-    granny->Update(5.0f, 100.0f);
-    for (float t = 0.0f; t < 10.0f && granny->IsMoving(); t += 0.1f) granny->Update(0.1f, 100.0f);
+    const boost::shared_ptr<THotelGrannyIntruder> granny = w.GrannyWalks();
     ASSERT_EQ(granny->GetTarget(), w.Node("Floor01Room02"));
     // She knocked: an urgent Granny request; a second knock queues the first again.
     EXPECT_EQ(HotelRequestKind(guest->GetRequest()), 16);

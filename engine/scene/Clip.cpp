@@ -198,6 +198,11 @@ Clip::ChildList::iterator Clip::FindChildIt(const Clip* c) {
     return std::find_if(mChildren.begin(), mChildren.end(), [c](const Ptr& p) { return p.get() == c; });
 }
 
+void Clip::SetSceneRecursive(const boost::weak_ptr<Scene>& scene) {
+    mScene = scene;
+    for (const Ptr& child : mChildren) child->SetSceneRecursive(scene);
+}
+
 void Clip::Adopt(const Ptr& child) {
     child->SetParent(mSelf.lock());
     child->SetParentMatrix(GetWorldMatrix());

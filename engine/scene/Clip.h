@@ -187,6 +187,8 @@ public:
     }
     // Refused when p is this clip or lies below it.
     void SetParent(const Ptr& p);
+    // This clip and its subtree now belong to the scene (clips moved in by a merge).
+    void SetSceneRecursive(const boost::weak_ptr<Scene>& scene);
     void SetRenderModifier(const boost::shared_ptr<TRenderModifer>& m) { mRenderModifier = m; }
     void SetTransModifier(const boost::shared_ptr<TTransModifer>& m) { mTransModifier = m; }
     void SetDrawCenter(bool flag, int argb) {

@@ -549,6 +549,9 @@ void ReadMerge(const ObjectElement& e) {
         if (!child->GetName().empty() && e.parent->FindChild(child->GetName())) continue;
         source->RemoveChildClip(child);
         e.parent->AttachChild(child);
+        // It came from the nested scene, which goes when its load ends: figures
+        // on it find their walk graph through the scene they now belong to.
+        child->SetSceneRecursive(e.scene.GetSelf());
     }
     e.parent->UpdateChildren();
 }

@@ -308,6 +308,10 @@ public:
     void QueueTrapAction(const std::string& kind, const std::string& suffix,
                          const boost::shared_ptr<Kelm::TGraphNode>& node, const boost::shared_ptr<THotelTrap>& trap);
 
+    // ---- The guests' cats (HotelIntruderHand.cpp) ----
+    // The trash: every cat the player carries is set down at the player's next node.
+    void TrashCats();
+
 protected:
     THotelImpl();
 

@@ -50,6 +50,8 @@ void THotelCatIntruder::SetColorId(int32_t colorId) {
 }
 
 void THotelCatIntruder::Update(float dt, float remaining) {
+    // Gone with its owner: out of the scene, it neither wanders nor answers the mouse.
+    if (mGone) return;
     THotelIntruder::Update(dt, remaining);
     if (mPickedUp) return;
     if (!IsMoving() && !mHeld) mWaitTime -= dt;

@@ -10,6 +10,7 @@
 #include "engine/scene/NavigationGraph.h"
 #include "engine/scene/Scene.h"
 #include "game/hotel/Hotel.h"
+#include "game/hotel/HotelCatIntruder.h"
 #include "game/hotel/HotelLuggage.h"
 #include "game/hotel/HotelRoom.h"
 #include "game/model/GameBase.h"
@@ -35,6 +36,7 @@ THotelCustomer::TPtr THotelCustomer::Create(const boost::shared_ptr<IGame>& game
 }
 
 THotelCustomer::~THotelCustomer() {
+    ReleaseCat();
     mPartner.reset();
     mTarget.reset();
     mAnnoyRequest.reset();
@@ -101,13 +103,8 @@ bool THotelCustomer::Setup(const TPtr& self, const boost::shared_ptr<IGame>& gam
     SetAction(kIdle, 0);
     StartVariantCycling(clip);
     SetColorId(config->color);
-    if (!config->catTemplate.empty()) {
-        // The pet itself joins with the intruders; a template that names no
-        // library object still keeps the guest from being made.
-        const boost::shared_ptr<TGameBase> screen = game ? game->GetOwner() : boost::shared_ptr<TGameBase>();
-        const boost::shared_ptr<Kelm::Scene> scene = screen ? screen->GetLayoutScene() : boost::shared_ptr<Kelm::Scene>();
-        if (!scene || !scene->GetObject("_library." + config->catTemplate)) return false;
-    }
+    // A cat that cannot be made keeps the guest from being made.
+    if (!config->catTemplate.empty() && !SetupCat(game, clip, *config)) return false;
     const boost::weak_ptr<THotelCustomer> weak = self;
     SetNodeFilter([weak](const boost::shared_ptr<TCharacter>& who, const TNodePtr& from, const TNodePtr& reached,
                          const TNodePtr& next) {
@@ -167,6 +164,7 @@ void THotelCustomer::SetState(int n) {
         PlayClipOnce(GetCurrentAnimation(), [weak]() {
             if (const TPtr guest = weak.lock()) guest->AfterJoy();
         });
+        ReleaseCat();
         return;
     }
     if (n == EGuestState::UNHAPPY) {
@@ -179,6 +177,7 @@ void THotelCustomer::SetState(int n) {
         }
         if (const boost::shared_ptr<THotelImpl> hotel = GetHotel()) hotel->OnCustomerLost(self);
         WalkOut();
+        ReleaseCat();
         return;
     }
     SetAnimationForState(n);
@@ -333,6 +332,7 @@ void THotelCustomer::SetRoom(const boost::shared_ptr<TReceptionSlot>& place) {
 void THotelCustomer::AssignRoom(const boost::shared_ptr<THotelRoom>& room) {
     const TClipPtr clip = room ? room->GetClip() : TClipPtr();
     logCharacterEvent(0, "Room \"%s\" assigned", clip ? clip->GetName().c_str() : "");
+    if (mCat && room) mCat->PlaceAtNode(room->GetNode());
     mRoom = room;
 }
 

@@ -22,6 +22,7 @@
 #include "game/model/ConfigRecords.h"
 #include "game/model/Customer.h"
 
+class THotelCatIntruder;
 class THotelImpl;
 class THotelRoom;
 class THotelTrap;
@@ -129,6 +130,12 @@ public:
     // One "%s(%2d): %s" debug line at the level (0 events, 3 failures).
     void logCharacterEvent(int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
+    // ---- The pet (HotelCustomerPet.cpp) ----
+    // Empty unless the record names a "CatTemplate".
+    const boost::shared_ptr<THotelCatIntruder>& GetCat() const { return mCat; }
+    // The cat leaves the level with its owner; the link is emptied.
+    void ReleaseCat();
+
 private:
     TPtr LockGuest() const;
     boost::shared_ptr<THotelImpl> GetHotel() const;
@@ -209,6 +216,16 @@ private:
     bool mbSleeping = false;
     boost::shared_ptr<THotelCustomerConfig> mHotelConfig;
     std::vector<boost::shared_ptr<Kelm::TGraphNode> > mSleepwalkNodes;
+
+    // ---- The pet (HotelCustomerPet.cpp) ----
+    // A copy of "_library." + the template under "Characters" named after the
+    // guest + "Cat", on the record "Cat"; false when it cannot be made.
+    bool SetupCat(const boost::shared_ptr<IGame>& game, const TClipPtr& clip, const THotelCustomerConfig& config);
+    // A Cat request: a cat still held shows, takes the guest's room node as its
+    // own and wanders off.
+    void SendCatOut();
+    boost::shared_ptr<TItem> CatItem() const;
+    boost::shared_ptr<THotelCatIntruder> mCat;
 
     // The luggage's pieces on the room's plates: handed over for the walk, taken back on leaving.
     void HandLuggageToRoom(const boost::shared_ptr<THotelRoom>& room, bool hand);

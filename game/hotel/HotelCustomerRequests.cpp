@@ -74,7 +74,10 @@ void THotelCustomer::DismissSilently(const TRequestPtr& request) {
 
 THotelCustomer::TRequestPtr THotelCustomer::CreateRequest(int kind, float time) {
     const TPtr self = LockGuest();
-    const boost::shared_ptr<TItem> item = kind == 0 && mLuggage ? mLuggage->FirstOpen() : boost::shared_ptr<TItem>();
+    // A Luggage request stands for the next piece, a Cat request for the pet.
+    const boost::shared_ptr<TItem> item = kind == 0 && mLuggage ? mLuggage->FirstOpen()
+                                          : kind == 15              ? CatItem()
+                                                                    : boost::shared_ptr<TItem>();
     const TRequestPtr request = MakeHotelRequest(self, kind, time, item);
     const boost::weak_ptr<THotelCustomer> weak = self;
     typedef void (THotelCustomer::*THandler)(const boost::shared_ptr<TRequest>&);
@@ -105,6 +108,7 @@ THotelCustomer::TRequestPtr THotelCustomer::CreateRequest(int kind, float time) 
 void THotelCustomer::SetCurrentRequest(const TRequestPtr& request) {
     if (mRequest && request != mRequest && !mRequest->IsOver()) DismissSilently(mRequest);
     mRequest = request;
+    if (HotelRequestKind(request) == 15) SendCatOut();
     if (request)
         if (const boost::shared_ptr<THotelImpl> hotel = GetHotel())
             hotel->RecordRequest(GetClip() ? GetClip()->GetName() : std::string(), request);
@@ -216,7 +220,11 @@ void THotelCustomer::OnRequestActivated(const boost::shared_ptr<TRequest>& r) {
 void THotelCustomer::OnRequestShown(const boost::shared_ptr<TRequest>& r) {
     const TRequestPtr request = boost::dynamic_pointer_cast<TVisualRequest>(r);
     const int kind = KindOf(r);
-    if (kind == 13 || kind == 14) return;  // the servant's mess shows itself in the room
+    if (kind == 13 || kind == 14) {
+        // The guest stays in; the mess or the pool shows in the room.
+        if (const boost::shared_ptr<THotelRoom> room = GetRoom()) room->ShowChore(true, request);
+        return;
+    }
     if (kind == 18) {
         AnnounceRequest(request);
         return;
@@ -255,7 +263,11 @@ void THotelCustomer::AnnounceRequest(const TRequestPtr& request) {
 }
 
 void THotelCustomer::OnRequestHidden(const boost::shared_ptr<TRequest>& r) {
-    if (const boost::shared_ptr<THotelRoom> room = GetRoom()) room->RemoveRequest(r);
+    const boost::shared_ptr<THotelRoom> room = GetRoom();
+    if (!room) return;
+    room->RemoveRequest(r);
+    const int kind = KindOf(r);
+    if (kind == 13 || kind == 14) room->ShowChore(false, r);
 }
 
 void THotelCustomer::OnPatienceExpired(const boost::shared_ptr<TRequest>& r) {

@@ -13,6 +13,7 @@
 #include "engine/scene/NavigationGraph.h"
 #include "engine/scene/Scene.h"
 #include "game/hotel/Hotel.h"
+#include "game/hotel/HotelCatIntruder.h"
 #include "game/hotel/HotelLuggage.h"
 #include "game/model/Application.h"
 #include "game/model/Config.h"
@@ -126,6 +127,7 @@ void THotelImpl::SpawnCustomer(const boost::shared_ptr<TCustomerInfo>& entry) {
     guest->SetRoom(place);
     if (guest->GetLuggage()) guest->SetLuggageStore(mLuggageStore->StoreLuggage(guest->GetLuggage()));
     mCustomers.push_back(guest);
+    if (guest->GetCat()) AddIntruder(guest->GetCat());  // the guest's cat joins the intruders
     if (const boost::shared_ptr<TGameBase> screen = mScreen.lock()) screen->PlaySound("SOUND_QX_EVENT_CUSTOMER_ARRIVE");
     mCustomerSchedule.remove(entry);
     if (IsEndless()) {

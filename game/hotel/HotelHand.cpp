@@ -27,6 +27,7 @@ void THotelImpl::Trash(bool silent) {
         if (!silent) ClearActions(mActions);
         return;
     }
+    TrashCats();
     // Luggage pieces go back to their guests' luggage.
     for (const boost::shared_ptr<THotelCustomer>& guest : mCustomers) {
         const boost::shared_ptr<TLuggageSlot> place = guest->GetLuggageStore();

@@ -24,6 +24,9 @@ bool THotelIgor::Init(const boost::weak_ptr<TCharacter>& self, const boost::shar
         record.reset(new TCharacterConfig);
     }
     if (!TCharacter::Init(self, game, clip, record)) return false;
+    // A figure of pictures only reads as one variant group: no variant swaps in
+    // the servant's own action pictures.
+    StopVariantCycling(clip);
     SetAction(1, 0);
     ResetImagesRecursive(clip, false);
     return true;

@@ -13,6 +13,7 @@
 #include "game/model/Config.h"
 #include "game/model/ConfigRecords.h"
 #include "game/model/GameBase.h"
+#include "game/model/ImageAnimation.h"
 
 THotelIntruder::~THotelIntruder() {}
 
@@ -32,6 +33,9 @@ bool THotelIntruder::Init(const boost::weak_ptr<TCharacter>& self, const boost::
     mIntruderConfig = boost::dynamic_pointer_cast<THotelIntruderConfig>(record);
     if (!mIntruderConfig) mIntruderConfig.reset(new THotelIntruderConfig);
     if (!TCharacter::Init(self, game, clip, record)) return false;
+    // A figure of pictures only reads as one variant group: no variant swaps in
+    // the intruder's own action pictures.
+    StopVariantCycling(clip);
     mHovered = false;
     SetAction(1, 0);
     CreateHitMapFromClip(clip);

@@ -5,6 +5,7 @@
 #include "engine/scene/NavigationGraph.h"
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelCatIntruder.h"
+#include "game/hotel/HotelCustomer.h"
 #include "game/hotel/HotelHucksterIntruder.h"
 #include "game/hotel/HotelIgor.h"
 #include "game/hotel/HotelIntruder.h"
@@ -39,6 +40,17 @@ void THotelImpl::PickUpCat(const boost::shared_ptr<THotelCatIntruder>& cat) {
         return;
     }
     ClearActions(mActions);
+}
+
+void THotelImpl::TrashCats() {
+    if (!mPlayer) return;
+    for (const boost::shared_ptr<THotelCustomer>& guest : mCustomers) {
+        const boost::shared_ptr<THotelCatIntruder> cat = guest ? guest->GetCat() : boost::shared_ptr<THotelCatIntruder>();
+        const boost::shared_ptr<TItem> item = cat ? cat->GetItem() : boost::shared_ptr<TItem>();
+        if (!item || !mPlayer->HasItem(item)) continue;
+        mPlayer->RemoveItem(item);
+        cat->SetDown(mPlayer->GetNextNode());
+    }
 }
 
 void THotelImpl::RingForTrap(const boost::shared_ptr<THotelTrap>& trap, const boost::function<void()>& handler,

@@ -263,12 +263,14 @@ void THotelRoom::RemoveRequest(const boost::shared_ptr<TRequest>& request) {
 }
 
 void THotelRoom::HighlightRequest(bool show, const boost::shared_ptr<TRequest>& request) {
-    if (!mRequestClip) return;
     const boost::shared_ptr<TItem> item = ItemOf(request);
     if (const TClipPtr picture = item ? item->GetRequestClip() : TClipPtr()) {
-        const TClipPtr icon = mRequestClip->FindChild(picture->GetName());
+        TClipPtr icon = mRequestClip ? mRequestClip->FindChild(picture->GetName()) : TClipPtr();
+        // A chore's picture lies in the overlay layer, not in the bubble.
+        if (!icon && GetOverlayLayer()) icon = GetOverlayLayer()->FindChild(picture->GetName());
         if (const TClipPtr layer = FindDescendant(icon, "HiddenLayer")) layer->SetVisible(show);
     }
+    if (!mRequestClip) return;
     if (show) PlayRequestParticle(item && item->GetKind() == kLaundrySpecialKind);
 }
 
@@ -370,6 +372,13 @@ void THotelRoom::Update(float dt) {
             done();
         }
     }
+}
+
+void THotelRoom::ShowChore(bool show, const boost::shared_ptr<TRequest>& request) {
+    const boost::shared_ptr<TItem> item = ItemOf(request);
+    const TClipPtr picture = item ? item->GetRequestClip() : TClipPtr();
+    if (show) AddPictureCopy(GetOverlayLayer(), picture);
+    else RemovePictureCopy(GetOverlayLayer(), picture);
 }
 
 // ---- The guest's luggage on the room's plates ----

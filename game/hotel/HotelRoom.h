@@ -116,6 +116,11 @@ public:
     const TClipPtr& GetTrapDenyClip() const { return mTrapDenyClip; }
     const std::vector<TClipPtr>& GetRequestSlots() const { return mRequestSlots; }
 
+    // ---- The servant's chores (IgorMess, IgorPool) ----
+    // The request's own picture (the mess or the pool) lies in the room's
+    // overlay layer while the request shows; HighlightRequest finds it there.
+    void ShowChore(bool show, const boost::shared_ptr<TRequest>& request);
+
     // ---- The guest's luggage on the room's plates ----
     // While its guest walks to the room and lives there, each piece of luggage
     // shows here: a copy of its picture in "Plates.Item" and of the picture's

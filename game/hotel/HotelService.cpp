@@ -8,6 +8,7 @@
 #include "engine/scene/NavigationGraph.h"
 #include "engine/scene/Scene.h"
 #include "game/hotel/Hotel.h"
+#include "game/hotel/HotelGrannyIntruder.h"
 #include "game/hotel/HotelLuggage.h"
 #include "game/model/Config.h"
 #include "game/model/ConfigRecords.h"
@@ -112,6 +113,15 @@ void THotelImpl::ServeRoom(const boost::shared_ptr<THotelRoom>& room) {
         return;
     }
 
+    if (kind == 16) {
+        // The servant is rung for a granny knocking here; without one the request ends.
+        if (const boost::shared_ptr<THotelGrannyIntruder> granny = FindHittingGranny(room))
+            RingForIntruder(granny, [this, granny]() { SendIntruderOut(granny); });
+        else
+            request->Complete();
+        return;
+    }
+
     if ((flags & kFlagHandOver) && mPlayer->HasFreeSlot()) {
         GivePlayerItem(request->GetItem());
         request->Complete();
@@ -120,6 +130,22 @@ void THotelImpl::ServeRoom(const boost::shared_ptr<THotelRoom>& room) {
 
     if (flags & kFlagDelivery) {
         const boost::shared_ptr<TItem> item = request->GetItem();
+        if (kind == 15) {
+            // The owner's own cat, carried back.
+            if (!item || !mPlayer->HasItem(item)) {
+                ClearActions(mActions);
+                return;
+            }
+            AddCombo(15);
+            const int points = mCombo * kPresencePoints;
+            AwardPoints(points);
+            mPlayer->RemoveItem(item);
+            const boost::shared_ptr<THotelPointEffect> effect = AddPointEffectAtCustomer(guest);
+            AddComboLine(effect, points, mCombo, 23);
+            AddQuickBonus(shownFor, request, effect);
+            request->Complete();
+            return;
+        }
         if (kind == 0) {
             const boost::shared_ptr<TLuggage> luggage =
                 item ? boost::dynamic_pointer_cast<TLuggage>(item->GetSource()) : boost::shared_ptr<TLuggage>();

@@ -298,7 +298,7 @@ Picture Suitcase(int w, int h, uint32_t colour, bool highlight) {
 }
 
 // The items the player carries, 32 x 32 each.
-enum ItemShape { kLuggage, kReception, kDrink, kFood, kBook, kLaundry };
+enum ItemShape { kLuggage, kReception, kDrink, kFood, kBook, kLaundry, kCat, kTrap, kGranny, kMess };
 
 Picture Item(ItemShape shape, int size) {
     Picture p(size, size, 0);
@@ -339,6 +339,32 @@ Picture Item(ItemShape shape, int size) {
         R(4, 20, 24, 8, Argb(255, 240, 240, 250));
         R(6, 12, 20, 8, Argb(255, 120, 200, 230));
         R(8, 4, 16, 8, Argb(255, 240, 170, 200));
+        break;
+    case kCat:  // a sitting cat: body, head, ears and tail
+        D(14, 22, 8, Argb(255, 224, 160, 64));
+        D(20, 11, 6, Argb(255, 224, 160, 64));
+        R(15, 3, 3, 5, Argb(255, 224, 160, 64));
+        R(22, 3, 3, 5, Argb(255, 224, 160, 64));
+        R(3, 26, 8, 3, Argb(255, 96, 48, 16));
+        R(18, 10, 2, 2, Argb(255, 40, 40, 40));
+        R(22, 10, 2, 2, Argb(255, 40, 40, 40));
+        break;
+    case kTrap:  // a peel on a puddle
+        D(16, 24, 12, Argb(255, 110, 180, 80));
+        D(16, 20, 6, Argb(255, 240, 210, 60));
+        R(6, 18, 8, 3, Argb(255, 240, 210, 60));
+        R(18, 18, 8, 3, Argb(255, 240, 210, 60));
+        break;
+    case kGranny:  // a raised walking stick and a fist
+        R(20, 4, 3, 26, Argb(255, 120, 70, 30));
+        R(14, 4, 9, 3, Argb(255, 120, 70, 30));
+        D(10, 18, 6, Argb(255, 240, 200, 160));
+        break;
+    case kMess:  // a spill with crumbs
+        D(12, 22, 9, Argb(255, 150, 110, 60));
+        D(22, 25, 6, Argb(255, 130, 90, 50));
+        D(7, 9, 2, Argb(255, 150, 110, 60));
+        D(24, 11, 2, Argb(255, 130, 90, 50));
         break;
     }
     return p;
@@ -467,6 +493,21 @@ Picture TrapSheet(const std::vector<float>& scales, const std::vector<int>& wobb
     return Sheet(cels);
 }
 
+// ---- The guests' pets and the servant's chores (mode "pets") ----
+
+// The mess a guest leaves for the servant, as it lies in the room; the frame
+// laid over it once the servant is called.
+Picture Mess(bool called) {
+    Picture p(56, 24, 0);
+    if (called) {
+        Outline(p, 0, 0, 56, 24, 2, Argb(255, 255, 240, 120));
+        return p;
+    }
+    Stamp(p, Item(kMess, 22), 6, 1);
+    Stamp(p, Item(kMess, 22), 28, 2);
+    return p;
+}
+
 // ---- The table of pictures ----
 
 // ---- Upgrades (mode "upgrades"): what the shop's steps show ----
@@ -589,6 +630,12 @@ const std::vector<PictureEntry>& Pictures() {
         {"intruders", "TrapRun", [] { return TrapSheet({1.0f, 1.0f, 1.0f, 1.0f}, {0, 1, 2, 1}, false); }},
         {"intruders", "TrapPick", [] { return TrapCel(1.0f, 0, true); }},
         {"intruders", "TrapStop", [] { return TrapSheet({1.0f, 0.75f, 0.5f, 0.25f}, {0, 0, 0, 0}, false); }},
+        {"pets", "ItemCat", [] { return Item(kCat, 32); }},
+        {"pets", "RequestCat", [] { return RequestIcon(kCat); }},
+        {"pets", "RequestTrap", [] { return RequestIcon(kTrap); }},
+        {"pets", "RequestGranny", [] { return RequestIcon(kGranny); }},
+        {"pets", "Mess", [] { return Mess(false); }},
+        {"pets", "MessCalled", [] { return Mess(true); }},
     };
     return pictures;
 }

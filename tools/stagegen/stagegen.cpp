@@ -42,7 +42,9 @@ const Level kLevels[] = {
          {150, 800, 1200, "2, Client01, 6, Client02, 12, Client04, 20, Client03, 40, Client01",
           "Your first shift at the lodge. Drag each arriving guest into a free room, then bring what the guest asks "
           "for from the shelves."},
-         {180, 1000, 1500, "2, Client01, 6, Client02(1), 12, Client04, 20, Client03, 30, Client02, 40, Client01",
+         {180, 1000, 1500,
+          "2, Client01, 6, Client02, 8, Client05, 12, Client04, 20, Client03, 25, Client06, 30, Client02, 40, "
+          "Client01",
           "A fourth room is open today. A guest in a room of its own colour is a happy guest."},
          {180, 1100, 1650, "2, Client02, 6, Client01, 14, Client03, 22, Client04, 34, Client01, 48, Client02",
           "Serve the same thing twice in a row for a combo: combos lead to the expert goal."},

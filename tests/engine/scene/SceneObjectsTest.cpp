@@ -220,7 +220,7 @@ TEST_F(SceneTest, FadersAndModifiersTakeTheirAttributes) {
 TEST_F(SceneTest, ImportsCopyLibraryTemplatesAndMergesMoveRootObjects) {
     Write("parts.xml",
           "<scene><library><clip name=\"Extra\"/></library>"
-          "<root><clip name=\"Shared\" transx=\"99\"/><clip name=\"New\"/></root></scene>");
+          "<root><clip name=\"Shared\" transx=\"99\"/><clip name=\"New\"><clip name=\"Inner\"/></clip></root></scene>");
     const boost::shared_ptr<Scene> scene = LoadRoot(
         "<import name=\"A\" id=\"Button\" transx=\"5\" visible=\"false\"/>"
         "<import name=\"B\" id=\"Missing\"/><import name=\"C\"/>"
@@ -241,6 +241,10 @@ TEST_F(SceneTest, ImportsCopyLibraryTemplatesAndMergesMoveRootObjects) {
     EXPECT_TRUE(scene->GetObject("_root.New"));
     EXPECT_TRUE(scene->GetObject("_library.Extra"));
     EXPECT_FALSE(scene->GetObject("_library.New"));
+    // Merged objects, and copies of merged templates, belong to this scene.
+    EXPECT_EQ(scene->GetObject("_root.New.Inner")->GetScene(), scene);
+    EXPECT_EQ(scene->GetObject("_library.Extra")->GetScene(), scene);
+    EXPECT_EQ(scene->GetRoot()->AddChildCopy(scene->GetObject("_library.Extra"))->GetScene(), scene);
 }
 
 TEST_F(SceneTest, KindsOfLaterReadersArePassedOverWithoutHarm) {

@@ -24,6 +24,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneVar.h"
 #include "game/hotel/Hotel.h"
+#include "game/hotel/HotelCatIntruder.h"
+#include "game/hotel/HotelCustomer.h"
 #include "game/hotel/HotelHucksterIntruder.h"
 #include "game/hotel/HotelIgor.h"
 #include "game/hotel/HotelItem.h"
@@ -31,6 +33,8 @@
 #include "game/hotel/HotelRoom.h"
 #include "game/hotel/HotelTrap.h"
 #include "game/model/Elevator.h"
+#include "game/model/Config.h"
+#include "game/model/ConfigRecords.h"
 #include "game/model/Reception.h"
 #include "tests/engine/scene/SceneTestSupport.h"
 #include "tests/support/FakeGame.h"
@@ -411,9 +415,12 @@ TEST_F(DemoHotelTest, StageOnesHucksterLaysItsTrapWithinAMinute) {
         // Within a minute of play: a trap lies, or (without "Run") the huckster
         // has stood at its spot and walked out again.
         bool hadSpot = false;
-        // A frame: the scene's pictures, the level's commands, the playing update.
+        // A frame: the scene's pictures (drawn: the lift's doors and the trap's
+        // "Start" end when drawn), the level's commands, the playing update.
+        Kelm::test::RecordingGraphics graphics;
         const auto frame = [&]() {
             scene->Update(0.05f);
+            scene->Draw(&graphics);
             hotel->GetCommandList()->Update(0.05f);
             hotel->UpdatePlaying(0.05f);
         };
@@ -446,3 +453,80 @@ TEST_F(DemoHotelTest, StageOnesHucksterLaysItsTrapWithinAMinute) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stage 1's guests with the cat and the mess: their records, their pictures,
+// and the cat's owner arriving with its cat among the intruders; the second
+// level's servant, intruders and their nodes.
+TEST_F(DemoHotelTest, StageOneBringsTheCatAndTheMessAndTheSecondLevelItsIntruders) {
+    const boost::shared_ptr<Kelm::Scene> scene = Load(2);
+    ASSERT_TRUE(loaded) << said;
+    for (const char* path : {"_library.CatA", "_library.Items.Cat.Item", "_library.Items.Cat.Request",
+                             "_library.Items.Trap.Request", "_library.Items.Granny.Request",
+                             "_library.Items.IgorMess.Request.HiddenLayer"})
+        EXPECT_TRUE(scene->GetObject(path)) << path;
+    std::string customers;
+    scene->GetVariable("Level01Cfg")->GetString("Customers", customers, "");
+    const boost::shared_ptr<TGameBase> screen(new Kelm::testing_support::FakeScreen(scene));
+    const boost::shared_ptr<THotelImpl> hotel = THotelImpl::Create(screen);
+    ASSERT_TRUE(hotel);
+    const struct {
+        const char* record;
+        const char* cat;
+        int kind;
+    } guests[] = {{"Client05", "CatA", 15}, {"Client06", "", 13}};
+    for (const auto& guest : guests) {
+        EXPECT_NE(customers.find(std::string(guest.record) + ","), std::string::npos) << guest.record;
+        const boost::shared_ptr<THotelCustomerConfig> config =
+            boost::dynamic_pointer_cast<THotelCustomerConfig>(hotel->GetConfig()->FindCustomerConfig(guest.record));
+        ASSERT_TRUE(config) << guest.record;
+        EXPECT_EQ(config->catTemplate, guest.cat);
+        bool asks = false;
+        for (const TRequestConfig& request : config->requests) asks = asks || request.kind == guest.kind;
+        EXPECT_TRUE(asks) << guest.record;
+    }
+    // The cat's owner arrives (the level without an application plays stage 0's
+    // schedule, so the entry is handed over here): its cat waits unseen under
+    // "Characters" and joins the intruders.
+    const boost::shared_ptr<THotelImpl::TCustomerInfo> entry(new THotelImpl::TCustomerInfo);
+    entry->index = 2;
+    entry->name = "Client05";
+    entry->templateName = "GuestA";
+    hotel->SpawnCustomer(entry);
+    ASSERT_EQ(hotel->GetCustomers().size(), 1u);
+    const boost::shared_ptr<THotelCustomer> owner = hotel->GetCustomers().front();
+    ASSERT_TRUE(owner->GetCat());
+    const boost::shared_ptr<THotelCatIntruder> cat = owner->GetCat();
+    EXPECT_EQ(cat->GetClip(), scene->GetObject("_root.Characters." + owner->GetClip()->GetName() + "Cat"));
+    EXPECT_NE(std::find(hotel->GetIntruders().begin(), hotel->GetIntruders().end(), cat), hotel->GetIntruders().end());
+    EXPECT_FALSE(cat->IsFree());
+
+    // The second level: the servant in every stage, the huckster and the granny in stage 1.
+    ASSERT_TRUE(resources->LoadGroupNow("Level_01"));
+    for (const int stage : {0, 1}) {
+        const boost::shared_ptr<Kelm::Scene> second = Load(1 << stage, "properties/level/Level_01.xml");
+        ASSERT_TRUE(loaded) << said;
+        EXPECT_EQ(said, "");
+        const boost::shared_ptr<TGameBase> secondScreen(new Kelm::testing_support::FakeScreen(second));
+        testing::internal::CaptureStderr();
+        const boost::shared_ptr<THotelImpl> level = THotelImpl::Create(secondScreen);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        ASSERT_TRUE(level && level->GetIgor());
+        EXPECT_EQ(level->GetIgor()->GetCurrentNode()->id, "IgorDef");
+        EXPECT_EQ(level->GetIntruders().size(), stage == 0 ? 0u : 2u) << stage;
+        for (const char* layer : {"_root.Floor01Trap", "_root.Floor02Trap"}) EXPECT_TRUE(second->GetObject(layer));
+        // The granny's corridor stays on floor 1; each floor's trap spot is reachable.
+        const boost::shared_ptr<Kelm::NavigationGraph> graph = second->GetGraphs().front();
+        const auto path = graph->FindPath(graph->FindNode("Floor01Offscreen01"), graph->FindNode("Floor01Offscreen02"),
+                                          1 << stage);
+        ASSERT_FALSE(path.empty());
+        for (const auto& node : path) EXPECT_EQ(node->name.compare(0, 7, "Floor01"), 0) << node->name;
+        const auto start = graph->FindNode("Floor00Start");
+        for (const char* spot : {"Floor01Trap", "Floor02Trap"})
+            EXPECT_FALSE(graph->FindPath(start, graph->FindNode(spot), 1 << stage).empty()) << spot;
+    }
+}
+
+}  // namespace
+

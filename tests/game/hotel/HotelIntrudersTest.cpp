@@ -5,7 +5,9 @@
 #include "game/hotel/HotelGrannyIntruder.h"
 #include "game/hotel/HotelHucksterIntruder.h"
 #include "game/hotel/HotelIgor.h"
+#include "engine/scene/ImageRenderable.h"
 #include "tests/game/hotel/IntruderWorld.h"
+#include "tests/support/PixelImage.h"
 
 namespace {
 
@@ -76,6 +78,31 @@ TEST(HotelIntruders, ATrapBarsItsFloorsFreeRoomsUntilItsRemovalBegins) {
     w.hotel->ApplyTraps();
     EXPECT_FALSE(w.Room(2)->IsTrapDenyShown());
     EXPECT_TRUE(guest->traps.empty());
+}
+
+// A figure made of pictures only is one "variant group" to the character's
+// set-up; the servant and the intruders keep their action pictures to themselves
+// (no variant picture swapped in at the end of one).
+TEST(HotelIntruders, FiguresOfPicturesOnlyGetNoVariantSwaps) {
+    World w(Figure("Igor"));
+    std::vector<boost::shared_ptr<Kelm::test::PixelImage> > images;
+    const auto figure = [&](const std::string& name) {
+        const ClipPtr clip = w.Object("_root.Characters")->AddChild(boost::shared_ptr<Kelm::TClipContent>(), name);
+        for (const char* action : {"AnimIdleRight", "AnimWalkRight", "AnimHitRight"}) {
+            images.emplace_back(new Kelm::test::PixelImage(8, 8));
+            clip->AddChild(boost::shared_ptr<Kelm::TClipContent>(new Kelm::TImageExRenderable(images.back())), action);
+        }
+        return clip;
+    };
+    const ClipPtr grannyClip = figure("Granny05"), igorClip = figure("Igor05");
+    ASSERT_TRUE(THotelGrannyIntruder::Create(w.Game(), grannyClip));
+    ASSERT_TRUE(THotelIgor::Create(w.Game(), igorClip));
+    for (const ClipPtr& clip : {grannyClip, igorClip})
+        for (const ClipPtr& action : clip->GetChildren()) {
+            const auto image = boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(action->GetContent());
+            EXPECT_FALSE(image->onAnimationEnd) << clip->GetName() << "." << action->GetName();
+            EXPECT_EQ(action->IsVisible(), action->GetName() == "AnimIdleRight") << clip->GetName() << "." << action->GetName();
+        }
 }
 
 }  // namespace

@@ -89,14 +89,14 @@ struct World {
     // The script feeds the draws of the level's set-up (its intruders' timers).
     explicit World(const std::string& characters = Figure("Igor") + Figure("Huckster01") + Figure("Granny01"),
                    const std::string& variables = kDefaultVariables, const std::string& library = kTrapTemplate,
-                   const std::vector<int>& script = {}) {
+                   const std::vector<int>& script = {}, const std::string& extraRoot = "") {
         system.system.mInputManager = input;
         input->SetMousePosition(-5000, -5000);
         const std::string root = "<clip name='Characters'>" + hotel_test::PlayerClip() + characters +
                                  "</clip><clip name='Room01'><clip name='TrapDeny'/></clip>"
                                  "<clip name='Room02'><clip name='TrapDeny'/></clip>"
                                  "<clip name='Room03'><clip name='TrapDeny'/></clip>"
-                                 "<clip name='Floor01Trap'/><clip name='Floor02Trap'/>";
+                                 "<clip name='Floor01Trap'/><clip name='Floor02Trap'/>" + extraRoot;
         const Kelm::testfiles::fs::path file = Kelm::testfiles::FreshFolder("intruders") / "Level.xml";
         Kelm::testfiles::WriteBytes(file, "<scene><library>" + library + "</library><root>" + root + "</root><variables>" +
                                         variables + "</variables></scene>");

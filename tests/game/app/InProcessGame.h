@@ -162,6 +162,29 @@ protected:
         SDL_PushEvent(&e);
         Step();
     }
+    void PostMouse(Uint32 type, float x, float y, Uint32 buttons) {
+        const Kelm::KelmVector2 p = system.mZoomManager->LogicalToWindow(x, y);
+        const int wx = Kelm::SdlInputManager::ToWindowPixel(p.x), wy = Kelm::SdlInputManager::ToWindowPixel(p.y);
+        SDL_WarpMouseInWindow(loop.GetWindow(), wx, wy);
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = SDL_GetWindowID(loop.GetWindow());
+            e.motion.state = buttons;
+            e.motion.x = wx;
+            e.motion.y = wy;
+        } else {
+            e.button.windowID = SDL_GetWindowID(loop.GetWindow());
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+            e.button.x = wx;
+            e.button.y = wy;
+        }
+        SDL_PushEvent(&e);
+        Step();
+    }
     // A left click at a place of the 1024 x 768 screen: the mouse moves there,
     // then the button goes down and up.
     void ClickAt(float x, float y) {
@@ -183,6 +206,12 @@ protected:
         }
         Step();
     }
+
+    // The left button pressed, the mouse moved with it held, and released at
+    // places of the 1024 x 768 screen, each followed by one frame: a drag.
+    void MouseDown(float x, float y) { PostMouse(SDL_MOUSEBUTTONDOWN, x, y, SDL_BUTTON_LMASK); }
+    void MouseMove(float x, float y, Uint32 buttons = SDL_BUTTON_LMASK) { PostMouse(SDL_MOUSEMOTION, x, y, buttons); }
+    void MouseUp(float x, float y) { PostMouse(SDL_MOUSEBUTTONUP, x, y, 0); }
 
     std::string runtime;
     fs::path share;

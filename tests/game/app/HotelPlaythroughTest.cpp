@@ -277,12 +277,32 @@ protected:
 
     // A guest standing still at the desk is taken to a room that does not
     // show its "no entry" sign once the guest is picked up.
+    // The colour of a guest's clothes (as the figures are drawn) and of a
+    // room's door (its record in the level file): a guest likes its colour.
+    std::string GuestColour(const Guest& guest) {
+        const std::string figure = PictureOf(Object("Characters." + guest.name));
+        static const std::map<std::string, std::string> shirts = {
+            {"IMAGE_GUESTA", "blue"}, {"IMAGE_GUESTB", "green"}, {"IMAGE_GUESTC", "yellow"}};
+        const auto shirt = shirts.find(figure.substr(0, 12));
+        return shirt != shirts.end() ? shirt->second : std::string();
+    }
+    std::string RoomColour(int room) {
+        const boost::shared_ptr<Kelm::Scene> scene = Hotel();
+        const boost::shared_ptr<Kelm::sVar> record =
+            scene ? scene->GetVariable(Name("HotelRoom%02dCfg", room)) : boost::shared_ptr<Kelm::sVar>();
+        std::string colour;
+        if (record) record->GetString("Color", colour, "");
+        return colour;
+    }
     bool TakeToRoom(const Guest& guest) {
         const float x = guest.at.x, y = guest.at.y - 30.0f;
+        const std::string colour = GuestColour(guest);
         GlideTo(x, y, 0);
         MouseDown(x, y);
         GlideTo(x + 6.0f, y - 6.0f, SDL_BUTTON_LMASK);
-        for (int n : Rooms()) {
+        std::vector<int> rooms = Rooms();
+        std::stable_partition(rooms.begin(), rooms.end(), [&](int n) { return RoomColour(n) == colour; });
+        for (int n : rooms) {
             Area room;
             if (OnScreen(Object(Name("Room%02d.SignDnd", n))) || !PlaceArea(Name("Room%02dDef", n), room)) continue;
             GlideTo(room.x + room.w / 2, room.y + room.h / 2, SDL_BUTTON_LMASK);

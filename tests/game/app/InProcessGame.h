@@ -63,7 +63,8 @@ protected:
         fs::create_directories(root / "bin");
         std::ofstream(root / "bin" / "game.ini", std::ios::binary) << title;
         fs::create_directories(root / "Morvane" / data);
-        fs::create_directory_symlink(fs::path(KELM_SOURCE_DIR) / data, root / "Morvane" / data / "Game");
+        fs::create_directory_symlink(dataSource.empty() ? fs::path(KELM_SOURCE_DIR) / data : dataSource,
+                                     root / "Morvane" / data / "Game");
         cwd.reset(new testfiles::ScopedCurrentFolder(root / "bin"));
 
         previous = System::Instance();
@@ -215,6 +216,7 @@ protected:
 
     std::string runtime;
     fs::path share;
+    fs::path dataSource;  // the title's data folder; empty: the source tree's
     std::unique_ptr<Kelm::testfiles::ScopedCurrentFolder> cwd;
     Kelm::System system;
     Kelm::System* previous = nullptr;

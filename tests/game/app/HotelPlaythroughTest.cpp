@@ -162,15 +162,9 @@ protected:
     void GlideTo(float x, float y, Uint32 buttons) {
         const int steps = 8;
         for (int i = 1; i < steps; ++i) {
-            const float px = mouseX + (x - mouseX) * i / steps, py = mouseY + (y - mouseY) * i / steps;
-            const Kelm::KelmVector2 p = system.mZoomManager->LogicalToWindow(px, py);
-            SDL_Event e;
-            SDL_zero(e);
-            e.type = SDL_MOUSEMOTION;
-            e.motion.windowID = SDL_GetWindowID(loop.GetWindow());
-            e.motion.state = buttons;
-            e.motion.x = Kelm::SdlInputManager::ToWindowPixel(p.x);
-            e.motion.y = Kelm::SdlInputManager::ToWindowPixel(p.y);
+            int wx = 0, wy = 0;
+            WindowPixel(mouseX + (x - mouseX) * i / steps, mouseY + (y - mouseY) * i / steps, wx, wy);
+            SDL_Event e = MouseEvent(SDL_MOUSEMOTION, wx, wy, buttons);
             SDL_PushEvent(&e);
         }
         MouseMove(x, y, buttons);

@@ -163,10 +163,15 @@ protected:
         SDL_PushEvent(&e);
         Step();
     }
-    void PostMouse(Uint32 type, float x, float y, Uint32 buttons) {
+    // The window pixel of a place of the 1024 x 768 screen.
+    void WindowPixel(float x, float y, int& wx, int& wy) {
         const Kelm::KelmVector2 p = system.mZoomManager->LogicalToWindow(x, y);
-        const int wx = Kelm::SdlInputManager::ToWindowPixel(p.x), wy = Kelm::SdlInputManager::ToWindowPixel(p.y);
-        SDL_WarpMouseInWindow(loop.GetWindow(), wx, wy);
+        wx = Kelm::SdlInputManager::ToWindowPixel(p.x);
+        wy = Kelm::SdlInputManager::ToWindowPixel(p.y);
+    }
+    // A mouse event at a window pixel: a move with the buttons held, or the
+    // left button going down or up.
+    SDL_Event MouseEvent(Uint32 type, int wx, int wy, Uint32 buttons) {
         SDL_Event e;
         SDL_zero(e);
         e.type = type;
@@ -183,26 +188,25 @@ protected:
             e.button.x = wx;
             e.button.y = wy;
         }
+        return e;
+    }
+    void PostMouse(Uint32 type, float x, float y, Uint32 buttons) {
+        int wx = 0, wy = 0;
+        WindowPixel(x, y, wx, wy);
+        SDL_WarpMouseInWindow(loop.GetWindow(), wx, wy);
+        SDL_Event e = MouseEvent(type, wx, wy, buttons);
         SDL_PushEvent(&e);
         Step();
     }
     // A left click at a place of the 1024 x 768 screen: the mouse moves there,
     // then the button goes down and up.
     void ClickAt(float x, float y) {
-        const Kelm::KelmVector2 p = system.mZoomManager->LogicalToWindow(x, y);
-        const int wx = Kelm::SdlInputManager::ToWindowPixel(p.x), wy = Kelm::SdlInputManager::ToWindowPixel(p.y);
+        int wx = 0, wy = 0;
+        WindowPixel(x, y, wx, wy);
         SDL_WarpMouseInWindow(loop.GetWindow(), wx, wy);
         Step();
         for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e;
-            SDL_zero(e);
-            e.type = type;
-            e.button.windowID = SDL_GetWindowID(loop.GetWindow());
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-            e.button.x = wx;
-            e.button.y = wy;
+            SDL_Event e = MouseEvent(type, wx, wy, 0);
             SDL_PushEvent(&e);
         }
         Step();

@@ -1,12 +1,20 @@
 // One playing frame of a hotel level with 40 idle characters (the player and
 // 39 guests standing at different heights) against the 40 character updates
-// alone. The frame's extra work is mostly the depth sort, which takes every
-// character out of "Characters" and puts it back. The ratio is printed at the end.
+// alone. The ratio is printed at the end.
+//
+// The depth sort re-inserts all 40 every frame: before each frame, outside the
+// timed part, the characters swap between two layouts whose height order is
+// reversed (as if they had all passed each other), so no frame finds the
+// drawing order already right. Both sides time the same way (the clock read
+// around the measured part only), so the clock's own cost falls on both.
 //
 //   Hotel_UpdatePlaying        THotelImpl::UpdatePlaying
 //   Hotel_CharacterUpdates     TCharacter::Update of the same 40 characters
+//   Hotel_UpdatePlayingStill   THotelImpl::UpdatePlaying when nobody has moved
+//                              (the drawing order is right already), for comparison
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -30,11 +38,15 @@ struct Level {
     boost::shared_ptr<TGameBase> screen;
     boost::shared_ptr<THotelImpl> hotel;
     std::vector<boost::shared_ptr<TCharacter> > characters;
+    std::vector<boost::shared_ptr<Kelm::Clip> > clips;
+    std::vector<float> heights;
+    bool mirrored = false;
 
     Level() {
         const boost::shared_ptr<Kelm::Clip> root = scene->GetRoot();
         const boost::shared_ptr<Kelm::Clip> group = root->AddChild(boost::shared_ptr<Kelm::TClipContent>(), "Characters");
-        group->AddChild(boost::shared_ptr<Kelm::TClipContent>(), "Player")->SetPosition(500.0f, 690.0f);
+        const boost::shared_ptr<Kelm::Clip> player = group->AddChild(boost::shared_ptr<Kelm::TClipContent>(), "Player");
+        player->SetPosition(500.0f, 690.0f);
         // A level that never ends on its own: one far guest whose record is missing.
         const boost::shared_ptr<Kelm::sVar> level(new Kelm::sVar(""));
         level->SetSubValue("Time", "100000000");
@@ -50,24 +62,67 @@ struct Level {
             guest->Init(guest, hotel, clip, boost::shared_ptr<TCharacterConfig>());
             hotel->AddCustomer(guest);
             characters.push_back(guest);
+            clips.push_back(clip);
+            heights.push_back(clip->GetAbsolutePosition().y);
         }
         characters.push_back(hotel->GetHotelPlayer());
+        clips.push_back(player);
+        heights.push_back(690.0f);
         while (hotel->GetState() != EHotelState::PLAYING) hotel->Update(0.0f);
+    }
+    // Every character takes the height mirrored about the middle of the floor
+    // span, or back: the whole height order turns round.
+    void TurnOrderRound() {
+        mirrored = !mirrored;
+        for (size_t i = 0; i < clips.size(); ++i) {
+            const Kelm::KelmVector2 at = clips[i]->GetAbsolutePosition();
+            clips[i]->SetAbsolutePosition(at.x, mirrored ? 1000.0f - heights[i] : heights[i]);
+        }
     }
 };
 
+typedef std::chrono::steady_clock Clock;
+
 void Hotel_UpdatePlaying(benchmark::State& state) {
     Level level;
-    for (auto _ : state) level.hotel->UpdatePlaying(0.016f);
+    const boost::shared_ptr<Kelm::Clip> group = level.scene->GetRoot()->FindChild("Characters");
+    for (auto _ : state) {
+        level.TurnOrderRound();
+        const Kelm::Clip::Ptr before = group->GetChild(0);
+        const Clock::time_point start = Clock::now();
+        level.hotel->UpdatePlaying(0.016f);
+        const Clock::time_point end = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        if (group->GetChild(0) == before) {
+            state.SkipWithError("the depth sort left the drawing order as it was");
+            break;
+        }
+    }
 }
-BENCHMARK(Hotel_UpdatePlaying)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Hotel_UpdatePlaying)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void Hotel_UpdatePlayingStill(benchmark::State& state) {
+    Level level;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        level.hotel->UpdatePlaying(0.016f);
+        const Clock::time_point end = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+BENCHMARK(Hotel_UpdatePlayingStill)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void Hotel_CharacterUpdates(benchmark::State& state) {
     Level level;
-    for (auto _ : state)
+    for (auto _ : state) {
+        level.TurnOrderRound();
+        const Clock::time_point start = Clock::now();
         for (const boost::shared_ptr<TCharacter>& character : level.characters) character->Update(0.016f);
+        const Clock::time_point end = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
 }
-BENCHMARK(Hotel_CharacterUpdates)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Hotel_CharacterUpdates)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -75,7 +130,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("Hotel_UpdatePlaying", "Hotel_CharacterUpdates", "<= 1.5", "us");
+    reporter.PrintRatio("Hotel_UpdatePlaying/manual_time", "Hotel_CharacterUpdates/manual_time", "<= 1.5", "us");
+    reporter.PrintRatio("Hotel_UpdatePlayingStill/manual_time", "Hotel_CharacterUpdates/manual_time", nullptr, "us");
     benchmark::Shutdown();
     return 0;
 }

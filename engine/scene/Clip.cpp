@@ -389,6 +389,20 @@ void Clip::SendChildToBack(const Ptr& child) {
     mChildren.insert(mChildren.begin(), held);
 }
 
+void Clip::SortChildrenByKey(const std::vector<float>& keys) {
+    if (keys.size() != mChildren.size()) return;
+    // Sorting small (key, index) pairs, then moving each child once.
+    std::vector<std::pair<float, size_t> > order;
+    order.reserve(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) order.emplace_back(keys[i], i);
+    std::sort(order.begin(), order.end(),
+              [](const std::pair<float, size_t>& a, const std::pair<float, size_t>& b) { return a.first < b.first; });
+    ChildList sorted;
+    sorted.reserve(mChildren.size());
+    for (const std::pair<float, size_t>& entry : order) sorted.push_back(std::move(mChildren[entry.second]));
+    mChildren.swap(sorted);
+}
+
 Clip::Ptr Clip::CloneClip() const {
     Ptr copy(new Clip(*this));
     copy->mSelf = copy;

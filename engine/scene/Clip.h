@@ -161,6 +161,9 @@ public:
     // Just after reference, or at the end when reference is not a child.
     void PutChildInFront(const Ptr& child, const Ptr& reference);
     void SendChildToBack(const Ptr& child);
+    // The children in ascending order of their keys (keys[i] is child i's);
+    // equal keys keep no particular order. Nothing when the counts differ.
+    void SortChildrenByKey(const std::vector<float>& keys);
     // A deep copy without a parent: cloned content and modifiers, cloned
     // children; the fader stays shared.
     Ptr CloneClip() const;

@@ -56,7 +56,12 @@ public:
     KelmVector2 GetScale() const { return m_scale; }
     float GetRotation() const { return m_rotation; }
     KelmMatrix3 GetWorldMatrix() const;
-    KelmVector2 GetWorldTranslation() const { return GetWorldMatrix().GetTranslation(); }
+    // The translation row of GetWorldMatrix alone (the same sums, so the same value).
+    KelmVector2 GetWorldTranslation() const {
+        const KelmMatrix3& a = mMyTransform;
+        const KelmMatrix3& b = mBaseTransform;
+        return KelmVector2(a.m20 * b.m00 + a.m21 * b.m10 + a.m22 * b.m20, a.m20 * b.m01 + a.m21 * b.m11 + a.m22 * b.m21);
+    }
 
     // Rebuilds the local matrix without pushing: rotation, then scale along
     // the parent's axes, then translation; neutral parts are skipped, so a

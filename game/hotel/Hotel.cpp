@@ -61,13 +61,18 @@ THotelImpl::THotelImpl() { Reset(); }
 THotelImpl::~THotelImpl() { Teardown(); }
 
 boost::shared_ptr<THotelImpl> THotelImpl::Create(const boost::shared_ptr<TGameBase>& screen) {
+    const boost::shared_ptr<THotelImpl> hotel(new THotelImpl);
+    hotel->mScreen = screen;
+    hotel->mSelf = hotel;
     try {
-        const boost::shared_ptr<THotelImpl> hotel(new THotelImpl);
-        hotel->mScreen = screen;
-        hotel->mSelf = hotel;
         hotel->SetupLevel();
         return hotel;
     } catch (const std::exception& e) {
+        // A level that never started leaves the profile as it was: its going
+        // banks no points (it would write the start's 0 over the level's) and
+        // neither saves upgrades nor asks for a rating.
+        hotel->mProfile.reset();
+        if (hotel->mConfig) hotel->mConfig->loaded = false;
         const boost::shared_ptr<TApplication> app = screen ? screen->GetOwnerApplication() : boost::shared_ptr<TApplication>();
         std::fprintf(stderr, "Hotel: properties/level/%s.xml: %s\n",
                      FormatLevelName(app ? app->mCurrentLevel : 0).c_str(), e.what());
@@ -165,6 +170,8 @@ void THotelImpl::Reset() {
     mServantActions.reset(new std::deque<TActionPtr>);
     mIconWarned = false;
     mAnchorButtons.clear();
+    mCharactersClip.reset();
+    mHudTexts.clear();
 }
 
 void THotelImpl::SetupLevel() {
@@ -197,6 +204,7 @@ void THotelImpl::SetupLevel() {
     // level cannot run at all.
     const TClipPtr characters = root->FindChild("Characters");
     if (!characters) throw std::runtime_error("no object \"Characters\"");
+    mCharactersClip = characters;
     const TClipPtr playerClip = characters->FindChild("Player");
     if (!playerClip) throw std::runtime_error("no object \"Characters.Player\"");
 
@@ -437,11 +445,16 @@ void THotelImpl::UpdatePlaying(float dt) {
         if (mEndOfShiftClip) mEndOfShiftClip->SetVisible(timeUp);
         const float score = static_cast<float>((mPlayer ? mPlayer->GetUnbankedPoints() : 0) + mBankedPoints);
         const boost::shared_ptr<TGameBase> screen = mScreen.lock();
-        if (!mGoalReached && GetGoalPoints() <= score) {
+        // The level record once for both goals (each getter looks it up).
+        const boost::shared_ptr<TLevelConfig> level = (!mGoalReached || !mExpertReached) && mConfig
+                                                          ? mConfig->GetCurrentLevelConfig()
+                                                          : boost::shared_ptr<TLevelConfig>();
+        const boost::shared_ptr<TApplication> app = level ? GetApplication() : boost::shared_ptr<TApplication>();
+        if (!mGoalReached && (level ? level->GetGoalPoints(app) : 0.0f) <= score) {
             mGoalReached = true;
             AnnounceGoal(screen);
             GameplayLog(" \tGoal Reached!");
-        } else if (!mExpertReached && GetExpertPoints() <= score) {
+        } else if (!mExpertReached && (level ? level->GetExpertPoints(app) : 0.0f) <= score) {
             mExpertReached = true;
             AnnounceGoal(screen);
             GameplayLog(" \tExpert Reached!");
@@ -463,8 +476,13 @@ void THotelImpl::UpdatePlaying(float dt) {
     for (const boost::shared_ptr<THotelElevator>& elevator : mElevators) elevator->Update(dt);
     for (const auto& room : mRooms) room.second->Update(dt);
     UpdateIntruders(dt);
-    for (const boost::shared_ptr<THotelCustomer>& customer : std::vector<boost::shared_ptr<THotelCustomer> >(mCustomers))
-        customer->Update(dt);
+    // The guests present when the pass starts (arrivals and departures have
+    // their own steps); each held while it steps, should a step drop one.
+    const size_t present = mCustomers.size();
+    for (size_t i = 0; i < present && i < mCustomers.size(); ++i) {
+        const boost::shared_ptr<THotelCustomer> guest = mCustomers[i];
+        guest->Update(dt);
+    }
     UpdateGuests(dt);
     UpdatePointEffects(dt);
 
@@ -482,31 +500,26 @@ void THotelImpl::UpdatePlaying(float dt) {
     UpdateServantQueue();
     RemoveFinishedTraps();
 
-    // The lower a character stands, the later it is drawn; the player counts a
-    // little lower than it stands.
-    const boost::shared_ptr<Kelm::Scene> scene = GetScene();
-    const TClipPtr characters = scene && scene->GetRoot() ? scene->GetRoot()->FindChild("Characters") : TClipPtr();
-    if (characters && characters->GetChildCount() > 1) {
-        const TClipPtr playerClip = mPlayer ? mPlayer->GetClip() : TClipPtr();
-        const Kelm::Clip::ChildList& children = characters->GetChildren();
-        std::vector<std::pair<float, const TClipPtr*> > keyed;
-        keyed.reserve(children.size());
-        for (const TClipPtr& clip : children)
-            keyed.emplace_back(clip->GetAbsolutePosition().y + (clip == playerClip ? 20.0f : 0.0f), &clip);
-        const auto before = [](const std::pair<float, const TClipPtr*>& a, const std::pair<float, const TClipPtr*>& b) {
-            return a.first < b.first;
-        };
-        // Standing characters keep their order; only a changed order is rebuilt
-        // (moving each clip to the end in sorted order, without detaching it).
-        if (!std::is_sorted(keyed.begin(), keyed.end(), before)) {
-            std::sort(keyed.begin(), keyed.end(), before);
-            std::vector<TClipPtr> order;
-            order.reserve(keyed.size());
-            for (const auto& k : keyed) order.push_back(*k.second);
-            for (const TClipPtr& clip : order) characters->BringChildToFront(clip);
-        }
-    }
+    SortCharacters();
     ApplyTraps();
+}
+
+// The lower a character stands, the later it is drawn; the player counts a
+// little lower than it stands. Standing characters keep their order: only a
+// changed order is rebuilt.
+void THotelImpl::SortCharacters() {
+    const TClipPtr& characters = mCharactersClip;
+    if (!characters || characters->GetChildCount() < 2) return;
+    const Kelm::Clip* playerClip = mPlayer ? mPlayer->GetClip().get() : nullptr;
+    const Kelm::Clip::ChildList& children = characters->GetChildren();
+    mDepthKeys.clear();
+    bool sorted = true;
+    for (const TClipPtr& clip : children) {
+        const float y = clip->GetAbsolutePosition().y + (clip.get() == playerClip ? 20.0f : 0.0f);
+        if (!mDepthKeys.empty() && y < mDepthKeys.back()) sorted = false;
+        mDepthKeys.push_back(y);
+    }
+    if (!sorted) characters->SortChildrenByKey(mDepthKeys);
 }
 
 void THotelImpl::AddCombo(int kind) {

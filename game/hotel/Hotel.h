@@ -448,4 +448,13 @@ private:
     // The trap or intruder the last left press took.
     boost::shared_ptr<THotelTrap> mTargetTrap;
     boost::shared_ptr<THotelIntruder> mTargetIntruder;
+
+    // ---- The playing frame's own work kept between frames ----
+    // Draws the lower characters later; found once, the keys' room kept.
+    void SortCharacters();
+    TClipPtr mCharactersClip;
+    std::vector<float> mDepthKeys;
+    // The HUD texts this level last wrote, by object (HotelHud.cpp).
+    void SetHudText(const TClipPtr& clip, const std::string& text);
+    std::vector<std::pair<boost::weak_ptr<Kelm::Clip>, std::string> > mHudTexts;
 };

@@ -54,6 +54,13 @@ void THotelImpl::SpawnCustomers() {
     const bool spawnStep = shown && mTutorial->GetCurrentAction() == "SpawnCustomer";
     if (shown && !spawnStep) return;
     const bool forced = spawnStep;
+    // Nothing due (most frames): no copy of the schedule, which a spawn may
+    // shorten, and no look-up of the level's time.
+    if (!forced && std::none_of(mCustomerSchedule.begin(), mCustomerSchedule.end(),
+                                [this](const boost::shared_ptr<TCustomerInfo>& entry) {
+                                    return !(mTimePlayed < entry->time || entry->spawned);
+                                }))
+        return;
     if (!shown && !IsEndless() && !(GetLevelTime() > mTimePlayed)) return;
     const std::list<boost::shared_ptr<TCustomerInfo> > schedule = mCustomerSchedule;
     for (const boost::shared_ptr<TCustomerInfo>& entry : schedule) {
@@ -285,12 +292,16 @@ void THotelImpl::UpdateGuests(float dt) {
         }
     }
     // Guests that have walked out in joy or sorrow leave the level.
+    const auto gone = [](const boost::shared_ptr<THotelCustomer>& guest) {
+        const int state = guest->GetState();
+        return guest->IsExited() && (state == EGuestState::UNHAPPY || state == EGuestState::HAPPY);
+    };
+    if (std::none_of(mCustomers.begin(), mCustomers.end(), gone)) return;
     const boost::shared_ptr<Kelm::Scene> scene = GetScene();
     const TClipPtr characters = scene && scene->GetRoot() ? scene->GetRoot()->FindChild("Characters") : TClipPtr();
     for (auto it = mCustomers.begin(); it != mCustomers.end();) {
         const boost::shared_ptr<THotelCustomer> guest = *it;
-        const int state = guest->GetState();
-        if (!guest->IsExited() || (state != EGuestState::UNHAPPY && state != EGuestState::HAPPY)) {
+        if (!gone(guest)) {
             ++it;
             continue;
         }

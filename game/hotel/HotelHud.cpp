@@ -12,6 +12,9 @@
 #include "engine/scene/Scene.h"
 #include "game/framework/Button.h"
 #include "game/hotel/Hotel.h"
+#include "game/model/Application.h"
+#include "game/model/Config.h"
+#include "game/model/ConfigRecords.h"
 #include "game/model/GameBase.h"
 #include "game/model/SceneText.h"
 
@@ -21,17 +24,18 @@ typedef boost::shared_ptr<Kelm::Clip> TClipPtr;
 
 float Clamp01(float value) { return std::min(1.0f, std::max(0.0f, value)); }
 
-void ShowObject(const TClipPtr& root, const char* path, bool shown) {
-    if (const TClipPtr clip = root->FindChild(path)) clip->SetVisible(shown);
+// A direct child by name, without building a path string (the HUD looks its
+// objects up every frame).
+TClipPtr Child(const TClipPtr& parent, const char* name) {
+    return parent ? parent->FindChildByPath(&name, 1) : TClipPtr();
 }
 
-void SetNumber(const TClipPtr& root, const char* path, int value) {
-    if (const TClipPtr clip = root->FindChild(path)) SetObjectTextWidened(std::to_string(value), clip);
+void ShowObject(const TClipPtr& clip, bool shown) {
+    if (clip) clip->SetVisible(shown);
 }
 
 // A bar is scaled only while it shows.
-void ShowBar(const TClipPtr& root, const char* path, bool shown, float ratio) {
-    const TClipPtr clip = root->FindChild(path);
+void ShowBar(const TClipPtr& clip, bool shown, float ratio) {
     if (!clip) return;
     clip->SetVisible(shown);
     if (shown) clip->SetScale(Clamp01(ratio), 1.0f);
@@ -59,47 +63,71 @@ void ShowWatch(const TClipPtr& watch, float timeLeft, float levelTime) {
 
 }  // namespace
 
+// The HUD is refreshed every frame; a text (and its shadows) is written only
+// when it differs from the one this level last wrote there.
+void THotelImpl::SetHudText(const TClipPtr& clip, const std::string& text) {
+    if (!clip) return;
+    for (auto& written : mHudTexts) {
+        if (written.first.owner_before(clip) || clip.owner_before(written.first)) continue;
+        if (written.second == text) return;
+        written.second = text;
+        SetObjectTextWidened(text, clip);
+        return;
+    }
+    mHudTexts.emplace_back(clip, text);
+    SetObjectTextWidened(text, clip);
+}
+
 int THotelImpl::GetLevelPoints() const {
     const int unbanked = mPlayer ? mPlayer->GetUnbankedPoints() : 0;
     return static_cast<int>(static_cast<float>(mBankedPoints + unbanked));
 }
 
 void THotelImpl::UpdateHud() {
-    const boost::shared_ptr<Kelm::Scene> scene = GetScene();
-    const TClipPtr root = scene ? scene->GetRoot() : TClipPtr();
+    // The screen once for its scene and the application (each getter locks it).
     const boost::shared_ptr<TGameBase> screen = mScreen.lock();
-    const bool endless = IsEndless();
+    const boost::shared_ptr<Kelm::Scene> scene = screen ? screen->GetLayoutScene() : boost::shared_ptr<Kelm::Scene>();
+    const TClipPtr root = scene ? scene->GetRoot() : TClipPtr();
+    const boost::shared_ptr<TApplication> app = screen ? screen->GetOwnerApplication() : boost::shared_ptr<TApplication>();
+    const bool endless = app && app->mbEndlessMode;
     const int unbanked = mPlayer ? mPlayer->GetUnbankedPoints() : 0;
     const int points = GetLevelPoints();
-    const int goal = static_cast<int>(GetGoalPoints());
-    const int expert = static_cast<int>(GetExpertPoints());
+    // Every HUD object lies under "HUD"; each is looked up below its parent.
+    const TClipPtr hud = Child(root, "HUD");
+    const TClipPtr normal = Child(hud, "NormalBackground");
+    const TClipPtr endlessBackground = Child(hud, "EndlessBackground");
+    // The level record once (GetGoalPoints, GetExpertPoints and GetLevelTime
+    // each look it up), and only for a HUD that shows its values.
+    const boost::shared_ptr<TLevelConfig> level =
+        hud && mConfig ? mConfig->GetCurrentLevelConfig() : boost::shared_ptr<TLevelConfig>();
+    const int goal = static_cast<int>(level ? level->GetGoalPoints(app) : 0.0f);
+    const int expert = static_cast<int>(level ? level->GetExpertPoints(app) : 0.0f);
     const bool goalReached = points >= goal;
-
-    if (root) {
-        if (const TClipPtr count = root->FindChild("HUD.PointCount")) {
+    if (hud) {
+        if (const TClipPtr count = Child(hud, "PointCount")) {
             if (endless) {
-                SetObjectTextWidened(std::to_string(mTotalPoints + unbanked), count);
+                SetHudText(count, std::to_string(mTotalPoints + unbanked));
             } else {
                 // The level's points go through a float, as the level counts them.
                 char text[32];
                 std::snprintf(text, sizeof text, "%.9g", static_cast<double>(static_cast<float>(points)));
-                SetObjectTextWidened(text, count);
+                SetHudText(count, text);
             }
         }
-        SetNumber(root, "HUD.NormalBackground.StarsCount", mStarsCollected);
+        SetHudText(Child(normal, "StarsCount"), std::to_string(mStarsCollected));
 
         const float goalRatio = goal > 0 ? static_cast<float>(points) / static_cast<float>(goal) : 0.0f;
         // An expert goal not above the goal is full as soon as the goal is reached.
         const float expertRatio = expert > goal ? static_cast<float>(points - goal) / static_cast<float>(expert - goal)
                                                 : 1.0f;
-        ShowBar(root, "HUD.GoalBar", !goalReached && !endless, goalRatio);
-        ShowBar(root, "HUD.ExpertGoalBar", goalReached && !endless, expertRatio);
-        ShowObject(root, "HUD.NormalBackground.GoalGoblet", !goalReached);
-        ShowObject(root, "HUD.NormalBackground.ExpertGoalGoblet", goalReached);
-        ShowObject(root, "HUD.NormalBackground", !endless);
-        ShowObject(root, "HUD.EndlessBackground", endless);
-        SetNumber(root, "HUD.NormalBackground.Goal", goalReached ? expert : goal);
-        SetNumber(root, "HUD.EndlessBackground.Goal", points);
+        ShowBar(Child(hud, "GoalBar"), !goalReached && !endless, goalRatio);
+        ShowBar(Child(hud, "ExpertGoalBar"), goalReached && !endless, expertRatio);
+        ShowObject(Child(normal, "GoalGoblet"), !goalReached);
+        ShowObject(Child(normal, "ExpertGoalGoblet"), goalReached);
+        ShowObject(normal, !endless);
+        ShowObject(endlessBackground, endless);
+        SetHudText(Child(normal, "Goal"), std::to_string(goalReached ? expert : goal));
+        SetHudText(Child(endlessBackground, "Goal"), std::to_string(points));
     }
 
     if (const TButtonPtr shop = screen ? screen->FindButton("ShopButton") : TButtonPtr()) {
@@ -112,5 +140,5 @@ void THotelImpl::UpdateHud() {
         }
     }
 
-    if (!endless && root) ShowWatch(root->FindChild("HUD.NormalBackground.Watch"), mTimeLeft, GetLevelTime());
+    if (!endless && hud) ShowWatch(Child(normal, "Watch"), mTimeLeft, level ? level->time : 0.0f);
 }

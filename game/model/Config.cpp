@@ -31,7 +31,15 @@ bool NumberAfter(const std::string& type, const std::string& prefix, int& number
     return ReadStrictInt(type.substr(prefix.size(), 2), number);
 }
 
-std::string LevelName(int number) { return Kelm::FormatString("Level_%02d", number); }
+// "Level_%02d"; the usual two digits without the formatter (the playing
+// frame asks for the current level's record several times).
+std::string LevelName(int number) {
+    if (number < 0 || number > 99) return Kelm::FormatString("Level_%02d", number);
+    std::string name = "Level_00";
+    name[6] = static_cast<char>('0' + number / 10);
+    name[7] = static_cast<char>('0' + number % 10);
+    return name;
+}
 
 template <class Map, class Record>
 void File(Map& map, const typename Map::key_type& key, const boost::shared_ptr<Record>& record) {

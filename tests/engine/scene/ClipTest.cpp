@@ -89,6 +89,23 @@ TEST(Clip, GroupGateInvisibilityAndOrder) {
     EXPECT_EQ(log, (std::vector<std::string>{"update x", "draw x"}));
 }
 
+TEST(Clip, ChildrenSortByTheirKeysOnlyWhenTheCountsAgree) {
+    const boost::shared_ptr<Scene> scene = Scene::Create();
+    Clip& root = *scene->GetRoot();
+    for (const char* name : {"a", "b", "c", "d"}) root.AddChild(boost::shared_ptr<TClipContent>(), name);
+    const auto names = [&root]() {
+        std::string out;
+        for (const Clip::Ptr& child : root.GetChildren()) out += child->GetName();
+        return out;
+    };
+    root.SortChildrenByKey({3.0f, -1.0f, 2.5f, 0.0f});
+    EXPECT_EQ(names(), "bdca");
+    // The children keep their parent and their names stay unique.
+    for (const Clip::Ptr& child : root.GetChildren()) EXPECT_EQ(child->GetParent().get(), &root);
+    root.SortChildrenByKey({1.0f, 0.0f});
+    EXPECT_EQ(names(), "bdca");
+}
+
 TEST(Clip, NamesCopiesMovesAndCycles) {
     const Clip::Ptr root = Clip::Create("_root");
     const boost::shared_ptr<TClipContent> none;

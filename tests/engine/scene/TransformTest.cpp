@@ -75,6 +75,27 @@ TEST(TTransform, AbsoluteTranslationTakesOutOnlyTheParentsTranslation) {
     EXPECT_EQ(t.GetWorldTranslation(), KelmVector2(170, 80));
 }
 
+TEST(TTransform, WorldTranslationIsTheWorldMatrixsTranslationExactly) {
+    const struct {
+        float rotation, scale, x, y;
+    } cases[] = {{0.0f, 1.0f, 7.0f, -3.0f}, {0.3f, 1.0f, 12.5f, 4.25f}, {-2.1f, 0.37f, 100.6f, 200.2f}};
+    for (const auto& parentCase : cases)
+        for (const auto& localCase : cases) {
+            KelmMatrix3 parent, step;
+            parent.SetRotationMatrix(parentCase.rotation);
+            step.SetScaleMatrix(parentCase.scale, parentCase.scale * 1.5f);
+            parent.Multiply(parent, step);
+            parent.Translate(parentCase.x, parentCase.y);
+            TTransform t;
+            t.SetParentMatrix(parent);
+            t.Rotate(localCase.rotation);
+            t.SetUniformScale(localCase.scale);
+            t.SetTranslation(localCase.x, localCase.y);
+            EXPECT_EQ(t.GetWorldTranslation(), t.GetWorldMatrix().GetTranslation())
+                << parentCase.rotation << " " << localCase.rotation;
+        }
+}
+
 // Counts the pushes of a transform.
 class CountingTransform : public TTransform {
 public:

@@ -53,24 +53,6 @@ protected:
         });
     }
 
-    bool FramesUntil(const std::function<bool()>& condition, int frames) {
-        for (int i = 0; i < frames && !condition(); ++i)
-            if (!Step()) break;
-        return condition();
-    }
-    // The top screen when it is that row and has loaded its layout.
-    boost::shared_ptr<TMenuBase> Panel(int row) {
-        const boost::shared_ptr<TMenuBase> top = app->GetMenuManager()->GetTopScreen();
-        return Top() == row && top && top->IsLayoutLoaded() ? top : boost::shared_ptr<TMenuBase>();
-    }
-    // A button of the top screen clicked where it shows: the middle of its widget.
-    void ClickButton(const std::string& name) {
-        const boost::shared_ptr<TMenuBase> top = app->GetMenuManager()->GetTopScreen();
-        const TButtonPtr button = top ? top->FindButton(name) : TButtonPtr();
-        ASSERT_TRUE(button && button->mWidget) << name;
-        ClickAt(button->mWidget->GetX() + button->mWidget->GetWidth() / 2.0f,
-                button->mWidget->GetY() + button->mWidget->GetHeight() / 2.0f);
-    }
     static bool Shown(const boost::shared_ptr<TMenuBase>& panel, const std::string& path) {
         const boost::shared_ptr<Kelm::Clip> clip = panel->GetLayoutScene()->GetObject("_root." + path);
         return clip && clip->IsVisible();

@@ -28,6 +28,7 @@
 #include "engine/shell/System.h"
 #include "engine/widgets/IZoomManager.h"
 #include "game/app/GameApplication.h"
+#include "game/framework/MenuBase.h"
 #include "game/framework/MenuManager.h"
 #include "game/model/Application.h"
 #include "tests/support/TestFiles.h"
@@ -137,6 +138,25 @@ protected:
             if (!Step()) break;
         }
         return condition();
+    }
+    // At most that many frames until the condition holds.
+    bool FramesUntil(const std::function<bool()>& condition, int frames) {
+        for (int i = 0; i < frames && !condition(); ++i)
+            if (!Step()) break;
+        return condition();
+    }
+    // The top screen when it is that row and has loaded its layout.
+    boost::shared_ptr<TMenuBase> Panel(int row) {
+        const boost::shared_ptr<TMenuBase> top = app->GetMenuManager()->GetTopScreen();
+        return Top() == row && top && top->IsLayoutLoaded() ? top : boost::shared_ptr<TMenuBase>();
+    }
+    // A button of the top screen clicked where it shows: the middle of its widget.
+    void ClickButton(const std::string& name) {
+        const boost::shared_ptr<TMenuBase> top = app->GetMenuManager()->GetTopScreen();
+        const TButtonPtr button = top ? top->FindButton(name) : TButtonPtr();
+        ASSERT_TRUE(button && button->mWidget) << name;
+        ClickAt(button->mWidget->GetX() + button->mWidget->GetWidth() / 2.0f,
+                button->mWidget->GetY() + button->mWidget->GetHeight() / 2.0f);
     }
     void Push(SDL_Event& e) {
         e.key.windowID = SDL_GetWindowID(loop.GetWindow());

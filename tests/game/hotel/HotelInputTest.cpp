@@ -57,15 +57,9 @@ struct InputLevel : HotelLevel {
         second = MakeGuest("Guest02", 110, 690);
     }
     boost::shared_ptr<THotelCustomer> MakeGuest(const std::string& name, float x, float y) {
-        const ClipPtr clip = scene->GetObject("_root.Characters." + name);
-        clip->AddChild(boost::shared_ptr<Kelm::TClipContent>(new Kelm::TImageExRenderable(image)), "AnimIdle");
-        clip->SetAbsolutePosition(x, y);
-        const boost::shared_ptr<THotelCustomer> guest = THotelCustomer::Create(
-            hotel, clip,
-            boost::dynamic_pointer_cast<THotelCustomerConfig>(hotel->GetConfig()->FindCustomerConfig("Client01")));
+        const boost::shared_ptr<THotelCustomer> guest =
+            hotel_test::AddPictureGuest(hotel, scene->GetObject("_root.Characters." + name), image, x, y);
         EXPECT_TRUE(guest);
-        guest->BuildHitMap();
-        hotel->AddCustomer(guest);
         return guest;
     }
     boost::shared_ptr<THotelRoom> Room(int n) { return hotel->GetRooms().at(n); }

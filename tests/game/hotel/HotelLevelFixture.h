@@ -6,8 +6,13 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "engine/scene/Clip.h"
+#include "engine/scene/ImageRenderable.h"
 #include "engine/scene/Scene.h"
 #include "game/hotel/Hotel.h"
+#include "game/hotel/HotelCustomer.h"
+#include "game/model/Config.h"
+#include "game/model/ConfigRecords.h"
 #include "tests/support/FakeGame.h"
 #include "tests/support/TestFiles.h"
 
@@ -31,6 +36,23 @@ inline std::string PlayerClip(int slots = 3, int chests = 3) {
     }
     return "<clip name='Player'><clip name='AnimIdle'/><clip name='AnimWalk'/><clip name='Inventory'>" + chestClips +
            "</clip></clip>";
+}
+
+// A guest of the level's "Client01" record on the clip at (x, y), its idle
+// picture the image (held weakly: the caller keeps it), with its hit map; the
+// level updates it from now on.
+inline boost::shared_ptr<THotelCustomer> AddPictureGuest(const boost::shared_ptr<THotelImpl>& hotel,
+                                                         const boost::shared_ptr<Kelm::Clip>& clip,
+                                                         const boost::shared_ptr<Kelm::Image>& image, float x, float y) {
+    clip->AddChild(boost::shared_ptr<Kelm::TClipContent>(new Kelm::TImageExRenderable(image)), "AnimIdle");
+    clip->SetAbsolutePosition(x, y);
+    const boost::shared_ptr<THotelCustomer> guest = THotelCustomer::Create(
+        hotel, clip,
+        boost::dynamic_pointer_cast<THotelCustomerConfig>(hotel->GetConfig()->FindCustomerConfig("Client01")));
+    if (!guest) return guest;
+    guest->BuildHitMap();
+    hotel->AddCustomer(guest);
+    return guest;
 }
 
 struct HotelLevel {

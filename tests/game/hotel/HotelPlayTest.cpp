@@ -136,6 +136,26 @@ TEST_F(HotelPlay, ANormalLevelHidesTheHealthRowAndKeepsItsTutorial) {
     EXPECT_FALSE(MakeLevel("", kEmptyLevel, 1)->GetTutorial());
 }
 
+TEST_F(HotelPlay, TheClockWaitsWhileATutorialStepIsCurrent) {
+    ASSERT_TRUE(app);
+    const boost::shared_ptr<THotelImpl> hotel = MakeLevel(kEndlessRoot, kEmptyLevel, 1);
+    ASSERT_TRUE(hotel);
+    // Entering play starts the tutorial on its step.
+    StartPlay(*hotel);
+    const boost::shared_ptr<TTutorial> tutorial = hotel->GetTutorial();
+    ASSERT_TRUE(tutorial && tutorial->IsActive());
+    const float left = hotel->GetTimeLeft(), played = hotel->GetTimePlayed();
+    for (int i = 0; i < 5; ++i) hotel->Update(0.1f);
+    EXPECT_FLOAT_EQ(hotel->GetTimeLeft(), left);
+    EXPECT_FLOAT_EQ(hotel->GetTimePlayed(), played);
+    // Past its last step the clock runs again.
+    tutorial->OnNextButton();
+    ASSERT_FALSE(tutorial->IsActive());
+    hotel->Update(0.1f);
+    EXPECT_FLOAT_EQ(hotel->GetTimeLeft(), left - 0.1f);
+    EXPECT_FLOAT_EQ(hotel->GetTimePlayed(), played + 0.1f);
+}
+
 TEST_F(HotelPlay, AnchorButtonsForDefinitionsOfTheStageLeaveWithTheLevel) {
     ASSERT_TRUE(app);
     const std::string root = "<clip name='Room03'/><clip name='Room04'/><clip name='Shelf'/><clip name='Spot'/>";

@@ -10,7 +10,9 @@
 #include "engine/core/Geometry.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Command.h"
 #include "game/model/Request.h"
+#include "tests/game/hotel/HotelLevelFixture.h"
 #include "tests/game/model/ConfigScenes.h"
 #include "tests/support/FakeGame.h"
 
@@ -192,6 +194,44 @@ TEST(HotelStates, ScheduledGuestsHoldTheEndUntilMinusThreeSeconds) {
     EXPECT_FALSE(level.hotel->IsEndScheduled());
     level.hotel->Update(0.1f);
     EXPECT_TRUE(level.hotel->IsEndScheduled());
+}
+
+// Carried laundry keeps the hotel going past -3 s even with guests still
+// scheduled; handed in, the rule fires once and the level ends 2.5 s later,
+// also when the player picks laundry up again meanwhile.
+TEST(HotelStates, HeldLaundryHoldsTheEndPastMinusThreeSecondsThenItFiresOnce) {
+    const struct {
+        int kind;
+        const char* name;
+    } laundry[] = {{9, "Laundry"}, {10, "LaundrySpecial"}};
+    for (const auto& held : laundry) {
+        Level level("<clip name='Characters'>" + hotel_test::PlayerClip() + "</clip>" +
+                        "<graph name='Hotel'><node name='Reception00Desk01' id='Reception'/></graph>",
+                    kLateGuestLevel);
+        ASSERT_TRUE(level.hotel) << held.name;
+        THotelPlayer& player = *level.hotel->GetHotelPlayer();
+        ASSERT_TRUE(player.AddKind(held.kind)) << held.name;
+        level.StartPlay();
+        level.hotel->SetTimeLeft(-2.9f);
+        level.hotel->Update(1.0f);
+        ASSERT_LT(level.hotel->GetTimeLeft(), -3.0f);
+        ASSERT_EQ(level.hotel->GetCustomerSchedule().size(), 1u) << held.name;
+        level.hotel->Update(0.1f);
+        EXPECT_FALSE(level.hotel->IsEndScheduled()) << held.name;
+
+        // Handed in at the laundry: the next frame fires the rule.
+        level.hotel->Laundry(false);
+        EXPECT_FALSE(player.HasKind(held.kind)) << held.name;
+        level.hotel->Update(0.1f);
+        ASSERT_TRUE(level.hotel->IsEndScheduled()) << held.name;
+        const int commands = level.hotel->GetCommandList()->GetCommandCount();
+        ASSERT_TRUE(player.AddKind(held.kind)) << held.name;
+        for (int i = 0; i < 24; ++i) level.hotel->Update(0.1f);
+        EXPECT_EQ(level.hotel->GetState(), EHotelState::PLAYING) << held.name;
+        EXPECT_EQ(level.hotel->GetCommandList()->GetCommandCount(), commands) << held.name << ": fired again";
+        level.hotel->Update(0.2f);
+        EXPECT_EQ(level.hotel->GetState(), EHotelState::LEVEL_END) << held.name;
+    }
 }
 
 // A request that stays in the state it is given.

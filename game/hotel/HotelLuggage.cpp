@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <functional>
 
 #include "engine/core/StringUtils.h"
 #include "engine/scene/Clip.h"
+#include "engine/scene/ImageRenderable.h"
 #include "engine/scene/NavigationGraph.h"
 #include "engine/scene/Scene.h"
 #include "game/hotel/HotelCustomer.h"
@@ -64,6 +66,9 @@ bool TLuggage::Init(const boost::shared_ptr<TLuggage>& self, const boost::shared
     }
     mHitMap = CreateImageHitMap(mIcon);
     if (!mHitMap) return false;
+    // Every piece starts in the store. The figure's set-up may have taken a
+    // row of piece pictures for a group of variants and shown only its first.
+    for (const boost::shared_ptr<TSlot>& piece : mPieces) ShowIcons(*piece, true);
     mHighlighted = false;
     return true;
 }
@@ -143,10 +148,23 @@ bool TLuggage::HitTest(int x, int y) const {
     const boost::shared_ptr<THotelCustomer> guest = mOwner.lock();
     const boost::shared_ptr<TLuggageSlot> place = guest ? guest->GetLuggageStore() : boost::shared_ptr<TLuggageSlot>();
     if (!place || !place->clip || place->clip->GetChildCount() == 0 || !mHitMap) return false;
-    const Kelm::KelmVector2 at = place->clip->GetWorldPosition();
-    const int lx = x - static_cast<int>(at.x);
-    const int ly = y - static_cast<int>(at.y);
-    return lx >= 0 && ly >= 0 && lx < mHitMap->GetImageWidth() && ly < mHitMap->GetImageHeight();
+    // On a picture as it is drawn: centred on its clip, which the data's
+    // alignment has moved (a suitcase standing on the floor line lies above it).
+    std::function<bool(const TClipPtr&)> onPicture = [&](const TClipPtr& clip) {
+        if (!clip || !clip->IsVisible()) return false;
+        const boost::shared_ptr<Kelm::TImageExRenderable> image =
+            boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(clip->GetContent());
+        if (image && image->GetWidth() > 0 && image->GetHeight() > 0) {
+            const Kelm::KelmVector2 at = clip->GetWorldPosition();
+            const float lx = static_cast<float>(x) - (at.x - image->GetWidth() * 0.5f);
+            const float ly = static_cast<float>(y) - (at.y - image->GetHeight() * 0.5f);
+            if (lx >= 0.0f && ly >= 0.0f && lx < image->GetWidth() && ly < image->GetHeight()) return true;
+        }
+        for (const TClipPtr& child : clip->GetChildren())
+            if (onPicture(child)) return true;
+        return false;
+    };
+    return onPicture(mIcon);
 }
 
 void TLuggage::SetHighlight(bool highlight) {

@@ -224,6 +224,18 @@ Picture Dnd() {
     return p;
 }
 
+// The room key a dragged guest's room is chosen with: a brass ring and bit.
+Picture Key() {
+    const uint32_t brass = Argb(255, 220, 180, 60);
+    Picture p(36, 18, 0);
+    PaintDisc(p, 8, 9, 7, brass);
+    PaintDisc(p, 8, 9, 3, 0);
+    PaintRect(p, 14, 7, 21, 4, brass);
+    PaintRect(p, 27, 11, 3, 5, brass);
+    PaintRect(p, 32, 11, 3, 4, brass);
+    return p;
+}
+
 Picture SignDnd() {
     Picture p = RoundPanel(30, 20, 4, Argb(255, 200, 60, 60));
     PaintRect(p, 6, 9, 18, 3, Argb(255, 255, 255, 255));
@@ -583,6 +595,7 @@ const std::vector<PictureEntry>& Pictures() {
         {"level", "Plate", Plate},
         {"level", "Dnd", Dnd},
         {"level", "SignDnd", SignDnd},
+        {"level", "Key", Key},
         {"level", "TrapDeny", TrapDeny},
         {"level", "Flowers", Flowers},
         {"level", "Multiplier1", [] { return Multiplier(1); }},

@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 
 struct Stage {
     int time;
+    // Points: 10 an item, times the combo; 20 a colour match; -100 a lost guest.
     int goal;    // about most of the guests served
     int expert;  // needs combos: the same request served in a row
     const char* customers;
@@ -39,35 +40,36 @@ const Level kLevels[] = {
      "Well done! The guests of the lodge will tell their friends.",
      "Some guests went home unhappy. Try this day again!",
      {
-         {150, 800, 1200, "2, Client01, 6, Client02, 12, Client04, 20, Client03, 40, Client01",
-          "Your first shift at the lodge. Drag each arriving guest into a free room, then bring what the guest asks "
-          "for from the shelves."},
-         {180, 1000, 1500,
+         {150, 200, 400, "2, Client01, 6, Client02, 12, Client04, 20, Client03, 40, Client01",
+          "Your first shift at the lodge. Drag each arriving guest from the desk into a free room. Click a "
+          "guest's suitcase by the desk, then the room, to carry it up; bring what a bubble shows from the "
+          "shelves; take the laundry a leaving guest leaves at the door to the laundry basket."},
+         {180, 250, 500,
           "2, Client01, 6, Client02, 8, Client05, 12, Client04, 20, Client03, 25, Client06, 30, Client02, 40, "
           "Client01",
           "A fourth room is open today. A guest in a room of its own colour is a happy guest."},
-         {180, 1100, 1650, "2, Client02, 6, Client01, 14, Client03, 22, Client04, 34, Client01, 48, Client02",
+         {180, 280, 550, "2, Client02, 6, Client01, 14, Client03, 22, Client04, 34, Client01, 48, Client02",
           "Serve the same thing twice in a row for a combo: combos lead to the expert goal."},
-         {190, 1250, 1850, "2, Client01, 5, Client03, 12, Client02, 20, Client04, 30, Client01, 42, Client02, 55, Client03",
+         {190, 310, 620, "2, Client01, 5, Client03, 12, Client02, 20, Client04, 30, Client01, 42, Client02, 55, Client03",
           "Guests bring luggage. Carry it to their rooms before they lose patience."},
-         {200, 1400, 2050,
+         {200, 350, 680,
           "2, Client04, 6, Client01, 12, Client02, 20, Client03, 28, Client01, 38, Client04, 50, Client02",
           "The lodge is getting known. Keep an eye on the guests waiting at the desk."},
-         {210, 1550, 2250,
+         {210, 390, 750,
           "2, Client01, 5, Client02, 10, Client03, 18, Client04, 26, Client01, 34, Client02, 44, Client03, 56, Client04",
           "Eight guests today. Plan your walks: one trip can serve two rooms on a floor."},
-         {220, 1700, 2450,
+         {220, 420, 820,
           "2, Client02, 5, Client04, 10, Client01, 17, Client03, 25, Client02, 33, Client01, 43, Client04, 55, Client03",
           "Hungry guests wait less. Bring food first when you can."},
-         {230, 1850, 2650,
+         {230, 460, 880,
           "2, Client01, 4, Client02, 9, Client03, 15, Client04, 22, Client01, 30, Client02, 38, Client03, 48, Client04, "
           "60, Client01",
           "A busy weekend. Stars from happy guests count for the garden."},
-         {240, 2000, 2850,
+         {240, 500, 950,
           "2, Client03, 4, Client01, 9, Client02, 15, Client04, 21, Client03, 28, Client01, 36, Client02, 45, Client04, "
           "58, Client01",
           "Nearly there. Serve in combos to reach the expert goal."},
-         {250, 2200, 3100,
+         {250, 550, 1030,
           "2, Client01, 4, Client02, 8, Client03, 13, Client04, 19, Client01, 26, Client02, 33, Client03, 41, Client04, "
           "50, Client01, 62, Client02",
           "The last day of the season: the lodge is full from morning to night."},
@@ -76,33 +78,33 @@ const Level kLevels[] = {
      "Splendid! The harbour wing runs like a ship's clock.",
      "The harbour wing was too busy today. Try again!",
      {
-         {160, 900, 1350, "2, Client01, 6, Client02, 12, Client03, 20, Client04, 32, Client01",
+         {160, 220, 450, "2, Client01, 6, Client02, 12, Client03, 20, Client04, 32, Client01",
           "The harbour wing opens. Four rooms over two floors: the lift is your friend."},
-         {170, 1050, 1550, "2, Client02, 6, Client01, 12, Client04, 20, Client03, 30, Client02, 42, Client01",
+         {170, 260, 520, "2, Client02, 6, Client01, 12, Client04, 20, Client03, 30, Client02, 42, Client01",
           "Sailors like their drinks. Keep the shelves in reach."},
-         {180, 1200, 1750, "2, Client01, 5, Client03, 11, Client02, 19, Client04, 29, Client01, 39, Client03",
+         {180, 300, 580, "2, Client01, 5, Client03, 11, Client02, 19, Client04, 29, Client01, 39, Client03",
           "Colours matter here too: a guest in a room of its colour pays more."},
-         {190, 1350, 1950,
+         {190, 340, 650,
           "2, Client04, 6, Client02, 12, Client01, 20, Client03, 28, Client04, 38, Client02, 50, Client01",
           "Luggage piles up on busy days. Carry it up before the guests grow impatient."},
-         {200, 1500, 2150,
+         {200, 380, 720,
           "2, Client01, 5, Client02, 10, Client03, 17, Client04, 25, Client01, 34, Client02, 46, Client03",
           "Serve the same request twice in a row for a combo."},
-         {210, 1650, 2350,
+         {210, 410, 780,
           "2, Client03, 5, Client01, 10, Client04, 16, Client02, 24, Client03, 32, Client01, 42, Client04, 54, Client02",
           "The fishing fleet is in. Eight guests today."},
-         {220, 1800, 2550,
+         {220, 450, 850,
           "2, Client01, 4, Client02, 9, Client03, 15, Client04, 23, Client01, 31, Client02, 41, Client03, 53, Client04",
           "Quick service earns more: do not keep a guest waiting."},
-         {235, 1950, 2750,
+         {235, 490, 920,
           "2, Client02, 4, Client04, 9, Client01, 14, Client03, 21, Client02, 29, Client04, 37, Client01, 47, Client03, "
           "59, Client02",
           "A storm keeps everyone indoors. Nine guests to look after."},
-         {245, 2150, 3000,
+         {245, 540, 1000,
           "2, Client01, 4, Client03, 8, Client02, 13, Client04, 19, Client01, 26, Client03, 34, Client02, 43, Client04, "
           "55, Client01",
           "Plan your trips by floor: every step counts today."},
-         {260, 2400, 3300,
+         {260, 600, 1100,
           "2, Client01, 4, Client02, 7, Client03, 12, Client04, 18, Client01, 25, Client02, 32, Client03, 40, Client04, "
           "49, Client01, 60, Client02",
           "The harbour festival: the wing is full all day long."},

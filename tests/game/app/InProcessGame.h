@@ -64,7 +64,8 @@ protected:
         fs::create_directories(root / "bin");
         std::ofstream(root / "bin" / "game.ini", std::ios::binary) << title;
         fs::create_directories(root / "Morvane" / data);
-        fs::create_directory_symlink(fs::path(KELM_SOURCE_DIR) / data, root / "Morvane" / data / "Game");
+        fs::create_directory_symlink(dataSource.empty() ? fs::path(KELM_SOURCE_DIR) / data : dataSource,
+                                     root / "Morvane" / data / "Game");
         cwd.reset(new testfiles::ScopedCurrentFolder(root / "bin"));
 
         previous = System::Instance();
@@ -182,30 +183,64 @@ protected:
         SDL_PushEvent(&e);
         Step();
     }
-    // A left click at a place of the 1024 x 768 screen: the mouse moves there,
-    // then the button goes down and up.
-    void ClickAt(float x, float y) {
+    // The window pixel of a place of the 1024 x 768 screen.
+    void WindowPixel(float x, float y, int& wx, int& wy) {
         const Kelm::KelmVector2 p = system.mZoomManager->LogicalToWindow(x, y);
-        const int wx = Kelm::SdlInputManager::ToWindowPixel(p.x), wy = Kelm::SdlInputManager::ToWindowPixel(p.y);
-        SDL_WarpMouseInWindow(loop.GetWindow(), wx, wy);
-        Step();
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e;
-            SDL_zero(e);
-            e.type = type;
+        wx = Kelm::SdlInputManager::ToWindowPixel(p.x);
+        wy = Kelm::SdlInputManager::ToWindowPixel(p.y);
+    }
+    // A mouse event at a window pixel: a move with the buttons held, or the
+    // left button going down or up.
+    SDL_Event MouseEvent(Uint32 type, int wx, int wy, Uint32 buttons) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = SDL_GetWindowID(loop.GetWindow());
+            e.motion.state = buttons;
+            e.motion.x = wx;
+            e.motion.y = wy;
+        } else {
             e.button.windowID = SDL_GetWindowID(loop.GetWindow());
             e.button.button = SDL_BUTTON_LEFT;
             e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
             e.button.clicks = 1;
             e.button.x = wx;
             e.button.y = wy;
+        }
+        return e;
+    }
+    void PostMouse(Uint32 type, float x, float y, Uint32 buttons) {
+        int wx = 0, wy = 0;
+        WindowPixel(x, y, wx, wy);
+        SDL_WarpMouseInWindow(loop.GetWindow(), wx, wy);
+        SDL_Event e = MouseEvent(type, wx, wy, buttons);
+        SDL_PushEvent(&e);
+        Step();
+    }
+    // A left click at a place of the 1024 x 768 screen: the mouse moves there,
+    // then the button goes down and up.
+    void ClickAt(float x, float y) {
+        int wx = 0, wy = 0;
+        WindowPixel(x, y, wx, wy);
+        SDL_WarpMouseInWindow(loop.GetWindow(), wx, wy);
+        Step();
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e = MouseEvent(type, wx, wy, 0);
             SDL_PushEvent(&e);
         }
         Step();
     }
 
+    // The left button pressed, the mouse moved with it held, and released at
+    // places of the 1024 x 768 screen, each followed by one frame: a drag.
+    void MouseDown(float x, float y) { PostMouse(SDL_MOUSEBUTTONDOWN, x, y, SDL_BUTTON_LMASK); }
+    void MouseMove(float x, float y, Uint32 buttons = SDL_BUTTON_LMASK) { PostMouse(SDL_MOUSEMOTION, x, y, buttons); }
+    void MouseUp(float x, float y) { PostMouse(SDL_MOUSEBUTTONUP, x, y, 0); }
+
     std::string runtime;
     fs::path share;
+    fs::path dataSource;  // the title's data folder; empty: the source tree's
     std::unique_ptr<Kelm::testfiles::ScopedCurrentFolder> cwd;
     Kelm::System system;
     Kelm::System* previous = nullptr;

@@ -153,8 +153,9 @@ TEST_F(LevelFlowRun, RetryAtTheLevelsEndLeavesOutTheCutscene) {
     Press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     ASSERT_TRUE(Reach(EMenuId::ID_BREIFING));
     ClickButton("CloseButton");
-    // The level runs its 150 seconds and three more, then its end waits 2.5 s.
-    ASSERT_TRUE(Reach(EMenuId::ID_SUMMARY, Frames(200)));
+    // The level runs its 150 seconds and on until the guests left waiting at
+    // the desk have given up and gone; then its end waits 2.5 s.
+    ASSERT_TRUE(Reach(EMenuId::ID_SUMMARY, Frames(300)));
     ClickButton("Retry2Button");
     ASSERT_TRUE(BriefingWithoutCutscene());
     EXPECT_EQ(app->mCurrentLevel, 0);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Clip.h"
+#include "engine/scene/ImageRenderable.h"
+#include "engine/scene/Scene.h"
 #include "game/model/Config.h"
 #include "game/model/Item.h"
 #include "tests/game/hotel/GuestLevel.h"
@@ -183,7 +185,7 @@ TEST(LuggageStore, FullPlacesReleaseOnceAndAreReused) {
     EXPECT_FALSE(store->HasFreePlace());
 }
 
-TEST(Luggage, HitTestCoversTheIconsRectangleWhileItIsInTheStore) {
+TEST(Luggage, HitTestCoversTheIconAsDrawnWhileItIsInTheStore) {
     Guest g(Template("GuestA", 1));
     boost::shared_ptr<FakeGame> game;
     const boost::shared_ptr<TLuggageStore> store =
@@ -191,16 +193,61 @@ TEST(Luggage, HitTestCoversTheIconsRectangleWhileItIsInTheStore) {
     ASSERT_TRUE(store && g.Luggage());
     const TLuggageStore::TSlotPtr place = store->StoreLuggage(g.Luggage());
     g.guest->SetLuggageStore(place);
-    EXPECT_FALSE(g.Luggage()->HitTest(210, 610));  // the icon is not shown yet
+    EXPECT_FALSE(g.Luggage()->HitTest(200, 600));  // the icon is not shown yet
     place->ShowLuggage();
+    // The 40 x 30 picture is drawn centred on the place: 180..219 x 585..614;
+    // the rectangle below and right of the place is no luggage.
     struct Case {
         int x, y;
         bool hit;
-    } const cases[] = {{210, 610, true}, {200, 600, true}, {239, 629, true}, {240, 610, false}, {199, 610, false},
-                       {210, 630, false}};
+    } const cases[] = {{200, 600, true},  {180, 585, true},  {219, 614, true},  {220, 600, false},
+                       {179, 600, false}, {200, 584, false}, {200, 615, false}, {230, 620, false}};
     for (const Case& c : cases) EXPECT_EQ(g.Luggage()->HitTest(c.x, c.y), c.hit) << c.x << "," << c.y;
+    g.Luggage()->GetIcon()->FindChild("Picture")->SetVisible(false);
+    EXPECT_FALSE(g.Luggage()->HitTest(200, 600));  // a hidden picture is not hit
+    g.Luggage()->GetIcon()->FindChild("Picture")->SetVisible(true);
     place->HideLuggage();
-    EXPECT_FALSE(g.Luggage()->HitTest(210, 610));
+    EXPECT_FALSE(g.Luggage()->HitTest(200, 600));
+}
+
+TEST(Luggage, EveryPieceShowsInTheStoreThoughTheFigureShowedOnePictureOfTheRow) {
+    // Piece icons that are pictures themselves: the figure's set-up takes such
+    // a row for a group of variants and shows its first picture only.
+    const boost::shared_ptr<Kelm::Scene> scene =
+        LoadScene("<clip name='Characters'/><clip name='LuggageStore'><clip name='Slot01' transx='200' transy='600'/></clip>"
+                  "<graph name='H'>" + Node("A", "LuggageSlot01", 200, 600, "") + "</graph>",
+                  Template("GuestA", 2) + guest_level::Items(), "<struct name='Client01Cfg' Template='GuestA' Requests='1, Drink'/>");
+    Pictures pictures;
+    pictures.Paint(scene);
+    std::vector<boost::shared_ptr<Kelm::test::PixelImage> > images;
+    const std::string icon = "_library.GuestA.Luggage.Icon.";
+    scene->GetObject(icon + "Picture")->SetVisible(false);
+    for (const char* group : {"Normal", "Highlight"})
+        for (int n = 0; n < 2; ++n) {
+            images.emplace_back(new Kelm::test::PixelImage(10, 10, 0xFFFFFFFFu));
+            const boost::shared_ptr<Kelm::Clip> piece = scene->GetObject(icon + group + ".Icon0" + std::to_string(n));
+            piece->SetContent(boost::shared_ptr<Kelm::TClipContent>(new Kelm::TImageExRenderable(images.back())));
+            piece->SetLocalPosition(14.0f * n, 0.0f);
+        }
+    const boost::shared_ptr<FakeGame> game(new FakeGame(scene));
+    game->config = THotelConfig::Create(game);
+    const boost::shared_ptr<THotelCustomer> guest = THotelCustomer::Create(
+        game, scene->GetRoot()->AddChildCopy(scene->GetObject("_library.GuestA")),
+        boost::dynamic_pointer_cast<THotelCustomerConfig>(game->config->FindCustomerConfig("Client01")));
+    ASSERT_TRUE(guest && guest->GetLuggage());
+    const boost::shared_ptr<TLuggage> luggage = guest->GetLuggage();
+    ASSERT_EQ(luggage->GetPieceCount(), 2);
+    for (const auto& piece : luggage->GetPieces()) EXPECT_TRUE(piece->normalIcon->IsVisible());
+
+    const boost::shared_ptr<TLuggageStore> store = TLuggageStore::Create(game);
+    ASSERT_TRUE(store);
+    const TLuggageStore::TSlotPtr place = store->StoreLuggage(luggage);
+    guest->SetLuggageStore(place);
+    place->ShowLuggage();
+    EXPECT_TRUE(luggage->HitTest(214, 600));  // the second suitcase, drawn beside the first
+    luggage->TakePiece(1);
+    EXPECT_FALSE(luggage->HitTest(219, 600));  // taken: its picture is gone
+    EXPECT_TRUE(luggage->HitTest(200, 600));
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ struct Level {
     Stage stages[10];
 };
 
-// Guests: "arrival second, record name", a reception place in brackets.
+// Guests: "arrival second, record name", the reception's index in brackets (from 0; the first when left out).
 // Level 0 has rooms 1-3 (room 4 opens in stage 1); level 1 its own four rooms.
 const Level kLevels[] = {
     {0,

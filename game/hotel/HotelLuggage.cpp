@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <functional>
 
 #include "engine/core/StringUtils.h"
 #include "engine/scene/Clip.h"
-#include "engine/scene/ImageRenderable.h"
 #include "engine/scene/NavigationGraph.h"
 #include "engine/scene/Scene.h"
 #include "game/hotel/HotelCustomer.h"
 #include "game/hotel/HotelItem.h"
+#include "game/hotel/HotelRoom.h"
 #include "game/model/GameBase.h"
 #include "game/model/IGame.h"
 #include "game/model/ImageAnimation.h"
@@ -144,27 +143,27 @@ TLuggage::TItemPtr TLuggage::FirstCarried() const { return FirstPiece(mPieces, C
 TLuggage::TItemPtr TLuggage::FirstAvailable() const { return FirstPiece(mPieces, Available); }
 TLuggage::TItemPtr TLuggage::FirstOpen() const { return FirstPiece(mPieces, Open); }
 
+namespace {
+
+// On any shown picture of the subtree as it is drawn (centred on its clip,
+// which the data's alignment has moved: a suitcase standing on the floor line
+// lies above it).
+bool OnShownPicture(int x, int y, const TLuggage::TClipPtr& clip) {
+    if (!clip || !clip->IsVisible()) return false;
+    // Its own picture first (the first image object of a clip with one is itself).
+    if (FindImageObject(clip, false) == clip && IsPointOnClipImage(x, y, clip)) return true;
+    for (const TLuggage::TClipPtr& child : clip->GetChildren())
+        if (OnShownPicture(x, y, child)) return true;
+    return false;
+}
+
+}  // namespace
+
 bool TLuggage::HitTest(int x, int y) const {
     const boost::shared_ptr<THotelCustomer> guest = mOwner.lock();
     const boost::shared_ptr<TLuggageSlot> place = guest ? guest->GetLuggageStore() : boost::shared_ptr<TLuggageSlot>();
     if (!place || !place->clip || place->clip->GetChildCount() == 0 || !mHitMap) return false;
-    // On a picture as it is drawn: centred on its clip, which the data's
-    // alignment has moved (a suitcase standing on the floor line lies above it).
-    std::function<bool(const TClipPtr&)> onPicture = [&](const TClipPtr& clip) {
-        if (!clip || !clip->IsVisible()) return false;
-        const boost::shared_ptr<Kelm::TImageExRenderable> image =
-            boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(clip->GetContent());
-        if (image && image->GetWidth() > 0 && image->GetHeight() > 0) {
-            const Kelm::KelmVector2 at = clip->GetWorldPosition();
-            const float lx = static_cast<float>(x) - (at.x - image->GetWidth() * 0.5f);
-            const float ly = static_cast<float>(y) - (at.y - image->GetHeight() * 0.5f);
-            if (lx >= 0.0f && ly >= 0.0f && lx < image->GetWidth() && ly < image->GetHeight()) return true;
-        }
-        for (const TClipPtr& child : clip->GetChildren())
-            if (onPicture(child)) return true;
-        return false;
-    };
-    return onPicture(mIcon);
+    return OnShownPicture(x, y, mIcon);
 }
 
 void TLuggage::SetHighlight(bool highlight) {

@@ -35,6 +35,9 @@
 
 namespace {
 
+// The colour of the start, goal and expert-goal messages.
+const Kelm::Color kMessageColour(255, 154, 10, 255);
+
 // A "group" sub-value that parses as a mask sharing no bit with the walk mask
 // keeps the object out of this stage; an empty or unreadable one keeps it in.
 bool OutsideStage(const Kelm::sVar& var, int walkMask) {
@@ -425,6 +428,11 @@ void THotelImpl::UpdatePlaying(float dt) {
     const boost::shared_ptr<Kelm::KelmAppBase> engineApp = Kelm::GetApp();
     const boost::shared_ptr<Kelm::WidgetManager> widgets =
         engineApp ? engineApp->GetWidgetManager() : boost::shared_ptr<Kelm::WidgetManager>();
+    if (!mStartShown && !(mTutorial && !mTutorial->IsFinished())) {
+        if (const boost::shared_ptr<THotelPointEffect> effect = AddLargePointEffect(true, 512.0f, 384.0f))
+            effect->AddKindText(22, kMessageColour);
+        mStartShown = true;
+    }
     const bool rightDown = widgets && widgets->IsRightButtonDown();
     if (rightDown != mRightButtonDown) {
         mRightButtonDown = rightDown;
@@ -452,11 +460,11 @@ void THotelImpl::UpdatePlaying(float dt) {
         const boost::shared_ptr<TApplication> app = level ? GetApplication() : boost::shared_ptr<TApplication>();
         if (!mGoalReached && (level ? level->GetGoalPoints(app) : 0.0f) <= score) {
             mGoalReached = true;
-            AnnounceGoal(screen);
+            AnnounceGoal(screen, 19);
             GameplayLog(" \tGoal Reached!");
         } else if (!mExpertReached && (level ? level->GetExpertPoints(app) : 0.0f) <= score) {
             mExpertReached = true;
-            AnnounceGoal(screen);
+            AnnounceGoal(screen, 20);
             GameplayLog(" \tExpert Reached!");
         }
     }
@@ -597,10 +605,13 @@ void THotelImpl::OnScreenButton(const boost::shared_ptr<TButton>& button) {
     else if (button->mName == "ShopButton") SetState(EHotelState::SHOP);
 }
 
-void THotelImpl::AnnounceGoal(const boost::shared_ptr<TGameBase>& screen) {
-    if (!screen) return;
-    screen->PlaySound("SOUND_QX_EVENT_GOAL_REACHED");
-    screen->SpawnParticle("PARTICLE_W_GOAL_REACHED", 512.0f, 0.0f);
+void THotelImpl::AnnounceGoal(const boost::shared_ptr<TGameBase>& screen, int pointKind) {
+    if (screen) {
+        screen->PlaySound("SOUND_QX_EVENT_GOAL_REACHED");
+        screen->SpawnParticle("PARTICLE_W_GOAL_REACHED", 512.0f, 0.0f);
+    }
+    if (const boost::shared_ptr<THotelPointEffect> effect = AddLargePointEffect(false, 512.0f, 250.0f))
+        effect->AddKindText(pointKind, kMessageColour);
 }
 
 void THotelImpl::ApplyUpgrades() {

@@ -325,7 +325,8 @@ private:
     void PlayLevelMusic() const;
     void EnterPlay(EHotelState::TYPE old);
     void UpdateOverlayState(float dt, EHotelState::TYPE next);
-    void AnnounceGoal(const boost::shared_ptr<TGameBase>& screen);
+    // The sound, the particle and the large message of point kind 19 (goal) or 20 (expert goal).
+    void AnnounceGoal(const boost::shared_ptr<TGameBase>& screen, int pointKind);
     void ApplyUpgrades();
     void ShowRootChild(const std::string& name, bool visible);
     void EnterShop();

@@ -417,6 +417,8 @@ private:
     boost::shared_ptr<TPatience> mHealth;
 
     // ---- Guests (HotelGuests.cpp) ----
+    // The guest's cat leaves the intruders (and, for a lost guest, the player's hands).
+    void ForgetCat(const boost::shared_ptr<THotelCustomer>& guest, bool fromHands);
     // After the guests' frame: the automatic drop, and gone guests leave.
     void UpdateGuests(float dt);
     // Entries whose reception the level lacks are dropped, one line each.

@@ -14,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelCatIntruder.h"
+#include "game/hotel/HotelGrannyIntruder.h"
 #include "game/hotel/HotelLuggage.h"
 #include "game/model/Application.h"
 #include "game/model/Config.h"
@@ -189,6 +190,7 @@ void THotelImpl::OnCustomerServed(const boost::shared_ptr<THotelCustomer>& guest
     ++mCustomersServed;
     const boost::shared_ptr<THotelRoom> room = guest ? guest->GetRoom() : boost::shared_ptr<THotelRoom>();
     if (room) mStarsCollected += room->GetStarCount();
+    ForgetCat(guest, false);
     ShowCollectStars(room);
     UpdateHud();
     ApplyTraps();
@@ -201,7 +203,19 @@ void THotelImpl::OnCustomerLost(const boost::shared_ptr<THotelCustomer>& guest) 
     if (const boost::shared_ptr<THotelPointEffect> effect = AddPointEffectAtCustomer(guest))
         effect->AddPointsWithKind(-100, 21, Kelm::Color(255, 0, 0, 255));
     if (mHealth) mHealth->SetLevel(mHealth->GetLevel() - 1);
+    ForgetCat(guest, true);
+    // A granny knocking at the door of the guest who left has no one to wait for.
+    if (const boost::shared_ptr<THotelGrannyIntruder> granny = FindHittingGranny(guest ? guest->GetRoom() : nullptr))
+        granny->SendAway();
     ApplyTraps();
+}
+
+void THotelImpl::ForgetCat(const boost::shared_ptr<THotelCustomer>& guest, bool fromHands) {
+    const boost::shared_ptr<THotelCatIntruder> cat = guest ? guest->GetCat() : boost::shared_ptr<THotelCatIntruder>();
+    if (!cat) return;
+    mIntruders.erase(std::remove(mIntruders.begin(), mIntruders.end(), boost::shared_ptr<THotelIntruder>(cat)),
+                     mIntruders.end());
+    if (fromHands && mPlayer && cat->GetItem() && mPlayer->HasItem(cat->GetItem())) mPlayer->RemoveItem(cat->GetItem());
 }
 
 // ---- Rooms, floors and characters ----

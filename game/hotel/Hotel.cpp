@@ -640,7 +640,10 @@ void THotelImpl::EnterShop() {
         }
     }
     ShowRootChild("HUD", false);
+    // Nothing carried survives into the shop: the queue stops quietly, the tray and the laundry are emptied.
     StopActions(true);
+    Trash(true);
+    Laundry(true);
     if (mPlayer) {
         mPlayer->PlaceAtNode(FindNode("StartDef"));
         mPlayer->SetActionAndDirection(1, 1, 0);

@@ -436,7 +436,8 @@ void THotelImpl::UpdatePlaying(float dt) {
     const bool rightDown = widgets && widgets->IsRightButtonDown();
     if (rightDown != mRightButtonDown) {
         mRightButtonDown = rightDown;
-        if (widgets) StopActions(false);
+        // An empty queue has nothing to stop: no clearing sound.
+        if (widgets && mActions && !mActions->empty()) StopActions(false);
     }
     if (mPlayer) mPlayer->Update(dt);
     UpdateServant(dt);

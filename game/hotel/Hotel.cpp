@@ -441,7 +441,6 @@ void THotelImpl::UpdatePlaying(float dt) {
     }
     if (mPlayer) mPlayer->Update(dt);
     UpdateServant(dt);
-    ServeActions();
     SpawnCustomers();
     UpdateHud();
     if (!(mTutorial && mTutorial->IsActive())) {
@@ -506,6 +505,8 @@ void THotelImpl::UpdatePlaying(float dt) {
         mEndScheduled = true;
         mCommands->AddCommand([this]() { SetState(EHotelState::LEVEL_END); }, 0.0f, 2.5f);
     }
+    // The queues are served once the frame's end rule has looked at the hands.
+    ServeActions();
     UpdateServantQueue();
     RemoveFinishedTraps();
 

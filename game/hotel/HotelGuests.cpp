@@ -251,6 +251,10 @@ std::vector<boost::shared_ptr<TCharacter> > THotelImpl::GetCharactersOnFloor(int
     return characters;
 }
 
+// The annoyance list is the level's list of floor requests: a guest's request
+// that concerns its whole floor is added when it starts and removed when it
+// ends, and a guest put into a room on that floor hears every one of them from
+// the other guests there (NoticeAnnoyances).
 void THotelImpl::AnnoyanceStarted(const boost::shared_ptr<THotelCustomer>& guest,
                                   const boost::shared_ptr<TVisualRequest>& request) {
     mAnnoyances.emplace_back(guest, request);

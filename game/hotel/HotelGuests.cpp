@@ -82,11 +82,13 @@ void THotelImpl::SpawnCustomer(const boost::shared_ptr<TCustomerInfo>& entry) {
     const TClipPtr library = scene ? scene->GetObject("_library") : TClipPtr();
     const TClipPtr templateClip = library ? library->FindChild(entry->templateName) : TClipPtr();
     const TClipPtr characters = scene && scene->GetRoot() ? scene->GetRoot()->FindChild("Characters") : TClipPtr();
-    const auto drop = [this, &entry](const char* why) {
-        // Waiting for ever would keep the level from ending.
-        std::fprintf(stderr, "Hotel: guest \"%s\" (template \"%s\") %s; its arrival is dropped\n", entry->name.c_str(),
+    const auto drop = [&entry](const char* why) {
+        // The entry stays in the schedule, marked as on its way, so the level
+        // still runs its whole time (it does not end early for want of guests);
+        // trying it again would fail every time, so it is not tried again.
+        std::fprintf(stderr, "Hotel: guest \"%s\" (template \"%s\") %s; it never arrives\n", entry->name.c_str(),
                      entry->templateName.c_str(), why);
-        mCustomerSchedule.remove(entry);
+        entry->spawned = true;
     };
     if (!templateClip || !characters) {
         drop(templateClip ? "has no \"Characters\" clip to enter" : "names no \"_library\" template");

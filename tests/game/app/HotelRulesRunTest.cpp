@@ -7,12 +7,16 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameRand.h"
+#include "engine/resources/ResourceGroups.h"
+#include "engine/resources/ResourceManager.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/ImageRenderable.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneVar.h"
+#include "engine/scene/TextRenderable.h"
 #include "game/framework/MenuManager.h"
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelGame.h"
@@ -144,6 +148,68 @@ TEST_F(HotelRulesRun, APressOnARequestBubbleQueuesTheRoomAndOneBesideItDoesNot) 
     ClickAt(cx, cy);
     ASSERT_EQ(Queued(), 1u) << "centre";
     EXPECT_EQ(Hotel()->GetActions()->front()->mName, "Room01Def");
+}
+
+// The level's pictures, sounds and particles go with its screen: leaving the
+// hotel for the main menu unloads the group "Level_00"; the next level's screen
+// loads its own group.
+TEST_F(HotelRulesRun, TheHotelScreenUnloadsItsLevelsGroupWhenItGoes) {
+    StartStage(0);
+    Kelm::ResourceManager& resources = *system.mResourceManager;
+    // The group's state through its shared handle (a handle made here for a
+    // group nobody holds is not loaded and changes nothing when it goes).
+    const auto loaded = [&resources](const char* group) {
+        const boost::shared_ptr<Kelm::cResInstance> handle = resources.GetResourceGroup(group);
+        return handle && handle->IsLoaded();
+    };
+    ASSERT_TRUE(loaded("Level_00"));
+    app->GetMenuManager()->ShowScreen(EMenuId::ID_MAIN);
+    ASSERT_TRUE(FramesUntil([&] { return Top() == EMenuId::ID_MAIN && !Hotel(); }, Frames(10)));
+    Step();
+    EXPECT_FALSE(loaded("Level_00"));
+
+    app->mCurrentLevel = 1;
+    app->mCurrentStage = 0;
+    app->GetMenuManager()->ShowScreen(EMenuId::ID_HOTEL_GAME);
+    ASSERT_TRUE(FramesUntil([&] { return Hotel() != nullptr; }, Frames(60)));
+    EXPECT_TRUE(FramesUntil([&] { return loaded("Level_01"); }, Frames(60)));
+}
+
+// The messages of the shipped level as drawn: the start message once, when
+// play begins after the briefing; the goal's and the expert goal's each once,
+// in the frames that reach them.
+TEST_F(HotelRulesRun, TheStartAndGoalMessagesShowOnceEachAtTheirMoment) {
+    StartStage(0);
+    const auto messages = [this](const std::string& container) {
+        std::vector<std::string> texts;
+        if (const ClipPtr holder = Object(container))
+            for (const ClipPtr& effect : holder->GetChildren()) {
+                const ClipPtr line = effect->FindChild("Line00.Text");
+                const auto text = line ? boost::dynamic_pointer_cast<Kelm::TRenderableString>(line->GetContent())
+                                       : boost::shared_ptr<Kelm::TRenderableString>();
+                texts.push_back(text ? text->GetText() : std::string("?"));
+            }
+        return texts;
+    };
+    const std::vector<std::string> go = {"COMMON_GO"};
+    EXPECT_EQ(messages("LargeZoomPointEffects"), go);
+    EXPECT_TRUE(messages("LargePointEffects").empty());
+    // It fades within a second and a half, and no other follows.
+    ASSERT_TRUE(FramesUntil([&] { return messages("LargeZoomPointEffects").empty(); }, Frames(2)));
+    FramesUntil([] { return false; }, Frames(3));
+    EXPECT_TRUE(messages("LargeZoomPointEffects").empty());
+
+    // The points of the stage's goal and expert goal, earned in one frame.
+    const boost::shared_ptr<THotelImpl> hotel = Hotel();
+    hotel->GetHotelPlayer()->SetUnbankedPoints(static_cast<int>(hotel->GetExpertPoints()));
+    Step();
+    EXPECT_EQ(messages("LargePointEffects"), std::vector<std::string>{"COMMON_GOAL_REACHED_POINTS"});
+    Step();
+    const std::vector<std::string> both = {"COMMON_GOAL_REACHED_POINTS", "COMMON_EXPERT_REACHED_POINTS"};
+    EXPECT_EQ(messages("LargePointEffects"), both);
+    FramesUntil([] { return false; }, 2);
+    EXPECT_EQ(messages("LargePointEffects"), both);
+    EXPECT_TRUE(messages("LargeZoomPointEffects").empty());
 }
 
 }  // namespace

@@ -226,6 +226,8 @@ public:
     void TakeLuggage(const boost::shared_ptr<TLuggage>& luggage);
     void WakeSleepwalker(const boost::shared_ptr<THotelCustomer>& customer);
     void ServeRoom(const boost::shared_ptr<THotelRoom>& room);
+    // Hands the guest every piece of its luggage the player carries; the number handed.
+    int HandOverLuggage(const boost::shared_ptr<THotelCustomer>& guest, const boost::shared_ptr<TRequest>& request);
     void ServeYeti(const boost::shared_ptr<THotelCustomer>& guest, const boost::shared_ptr<TRequest>& request);
     void OnYetiServed(const boost::shared_ptr<THotelCustomer>& guest, const boost::shared_ptr<TRequest>& request);
     void Trash(bool silent);

@@ -123,6 +123,13 @@ void THotelCustomer::ShowNextRequest() {
     std::string action;
     const bool stepShown = IsTutorialStepShown(&action);
     if (stepShown && action != "ShowRequest") return;
+    // Suitcases handed over early leave their requests with nothing to ask for.
+    while (!mPendingRequests.empty() && mPendingRequests.front().kind == 0 && mLuggage && mLuggage->CountOpen() == 0)
+        mPendingRequests.pop_front();
+    if (mPendingRequests.empty()) {
+        SetState(mPatience && mPatience->GetLevel() > 0 ? EGuestState::HAPPY : EGuestState::UNHAPPY);
+        return;
+    }
     const TRequestConfig next = mPendingRequests.front();
     mPendingRequests.pop_front();
     AddRequest(next.kind, next.time);

@@ -107,11 +107,10 @@ void THotelImpl::FillBriefing(const boost::shared_ptr<TMenuBase>& panel) {
 
     if (const TClipPtr text = PanelObject(root, "Panel.LevelStageText")) SetObjectWideText(LevelStageText(), text);
     if (config) SetPanelTextId(root, "Panel.BriefingText", config->briefingText);
-    if (!endless) {
-        char path[64];
-        std::snprintf(path, sizeof path, "_root.Panel.BriefingImages.Level%02dStage%02d", level, stage);
-        if (const TClipPtr picture = panel->GetLayoutScene()->GetObject(path)) picture->SetVisible(true);
-    }
+    // Endless play too shows its picture (its stage is 10): an empty frame would look broken.
+    char path[64];
+    std::snprintf(path, sizeof path, "_root.Panel.BriefingImages.Level%02dStage%02d", level, stage);
+    if (const TClipPtr picture = panel->GetLayoutScene()->GetObject(path)) picture->SetVisible(true);
     SetPanelNumber(root, "Panel.GoalPanel.Goal.Value", static_cast<int>(GetGoalPoints()));
     SetPanelNumber(root, "Panel.GoalPanel.ExpertGoal.Value", static_cast<int>(GetExpertPoints()));
     ShowPanelObject(root, "Panel.GoalPanel", !endless);
@@ -209,6 +208,7 @@ void THotelImpl::FillLevelEnd(const boost::shared_ptr<TMenuBase>& panel) {
     bind("RetryButton", &THotelImpl::Retry);
     bind("Retry2Button", &THotelImpl::Retry);
     bind("MapButton", &THotelImpl::OnMap);
+    bind("Map2Button", &THotelImpl::OnMap);
 }
 
 // ---- The summary's buttons ----
@@ -247,7 +247,9 @@ void THotelImpl::OnContinue() {
             app->mbNewGameStarted = false;
         }
     }
-    const std::string cutscene = app->GetPostCutscenePath();
+    // The cutscene after a stage celebrates it: a stage left without a win goes on without it.
+    const bool won = !IsEndless() && GetLevelPoints() >= static_cast<int>(GetGoalPoints());
+    const std::string cutscene = won ? app->GetPostCutscenePath() : std::string();
     app->mCurrentLevel = level;
     app->mCurrentStage = nextStage;
 

@@ -64,8 +64,12 @@ void THotelImpl::ServeRoom(const boost::shared_ptr<THotelRoom>& room) {
         room ? boost::dynamic_pointer_cast<THotelCustomer>(room->GetCustomer()) : boost::shared_ptr<THotelCustomer>();
     const std::string name = guest && guest->GetClip() ? guest->GetClip()->GetName() : std::string();
     const boost::shared_ptr<TRequest> request = FindActiveRequest(name);
+    // Suitcases carried up before their guest asks for them (the guest still on
+    // its way, or wanting something else first) are handed over all the same:
+    // a refusal would drop every errand queued behind this one.
+    const int handedEarly = request && RequestKind(request) == 0 ? 0 : HandOverLuggage(guest, request);
     if (!request) {
-        ClearActions(mActions);
+        if (!handedEarly) ClearActions(mActions);
         return;
     }
     const float shownFor = request->GetWorkTime() - request->GetWorkLeft();
@@ -147,26 +151,10 @@ void THotelImpl::ServeRoom(const boost::shared_ptr<THotelRoom>& room) {
             return;
         }
         if (kind == 0) {
-            const boost::shared_ptr<TLuggage> luggage =
-                item ? boost::dynamic_pointer_cast<TLuggage>(item->GetSource()) : boost::shared_ptr<TLuggage>();
-            if (!item || !mPlayer->HasItem(item) || !luggage || luggage->GetOwner() != guest) {
-                ClearActions(mActions);
-                return;
-            }
-            AddCombo(0);
-            const int points = mCombo * kItemPoints;
-            AwardPoints(points);
-            mPlayer->RemoveItem(item);
-            luggage->DeliverItem(item);
-            if (luggage->CountOpen() == 0)
-                if (const boost::shared_ptr<TLuggageSlot> place = guest->GetLuggageStore()) {
-                    guest->SetLuggageStore(boost::shared_ptr<TLuggageSlot>());
-                    place->Release();
-                }
-            const boost::shared_ptr<THotelPointEffect> effect = AddPointEffectAtCustomer(guest);
-            AddComboLine(effect, points, mCombo, 0);
-            AddQuickBonus(shownFor, request, effect);
-            request->Complete();
+            // Any piece of this guest's luggage answers the request, and every
+            // piece carried is handed over in the one visit.
+            if (HandOverLuggage(guest, request) == 0) ClearActions(mActions);
+            else request->Complete();
             return;
         }
         if (mPlayer->HasKind(kind)) {
@@ -187,7 +175,38 @@ void THotelImpl::ServeRoom(const boost::shared_ptr<THotelRoom>& room) {
         RingServant(name, room->GetNode(), request, boost::function<void()>());
         return;
     }
-    ClearActions(mActions);
+    if (!handedEarly) ClearActions(mActions);
+}
+
+int THotelImpl::HandOverLuggage(const boost::shared_ptr<THotelCustomer>& guest, const boost::shared_ptr<TRequest>& request) {
+    const boost::shared_ptr<TLuggage> luggage = guest ? guest->GetLuggage() : boost::shared_ptr<TLuggage>();
+    if (!luggage || !mPlayer) return 0;
+    boost::shared_ptr<THotelPointEffect> effect;
+    int handed = 0;
+    for (const boost::shared_ptr<TLuggage::TSlot>& piece : luggage->GetPieces()) {
+        if (!piece || piece->delivered || !piece->item || !mPlayer->HasItem(piece->item)) continue;
+        AddCombo(0);
+        const int points = mCombo * kItemPoints;
+        AwardPoints(points);
+        mPlayer->RemoveItem(piece->item);
+        luggage->DeliverItem(piece->item);
+        if (!effect) effect = AddPointEffectAtCustomer(guest);
+        AddComboLine(effect, points, mCombo, 0);
+        ++handed;
+    }
+    if (handed == 0) return 0;
+    if (request && RequestKind(request) == 0)
+        AddQuickBonus(request->GetWorkTime() - request->GetWorkLeft(), request, effect);
+    if (luggage->CountOpen() == 0) {
+        if (const boost::shared_ptr<TLuggageSlot> place = guest->GetLuggageStore()) {
+            guest->SetLuggageStore(boost::shared_ptr<TLuggageSlot>());
+            place->Release();
+        }
+        // A suitcase request made before the last piece arrived has nothing left to ask for.
+        const boost::shared_ptr<TVisualRequest>& current = guest->GetRequest();
+        if (current && current != request && !current->IsOver() && HotelRequestKind(current) == 0) current->Complete();
+    }
+    return handed;
 }
 
 void THotelImpl::ServeYeti(const boost::shared_ptr<THotelCustomer>& guest, const boost::shared_ptr<TRequest>& request) {

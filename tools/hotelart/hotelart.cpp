@@ -312,7 +312,9 @@ Picture Suitcase(int w, int h, uint32_t colour, bool highlight) {
 // The items the player carries, 32 x 32 each.
 enum ItemShape { kLuggage, kReception, kDrink, kFood, kBook, kLaundry, kCat, kTrap, kGranny, kMess };
 
-Picture Item(ItemShape shape, int size) {
+const uint32_t kLuggageBrown = Argb(255, 140, 90, 50);
+
+Picture Item(ItemShape shape, int size, uint32_t luggage = kLuggageBrown) {
     Picture p(size, size, 0);
     const float s = size / 32.0f;
     auto R = [&](int x, int y, int w, int h, uint32_t c) {
@@ -321,7 +323,7 @@ Picture Item(ItemShape shape, int size) {
     };
     auto D = [&](float x, float y, float r, uint32_t c) { PaintDisc(p, x * s, y * s, r * s, c); };
     switch (shape) {
-    case kLuggage: Stamp(p, Suitcase(size, size * 3 / 4, Argb(255, 140, 90, 50), false), 0, size / 4); break;
+    case kLuggage: Stamp(p, Suitcase(size, size * 3 / 4, luggage, false), 0, size / 4); break;
     case kReception:  // a key with its tag
         D(9, 12, 7, Argb(255, 230, 200, 70));
         D(9, 12, 3, 0);
@@ -383,13 +385,24 @@ Picture Item(ItemShape shape, int size) {
 }
 
 // A request icon: the item small on a round light badge.
-Picture RequestIcon(ItemShape shape) {
+Picture RequestIcon(ItemShape shape, uint32_t luggage = kLuggageBrown) {
     Picture p(28, 28, 0);
     PaintDisc(p, 14, 14, 13.5f, Argb(255, 90, 70, 60));
     PaintDisc(p, 14, 14, 12, Argb(255, 250, 246, 230));
-    Stamp(p, Item(shape, 20), 4, 4);
+    Stamp(p, Item(shape, 20, luggage), 4, 4);
     return p;
 }
+
+// A guest's suitcases wear the colour of its clothes (the figures' shirts
+// below), so that the player tells whose luggage is whose at the desk, in the
+// hand and in the bubble that asks for it.
+struct LuggageColour {
+    const char* name;
+    uint32_t rgb;
+};
+const LuggageColour kLuggageColours[] = {{"Blue", 0x3070C0}, {"Green", 0x40A050}, {"Yellow", 0xD0A030}};
+
+uint32_t Opaque(uint32_t rgb) { return Argb(255, (rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255); }
 
 // ---- The guests' specials' requests (mode "requests"): a badge with a sign ----
 
@@ -473,9 +486,11 @@ Picture LiftDoor() {
     return Sheet(cels);
 }
 
+// Wide and low: it hangs on the ground floor's bare wall, above the guests
+// waiting at the desk, and holds three lines of text.
 Picture EndOfShift() {
-    Picture p = RoundPanel(380, 90, 16, Argb(240, 150, 40, 40));
-    Outline(p, 8, 8, 364, 74, 2, Argb(255, 250, 220, 120));
+    Picture p = RoundPanel(440, 76, 14, Argb(240, 150, 40, 40));
+    Outline(p, 6, 6, 428, 64, 2, Argb(255, 250, 220, 120));
     return p;
 }
 
@@ -624,6 +639,18 @@ const std::vector<PictureEntry>& Pictures() {
         {"level", "ItemBook", [] { return Item(kBook, 32); }},
         {"level", "ItemLaundry", [] { return Item(kLaundry, 32); }},
         {"level", "RequestLuggage", [] { return RequestIcon(kLuggage); }},
+        {"level", "LuggageIconBlue", [] { return Suitcase(24, 20, Opaque(kLuggageColours[0].rgb), false); }},
+        {"level", "LuggageIconBlueHighlight", [] { return Suitcase(24, 20, Shade(Opaque(kLuggageColours[0].rgb), 1.2f), true); }},
+        {"level", "ItemLuggageBlue", [] { return Item(kLuggage, 32, Opaque(kLuggageColours[0].rgb)); }},
+        {"level", "RequestLuggageBlue", [] { return RequestIcon(kLuggage, Opaque(kLuggageColours[0].rgb)); }},
+        {"level", "LuggageIconGreen", [] { return Suitcase(24, 20, Opaque(kLuggageColours[1].rgb), false); }},
+        {"level", "LuggageIconGreenHighlight", [] { return Suitcase(24, 20, Shade(Opaque(kLuggageColours[1].rgb), 1.2f), true); }},
+        {"level", "ItemLuggageGreen", [] { return Item(kLuggage, 32, Opaque(kLuggageColours[1].rgb)); }},
+        {"level", "RequestLuggageGreen", [] { return RequestIcon(kLuggage, Opaque(kLuggageColours[1].rgb)); }},
+        {"level", "LuggageIconYellow", [] { return Suitcase(24, 20, Opaque(kLuggageColours[2].rgb), false); }},
+        {"level", "LuggageIconYellowHighlight", [] { return Suitcase(24, 20, Shade(Opaque(kLuggageColours[2].rgb), 1.2f), true); }},
+        {"level", "ItemLuggageYellow", [] { return Item(kLuggage, 32, Opaque(kLuggageColours[2].rgb)); }},
+        {"level", "RequestLuggageYellow", [] { return RequestIcon(kLuggage, Opaque(kLuggageColours[2].rgb)); }},
         {"level", "RequestReception", [] { return RequestIcon(kReception); }},
         {"level", "RequestDrink", [] { return RequestIcon(kDrink); }},
         {"level", "RequestFood", [] { return RequestIcon(kFood); }},

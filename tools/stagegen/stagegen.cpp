@@ -1,5 +1,5 @@
-// stagegen: writes the ten stage records of each demo hotel level and their
-// text rows from one table. Each level gets "properties/level/Level_LL_Stages.xml"
+// stagegen: writes the ten stage records of each demo hotel level, its endless
+// record (stage 10) and their text rows from one table. Each level gets "properties/level/Level_LL_Stages.xml"
 // (a scene of variables that the level file merges into its own); the rows
 // "LEVEL_LL_SS_BRIEFING", "_WIN" and "_LOSE" replace those already in
 // "properties/localized/Text.xml" and go before the end of its table. The outputs
@@ -31,7 +31,12 @@ struct Level {
     const char* win;
     const char* lose;
     Stage stages[10];
+    // Endless play runs as stage 10 ("Level10Cfg"): its goals are not shown; its
+    // list comes round again one level time after each arrival.
+    Stage endless;
 };
+
+const int kEndlessStage = 10;
 
 // Guests: "arrival second, record name", the reception's index in brackets (from 0; the first when left out).
 // Level 0 has rooms 1-3 (room 4 opens in stage 1); level 1 its own four rooms.
@@ -40,7 +45,11 @@ const Level kLevels[] = {
      "Well done! The guests of the lodge will tell their friends.",
      "Some guests went home unhappy. Try this day again!",
      {
-         {150, 200, 400, "2, Client01, 6, Client02, 12, Client04, 20, Client03, 40, Client01",
+         // The first stage is where a newcomer learns the loop: guests come one at a
+         // time, 12 to 22 s apart, so the first one is up and served before the next
+         // waits at the desk; the goal forgives one guest lost while learning (each
+         // costs 100), the expert goal asks for every guest served with combos.
+         {150, 150, 400, "2, Client01, 14, Client02, 30, Client04, 48, Client03, 70, Client01",
           "Your first shift at the lodge. Drag each arriving guest from the desk into a free room. Click a "
           "guest's suitcase by the desk, then the room, to carry it up; bring what a bubble shows from the "
           "shelves; take the laundry a leaving guest leaves at the door to the laundry basket."},
@@ -73,7 +82,11 @@ const Level kLevels[] = {
           "2, Client01, 4, Client02, 8, Client03, 13, Client04, 19, Client01, 26, Client02, 33, Client03, 41, Client04, "
           "50, Client01, 62, Client02",
           "The last day of the season: the lodge is full from morning to night."},
-     }},
+     },
+     // A guest every 12 s or so: the list of five comes round every 60 s.
+     {60, 1000, 2000, "2, Client01, 14, Client02, 26, Client04, 38, Client03, 50, Client01",
+      "An endless day: the guests keep coming. Every guest who leaves unhappy costs a heart at the top; "
+      "the day ends when the last heart is gone, and the points you made are kept."}},
     {1,
      "Splendid! The harbour wing runs like a ship's clock.",
      "The harbour wing was too busy today. Try again!",
@@ -108,7 +121,10 @@ const Level kLevels[] = {
           "2, Client01, 4, Client02, 7, Client03, 12, Client04, 18, Client01, 25, Client02, 32, Client03, 40, Client04, "
           "49, Client01, 60, Client02",
           "The harbour festival: the wing is full all day long."},
-     }},
+     },
+     {60, 1000, 2000, "2, Client01, 12, Client02, 24, Client03, 36, Client04, 48, Client01",
+      "An endless day in the harbour wing: the guests keep coming. Every guest who leaves unhappy costs a "
+      "heart at the top; the day ends when the last heart is gone, and the points you made are kept."}},
 };
 
 std::string Escape(const std::string& text) {
@@ -132,11 +148,12 @@ std::string Id(int level, int stage, const char* kind) {
 std::string StageFile(const Level& level) {
     std::ostringstream out;
     out << "<?xml version=\"1.0\"?>\n"
-           "<!-- The ten stages of this level, written by build/bin/stagegen from its table:\n"
+           "<!-- The ten stages of this level and its endless play, written by build/bin/stagegen from its table:\n"
            "     change the table and run it again rather than editing this file. -->\n"
            "<scene>\n  <root/>\n  <variables>\n";
-    for (int s = 0; s < 10; ++s) {
-        const Stage& stage = level.stages[s];
+    for (int s = 0; s <= kEndlessStage; ++s) {
+        const Stage& stage = s < kEndlessStage ? level.stages[s] : level.endless;
+        if (!stage.customers) continue;  // a level without endless play
         char name[32];
         std::snprintf(name, sizeof name, "Level%02dCfg", s);
         out << "    <struct name=\"" << name << "\" Time=\"" << stage.time << "\" GoalPoints=\"" << stage.goal
@@ -186,8 +203,10 @@ bool UpdateTextTable(const fs::path& path) {
     text = std::regex_replace(text, kStageRow, "");
     std::string rows;
     for (const Level& level : kLevels)
-        for (int s = 0; s < 10; ++s) {
-            rows += Row(Id(level.number, s, "BRIEFING"), level.stages[s].briefing);
+        for (int s = 0; s <= kEndlessStage; ++s) {
+            const Stage& stage = s < kEndlessStage ? level.stages[s] : level.endless;
+            if (!stage.briefing) continue;
+            rows += Row(Id(level.number, s, "BRIEFING"), stage.briefing);
             rows += Row(Id(level.number, s, "WIN"), level.win);
             rows += Row(Id(level.number, s, "LOSE"), level.lose);
         }

@@ -25,6 +25,7 @@
 #include "game/hotel/HotelCatIntruder.h"
 #include "game/hotel/HotelGrannyIntruder.h"
 #include "game/hotel/HotelLuggage.h"
+#include "game/hotel/HotelPlayer.h"
 #include "game/hotel/HotelRoom.h"
 #include "game/model/Elevator.h"
 #include "game/model/Item.h"
@@ -141,6 +142,11 @@ protected:
         return guest && guest->GetRequest() && !guest->GetRequest()->IsOver() ? HotelRequestKind(guest->GetRequest())
                                                                               : -1;
     }
+    // The level's points: banked and the player's own.
+    int Points() const {
+        const boost::shared_ptr<THotelPlayer> player = boost::dynamic_pointer_cast<THotelPlayer>(hotel->GetPlayer());
+        return hotel->GetBankedPoints() + (player ? player->GetUnbankedPoints() : 0);
+    }
     bool Asks(const boost::shared_ptr<THotelCustomer>& guest, int kind) const {
         return guest->GetState() == EGuestState::REQUEST && KindOf(guest) == kind;
     }
@@ -201,23 +207,31 @@ TEST_F(DemoHotelGuests, AGuestAsksAtItsDoorSleepsWhenDoneAndAnUnservedOneLeavesI
     EXPECT_EQ(guest->GetRequest()->GetItem(), luggage->GetPieceItem(0));
     EXPECT_GT(room->GetRequestClip()->GetChildCount(), 1);  // the luggage's picture beside "Background"
 
-    // The player carries both pieces: the icon leaves the store; each delivery
-    // brings the next request, the last one frees the store's place.
+    // The player carries both pieces: the icon leaves the store; the one visit
+    // hands both over (10 and 20 points with the combo) and frees the store's
+    // place (with the quick bonus), and the second suitcase request, with nothing left to ask for,
+    // never comes.
     hotel->TakeLuggage(luggage);
     hotel->TakeLuggage(luggage);
     EXPECT_EQ(luggage->CountCarried(), 2);
     EXPECT_EQ(place->clip->GetChildCount(), 0);
+    const int before = Points();
     hotel->ServeRoom(room);
-    ASSERT_TRUE(Until([&] { return Asks(guest, 0); }, 2.0f));
-    EXPECT_EQ(guest->GetRequest()->GetItem(), luggage->GetPieceItem(1));
-    hotel->ServeRoom(room);
+    EXPECT_GE(Points(), before + 30);  // and the quick bonus
     EXPECT_EQ(luggage->CountOpen(), 0);
     EXPECT_TRUE(place->IsFree());
     EXPECT_FALSE(guest->GetLuggageStore());
 
     // Then its own requests: Drink after 3 s; with Food the last one taken
     // from its list, it goes to sleep until Food is due.
-    ASSERT_TRUE(Until([&] { return Asks(guest, 2); }, 6.0f));
+    bool askedForLuggage = false;
+    ASSERT_TRUE(Until(
+        [&] {
+            askedForLuggage = askedForLuggage || KindOf(guest) == 0;
+            return Asks(guest, 2);
+        },
+        6.0f));
+    EXPECT_FALSE(askedForLuggage);
     EXPECT_FALSE(guest->IsSleeping());
     hotel->PickItem(2);
     hotel->ServeRoom(room);
@@ -264,6 +278,47 @@ TEST_F(DemoHotelGuests, AGuestAsksAtItsDoorSleepsWhenDoneAndAnUnservedOneLeavesI
 // The devil dropped in Room02 beside the first guest's Room01 (the second guest
 // goes up to Room03): once the devil asks, its neighbour at its own door shows
 // the devil's bubble as a second request.
+
+// Suitcases carried to the room while their guest is still on its way are
+// handed over on arrival at the door: no refusal clears the errands queued
+// behind, and the guest never asks for them.
+TEST_F(DemoHotelGuests, SuitcasesBroughtBeforeTheGuestAsksAreHandedOverAndNotAskedForAgain) {
+    Start(1);
+    ASSERT_TRUE(Until([&] { return Guest("Customer00") && Guest("Customer00")->GetState() == EGuestState::WALKING; }, 5.0f));
+    const boost::shared_ptr<THotelCustomer> guest = Guest("Customer00");
+    const boost::shared_ptr<TLuggage> luggage = guest->GetLuggage();
+    const boost::shared_ptr<THotelRoom> room = guest->GetRoom();
+    ASSERT_TRUE(luggage && room);
+    const boost::shared_ptr<TLuggageSlot> place = guest->GetLuggageStore();
+    ASSERT_TRUE(place);
+
+    // One piece carried up early: taken, scored, the other still asked for later.
+    hotel->TakeLuggage(luggage);
+    hotel->AddAction("DrinkDef", nullptr, boost::weak_ptr<TButton>());  // an errand waiting behind
+    ASSERT_EQ(hotel->GetActions()->size(), 1u);
+    const int before = Points();
+    hotel->ServeRoom(room);
+    EXPECT_EQ(Points(), before + 10);
+    EXPECT_EQ(luggage->CountOpen(), 1);
+    EXPECT_EQ(hotel->GetActions()->size(), 1u);  // not cleared
+
+    // The guest asks for the piece still in the store; it answers that request.
+    ASSERT_TRUE(Until([&] { return Asks(guest, 0); }, 30.0f));
+    EXPECT_EQ(guest->GetRequest()->GetItem(), luggage->GetPieceItem(1));
+    hotel->TakeLuggage(luggage);
+    hotel->ServeRoom(room);
+    EXPECT_EQ(luggage->CountOpen(), 0);
+    EXPECT_TRUE(place->IsFree());
+    // No second suitcase request: its own Drink comes next.
+    bool askedForLuggage = false;
+    ASSERT_TRUE(Until(
+        [&] {
+            askedForLuggage = askedForLuggage || KindOf(guest) == 0;
+            return Asks(guest, 2);
+        },
+        6.0f));
+    EXPECT_FALSE(askedForLuggage);
+}
 TEST_F(DemoHotelGuests, TheDevilsNeighbourShowsASecondBubble) {
     Start(1);
     hotel->SetAutoPlace(false);

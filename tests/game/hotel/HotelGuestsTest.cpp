@@ -362,13 +362,13 @@ TEST(GuestDemoLevel, GuestsArriveAndSetOffForTheirRooms) {
     hotel->SetAutoPlace(true);
     for (int i = 0; i < 8 && hotel->GetState() != EHotelState::PLAYING; ++i) hotel->Update(0.0f);
     std::set<std::string> roomed;
-    for (int i = 0; i < 20 * 20; ++i) {
+    for (int i = 0; i < 35 * 20; ++i) {
         hotel->Update(0.05f);
         for (const auto& guest : hotel->GetCustomers())
             if (guest->GetRoom()) roomed.insert(guest->GetClip()->GetName() + ":" + guest->GetRoom()->GetClip()->GetName());
     }
     testing::internal::GetCapturedStderr();
-    // Client01 (2 s), Client02 (6 s), the devil (12 s) and Client03 (20 s) in the rooms of stage 0.
+    // Client01 (2 s), Client02 (14 s) and the devil (30 s) in the rooms of stage 0.
     EXPECT_EQ(roomed, (std::set<std::string>{"Customer00:Room01", "Customer01:Room02", "Customer02:Room03"}));
 }
 

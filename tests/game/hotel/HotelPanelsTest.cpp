@@ -129,12 +129,14 @@ TEST_F(HotelPanelsTest, TheBriefingNamesLevelStageTextPictureAndGoals) {
     EXPECT_EQ(TextAt(briefing, "Panel.GoalPanel.ExpertGoal.Value"), L"7000");
     EXPECT_TRUE(Shown(briefing, "Panel.GoalPanel"));
 
-    // Endless play shows the level's own number, no goals and no picture.
+    // Endless play shows the level's own number and no goals, but its stage's
+    // picture all the same (an empty frame looks broken; the game's endless
+    // stage is 10, whose picture is the level's first).
     Begin(1, 4, true);
     const boost::shared_ptr<Kelm::Scene> endless = Top()->GetLayoutScene();
     EXPECT_EQ(TextAt(endless, "Panel.LevelStageText"), L"Level 2");
     EXPECT_FALSE(Shown(endless, "Panel.GoalPanel"));
-    EXPECT_FALSE(Shown(endless, "Panel.BriefingImages.Level01Stage04"));
+    EXPECT_TRUE(Shown(endless, "Panel.BriefingImages.Level01Stage04"));
 }
 
 TEST_F(HotelPanelsTest, TheLevelEndDecidesShowsAndWritesTheProfile) {

@@ -205,7 +205,7 @@ TEST_F(DemoDataTest, TheHotelPanelsStageRecordsAndHudHoldWhatTheLevelFills) {
         EXPECT_TRUE(b->GetObject(std::string("_root.Panel.") + path)) << path;
     char picture[64];
     for (int level = 0; level < 2; ++level)
-        for (int stage = 0; stage < 10; ++stage) {
+        for (int stage = 0; stage <= 10; ++stage) {  // 10: endless play
             std::snprintf(picture, sizeof picture, "_root.Panel.BriefingImages.Level%02dStage%02d", level, stage);
             const Kelm::Clip::Ptr clip = b->GetObject(picture);
             ASSERT_TRUE(clip) << picture;
@@ -214,8 +214,8 @@ TEST_F(DemoDataTest, TheHotelPanelsStageRecordsAndHudHoldWhatTheLevelFills) {
 
     const boost::shared_ptr<TMenuBase> summary = TMenuBase::Create(app, "properties/menu/MenuSummary.xml");
     summary->LoadLayout();
-    EXPECT_EQ(ButtonNames(*summary), "Continue2Button: ContinueButton: MapButton: Retry2Button:ID_HOTEL_GAME "
-                                     "RetryButton:ID_HOTEL_GAME ");
+    EXPECT_EQ(ButtonNames(*summary), "Continue2Button: ContinueButton: Map2Button: MapButton: "
+                                     "Retry2Button:ID_HOTEL_GAME RetryButton:ID_HOTEL_GAME ");
     const boost::shared_ptr<Kelm::Scene> s = summary->GetLayoutScene();
     for (const char* path : {"LevelStageText", "WinImage", "FailImage", "WinButtons", "FailButtons", "MotivationText",
                              "MotivationTextExpert", "Stats.CustomersHealed.Value", "Stats.CustomersMoved.Value",
@@ -223,13 +223,13 @@ TEST_F(DemoDataTest, TheHotelPanelsStageRecordsAndHudHoldWhatTheLevelFills) {
                              "Stats.Score.Value", "Stats.Goal.Value", "Stats.ExpertGoal.Value"})
         EXPECT_TRUE(s->GetObject(std::string("_root.Panel.") + path)) << path;
 
-    // Both levels' ten stage records, each with its three text rows.
+    // Both levels' ten stage records and their endless one (stage 10), each with its three text rows.
     const std::string texts = Kelm::testfiles::ReadBytes("properties/localized/Text.xml");
     for (const char* file : {"properties/level/Level_00_Stages.xml", "properties/level/Level_01_Stages.xml"}) {
         SCOPED_TRACE(file);
         const boost::shared_ptr<Kelm::Scene> stages = Kelm::Scene::Create();
         ASSERT_TRUE(stages->Load(file));
-        for (int stage = 0; stage < 10; ++stage) {
+        for (int stage = 0; stage <= 10; ++stage) {
             char name[32];
             std::snprintf(name, sizeof name, "Level%02dCfg", stage);
             const boost::shared_ptr<Kelm::sVar> record = stages->GetVariable(name);

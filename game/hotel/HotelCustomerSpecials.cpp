@@ -299,7 +299,18 @@ void THotelCustomer::CatchSleepwalker() {
         logCharacterEvent(3, "NotitySleepwalkerCatched - but Im awake!");
         return;
     }
+    // Stopping forgets where the guest stands, and without a node it could
+    // never walk back to its room: it stays at whichever node of its way
+    // (the one left or the one ahead) lies nearer.
+    TNodePtr at = GetCurrentNode();
+    const TNodePtr ahead = IsMoving() ? GetNextNode() : TNodePtr();
+    if (ahead && GetClip()) {
+        const Kelm::KelmVector2 p = GetClip()->GetAbsolutePosition();
+        const auto far = [&p](const TNodePtr& n) { return (n->x - p.x) * (n->x - p.x) + (n->y - p.y) * (n->y - p.y); };
+        if (!at || far(ahead) < far(at)) at = ahead;
+    }
     Stop();
+    if (at) PlaceAtNode(at);
     DismissSilently(mRequest);
     SetAction(kSpecial, 0);
     const boost::weak_ptr<THotelCustomer> weak = LockGuest();

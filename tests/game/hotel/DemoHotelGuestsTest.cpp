@@ -435,4 +435,37 @@ TEST_F(DemoHotelGuests, AGrannyKnockingForALostGuestIsSentAway) {
     EXPECT_TRUE(Until([&] { return !granny->GetTarget(); }, 30.0f));
 }
 
+// The floor's running requests reach a guest put on that floor later: the
+// devil (Client04, first to come) asks in Room02; Client01, dropped in Room01
+// while that request still runs, takes the devil's bubble as its second
+// request once it asks at its own door.
+TEST_F(DemoHotelGuests, AGuestPutOnAFloorLaterHearsTheRequestRunningThere) {
+    Start(1, [](Kelm::Scene& level) {
+        const boost::shared_ptr<Kelm::sVar> record = level.GetVariable("Level00Cfg");
+        ASSERT_TRUE(record);
+        record->SetSubValue("Customers", "2, Client04, 20, Client01");
+    });
+    hotel->SetAutoPlace(false);
+    ASSERT_TRUE(Until([&] { return Guest("Customer00") && Guest("Customer00")->GetState() == EGuestState::RECEPTION; },
+                      5.0f));
+    const boost::shared_ptr<THotelCustomer> devil = Guest("Customer00");
+    ASSERT_TRUE(devil->IsDevil());
+    hotel->PlaceCustomer(devil, hotel->GetRooms().at(2));
+    ASSERT_TRUE(Until(
+        [&] {
+            const auto late = Guest("Customer01");
+            return late && late->GetState() == EGuestState::RECEPTION && KindOf(devil) >= 0 &&
+                   devil->GetState() == EGuestState::REQUEST;
+        },
+        60.0f));
+    const boost::shared_ptr<TVisualRequest> running = devil->GetRequest();
+    const boost::shared_ptr<THotelCustomer> late = Guest("Customer01");
+    hotel->PlaceCustomer(late, hotel->GetRooms().at(1));
+    ASSERT_TRUE(Until([&] { return late->GetAnnoyRequest() != nullptr || running->IsOver(); }, 60.0f));
+    EXPECT_FALSE(running->IsOver()) << "the devil's request ended before the guest asked";
+    ASSERT_TRUE(late->GetAnnoyRequest());
+    EXPECT_EQ(HotelRequestKind(late->GetAnnoyRequest()), 21);
+    EXPECT_EQ(devil->GetRequest(), running);
+}
+
 }  // namespace

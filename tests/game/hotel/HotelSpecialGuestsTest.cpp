@@ -1,0 +1,162 @@
+// The special guests in the small guest hotel (a desk, a store, two rooms on
+// floor 1), each guest arriving by the schedule and put in its room as a drop
+// puts it: the Vantro's howl and its listeners, the sleepwalker, combing the
+// yeti, and the werewolf who does not listen to a howl.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "game/hotel/Hotel.h"
+#include "game/hotel/HotelCustomer.h"
+#include "game/hotel/HotelRoom.h"
+#include "game/model/Request.h"
+#include "tests/game/hotel/GuestLevel.h"
+
+namespace {
+
+using guest_level::Level;
+using guest_level::LogLines;
+
+int KindOf(const boost::shared_ptr<TVisualRequest>& request) {
+    return request && !request->IsOver() ? HotelRequestKind(request) : -1;
+}
+
+using guest_level::Node;
+
+// The guest hotel's desk and floor 1 with a door for each room, two
+// sleepwalking places and a flasher's place before Room02.
+std::string SpecialGraph() {
+    return "<graph name='Hotel'>" + Node("Floor00Start", "StartDef", 0, 690, "Reception00Desk01") +
+           Node("Reception00Desk01", "Reception", 100, 690, "Floor00Start,Reception00Desk02,Floor01Hall") +
+           Node("Reception00Desk02", "Reception", 150, 690, "Reception00Desk01") +
+           Node("Floor00Luggage01", "LuggageSlot01", 200, 690, "Floor00Start") +
+           Node("Floor00Luggage02", "LuggageSlot02", 230, 690, "Floor00Start") +
+           Node("Floor00Luggage03", "LuggageSlot03", 260, 690, "Floor00Start") +
+           Node("Floor01Hall", "Hall", 100, 470,
+                "Reception00Desk01,Floor01Room01,Floor01Room02,Floor01Sleepwalk01,Floor01Sleepwalk02,Floor01Flasher") +
+           Node("Floor01Room01", "Room01Def", 300, 470, "Floor01Hall,Floor01Room01Door") +
+           Node("Floor01Room01Door", "Room01Customer", 320, 470, "Floor01Room01") +
+           Node("Floor01Room02", "Room02Def", 500, 470, "Floor01Hall,Floor01Room02Door,Floor01Flasher") +
+           Node("Floor01Room02Door", "Room02Customer", 520, 470, "Floor01Room02") +
+           Node("Floor01Sleepwalk01", "", 200, 470, "Floor01Hall,Floor01Sleepwalk02") +
+           Node("Floor01Sleepwalk02", "", 400, 470, "Floor01Hall,Floor01Sleepwalk01") +
+           Node("Floor01Flasher", "Room02FlasherDef", 480, 470, "Floor01Hall,Floor01Room02") + "</graph>";
+}
+
+// The level with Client01 in Room01 and Client02 in Room02 (both arrive at
+// 1 s, without luggage).
+struct Floor {
+    Level level;
+    boost::shared_ptr<THotelCustomer> first, second;
+
+    Floor(const std::string& client01, const std::string& client02, const std::string& graph = SpecialGraph())
+        : level(guest_level::Root(std::string(), graph),
+                guest_level::Template("GuestA", 0, false),
+                guest_level::Variables("1, Client01, 1, Client02",
+                                       "<struct name='Client01Cfg' Template='GuestA' Speed='400' " + client01 + "/>"
+                                       "<struct name='Client02Cfg' Template='GuestA' Speed='400' " + client02 + "/>")) {}
+
+    // Both guests arrive and, two seconds at the desk, are put in their rooms
+    // in order (the first in Room01) as a drop puts them; false when they do not come.
+    bool Lodge() {
+        level.StartPlay();
+        level.hotel->SetAutoPlace(true);
+        if (!level.RunUntil([&] { return level.hotel->GetCustomers().size() == 2; }, 3.0f)) return false;
+        first = level.hotel->GetCustomers()[0];
+        second = level.hotel->GetCustomers()[1];
+        if (!level.RunUntil([&] { return first->GetRoom() && second->GetRoom(); }, 10.0f)) return false;
+        level.hotel->SetAutoPlace(false);
+        return true;
+    }
+};
+
+// A howl (Vantro, kind 19) in Room01: the plain guest next door gets an urgent
+// VantroAnnoy (kind 20); a werewolf next door hears nothing, and with only a
+// werewolf on the floor the howl ends at once, said once in the guest's log.
+TEST(SpecialGuests, AVantroHowlAnnoysItsFloorButNeverAWerewolf) {
+    for (const bool werewolf : {false, true}) {
+        LogLines log;
+        Floor floor("Requests='3, Vantro'",
+                    std::string(werewolf ? "Tag='Werewolf' " : "") + "Requests='100, Drink'");
+        ASSERT_TRUE(floor.level.hotel);
+        ASSERT_TRUE(floor.Lodge()) << werewolf;
+        // Until the howl has been heard or has ended, and a little longer.
+        bool heard = false, howled = false;
+        for (float t = 0.0f; t < 100.0f && !(heard || log.Has("Cannot howl")); t += 0.05f) {
+            floor.level.hotel->Update(0.05f);
+            howled = howled || KindOf(floor.first->GetRequest()) == 19;
+            heard = heard || KindOf(floor.second->GetRequest()) == 20;
+        }
+        for (float t = 0.0f; t < 5.0f; t += 0.05f) {
+            floor.level.hotel->Update(0.05f);
+            heard = heard || KindOf(floor.second->GetRequest()) == 20;
+        }
+        EXPECT_TRUE(howled) << werewolf;
+        EXPECT_EQ(heard, !werewolf);
+        EXPECT_EQ(log.Has("Cannot howl - no interesting listeners on the same floor."), werewolf);
+    }
+}
+
+// A sleepwalk (kind 24) shown: the guest leaves its room and wanders between
+// its floor's sleepwalking places; the player's wake-up (the hand action of a
+// press on it) sends it back in with the request over. It is caught between
+// two places; keeping the nearer one as where it stands is a kept mend (a
+// stop forgets the node, and the guest could never walk back). Without the
+// places the request ends at once, said in the log.
+TEST(SpecialGuests, ASleepwalkerWandersTheFloorUntilThePlayerWakesIt) {
+    for (const bool places : {true, false}) {
+        LogLines log;
+        Floor floor("Requests='3, Sleepwalk'", "Requests='200, Drink'",
+                    places ? SpecialGraph() : guest_level::Graph());
+        ASSERT_TRUE(floor.level.hotel);
+        ASSERT_TRUE(floor.Lodge()) << places;
+        const boost::shared_ptr<THotelCustomer>& guest = floor.first;
+        if (!places) {
+            ASSERT_TRUE(floor.level.RunUntil([&] { return log.Has("Cannot sleepwalk"); }, 100.0f));
+            EXPECT_TRUE(log.Has("Cannot sleepwalk - nodes not found on my floor."));
+            EXPECT_NE(KindOf(guest->GetRequest()), 24);
+            EXPECT_NE(guest->GetState(), EGuestState::SERVING);
+            continue;
+        }
+        ASSERT_TRUE(floor.level.RunUntil([&] { return guest->GetState() == EGuestState::SERVING; }, 100.0f));
+        EXPECT_EQ(KindOf(guest->GetRequest()), 24);
+        // It walks from place to place and on, never back into its room.
+        std::set<std::string> visited;
+        for (int i = 0; i < 400; ++i) {
+            floor.level.hotel->Update(0.05f);
+            if (guest->GetCurrentNode()) visited.insert(guest->GetCurrentNode()->name);
+        }
+        EXPECT_EQ(guest->GetState(), EGuestState::SERVING);
+        EXPECT_TRUE(visited.count("Floor01Sleepwalk01") && visited.count("Floor01Sleepwalk02"));
+        const boost::shared_ptr<TVisualRequest> sleepwalk = guest->GetRequest();
+
+        floor.level.hotel->WakeSleepwalker(guest);
+        EXPECT_TRUE(sleepwalk->IsOver());
+        ASSERT_TRUE(floor.level.RunUntil([&] { return guest->GetState() == EGuestState::IN_ROOM ||
+                                                      guest->GetState() == EGuestState::REQUEST; },
+                                         30.0f))
+            << guest->GetState() << " at " << (guest->GetCurrentNode() ? guest->GetCurrentNode()->name : "-");
+        EXPECT_FALSE(log.Has("but Im awake"));
+    }
+}
+
+// A yeti's combing (kind 22): served at its room, the guest is combed; once
+// the combing has played the level gains 20 points and the request is done.
+TEST(SpecialGuests, CombingAYetiScoresTwentyWhenTheCombingEnds) {
+    Floor floor("Requests='3, Yeti'", "Requests='200, Drink'");
+    ASSERT_TRUE(floor.level.hotel);
+    ASSERT_TRUE(floor.Lodge());
+    const boost::shared_ptr<THotelCustomer>& yeti = floor.first;
+    ASSERT_TRUE(floor.level.RunUntil(
+        [&] { return yeti->GetState() == EGuestState::REQUEST && KindOf(yeti->GetRequest()) == 22; }, 100.0f));
+    const boost::shared_ptr<TVisualRequest> combing = yeti->GetRequest();
+    const int before = floor.level.hotel->GetHotelPlayer()->GetUnbankedPoints();
+    // The player here has no combing picture: the combing ends at once.
+    floor.level.hotel->ServeRoom(floor.level.RoomNumber(1));
+    ASSERT_TRUE(floor.level.RunUntil([&] { return combing->IsOver(); }, 5.0f));
+    EXPECT_EQ(combing->GetState(), TRequest::kCompleted);
+    EXPECT_EQ(floor.level.hotel->GetHotelPlayer()->GetUnbankedPoints() - before, 20);
+}
+
+}  // namespace

@@ -11,6 +11,9 @@
 //   build/bin/hotelart dataQX            every mode
 //   build/bin/hotelart dataQX level      one mode (see --help)
 //   build/bin/hotelart dataQX level01    the second level's background
+//   build/bin/hotelart dataQX levels     the third to fifth levels' backgrounds
+//   build/bin/hotelart dataQX specials   the special guests and their bubbles
+//   build/bin/hotelart dataQX cutscene   the hotels from the street, for the cutscenes
 //
 // Adding art: put a drawing function below and a line into Pictures() with a
 // mode of your own (or "level"); add the image records at the end of the group
@@ -163,6 +166,104 @@ Picture Background01() {
             p.At(x, y) = Argb(255, static_cast<int>((c >> 16 & 255) * 0.8f), static_cast<int>((c >> 8 & 255) * 0.9f),
                               std::min(255, static_cast<int>((c & 255) * 1.1f) + 12));
         }
+    return p;
+}
+
+// The later levels' plans (properties/level/Level_02.xml to Level_04.xml,
+// written by build/bin/levelgen from the same walk lines and room places):
+// the first level's ground floor, more floors above it, windows in the gaps
+// between the rooms, each level in colours of its own.
+struct LevelLook {
+    std::vector<int> floorY;          // ground first
+    std::vector<int> windowX;         // on every floor above the ground (plan facing right)
+    bool mirrored;
+    std::vector<uint32_t> walls;      // one a floor
+    uint32_t roof, sky;
+};
+
+Picture LevelBackground(const LevelLook& look) {
+    const int floors = static_cast<int>(look.floorY.size());
+    const int wall = look.floorY[0] - look.floorY[1] - kSlab;
+    Picture p(1024, 768, 0);
+    for (int y = 0; y < 768; ++y) PaintRect(p, 0, y, 1024, 1, Shade(look.sky, 0.6f + y / 1900.0f));
+    PaintRect(p, 0, look.floorY[floors - 1] - wall - 20, 1024, 20, look.roof);
+    for (int f = 0; f < floors; ++f) {
+        const int y = look.floorY[f];
+        const uint32_t colour = look.walls[f % look.walls.size()];
+        PaintRect(p, 10, y - wall, 1004, wall, colour);
+        for (int x = 10; x < 1014; x += 24) PaintRect(p, x, y - wall, 2, wall, Shade(colour, 0.92f));
+        PaintRect(p, 10, y - 14, 1004, 14, Shade(colour, 0.7f));
+        PaintRect(p, 0, y, 1024, kSlab, Argb(255, 110, 80, 56));
+        PaintRect(p, 0, y, 1024, 3, Argb(255, 150, 112, 80));
+        if (f > 0)
+            for (const int wx : look.windowX) {
+                PaintRect(p, wx - 24, y - wall + 16, 48, 60, Argb(255, 60, 40, 30));
+                PaintRect(p, wx - 20, y - wall + 20, 40, 52, Argb(255, 120, 160, 220));
+                PaintRect(p, wx - 2, y - wall + 20, 4, 52, Argb(255, 60, 40, 30));
+            }
+    }
+    PaintRect(p, 0, look.floorY[0] + kSlab, 1024, 768, Argb(255, 70, 70, 74));
+    // The ground floor's fittings, drawn as on the first level.
+    const Picture first = Background();
+    const int g = look.floorY[0];
+    for (int y = g - 160; y < g; ++y)
+        for (int x = 0; x < 1024; ++x) {
+            const uint32_t c = first.At(x, y);
+            const uint32_t w = kWallColours[0];
+            // Everything that is not the first level's wallpaper or skirting.
+            const bool plain = c == w || c == Shade(w, 0.93f) || c == Shade(w, 0.7f);
+            if (!plain) p.At(x, y) = c;
+        }
+    const int top = look.floorY[floors - 1] - wall;
+    PaintRect(p, kShaftX - 40, top, 80, g - top, Argb(255, 36, 36, 44));
+    for (int f = 0; f < floors; ++f) PaintRect(p, kShaftX - 44, look.floorY[f], 88, kSlab, Argb(255, 90, 90, 100));
+    if (!look.mirrored) return p;
+    Picture m(p.width, p.height, 0);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) m.At(x, y) = p.At(p.width - 1 - x, y);
+    return m;
+}
+
+Picture Background02() {
+    return LevelBackground({{690, 470, 250}, {280, 560, 830}, false,
+                            {Argb(255, 150, 120, 96), Argb(255, 118, 150, 104), Argb(255, 150, 168, 110)},
+                            Argb(255, 70, 110, 50), Argb(255, 90, 150, 200)});
+}
+
+Picture Background03() {
+    return LevelBackground({{690, 470, 250}, {280, 560, 830}, true,
+                            {Argb(255, 130, 120, 140), Argb(255, 120, 110, 150), Argb(255, 104, 96, 140)},
+                            Argb(255, 60, 50, 90), Argb(255, 60, 60, 120)});
+}
+
+Picture Background04() {
+    return LevelBackground({{690, 520, 350, 180}, {280, 560, 830}, false,
+                            {Argb(255, 150, 120, 96), Argb(255, 170, 140, 100), Argb(255, 160, 110, 110),
+                             Argb(255, 140, 100, 120)},
+                            Argb(255, 140, 110, 40), Argb(255, 40, 30, 70)});
+}
+
+// The hotels seen from the street for the levels' cutscenes (group
+// "Cutscene"): one more floor and wider for each later level, in its colours.
+Picture Facade(int level) {
+    const int floors = 2 + (level + 1) / 2 + (level == 4 ? 1 : 0), width = 200 + 30 * level, storey = 48;
+    const uint32_t walls[5] = {Argb(255, 170, 130, 100), Argb(255, 110, 130, 170), Argb(255, 120, 160, 100),
+                               Argb(255, 130, 110, 160), Argb(255, 190, 160, 90)};
+    Picture p(width + 40, floors * storey + 60, 0);
+    const int left = 20, top = 40;
+    // Roof, walls, windows, the door and its sign.
+    for (int y = 0; y < 40; ++y) PaintRect(p, left - 10 + y / 2, y, width + 20 - y, 1, Argb(255, 120, 50, 40));
+    PaintRect(p, left, top, width, floors * storey, walls[level % 5]);
+    for (int f = 0; f < floors; ++f)
+        for (int x = left + 16; x + 24 < left + width; x += 40) {
+            const int y = top + f * storey + 10;
+            if (f == floors - 1 && x + 12 > left + width / 2 - 20 && x < left + width / 2 + 20) continue;
+            PaintRect(p, x, y, 24, 28, Argb(255, 60, 40, 30));
+            PaintRect(p, x + 3, y + 3, 18, 22, Argb(255, 250, 220, 120));
+        }
+    PaintRect(p, left + width / 2 - 14, top + floors * storey - 40, 28, 40, Argb(255, 90, 50, 30));
+    PaintRect(p, left + width / 2 - 30, top + floors * storey - 56, 60, 12, Argb(255, 220, 200, 140));
+    PaintRect(p, 0, p.height - 20, p.width, 20, Argb(255, 70, 70, 74));
     return p;
 }
 
@@ -440,6 +541,54 @@ Picture SpecialRequest(SpecialSign sign) {
     return p;
 }
 
+// The bubbles of the special guests' requests (merged from
+// Level_00_Specials.xml by the later levels): the same round board as the
+// devil's, each with its own sign.
+enum SpecialGuestSign { kSignWakeUp, kSignYeti, kSignSleepwalk, kSignFlasher, kSignVantro, kSignVantroAnnoy };
+
+Picture SpecialGuestRequest(SpecialGuestSign sign) {
+    Picture p(28, 28, 0);
+    PaintDisc(p, 14, 14, 13.5f, Argb(255, 90, 70, 60));
+    PaintDisc(p, 14, 14, 12, Argb(255, 236, 240, 255));
+    switch (sign) {
+    case kSignWakeUp:  // an alarm clock
+        PaintDisc(p, 9, 7, 3, Argb(255, 200, 60, 40));
+        PaintDisc(p, 19, 7, 3, Argb(255, 200, 60, 40));
+        PaintDisc(p, 14, 15, 8, Argb(255, 200, 60, 40));
+        PaintDisc(p, 14, 15, 6, Argb(255, 255, 250, 235));
+        PaintRect(p, 13, 10, 2, 6, Argb(255, 30, 30, 30));
+        PaintRect(p, 13, 15, 5, 2, Argb(255, 30, 30, 30));
+        break;
+    case kSignYeti:  // a comb
+        PaintRect(p, 6, 9, 16, 4, Argb(255, 150, 100, 60));
+        for (int x = 6; x < 22; x += 3) PaintRect(p, x, 13, 2, 8, Argb(255, 150, 100, 60));
+        break;
+    case kSignSleepwalk:  // a moon over the night
+        PaintDisc(p, 14, 14, 12, Argb(255, 40, 50, 100));
+        PaintDisc(p, 13, 13, 7, Argb(255, 250, 230, 120));
+        PaintDisc(p, 16, 11, 6, Argb(255, 40, 50, 100));
+        break;
+    case kSignFlasher:  // an open coat
+        PaintRect(p, 7, 7, 5, 15, Argb(255, 130, 110, 70));
+        PaintRect(p, 16, 7, 5, 15, Argb(255, 130, 110, 70));
+        PaintRect(p, 12, 9, 4, 12, Argb(255, 240, 200, 170));
+        PaintRect(p, 13, 3, 2, 3, Argb(255, 220, 40, 40));
+        break;
+    case kSignVantro:  // a note
+        PaintDisc(p, 11, 19, 4, Argb(255, 110, 40, 150));
+        PaintRect(p, 14, 6, 2, 14, Argb(255, 110, 40, 150));
+        PaintRect(p, 14, 6, 7, 3, Argb(255, 110, 40, 150));
+        break;
+    case kSignVantroAnnoy:  // an ear and a note
+        PaintDisc(p, 10, 14, 6, Argb(255, 240, 190, 160));
+        PaintDisc(p, 11, 14, 3, Argb(255, 200, 140, 120));
+        PaintDisc(p, 19, 19, 3, Argb(255, 110, 40, 150));
+        PaintRect(p, 21, 8, 2, 11, Argb(255, 110, 40, 150));
+        break;
+    }
+    return p;
+}
+
 Picture ProgressTrack() { return RoundPanel(68, 12, 5, Argb(255, 60, 50, 40)); }
 
 Picture ProgressBar() { return Picture(64, 8, Argb(255, 100, 210, 90)); }
@@ -660,6 +809,20 @@ const std::vector<PictureEntry>& Pictures() {
         {"requests", "RequestGrannyAnnoy", [] { return SpecialRequest(kSignGrannyAnnoy); }},
         {"requests", "RequestCash", [] { return SpecialRequest(kSignCash); }},
         {"level01", "Background01", Background01},
+        {"levels", "Background02", Background02},
+        {"levels", "Background03", Background03},
+        {"levels", "Background04", Background04},
+        {"cutscene", "Facade00", [] { return Facade(0); }},
+        {"cutscene", "Facade01", [] { return Facade(1); }},
+        {"cutscene", "Facade02", [] { return Facade(2); }},
+        {"cutscene", "Facade03", [] { return Facade(3); }},
+        {"cutscene", "Facade04", [] { return Facade(4); }},
+        {"specials", "RequestWakeUp", [] { return SpecialGuestRequest(kSignWakeUp); }},
+        {"specials", "RequestYeti", [] { return SpecialGuestRequest(kSignYeti); }},
+        {"specials", "RequestSleepwalk", [] { return SpecialGuestRequest(kSignSleepwalk); }},
+        {"specials", "RequestFlasher", [] { return SpecialGuestRequest(kSignFlasher); }},
+        {"specials", "RequestVantro", [] { return SpecialGuestRequest(kSignVantro); }},
+        {"specials", "RequestVantroAnnoy", [] { return SpecialGuestRequest(kSignVantroAnnoy); }},
         {"upgrades", "UpgradeLobbyPlant1", [] { return UpgradePlant(1); }},
         {"upgrades", "UpgradeLobbyPlant2", [] { return UpgradePlant(2); }},
         {"upgrades", "UpgradeLobbyPlant3", [] { return UpgradePlant(3); }},
@@ -699,6 +862,17 @@ const std::vector<FigureEntry>& Figures() {
         {"intruders", "Igor", {"Idle", "Walk", "Clean", "Wash", "GetOut"}, {0x404040, 0xC8D0A0, 0x303030, 0x101010}},
         {"intruders", "Granny01", {"Idle", "Walk", "Hit"}, {0x9050A0, 0xF0C8A0, 0x504060, 0xE8E8E8}},
         {"intruders", "Huckster01", {"Idle", "Walk"}, {0xC0C030, 0xE0B890, 0x803020, 0x301808}},
+        // The special guests (shirt, skin, trousers, hair as each is known by).
+        {"specials", "Yeti", {"Idle", "Walk", "Pick", "Joy", "Sorrow", "Special"}, {0xF0F0F8, 0xE0E4F0, 0xD8DCE8, 0xFFFFFF}},
+        {"specials", "Vantro", {"Idle", "Walk", "Pick", "Joy", "Sorrow", "Special"}, {0x7030A0, 0xF0C8A0, 0x301040, 0xE0C040}},
+        {"specials", "Frankenstein", {"Idle", "Walk", "Pick", "Joy", "Sorrow", "Special"}, {0x303030, 0x80B070, 0x202020, 0x101010}},
+        {"specials", "Werewolf", {"Idle", "Walk", "Pick", "Joy", "Sorrow", "Special"}, {0x705030, 0xA07850, 0x403020, 0x503018}},
+        {"specials", "Vampire", {"Idle", "Walk", "Pick", "Joy", "Sorrow", "Special"}, {0x101010, 0xE8E8F0, 0x101010, 0x181818}},
+        {"specials", "Dracula", {"Idle", "Walk", "Pick", "Joy", "Sorrow", "Special"}, {0xA01020, 0xE0E0E8, 0x101010, 0x000000}},
+        {"specials", "Zombie", {"Idle", "Walk", "Pick", "Joy", "Sorrow", "Special"}, {0x506040, 0x90A080, 0x404830, 0x303020}},
+        {"specials", "Scientist", {"Idle", "Walk", "Pick", "Joy", "Sorrow", "Special"}, {0xF4F4F4, 0xF0C8A0, 0x404050, 0xB0B0B0}},
+        {"specials", "Headless", {"Idle", "Walk", "Pick", "Joy", "Sorrow", "Special"}, {0x202860, 0x202860, 0x202020, 0x202860}},
+        {"specials", "Invisible", {"Idle", "Walk", "Pick", "Joy", "Sorrow", "Special"}, {0xC8D8E0, 0xD8E4EA, 0xC0D0D8, 0xD0DCE4}},
     };
     return figures;
 }

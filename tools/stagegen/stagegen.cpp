@@ -1,5 +1,6 @@
 // stagegen: writes the ten stage records of each demo hotel level, its endless
-// record (stage 10) and their text rows from one table. Each level gets "properties/level/Level_LL_Stages.xml"
+// record (stage 10) and their text rows from one table, and the levels' own cutscenes from a
+// second one. Each level gets "properties/level/Level_LL_Stages.xml"
 // (a scene of variables that the level file merges into its own); the rows
 // "LEVEL_LL_SS_BRIEFING", "_WIN" and "_LOSE" replace those already in
 // "properties/localized/Text.xml" and go before the end of its table. The outputs
@@ -39,7 +40,11 @@ struct Level {
 const int kEndlessStage = 10;
 
 // Guests: "arrival second, record name", the reception's index in brackets (from 0; the first when left out).
-// Level 0 has rooms 1-3 (room 4 opens in stage 1); level 1 its own four rooms.
+// Level 0 has rooms 1-3 (room 4 opens in stage 1); level 1 its own four rooms;
+// levels 2 to 4 the rooms of their plans (tools/levelgen). Client05 (with a
+// cat) and Client06 (who makes a mess for the servant) are every level's; the
+// special guests Client07 to Client18 are the later levels' (the level plan
+// says who is who), each named first in a stage whose briefing introduces it.
 const Level kLevels[] = {
     {0,
      "Well done! The guests of the lodge will tell their friends.",
@@ -125,7 +130,214 @@ const Level kLevels[] = {
      {60, 1000, 2000, "2, Client01, 12, Client02, 24, Client03, 36, Client04, 48, Client01",
       "An endless day in the harbour wing: the guests keep coming. Every guest who leaves unhappy costs a "
       "heart at the top; the day ends when the last heart is gone, and the points you made are kept."}},
+    // Levels 2 to 4: more rooms (five, six, eight) and so more guests at once,
+    // the guests' patience shorter (their records' PatiencePenalty in the
+    // level plan), the goals higher and the huckster and the granny in nearly
+    // every stage: each level asks a little more than the one before.
+    {2,
+     "Lovely! The garden wing is in full bloom.",
+     "The garden wing wilted under the rush. Try again!",
+     {
+         {170, 240, 480, "2, Client01, 5, Client02, 10, Client03, 16, Client04, 26, Client01, 38, Client02",
+          "The garden wing opens: five rooms, three of them on the first floor. A huckster lays traps from "
+          "today: click a trap and the servant takes it away."},
+         {180, 290, 560, "2, Client02, 5, Client01, 9, Client05, 15, Client03, 22, Client04, 32, Client02, 44, Client01",
+          "A granny knits in the corridor and bothers the guests: shoo her off with a click."},
+         {190, 330, 620,
+          "2, Client01, 5, Client07, 9, Client02, 14, Client06, 21, Client04, 29, Client01, 39, Client02, 51, Client03",
+          "A guest asks for a wake-up call: when the alarm clock shows over the room, go there before the guest "
+          "oversleeps."},
+         {195, 360, 680,
+          "2, Client04, 5, Client08, 9, Client01, 14, Client03, 20, Client05, 28, Client07, 37, Client01, 48, Client04",
+          "A sleepwalker wanders the corridor: click the guest to lead it back to bed."},
+         {205, 400, 740,
+          "2, Client01, 4, Client07, 8, Client03, 13, Client04, 19, Client08, 26, Client06, 34, Client02, 44, Client03",
+          "Serve the same request twice in a row for a combo."},
+         {215, 440, 810,
+          "2, Client02, 4, Client09, 8, Client01, 12, Client04, 18, Client05, 25, Client02, 33, Client07, 42, Client03, "
+          "54, Client04",
+          "A yeti has checked in: when its bubble shows a comb, go to its room and comb its fur."},
+         {225, 480, 880,
+          "2, Client01, 4, Client04, 8, Client08, 12, Client03, 17, Client06, 24, Client09, 31, Client02, 40, Client04, "
+          "52, Client03",
+          "Rooms of the guest's colour earn more."},
+         {235, 520, 950,
+          "2, Client03, 4, Client10, 7, Client02, 11, Client04, 16, Client05, 22, Client07, 29, Client01, 37, Client09, "
+          "47, Client04, 58, Client01",
+          "A scientist stays with us: he reads book after book and cheers long after each experiment."},
+         {245, 560, 1020,
+          "2, Client01, 4, Client08, 7, Client03, 11, Client10, 16, Client01, 22, Client06, 29, Client02, 37, Client07, "
+          "46, Client04, 57, Client09",
+          "Nearly the end of the season in the garden."},
+         {255, 600, 1100,
+          "2, Client02, 4, Client07, 7, Client04, 11, Client09, 15, Client02, 21, Client05, 28, Client10, 35, Client04, "
+          "44, Client08, 54, Client02, 64, Client01",
+          "The flower show: the garden wing is full all day."},
+     },
+     {}},  // no endless play in this hotel
+    {3,
+     "Marvellous! The tower wing stands proud.",
+     "The tower wing was too much today. Try again!",
+     {
+         {180, 260, 520, "2, Client01, 5, Client11, 9, Client03, 14, Client04, 22, Client07, 32, Client02, 44, Client03",
+          "The tower wing: six rooms on two floors. A singer practises in her room and her song bothers her "
+          "floor: go to her room to quieten her."},
+         {190, 310, 600,
+          "2, Client02, 4, Client01, 8, Client05, 13, Client03, 19, Client04, 27, Client02, 37, Client01, 49, Client03",
+          "The granny walks the second floor here."},
+         {200, 350, 670,
+          "2, Client01, 4, Client12, 8, Client11, 12, Client06, 18, Client04, 25, Client08, 34, Client02, 45, Client03",
+          "A werewolf does not mind the singer, but it is always hungry: bring it food."},
+         {205, 390, 730,
+          "2, Client04, 4, Client02, 8, Client01, 12, Client03, 17, Client05, 24, Client02, 32, Client01, 42, Client04, "
+          "53, Client03",
+          "Nine guests today. The huckster comes more often."},
+         {215, 430, 800,
+          "2, Client01, 4, Client13, 7, Client03, 11, Client04, 16, Client09, 22, Client06, 29, Client02, 38, Client12, "
+          "49, Client04",
+          "A monster made of spare parts blocks the corridor while it waits: serve it first so that the others "
+          "can pass."},
+         {225, 470, 870,
+          "2, Client02, 4, Client03, 7, Client01, 11, Client04, 15, Client05, 21, Client02, 28, Client01, 36, Client03, "
+          "46, Client04, 57, Client02",
+          "Ten guests. Keep the desk clear."},
+         {235, 510, 940,
+          "2, Client01, 4, Client14, 7, Client02, 10, Client03, 15, Client06, 21, Client11, 28, Client02, 36, Client13, "
+          "46, Client03, 57, Client01",
+          "An invisible guest startles the neighbours: go to a frightened guest's room to calm it down."},
+         {245, 550, 1010,
+          "2, Client03, 4, Client01, 6, Client02, 10, Client04, 14, Client05, 20, Client03, 26, Client01, 33, Client02, "
+          "42, Client04, 52, Client01",
+          "A wedding in the tower: every room is taken."},
+         {255, 590, 1080,
+          "2, Client01, 4, Client15, 6, Client03, 10, Client04, 14, Client10, 20, Client06, 26, Client14, 33, Client03, "
+          "41, Client12, 51, Client01, 61, Client02",
+          "A zombie is slow on its feet, but it cheers three times when it leaves happy."},
+         {265, 640, 1160,
+          "2, Client02, 4, Client11, 6, Client04, 10, Client13, 14, Client02, 19, Client05, 25, Client15, 32, Client04, "
+          "40, Client14, 49, Client02, 59, Client07",
+          "The tower's anniversary: the busiest day yet."},
+     },
+     {}},  // no endless play in this hotel
+    {4,
+     "Magnificent! The grand house is the finest in the land.",
+     "The grand house needs a better day. Try again!",
+     {
+         {190, 280, 560,
+          "2, Client01, 4, Client16, 8, Client03, 13, Client04, 19, Client09, 27, Client02, 37, Client03, 48, Client11",
+          "The grand house: eight rooms on three floors above the lobby. A headless horseman has booked a room: "
+          "carry his luggage up quickly, he cannot see where it went."},
+         {200, 330, 640,
+          "2, Client02, 4, Client01, 7, Client05, 11, Client03, 16, Client04, 23, Client02, 31, Client01, 41, Client03, "
+          "52, Client04",
+          "The granny keeps to the top floor here; the huckster comes every day."},
+         {210, 370, 710,
+          "2, Client01, 4, Client17, 7, Client02, 11, Client06, 16, Client04, 22, Client12, 30, Client02, 39, Client13, "
+          "50, Client04",
+          "A vampire stays in the grand house: the granny's knitting does not upset it."},
+         {215, 410, 780,
+          "2, Client04, 4, Client02, 7, Client01, 10, Client03, 15, Client05, 21, Client02, 28, Client01, 37, Client04, "
+          "47, Client03, 58, Client02",
+          "Ten guests today."},
+         {225, 450, 850,
+          "2, Client01, 4, Client18, 6, Client03, 10, Client14, 14, Client01, 20, Client06, 27, Client15, 35, Client03, "
+          "45, Client04, 56, Client10",
+          "A count in a red cape: his tips are four times as large when he leaves happy."},
+         {235, 490, 920,
+          "2, Client02, 4, Client03, 6, Client01, 10, Client04, 14, Client05, 19, Client02, 26, Client01, 34, Client03, "
+          "43, Client04, 53, Client02, 63, Client01",
+          "Eleven guests. Keep an eye on every floor."},
+         {245, 530, 990,
+          "2, Client01, 4, Client04, 6, Client02, 9, Client03, 13, Client06, 19, Client01, 25, Client02, 33, Client04, "
+          "42, Client03, 52, Client01, 62, Client02",
+          "The grand ball is tonight."},
+         {255, 570, 1060,
+          "2, Client03, 4, Client01, 6, Client02, 9, Client04, 13, Client05, 18, Client03, 24, Client01, 31, Client02, "
+          "39, Client04, 48, Client01, 58, Client03",
+          "Guests from every wing come to see the grand house."},
+         {265, 620, 1140,
+          "2, Client01, 4, Client02, 6, Client03, 9, Client04, 13, Client01, 18, Client06, 24, Client02, 31, Client03, "
+          "39, Client04, 48, Client01, 57, Client02, 67, Client03",
+          "One day before the grand opening of the season."},
+         {275, 670, 1220,
+          "2, Client02, 4, Client16, 6, Client04, 9, Client18, 13, Client02, 18, Client05, 24, Client17, 31, Client04, "
+          "39, Client03, 48, Client07, 57, Client01, 67, Client11",
+          "The last day of the campaign: the grand house is full from morning to night."},
+     },
+     {}},  // no endless play in this hotel
 };
+
+// The levels' own cutscenes: before a level's first stage ("Cutscene_LL_00")
+// and after its last ("PostCutscene_LL_09"): the level's hotel seen from the
+// street (hotelart's "Facade" pictures, group "Cutscene") and two lines. The
+// first level's opening and the campaign's last cutscene are written by hand.
+struct Cutscene {
+    bool post;
+    int level, stage;
+    const char* sky;  // 0xAARRGGBB
+    const char* lines[2];
+};
+
+const Cutscene kCutscenes[] = {
+    {false, 1, 0, "0xFF102040", {"A letter from the harbour: the old wing needs a keeper.", "Sea air, sailors and a lift that creaks."}},
+    {false, 2, 0, "0xFF204020", {"Spring comes to the garden wing.", "Five rooms and a huckster at the gate."}},
+    {false, 3, 0, "0xFF201838", {"The tower wing opens its doors to stranger guests.", "Some of them sing; some of them howl."}},
+    {false, 4, 0, "0xFF281808", {"The grand house: eight rooms, three floors.", "Everyone you ever served is coming."}},
+    {true, 0, 9, "0xFF403060", {"The lodge's first season is over.", "Word of it reaches the harbour."}},
+    {true, 1, 9, "0xFF203050", {"The harbour wing sails on without you now.", "The garden wing is waiting."}},
+    {true, 2, 9, "0xFF305030", {"The garden is in bloom and the guests are happy.", "Up the hill, the tower wing calls."}},
+    {true, 3, 9, "0xFF302850", {"The tower is quiet at last.", "One house is left: the grandest of them all."}},
+};
+
+std::string CutsceneName(const Cutscene& c) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%sCutscene_%02d_%02d", c.post ? "Post" : "", c.level, c.stage);
+    return name;
+}
+
+std::string CutsceneTextId(const Cutscene& c, char line) {
+    char id[64];
+    std::snprintf(id, sizeof id, "%sCUTSCENE_%02d_%02d_%c", c.post ? "POST" : "", c.level, c.stage, line);
+    return id;
+}
+
+// One slide: the hotel sinks in (or rises) while the two lines fade in.
+std::string CutsceneFile(const Cutscene& c) {
+    const std::string button = " normal=\"IMAGE_MENU_BUTTON\" over=\"IMAGE_MENU_BUTTON_OVER\" push=\"IMAGE_MENU_BUTTON_PUSH\" "
+                               "disabled=\"IMAGE_MENU_BUTTON_DISABLED\" click=\"SOUND_CLICK\" color=\"-1\" over_color=\"-5920\" "
+                               "push_color=\"-2039584\" disabled_color=\"-5197648\" text=";
+    std::ostringstream o;
+    o << "<?xml version=\"1.0\"?>\n<!-- Written by build/bin/stagegen from its cutscene table: change the table and\n"
+         "     run it again rather than editing this file. The children of \"Slides\" are\n"
+         "     shown one after another; each slide's animation ends it at \"finish\". -->\n<scene>\n  <root>\n"
+         "    <clip name=\"Slides\">\n"
+      << "      <Animation name=\"Hotel\"><FilledRect name=\"Sky\" width=\"1024\" height=\"768\" align=\"left\" valign=\"top\" color=\""
+      << c.sky << "\"/><clip name=\"PIVOT_Scene\"><Animation name=\"Scene\">"
+      << "<clip name=\"PIVOT_House\" transx=\"512\" transy=\"260\"><Image name=\"House\" Path=\"IMAGE_CUTSCENE_FACADE_0" << c.level
+      << "\" scale=\"1.5\"/></clip>";
+    for (int l = 0; l < 2; ++l)
+        o << "<clip name=\"PIVOT_Line" << char('A' + l) << "\"><text name=\"Line" << char('A' + l) << "\" sText=\""
+          << CutsceneTextId(c, char('A' + l)) << "\" width=\"800\" WordWrap=\"800\" align=\"center\" transx=\"112\" transy=\""
+          << 500 + 60 * l << "\" color=\"" << (l == 0 ? "0xFFFFFFFF" : "0xFFFFD080") << "\"/></clip>";
+    o << "<Timelines><Timeline Id=\"House\"><KeyFrame><Time value=\"0\"/><Position x=\"512\" y=\"" << (c.post ? 260 : 320)
+      << "\"/></KeyFrame><KeyFrame><Time value=\"150\"/><Position x=\"512\" y=\"" << (c.post ? 320 : 260) << "\"/></KeyFrame></Timeline>";
+    for (int l = 0; l < 2; ++l)
+        o << "<Timeline Id=\"Line" << char('A' + l) << "\"><KeyFrame><Time value=\"0\"/><Interpolation value=\"1\"/><Opacity value=\"0\"/></KeyFrame>"
+          << "<KeyFrame><Time value=\"" << 10 + 60 * l << "\"/><Opacity value=\"0\"/></KeyFrame><KeyFrame><Time value=\"" << 40 + 60 * l
+          << "\"/><Opacity value=\"1\"/></KeyFrame></Timeline>";
+    o << "<NamedFrames><NamedFrame Name=\"end\" Time=\"150\" Command=\"stop\"/></NamedFrames></Timelines></Animation></clip>"
+         "<Timelines><NamedFrames><NamedFrame Name=\"next\" Time=\"70\" Command=\"play\"/><NamedFrame Name=\"finish\" Time=\"150\" "
+         "Command=\"stop\"/></NamedFrames></Timelines></Animation>\n    </clip>\n"
+         "    <clip name=\"NextButtonClip\" transx=\"874\" transy=\"700\"/><clip name=\"PlayButtonClip\" transx=\"874\" transy=\"700\"/>"
+         "<clip name=\"PreviousButtonClip\" transx=\"150\" transy=\"700\"/><clip name=\"SkipButtonClip\" transx=\"874\" transy=\"60\"/>\n"
+         "  </root>\n  <variables>\n"
+      << "    <struct name=\"NextButton\" clip=\"NextButtonClip\"" << button << "\"CUTSCENE_NEXT\"/>\n"
+      << "    <struct name=\"PlayButton\" clip=\"PlayButtonClip\"" << button << "\"TITLE_PLAY\"/>\n"
+      << "    <struct name=\"PreviousButton\" clip=\"PreviousButtonClip\"" << button << "\"CUTSCENE_PREVIOUS\"/>\n"
+      << "    <struct name=\"SkipButton\" clip=\"SkipButtonClip\"" << button << "\"CUTSCENE_SKIP\"/>\n"
+      << "  </variables>\n</scene>\n";
+    return o.str();
+}
 
 std::string Escape(const std::string& text) {
     std::string out;
@@ -201,6 +413,12 @@ bool UpdateTextTable(const fs::path& path) {
         "   <Row[^>]*>\\s*<Cell><Data ss:Type=\"String\">LEVEL_\\d\\d_\\d\\d_(BRIEFING|WIN|LOSE)</Data></Cell>"
         "[\\s\\S]*?</Row>\\n");
     text = std::regex_replace(text, kStageRow, "");
+    for (const Cutscene& c : kCutscenes)
+        for (const char line : {'A', 'B'}) {
+            const std::regex row("   <Row[^>]*>\\s*<Cell><Data ss:Type=\"String\">" + CutsceneTextId(c, line) +
+                                 "</Data></Cell>[\\s\\S]*?</Row>\\n");
+            text = std::regex_replace(text, row, "");
+        }
     std::string rows;
     for (const Level& level : kLevels)
         for (int s = 0; s <= kEndlessStage; ++s) {
@@ -210,6 +428,8 @@ bool UpdateTextTable(const fs::path& path) {
             rows += Row(Id(level.number, s, "WIN"), level.win);
             rows += Row(Id(level.number, s, "LOSE"), level.lose);
         }
+    for (const Cutscene& c : kCutscenes)
+        for (int l = 0; l < 2; ++l) rows += Row(CutsceneTextId(c, char('A' + l)), c.lines[l]);
     const size_t end = text.find("  </Table>");
     if (end == std::string::npos) return false;
     text.insert(end, rows);
@@ -236,6 +456,8 @@ int main(int argc, char** argv) {
         std::snprintf(name, sizeof name, "Level_%02d_Stages.xml", level.number);
         ok = WriteFile(data / "properties" / "level" / name, StageFile(level)) && ok;
     }
+    for (const Cutscene& c : kCutscenes)
+        ok = WriteFile(data / "properties" / "cutscene" / (CutsceneName(c) + ".xml"), CutsceneFile(c)) && ok;
     ok = UpdateTextTable(data / "properties" / "localized" / "Text.xml") && ok;
     if (!ok) std::fprintf(stderr, "stagegen: could not write every file into %s\n", data.c_str());
     return ok ? 0 : 1;

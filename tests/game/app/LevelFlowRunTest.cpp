@@ -4,7 +4,7 @@
 // through the name, the difficulty, the level grid and the level's cutscene
 // into the hotel; Retry, from the in-game menu or from the level's end, plays
 // the stage again without its cutscene; a profile further on starts the stage
-// the grid offers, also where the title ships no scene for that level.
+// the grid offers, in a later level's own hotel.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -162,7 +162,7 @@ TEST_F(LevelFlowRun, RetryAtTheLevelsEndLeavesOutTheCutscene) {
     EXPECT_EQ(app->mCurrentStage, 0);
 }
 
-TEST_F(LevelFlowRun, PlayStartsTheStageTheGridOffersEvenWithoutThatLevelsScene) {
+TEST_F(LevelFlowRun, PlayStartsTheStageTheGridOffersInThatLevelsOwnHotel) {
     // "1.Level" 2 and "1.Level2Stage" 3: the grid's third level, stage 24.
     StartWithPlayer(2, 3, 500);
     ASSERT_TRUE(StepUntil([&] {
@@ -174,32 +174,29 @@ TEST_F(LevelFlowRun, PlayStartsTheStageTheGridOffersEvenWithoutThatLevelsScene) 
     EXPECT_EQ(Grid("Stage0", 10), "eeec------");
     EXPECT_EQ(Panel(EMenuId::ID_SELECT_LEVEL)->FindButton("Stage03Button")->GetWideText(), L"24");
 
-    // Title 1 ships scenes for its first two levels only: the third starts on
-    // an empty scene with the loader's line, and the run goes on.
+    // The third level's own hotel, loaded without a complaint.
     testing::internal::CaptureStderr();
     ClickButton("PlayButton");
     EXPECT_EQ(app->mCurrentLevel, 2);
     EXPECT_EQ(app->mCurrentStage, 3);
-    const bool inLevel = FramesUntil([&] { return Panel(EMenuId::ID_HOTEL_GAME) != nullptr; }, Frames(30));
+    const bool inLevel = FramesUntil([&] { return Panel(EMenuId::ID_BREIFING) != nullptr; }, Frames(30));
     for (int i = 0; i < 4; ++i) Step();
     const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(inLevel) << Top();
-    // The hotel names the third level and plays stage index 3's part of it.
-    const boost::shared_ptr<THotelGame> hotel =
-        boost::dynamic_pointer_cast<THotelGame>(app->GetMenuManager()->GetTopScreen());
+    // The hotel under its briefing names the third level and plays stage index 3's part of it.
+    boost::shared_ptr<THotelGame> hotel;
+    for (const TMenuManager::Entry& entry : app->GetMenuManager()->GetStack())
+        if (entry.index == EMenuId::ID_HOTEL_GAME) hotel = boost::dynamic_pointer_cast<THotelGame>(entry.screen);
     ASSERT_TRUE(hotel);
     EXPECT_EQ(hotel->GetLevelName(), "Level_02");
     EXPECT_EQ(hotel->GetLayoutScene()->GetWalkMask(), 1 << 3);
-    EXPECT_NE(err.find("Level_02.xml"), std::string::npos) << err;
-    // A level that never started banks nothing and asks nothing of the player.
+    EXPECT_EQ(err, "");
+    EXPECT_TRUE(hotel->GetLayoutScene()->GetObject("_root.Room05"));
+    // A level not yet started banks nothing and asks nothing of the player.
     const boost::shared_ptr<TGameProfile> profile = app->GetCurrentGameProfile();
     EXPECT_EQ(profile->GetLevelPointCount(2), 500);
     EXPECT_EQ(profile->GetRateMyAppStage(), 0);
     EXPECT_EQ(err.find("RATE_"), std::string::npos) << err;
-    Press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
-    ASSERT_TRUE(Reach(EMenuId::ID_IN_GAME));
-    ClickButton("MainMenuButton");
-    EXPECT_TRUE(Reach(EMenuId::ID_MAIN));
 }
 
 }  // namespace

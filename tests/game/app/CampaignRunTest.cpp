@@ -1,0 +1,132 @@
+// Title 1's campaign run in-process on its real data with a fixed frame time
+// (100 ms of clock at time scale 2.5: a quarter second of play a frame, the
+// step the hotel playthrough uses): the first stage of every level opens with
+// the start-up pair, takes its briefing away and plays half a minute without
+// a line on stderr; a fresh player wins the first stage by play and goes on
+// through the screens after it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/GameRand.h"
+#include "engine/core/TextUtils.h"
+#include "engine/scene/Clip.h"
+#include "engine/scene/Scene.h"
+#include "game/framework/MenuBase.h"
+#include "game/hotel/HotelGame.h"
+#include "game/model/GameProfile.h"
+#include "game/model/ProfileManager.h"
+#include "tests/game/app/HotelPlayer.h"
+#include "tests/game/app/InProcessGame.h"
+
+namespace {
+
+int Frames(float seconds) { return static_cast<int>(seconds * 4.0f); }
+
+class FirstStageRun : public gamerun::InProcessGame, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FirstStageRun, LoadsAndPlaysHalfAMinuteWithoutAComplaint) {
+    const int level = GetParam();
+    Kelm::SeedGameRand(49);
+    testing::internal::CaptureStderr();
+    StartGame("Quister Lodes", "dataQX", "screen=ID_HOTEL_GAME level=" + std::to_string(level) + " stage=0", 100, [this]() {
+        app->SetTimeScale(2.5f);
+        ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Tester"));
+    });
+    const bool briefing = FramesUntil([&] { return Panel(EMenuId::ID_BREIFING) != nullptr; }, Frames(60));
+    if (briefing) {
+        Step();
+        ClickButton("CloseButton");
+    }
+    // The first guests arrive, walk to the desk, wait and give up unserved.
+    for (int frame = 0; frame < Frames(30); ++frame) Step();
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(briefing);
+    EXPECT_EQ(said, "");
+    const boost::shared_ptr<THotelGame> hotel = boost::dynamic_pointer_cast<THotelGame>(app->GetMenuManager()->GetTopScreen());
+    ASSERT_TRUE(hotel);
+    EXPECT_EQ(hotel->GetLevelName(), "Level_0" + std::to_string(level));
+    // Guests came in: the stage record's customers reached the scene.
+    bool guest = false;
+    if (const boost::shared_ptr<Kelm::Clip> characters = hotel->GetLayoutScene()->GetObject("_root.Characters"))
+        for (const boost::shared_ptr<Kelm::Clip>& child : characters->GetChildren())
+            guest = guest || child->GetName().compare(0, 8, "Customer") == 0;
+    EXPECT_TRUE(guest);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, FirstStageRun, ::testing::Values(0, 1, 2, 3, 4));
+
+class CampaignRun : public gamerun::HotelPlayer {
+protected:
+    // The stage opened with the start-up pair for a player whose profile is at it.
+    void StartAt(int level, int stage) {
+        Kelm::SeedGameRand(49);
+        StartGame("Quister Lodes", "dataQX",
+                  "screen=ID_HOTEL_GAME level=" + std::to_string(level) + " stage=" + std::to_string(stage), 100,
+                  [this, level, stage]() {
+                      app->SetTimeScale(2.5f);
+                      ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Tester"));
+                      const boost::shared_ptr<TGameProfile> profile = app->GetCurrentGameProfile();
+                      ASSERT_TRUE(profile);
+                      profile->SetDifficultySelected(true);
+                      profile->SetLevel(level);
+                      profile->SetLevelStage(level, stage);
+                  });
+    }
+    // The briefing closed, the stage played by a person until its summary; true when won.
+    bool WinTheStage() {
+        if (!FramesUntil([&] { return Panel(EMenuId::ID_BREIFING) != nullptr; }, Frames(60))) return false;
+        Step();
+        ClickButton("CloseButton");
+        if (!PlayLikeAPerson(Frames(400))) {
+            ADD_FAILURE() << "no summary; the top screen is " << Top();
+            return false;
+        }
+        const boost::shared_ptr<TMenuBase> summary = Panel(EMenuId::ID_SUMMARY);
+        const bool won = summary && Shown(summary, "Panel.WinImage");
+        if (!won)
+            ADD_FAILURE() << "lost with " << Kelm::NarrowString(PanelText(summary, "Panel.Stats.Score.Value")) << " of "
+                          << Kelm::NarrowString(PanelText(summary, "Panel.Stats.Goal.Value"));
+        return won;
+    }
+    // Continue on the summary, then the screens that follow: a cutscene's
+    // buttons are pressed as a player moves on; the rows met are returned in order.
+    std::vector<int> ContinueUntil(const std::function<bool()>& done, int frames = Frames(120)) {
+        Step();
+        ClickButton("ContinueButton");
+        std::vector<int> met;
+        for (int frame = 0; frame < frames && !done(); ++frame) {
+            if (!Step()) break;
+            const int top = Top();
+            if (met.empty() || met.back() != top) met.push_back(top);
+            if (const boost::shared_ptr<TMenuBase> cutscene = Panel(EMenuId::ID_CUTSCENE)) {
+                for (const char* name : {"SkipButton", "NextButton", "PlayButton"}) {
+                    const TButtonPtr button = cutscene->FindButton(name);
+                    if (button && button->mWidget && button->mWidget->IsVisible()) {
+                        ClickButton(name);
+                        break;
+                    }
+                }
+            }
+        }
+        return met;
+    }
+    static bool Met(const std::vector<int>& rows, int row) { return std::find(rows.begin(), rows.end(), row) != rows.end(); }
+};
+
+TEST_F(CampaignRun, AFreshPlayerWinsTheFirstStageAndGoesOnThroughTheScreensAfterIt) {
+    StartAt(0, 0);
+    ASSERT_TRUE(WinTheStage());
+    // The first level's post-level cutscene, then the next stage's briefing
+    // (or the boarding house first, when the stage's stars open it).
+    const std::vector<int> met = ContinueUntil([&] {
+        return Panel(EMenuId::ID_BREIFING) != nullptr || Panel(EMenuId::ID_BOARDING_HOUSE_GAME) != nullptr;
+    });
+    EXPECT_TRUE(Met(met, EMenuId::ID_CUTSCENE));
+    EXPECT_TRUE(Panel(EMenuId::ID_BREIFING) || Panel(EMenuId::ID_BOARDING_HOUSE_GAME)) << Top();
+    EXPECT_EQ(app->mCurrentLevel, 0);
+    EXPECT_EQ(app->mCurrentStage, 1);
+    EXPECT_EQ(Stored("Level0Stage"), L"1");
+}
+
+}  // namespace

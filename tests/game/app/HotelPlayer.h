@@ -1,0 +1,415 @@
+#pragma once
+// A hotel stage played as a person plays it, for the in-process runs of
+// title 1: guests dragged from the desk to free rooms (of their colour first),
+// luggage carried up, what the bubbles show fetched from the shelves and
+// brought in rounds, laundry taken down, and rooms whose bubble asks for
+// nothing to fetch (a wake-up call, a comb, a tip, a complaint) visited;
+// everything through mouse events at the places the screen shows. The same
+// play as the first level's playthrough test, for every level's plan.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/resources/CurrentProfile.h"
+#include "engine/resources/PlayerProfile.h"
+#include "engine/scene/Clip.h"
+#include "engine/scene/ImageRenderable.h"
+#include "engine/scene/NavigationGraph.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneVar.h"
+#include "engine/scene/TextRenderable.h"
+#include "game/framework/MenuBase.h"
+#include "game/framework/MenuManager.h"
+#include "tests/game/app/InProcessGame.h"
+
+namespace gamerun {
+
+class HotelPlayer : public InProcessGame {
+protected:
+    // Seconds of play in frames of the fixed step (100 ms of clock at time scale 2.5).
+    static int Frames(float seconds) { return static_cast<int>(seconds * 4.0f); }
+
+    static bool Shown(const boost::shared_ptr<TMenuBase>& panel, const std::string& path) {
+        const boost::shared_ptr<Kelm::Clip> clip = panel->GetLayoutScene()->GetObject("_root." + path);
+        return clip && clip->IsVisible();
+    }
+    // ---- What a person sees of the hotel: the level's scene as drawn ----
+    typedef boost::shared_ptr<Kelm::Clip> ClipPtr;
+    struct Area {
+        float x = 0, y = 0, w = 0, h = 0;
+        bool Holds(float px, float py) const { return px >= x && px <= x + w && py >= y && py <= y + h; }
+    };
+
+    boost::shared_ptr<Kelm::Scene> Hotel() {
+        for (const TMenuManager::Entry& entry : app->GetMenuManager()->GetStack())
+            if (entry.index == EMenuId::ID_HOTEL_GAME && entry.screen) return entry.screen->GetLayoutScene();
+        return boost::shared_ptr<Kelm::Scene>();
+    }
+    ClipPtr Object(const std::string& path) {
+        const boost::shared_ptr<Kelm::Scene> scene = Hotel();
+        return scene ? scene->GetObject("_root." + path) : ClipPtr();
+    }
+    // Drawn: the clip and every clip above it visible.
+    static bool OnScreen(ClipPtr clip) {
+        if (!clip) return false;
+        for (; clip; clip = clip->GetParent())
+            if (!clip->IsVisible()) return false;
+        return true;
+    }
+    static boost::shared_ptr<Kelm::TImageExRenderable> PictureAt(const ClipPtr& clip) {
+        return clip ? boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(clip->GetContent())
+                    : boost::shared_ptr<Kelm::TImageExRenderable>();
+    }
+    // The first shown picture at or below the clip: what the eye takes in.
+    static std::string PictureOf(const ClipPtr& clip) {
+        if (!clip || !clip->IsVisible()) return std::string();
+        if (const boost::shared_ptr<Kelm::TImageExRenderable> image = PictureAt(clip)) return image->GetImageId();
+        for (const ClipPtr& child : clip->GetChildren()) {
+            const std::string id = PictureOf(child);
+            if (!id.empty()) return id;
+        }
+        return std::string();
+    }
+    // A clickable place of the level file: its struct names the clip, the
+    // size and how the size lies around the clip.
+    bool PlaceArea(const std::string& name, Area& area) {
+        const boost::shared_ptr<Kelm::Scene> scene = Hotel();
+        const boost::shared_ptr<Kelm::sVar> place = scene ? scene->GetVariable(name) : boost::shared_ptr<Kelm::sVar>();
+        if (!place) return false;
+        std::string path, align, valign;
+        int w = 0, h = 0;
+        place->GetString("clip", path, "");
+        place->GetString("align", align, "left");
+        place->GetString("valign", valign, "top");
+        place->GetInt("width", w, 0);
+        place->GetInt("height", h, 0);
+        const ClipPtr clip = Object(path);
+        if (!OnScreen(clip)) return false;
+        const Kelm::KelmVector2 at = clip->GetAbsolutePosition();
+        area.w = static_cast<float>(w);
+        area.h = static_cast<float>(h);
+        area.x = align == "center" ? at.x - area.w / 2 : align == "right" ? at.x - area.w : at.x;
+        area.y = valign == "center" ? at.y - area.h / 2 : valign == "bottom" ? at.y - area.h : at.y;
+        return true;
+    }
+    // The numbered icons of the errands still to run.
+    std::vector<Area> ErrandIcons() {
+        std::vector<Area> icons;
+        const ClipPtr queue = Object("RequestQueue");
+        if (queue)
+            for (const ClipPtr& icon : queue->GetChildren()) {
+                const ClipPtr background = icon->FindChild("Background");
+                const boost::shared_ptr<Kelm::TImageExRenderable> image = PictureAt(background);
+                if (!OnScreen(background) || !image) continue;
+                Area a;
+                if (PictureArea(background, a)) icons.push_back(a);
+                // The icon takes clicks from its clip's place rightwards and down.
+                const Kelm::KelmVector2 at = background->GetAbsolutePosition();
+                a.x = at.x;
+                a.y = at.y;
+                icons.push_back(a);
+            }
+        return icons;
+    }
+    bool ErrandsQueued() {
+        const ClipPtr queue = Object("RequestQueue");
+        return queue && queue->GetChildCount() > 0;
+    }
+    // The mouse travels to the place as a hand moves it, over whatever lies
+    // between (a guest lit up on the way goes dark again), in one frame.
+    void GlideTo(float x, float y, Uint32 buttons) {
+        const int steps = 8;
+        for (int i = 1; i < steps; ++i) {
+            int wx = 0, wy = 0;
+            WindowPixel(mouseX + (x - mouseX) * i / steps, mouseY + (y - mouseY) * i / steps, wx, wy);
+            SDL_Event e = MouseEvent(SDL_MOUSEMOTION, wx, wy, buttons);
+            SDL_PushEvent(&e);
+        }
+        MouseMove(x, y, buttons);
+        mouseX = x;
+        mouseY = y;
+    }
+    float mouseX = 512.0f, mouseY = 384.0f;
+    // A click inside the area where no errand icon lies over it (a click on
+    // an icon cancels that errand).
+    void ClickInside(const Area& area) {
+        const std::vector<Area> icons = ErrandIcons();
+        for (float fy : {0.5f, 0.25f, 0.75f, 0.1f, 0.9f})
+            for (float fx : {0.5f, 0.25f, 0.75f, 0.1f, 0.9f}) {
+                const float x = area.x + area.w * fx, y = area.y + area.h * fy;
+                if (std::none_of(icons.begin(), icons.end(), [&](const Area& i) { return i.Holds(x, y); })) {
+                    GlideTo(x, y, 0);
+                    ClickAt(x, y);
+                    return;
+                }
+            }
+    }
+
+    // ---- The person's play: guests to rooms, then the wishes the bubbles show ----
+    struct Guest {
+        std::string name;
+        Kelm::KelmVector2 at;
+    };
+    std::vector<Guest> Guests() {
+        std::vector<Guest> guests;
+        const ClipPtr characters = Object("Characters");
+        if (characters)
+            for (const ClipPtr& clip : characters->GetChildren())
+                if (clip->GetName().size() == 10 && clip->GetName().compare(0, 8, "Customer") == 0 && OnScreen(clip))
+                    guests.push_back(Guest{clip->GetName(), clip->GetAbsolutePosition()});
+        return guests;
+    }
+    // The desk's places: the level's "Reception" nodes.
+    bool AtDesk(const Kelm::KelmVector2& at) {
+        const boost::shared_ptr<Kelm::Scene> scene = Hotel();
+        if (scene)
+            for (const boost::shared_ptr<Kelm::NavigationGraph>& graph : scene->GetGraphs())
+                for (const boost::shared_ptr<Kelm::TGraphNode>& node : graph->GetNodes())
+                    if (node->id == "Reception" && std::fabs(node->x - at.x) < 1.0f && std::fabs(node->y - at.y) < 1.0f)
+                        return true;
+        return false;
+    }
+    // The rooms in play: a "RoomNNDef" place whose room shows.
+    std::vector<int> Rooms() {
+        std::vector<int> rooms;
+        for (int n = 1; n < 10; ++n) {
+            Area area;
+            if (PlaceArea(Name("Room%02dDef", n), area) && OnScreen(Object(Name("Room%02d", n)))) rooms.push_back(n);
+        }
+        return rooms;
+    }
+    static std::string Name(const char* format, int n) {
+        char text[32];
+        std::snprintf(text, sizeof text, format, n);
+        return text;
+    }
+    static std::string KindOfPicture(const std::string& id, const std::string& prefix) {
+        if (id.compare(0, prefix.size(), prefix) != 0) return std::string();
+        std::string kind = id.substr(prefix.size());
+        std::transform(kind.begin() + 1, kind.end(), kind.begin() + 1, [](char c) { return static_cast<char>(std::tolower(c)); });
+        return kind;
+    }
+    // Room number to the wish its bubble shows: "Drink", "Luggage", ..., or
+    // "" for a bubble without a picture (the guest wants the player there).
+    std::map<int, std::string> Wishes() {
+        std::map<int, std::string> wishes;
+        for (int n : Rooms()) {
+            // The board stays; a wish is the picture laid on it.
+            const ClipPtr bubble = Object(Name("Room%02d.Request", n));
+            if (OnScreen(bubble))
+                for (const ClipPtr& child : bubble->GetChildren()) {
+                    if (child->GetName() == "Background") continue;
+                    const std::string id = PictureOf(child);
+                    std::string kind = KindOfPicture(id, "IMAGE_HOTEL_REQUEST_");
+                    if (kind.empty()) kind = KindOfPicture(id, "IMAGE_HAND_REQUEST_");
+                    if (!kind.empty()) wishes[n] = kind;
+                }
+            // A bag of laundry left at the door: to be taken to the laundry.
+            if (KindOfPicture(PictureOf(Object(Name("Room%02d.Item", n))), "IMAGE_HOTEL_ITEM_") == "Laundry")
+                wishes[n] = "Laundry";
+        }
+        return wishes;
+    }
+    // What the player holds: the pictures on the tray above the head.
+    std::multiset<std::string> Hand() {
+        std::multiset<std::string> hand;
+        std::function<void(const ClipPtr&)> look = [&](const ClipPtr& clip) {
+            if (!clip || !clip->IsVisible()) return;
+            std::string kind = KindOfPicture(PictureOf(clip), "IMAGE_HOTEL_ITEM_");
+            if (kind.empty()) kind = KindOfPicture(PictureOf(clip), "IMAGE_HAND_ITEM_");
+            if (clip->GetName().compare(0, 4, "Slot") == 0 && !kind.empty()) {
+                hand.insert(kind);
+                return;
+            }
+            for (const ClipPtr& child : clip->GetChildren()) look(child);
+        };
+        look(Object("Characters.Player.Inventory"));
+        return hand;
+    }
+
+    // A guest standing still at the desk is taken to a room that does not
+    // show its "no entry" sign once the guest is picked up.
+    // The colour of a guest's clothes (as the figures are drawn) and of a
+    // room's door (its record in the level file): a guest likes its colour.
+    std::string GuestColour(const Guest& guest) {
+        const std::string figure = PictureOf(Object("Characters." + guest.name));
+        static const std::map<std::string, std::string> shirts = {
+            {"IMAGE_GUESTA", "blue"}, {"IMAGE_GUESTB", "green"}, {"IMAGE_GUESTC", "yellow"}};  // the others like any room
+        const auto shirt = shirts.find(figure.substr(0, 12));
+        return shirt != shirts.end() ? shirt->second : std::string();
+    }
+    std::string RoomColour(int room) {
+        const boost::shared_ptr<Kelm::Scene> scene = Hotel();
+        const boost::shared_ptr<Kelm::sVar> record =
+            scene ? scene->GetVariable(Name("HotelRoom%02dCfg", room)) : boost::shared_ptr<Kelm::sVar>();
+        std::string colour;
+        if (record) record->GetString("Color", colour, "");
+        return colour;
+    }
+    bool TakeToRoom(const Guest& guest) {
+        const float x = guest.at.x, y = guest.at.y - 30.0f;
+        const std::string colour = GuestColour(guest);
+        GlideTo(x, y, 0);
+        MouseDown(x, y);
+        GlideTo(x + 6.0f, y - 6.0f, SDL_BUTTON_LMASK);
+        std::vector<int> rooms = Rooms();
+        std::stable_partition(rooms.begin(), rooms.end(), [&](int n) { return RoomColour(n) == colour; });
+        for (int n : rooms) {
+            Area room;
+            if (OnScreen(Object(Name("Room%02d.SignDnd", n))) || !PlaceArea(Name("Room%02dDef", n), room)) continue;
+            GlideTo(room.x + room.w / 2, room.y + room.h / 2, SDL_BUTTON_LMASK);
+            MouseUp(room.x + room.w / 2, room.y + room.h / 2);
+            waitingForLuggage.push_back(n);
+            return true;
+        }
+        GlideTo(x, y, SDL_BUTTON_LMASK);
+        MouseUp(x, y);
+        return false;
+    }
+    // New luggage in the store belongs to the guest last sent upstairs.
+    void NoteLuggage() {
+        const ClipPtr store = Object("LuggageStore");
+        if (!store) return;
+        for (const ClipPtr& place : store->GetChildren()) {
+            // An empty place has given its luggage back: the next guest's comes there.
+            if (place->GetChildCount() == 0) luggageOf.erase(place->GetName());
+            if (place->GetChildCount() > 0 && !luggageOf.count(place->GetName()) && !waitingForLuggage.empty()) {
+                luggageOf[place->GetName()] = waitingForLuggage.front();
+                waitingForLuggage.erase(waitingForLuggage.begin());
+            }
+        }
+    }
+    // Where the first picture shown at or below the clip is drawn: centred on its clip.
+    static bool PictureArea(const ClipPtr& clip, Area& area) {
+        if (!OnScreen(clip)) return false;
+        const boost::shared_ptr<Kelm::TImageExRenderable> image = PictureAt(clip);
+        if (image && image->GetWidth() > 0) {
+            const Kelm::KelmVector2 at = clip->GetAbsolutePosition();
+            area.w = static_cast<float>(image->GetWidth());
+            area.h = static_cast<float>(image->GetHeight());
+            area.x = at.x - area.w / 2;
+            area.y = at.y - area.h / 2;
+            return true;
+        }
+        for (const ClipPtr& child : clip->GetChildren())
+            if (PictureArea(child, area)) return true;
+        return false;
+    }
+    bool LuggageArea(int room, Area& area) {
+        for (const auto& entry : luggageOf) {
+            if (entry.second != room) continue;
+            // The suitcases stand on the place side by side; the first one shown is clicked.
+            if (PictureArea(Object("LuggageStore." + entry.first), area)) return true;
+        }
+        return false;
+    }
+    // One round of errands for the wishes shown: first what is to be fetched
+    // (shelves, luggage), then the rooms, like wishes one after another (the
+    // combo grows while the same kind is served in a row).
+    void RunErrands() {
+        const std::map<int, std::string> wishes = Wishes();
+        std::multiset<std::string> hand = Hand();
+        int free = 3 - static_cast<int>(hand.size());
+        std::vector<std::pair<std::string, int> > visits;
+        bool laundry = hand.count("Laundry") > 0;
+        for (const auto& wish : wishes) {
+            const std::string& kind = wish.second;
+            if (kind.empty()) {
+                visits.emplace_back("~", wish.first);
+                continue;
+            }
+            if (kind == "Laundry") {
+                if (free <= 0) continue;
+                --free;
+                laundry = true;
+                visits.emplace_back(kind, wish.first);
+                continue;
+            }
+            if (kind == "Luggage") {
+                Area area;
+                if (free <= 0 || !LuggageArea(wish.first, area)) continue;
+                ClickInside(area);
+                --free;
+                visits.emplace_back(kind, wish.first);
+                continue;
+            }
+            const auto held = hand.find(kind);
+            Area shelf;
+            if (held != hand.end()) {
+                hand.erase(held);
+            } else if (!PlaceArea(kind + "Def", shelf)) {
+                // Nothing to fetch for it (a wake-up call, a comb, a tip, a
+                // complaint): the player goes to the room.
+                visits.emplace_back("~", wish.first);
+                continue;
+            } else {
+                if (free <= 0) continue;
+                ClickInside(shelf);
+                --free;
+            }
+            visits.emplace_back(kind, wish.first);
+        }
+        if (visits.empty() && free <= 0 && !laundry) {
+            // A full tray that no bubble asks for goes to the trash.
+            Area trash;
+            if (PlaceArea("TrashDef", trash)) ClickInside(trash);
+            return;
+        }
+        std::stable_sort(visits.begin(), visits.end());
+        for (const auto& visit : visits) {
+            Area room;
+            if (PlaceArea(Name("Room%02dDef", visit.second), room)) ClickInside(room);
+        }
+        Area shelf;
+        if (laundry && PlaceArea("LaundryDef", shelf)) ClickInside(shelf);
+    }
+    // Plays until the level-end panel shows; false when it does not within the frames.
+    bool PlayLikeAPerson(int frames) {
+        std::map<std::string, int> tried;
+        for (int frame = 0; frame < frames; ++frame) {
+            if (Panel(EMenuId::ID_SUMMARY)) return true;
+            if (!Step()) return false;
+            if (Top() != EMenuId::ID_HOTEL_GAME || frame % 2 != 0) continue;
+            NoteLuggage();
+            bool dragged = false;
+            for (const Guest& guest : Guests()) {
+                const auto seen = lastSeen.find(guest.name);
+                const bool still = seen != lastSeen.end() && seen->second.x == guest.at.x && seen->second.y == guest.at.y;
+                lastSeen[guest.name] = guest.at;
+                if (dragged || !still || !AtDesk(guest.at) || frame < tried[guest.name]) continue;
+                tried[guest.name] = frame + 8;
+                dragged = TakeToRoom(guest);
+            }
+            if (!dragged && !ErrandsQueued()) RunErrands();
+        }
+        return Panel(EMenuId::ID_SUMMARY) != nullptr;
+    }
+    std::vector<int> waitingForLuggage;   // rooms whose guest's luggage has not shown in the store yet
+    std::map<std::string, int> luggageOf;  // store place to the room of the luggage's owner
+    std::map<std::string, Kelm::KelmVector2> lastSeen;
+
+    static std::wstring PanelText(const boost::shared_ptr<TMenuBase>& panel, const std::string& path) {
+        const ClipPtr clip = panel ? panel->GetLayoutScene()->GetObject("_root." + path) : ClipPtr();
+        const boost::shared_ptr<Kelm::TRenderableString> text =
+            clip ? boost::dynamic_pointer_cast<Kelm::TRenderableString>(clip->GetContent())
+                 : boost::shared_ptr<Kelm::TRenderableString>();
+        return text ? text->GetWideText() : std::wstring();
+    }
+    static std::wstring Stored(const std::string& key) {
+        std::wstring value;
+        const boost::shared_ptr<Kelm::PlayerProfile> p = Kelm::GetCurrentPlayerProfile();
+        if (p) p->GetValue("1." + key, value, L"<absent>");
+        return value;
+    }
+};
+
+}  // namespace gamerun

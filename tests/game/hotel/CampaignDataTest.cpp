@@ -1,0 +1,182 @@
+// Title 1's shipped campaign data, every level and every stage: the level file
+// loads under the stage's mask without a complaint and the level logic sets it
+// up without one; every guest a stage record sends has its record, its figure
+// and a picture for each of its requests; every intruder the stage lets in has
+// its record and the nodes and layers it walks to; every text id of a stage
+// record has its row.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/animation/AnimationObjectKinds.h"
+#include "engine/animation/ParticleManager.h"
+#include "engine/animation/ParticleSystem.h"
+#include "engine/scene/Clip.h"
+#include "engine/scene/NavigationGraph.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneVar.h"
+#include "game/hotel/Hotel.h"
+#include "game/model/HotelKinds.h"
+#include "tests/engine/scene/SceneTestSupport.h"
+#include "tests/support/FakeGame.h"
+#include "tests/support/TestFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const int kLevels = 5, kStages = 10;
+
+std::string Name(const char* format, int a) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, a);
+    return text;
+}
+
+std::vector<std::string> Split(const std::string& list) {
+    std::vector<std::string> parts;
+    std::stringstream in(list);
+    for (std::string part; std::getline(in, part, ',');) {
+        const size_t begin = part.find_first_not_of(" \t\r\n"), end = part.find_last_not_of(" \t\r\n");
+        if (begin != std::string::npos) parts.push_back(part.substr(begin, end - begin + 1));
+    }
+    return parts;
+}
+
+bool Active(int groupMask, int walkMask) { return (groupMask & walkMask) != 0; }
+
+class CampaignDataTest : public Kelm::test::SceneTest {
+protected:
+    void SetUp() override {
+        Kelm::RegisterAnimationObjectKinds();
+        fs::current_path(fs::path(KELM_SOURCE_DIR) / "dataQX");
+        resources->SetParticleLoader(Kelm::CreateParticleLoader());
+        ASSERT_TRUE(resources->LoadManifest("properties/ResourceManifest.xml")) << resources->GetErrorText();
+        for (int level = 0; level < kLevels; ++level)
+            ASSERT_TRUE(resources->LoadGroupNow(Name("Level_%02d", level))) << level;
+        ASSERT_TRUE(resources->LoadGroupNow("Init"));
+        texts = Kelm::testfiles::ReadBytes("properties/localized/Text.xml");
+    }
+    void TearDown() override { fs::current_path(folder); }
+
+    boost::shared_ptr<Kelm::Scene> Load(int level, int stage, std::string& said) {
+        const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
+        scene->SetParticleManager(boost::shared_ptr<PFX::pfxParticleManager>(new PFX::pfxParticleManager));
+        scene->SetActiveGroups(1 << stage);
+        testing::internal::CaptureStderr();
+        const bool loaded = scene->Load(Name("properties/level/Level_%02d.xml", level));
+        said = testing::internal::GetCapturedStderr();
+        return loaded ? scene : boost::shared_ptr<Kelm::Scene>();
+    }
+
+    // The guest record's figure and the pictures of what it asks for.
+    void CheckGuest(const Kelm::Scene& scene, const std::string& client) {
+        SCOPED_TRACE(client);
+        const boost::shared_ptr<Kelm::sVar> record = scene.GetVariable(client + "Cfg");
+        ASSERT_TRUE(record) << "no record " << client << "Cfg";
+        std::string figure, requests, cat;
+        record->GetString("Template", figure, "");
+        record->GetString("Requests", requests, "");
+        record->GetString("CatTemplate", cat, "");
+        const boost::shared_ptr<Kelm::Clip> templ = scene.GetObject("_library." + figure);
+        ASSERT_TRUE(templ) << "no figure " << figure;
+        for (const char* action : {"Idle", "Walk", "Joy", "Sorrow", "Special"})
+            EXPECT_TRUE(templ->FindChild(std::string("Anim") + action + "Right") && templ->FindChild(std::string("Anim") + action + "Left"))
+                << figure << " " << action;
+        if (!cat.empty()) {
+            EXPECT_TRUE(scene.GetObject("_library." + cat)) << "no cat " << cat;
+        }
+        const std::vector<std::string> parts = Split(requests);
+        ASSERT_EQ(parts.size() % 2, 0u) << requests;
+        for (size_t i = 1; i < parts.size(); i += 2) {
+            const std::string kind = parts[i].substr(0, parts[i].find('('));
+            int id = -1;
+            EXPECT_TRUE(FindHotelKind(kind.c_str(), id)) << "unknown request kind " << kind;
+            EXPECT_TRUE(scene.GetObject("_library.Items." + kind + ".Request")) << "no request picture for " << kind;
+        }
+    }
+
+    std::string texts;
+};
+
+TEST_F(CampaignDataTest, EveryStageOfEveryLevelHasItsGuestsIntrudersAndTexts) {
+    for (int level = 0; level < kLevels; ++level)
+        for (int stage = 0; stage < kStages; ++stage) {
+            SCOPED_TRACE(Name("level %d", level) + Name(" stage %d", stage));
+            std::string said;
+            const boost::shared_ptr<Kelm::Scene> scene = Load(level, stage, said);
+            ASSERT_TRUE(scene) << said;
+            EXPECT_EQ(said, "");  // every picture, particle and text of the file resolves
+            const boost::shared_ptr<Kelm::sVar> record = scene->GetVariable(Name("Level%02dCfg", stage));
+            ASSERT_TRUE(record);
+
+            // The guests it sends.
+            std::string customers;
+            record->GetString("Customers", customers, "");
+            const std::vector<std::string> entries = Split(customers);
+            ASSERT_FALSE(entries.empty());
+            ASSERT_EQ(entries.size() % 2, 0u) << customers;
+            std::set<std::string> clients;
+            for (size_t i = 1; i < entries.size(); i += 2) clients.insert(entries[i].substr(0, entries[i].find('[')));
+            for (const std::string& client : clients) CheckGuest(*scene, client);
+
+            // Its texts.
+            for (const char* key : {"BriefingText", "WinText", "LoseText"}) {
+                std::string id;
+                record->GetString(key, id, "");
+                EXPECT_NE(texts.find(">" + id + "<"), std::string::npos) << key << " " << id;
+            }
+
+            // The intruders it lets in: their records, and where they go.
+            const boost::shared_ptr<Kelm::Clip> characters = scene->GetObject("_root.Characters");
+            ASSERT_TRUE(characters);
+            ASSERT_FALSE(scene->GetGraphs().empty());
+            const Kelm::TGraphNodeList& nodes = scene->GetGraphs().front()->GetNodes();
+            auto activeNodes = [&](const std::string& id, const std::string& prefix) {
+                std::vector<boost::shared_ptr<Kelm::TGraphNode> > found;
+                for (const auto& node : nodes)
+                    if (node->id == id && node->name.compare(0, prefix.size(), prefix) == 0 && Active(node->groupMask, 1 << stage))
+                        found.push_back(node);
+                return found;
+            };
+            EXPECT_TRUE(scene->GetVariable("CharacterIgorCfg"));
+            for (const boost::shared_ptr<Kelm::Clip>& child : characters->GetChildren()) {
+                if (!Active(child->GetGroupMask(), 1 << stage)) continue;
+                const std::string& name = child->GetName();
+                const boost::shared_ptr<Kelm::sVar> intruder = scene->GetVariable(name + "Cfg");
+                if (name.compare(0, 8, "Huckster") == 0) {
+                    ASSERT_TRUE(intruder) << name;
+                    std::string trap;
+                    intruder->GetString("Trap", trap, "");
+                    EXPECT_TRUE(scene->GetObject("_library." + trap)) << "no trap template " << trap;
+                    EXPECT_FALSE(activeNodes("Entrance", "Floor00").empty());
+                    const auto spots = activeNodes("Trap", "Floor");
+                    EXPECT_FALSE(spots.empty());
+                    for (const auto& spot : spots)
+                        EXPECT_TRUE(scene->GetObject("_root." + spot->name.substr(0, 7) + "Trap")) << "no trap layer for " << spot->name;
+                } else if (name.compare(0, 6, "Granny") == 0) {
+                    ASSERT_TRUE(intruder) << name;
+                    int floor = 0;
+                    intruder->GetInt("Floor", floor, 0);
+                    const auto ends = activeNodes("Offscreen", Name("Floor%02d", floor));
+                    ASSERT_GE(ends.size(), 2u) << name << " on floor " << floor;
+                    const auto path = scene->GetGraphs().front()->FindPath(ends[0], ends[1], 1 << stage);
+                    ASSERT_FALSE(path.empty()) << name;
+                    for (const auto& node : path) EXPECT_EQ(node->name.compare(0, 7, Name("Floor%02d", floor)), 0) << node->name;
+                }
+            }
+
+            // Set up by the level logic without a line on stderr.
+            const boost::shared_ptr<TGameBase> screen(new Kelm::testing_support::FakeScreen(scene));
+            testing::internal::CaptureStderr();
+            const boost::shared_ptr<THotelImpl> hotel = THotelImpl::Create(screen);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+            EXPECT_TRUE(hotel);
+        }
+}
+
+}  // namespace

@@ -1,0 +1,531 @@
+// levelgen: writes the scene files of title 1's later hotel levels
+// (properties/level/Level_02.xml to Level_04.xml) from one plan table below:
+// the walk lines of the floors, the rooms on each, which way the ground floor
+// faces, when the granny and the huckster come, and the level's guest records.
+// Everything a level shares with the first one (figures' pictures, fittings,
+// the hand, the HUD, the pets, the stage records' format) joins through
+// "merge" lines, as in Level_00.xml and Level_01.xml; the backgrounds come from
+// `build/bin/hotelart dataQX levels` and the stage records from stagegen. The
+// outputs are committed; change the table and run it again:
+//
+//   build/bin/levelgen dataQX
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Room {
+    int floor;      // 1 and up
+    int x;          // the room's centre on the plan facing right (door picture at x)
+    const char* colour;
+};
+
+struct Plan {
+    int number;
+    const char* about;         // the level file's opening comment
+    bool mirrored;             // entrance and reception on the right, the lift on the left
+    std::vector<int> floorY;   // walk lines, ground floor first
+    std::vector<Room> rooms;   // numbered from 1 in this order
+    int giftX;                 // the gift shelf on floor 1
+    // Stage bits ("group" strings, stage 0 rightmost) of the intruders.
+    const char* grannyStages;
+    const char* hucksterStages;
+    int grannyFloor;
+    const char* hucksterTimes;  // MinTime, MaxTime of the huckster's visits
+    const char* requestPoints;
+    std::vector<std::string> guests;  // "ClientNNCfg" records of the level (attribute text)
+    int specials;                     // how many of kSpecialGuests the level's stages may send
+};
+
+// The special guests, met one level after another (each level keeps the ones
+// before it): Client07 to Client10 from the third level on, Client11 to
+// Client15 from the fourth, Client16 to Client18 in the fifth. Their request
+// pictures come from Level_00_Specials.xml, their figures from hotelart.
+const char* const kSpecialGuests[] = {
+    "Client07Cfg\" Speed=\"150\" PatiencePenalty=\"2\" Template=\"GuestC\" Color=\"4\" Requests=\"2, Drink, 4, WakeUp",
+    "Client08Cfg\" Speed=\"150\" PatiencePenalty=\"2\" Template=\"GuestA\" Color=\"3\" Requests=\"3, Sleepwalk, 6, Food",
+    "Client09Cfg\" Speed=\"140\" PatiencePenalty=\"2\" Template=\"Yeti\" Color=\"1\" Requests=\"2, Yeti, 6, Drink",
+    "Client10Cfg\" Speed=\"150\" PatiencePenalty=\"2\" Template=\"Scientist\" Color=\"1\" Tag=\"Scientist\" Requests=\"2, Book, 5, Book",
+    "Client11Cfg\" Speed=\"150\" PatiencePenalty=\"2\" Template=\"Vantro\" Color=\"5\" Requests=\"3, Vantro, 6, Drink",
+    "Client12Cfg\" Speed=\"160\" PatiencePenalty=\"2\" Template=\"Werewolf\" Color=\"2\" Tag=\"Werewolf\" Requests=\"2, Food, 5, Food",
+    "Client13Cfg\" Speed=\"110\" PatiencePenalty=\"2\" Template=\"Frankenstein\" Color=\"2\" Tag=\"Frankenstein\" Requests=\"2, Drink, 5, Book",
+    "Client14Cfg\" Speed=\"150\" PatiencePenalty=\"2\" Template=\"Invisible\" Color=\"1\" Tag=\"Invisible\" Requests=\"2, Food, 5, Drink",
+    "Client15Cfg\" Speed=\"100\" PatiencePenalty=\"2\" Template=\"Zombie\" Color=\"2\" Tag=\"Zombie\" Requests=\"2, Drink, 5, Food",
+    "Client16Cfg\" Speed=\"150\" PatiencePenalty=\"2\" Template=\"Headless\" Color=\"4\" Tag=\"Headless\" Requests=\"2, Book, 5, Drink",
+    "Client17Cfg\" Speed=\"150\" PatiencePenalty=\"2\" Template=\"Vampire\" Color=\"5\" Tag=\"Vampire\" Requests=\"2, Drink, 5, Food",
+    "Client18Cfg\" Speed=\"150\" PatiencePenalty=\"2\" Template=\"Dracula\" Color=\"5\" Tag=\"Dracula\" Requests=\"2, Food, 5, Cash",
+};
+const char* const kSpecialFigures[] = {"Yeti", "Scientist", "Vantro", "Werewolf", "Frankenstein",
+                                       "Invisible", "Zombie", "Headless", "Vampire", "Dracula"};
+
+// The number of rooms and floors grows with the levels; the granny and the
+// huckster come earlier and more often, the huckster's visits closer together.
+const Plan kPlans[] = {
+    {2,
+     "The third hotel level, the garden wing: three floors, five rooms (three on floor 1).",
+     false,
+     {690, 470, 250},
+     {{1, 140, "red"}, {1, 420, "green"}, {1, 700, "blue"}, {2, 300, "yellow"}, {2, 620, "red"}},
+     560,
+     "1111111110",
+     "1111111100",
+     1,
+     "MinTime=\"20\" MaxTime=\"30\"",
+     "Drink=\"150\" Food=\"200\" Book=\"120\"",
+     {
+         "Client01Cfg\" Speed=\"150\" PatiencePenalty=\"2\" Template=\"GuestA\" Color=\"3\" Requests=\"2, Drink, 5, Food",
+         "Client02Cfg\" Speed=\"150\" PatiencePenalty=\"2\" Template=\"GuestB\" Color=\"2\" Requests=\"2, Book, 5, Drink(0.5)",
+         "Client03Cfg\" Speed=\"150\" PatiencePenalty=\"3\" Template=\"GuestC\" Color=\"4\" Patience=\"18\" Requests=\"2, Food, 6, Cash",
+         "Client04Cfg\" Speed=\"150\" PatiencePenalty=\"2\" Template=\"GuestB\" Color=\"2\" Tag=\"Devil\" Requests=\"3, Drink, 7, Book",
+     },
+     4},
+    {3,
+     "The fourth hotel level, the tower wing: three floors, six rooms (three a floor).",
+     true,
+     {690, 470, 250},
+     {{1, 140, "red"}, {1, 420, "green"}, {1, 700, "blue"}, {2, 140, "yellow"}, {2, 420, "red"}, {2, 700, "green"}},
+     560,
+     "1111111111",
+     "1111111110",
+     2,
+     "MinTime=\"16\" MaxTime=\"26\"",
+     "Drink=\"160\" Food=\"210\" Book=\"130\"",
+     {
+         "Client01Cfg\" Speed=\"150\" PatiencePenalty=\"3\" Template=\"GuestA\" Color=\"3\" Requests=\"2, Food, 4, Drink",
+         "Client02Cfg\" Speed=\"150\" PatiencePenalty=\"3\" Template=\"GuestB\" Color=\"2\" Requests=\"2, Drink, 5, Book",
+         "Client03Cfg\" Speed=\"150\" PatiencePenalty=\"3\" Template=\"GuestC\" Color=\"4\" Patience=\"16\" Requests=\"2, Book, 5, Cash",
+         "Client04Cfg\" Speed=\"150\" PatiencePenalty=\"3\" Template=\"GuestB\" Color=\"2\" Tag=\"Devil\" Requests=\"2, Food, 6, Drink",
+     },
+     9},
+    {4,
+     "The fifth hotel level, the grand house: four floors, eight rooms.",
+     false,
+     {690, 520, 350, 180},
+     {{1, 140, "red"}, {1, 420, "green"}, {1, 700, "blue"}, {2, 140, "yellow"}, {2, 420, "red"}, {2, 700, "green"},
+      {3, 300, "blue"}, {3, 620, "yellow"}},
+     560,
+     "1111111111",
+     "1111111111",
+     3,
+     "MinTime=\"12\" MaxTime=\"20\"",
+     "Drink=\"170\" Food=\"220\" Book=\"140\"",
+     {
+         "Client01Cfg\" Speed=\"150\" PatiencePenalty=\"3\" Template=\"GuestA\" Color=\"3\" Requests=\"2, Drink, 4, Food",
+         "Client02Cfg\" Speed=\"150\" PatiencePenalty=\"3\" Template=\"GuestB\" Color=\"2\" Requests=\"2, Book, 4, Drink(0.5)",
+         "Client03Cfg\" Speed=\"150\" PatiencePenalty=\"4\" Template=\"GuestC\" Color=\"4\" Patience=\"15\" Requests=\"2, Food, 5, Cash",
+         "Client04Cfg\" Speed=\"150\" PatiencePenalty=\"3\" Template=\"GuestB\" Color=\"2\" Tag=\"Devil\" Requests=\"2, Drink, 5, Book",
+     },
+     12},
+};
+
+// ---- The plan's geometry ----
+
+int X(const Plan& plan, int x) { return plan.mirrored ? 1024 - x : x; }
+
+// The ground floor of the first level's plan (its background draws the
+// fittings there): entrance, reception places, servant, start, luggage,
+// shelves, hall and the lift's shaft.
+const int kEntranceX = 30, kDeskX[3] = {150, 205, 260}, kIgorX = 330, kStartX = 390, kLuggageX[3] = {440, 480, 520};
+const int kDrinkX = 590, kFoodX = 650, kBookX = 710, kLaundryX = 770, kTrashX = 830, kHallX = 890, kShaftX = 950;
+
+// A room's request bubble and the guest's indicator sit lower where the floors
+// are closer together, so that they stay under the floor above.
+bool Tight(const Plan& plan) { return plan.floorY[0] - plan.floorY[1] < 200; }
+
+std::string Name(const char* format, int a, int b = 0) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+struct Node {
+    std::string name, id, group;
+    int x, y;
+    std::vector<std::string> links;
+};
+
+struct Graph {
+    std::vector<Node> nodes;
+    Node& Add(const std::string& name, const std::string& id, int x, int y, const std::string& group = "") {
+        nodes.push_back(Node{name, id, group, x, y, {}});
+        return nodes.back();
+    }
+    Node* Find(const std::string& name) {
+        for (Node& n : nodes)
+            if (n.name == name) return &n;
+        return nullptr;
+    }
+    void Link(const std::string& a, const std::string& b) {
+        Find(a)->links.push_back(b);
+        Find(b)->links.push_back(a);
+    }
+};
+
+std::vector<int> RoomsOn(const Plan& plan, int floor) {
+    std::vector<int> rooms;  // indexes, ordered by distance from the lift
+    for (size_t i = 0; i < plan.rooms.size(); ++i)
+        if (plan.rooms[i].floor == floor) rooms.push_back(static_cast<int>(i));
+    for (size_t i = 0; i < rooms.size(); ++i)
+        for (size_t j = i + 1; j < rooms.size(); ++j)
+            if (plan.rooms[rooms[j]].x > plan.rooms[rooms[i]].x) std::swap(rooms[i], rooms[j]);
+    return rooms;
+}
+
+Graph MakeGraph(const Plan& plan) {
+    Graph g;
+    const int ground = plan.floorY[0];
+    g.Add("Floor00Entrance", "Entrance", X(plan, kEntranceX), ground);
+    for (int d = 0; d < 3; ++d) g.Add(Name("Reception00Desk%02d", d + 1), "Reception", X(plan, kDeskX[d]), ground);
+    g.Add("Floor00Igor", "IgorDef", X(plan, kIgorX), ground);
+    g.Add("Floor00Start", "StartDef", X(plan, kStartX), ground);
+    for (int l = 0; l < 3; ++l) g.Add(Name("Floor00Luggage%02d", l + 1), Name("LuggageSlot%02d", l + 1), X(plan, kLuggageX[l]), ground);
+    g.Add("Floor00Drink", "DrinkDef", X(plan, kDrinkX), ground);
+    g.Add("Floor00Food", "FoodDef", X(plan, kFoodX), ground);
+    g.Add("Floor00Book", "BookDef", X(plan, kBookX), ground);
+    g.Add("Floor00Laundry", "LaundryDef", X(plan, kLaundryX), ground);
+    g.Add("Floor00Trash", "TrashDef", X(plan, kTrashX), ground);
+    g.Add("Floor00Hall", "", X(plan, kHallX), ground);
+    const char* chain[] = {"Floor00Entrance", "Reception00Desk01", "Reception00Desk02", "Reception00Desk03", "Floor00Igor",
+                           "Floor00Start", "Floor00Luggage01", "Floor00Luggage02", "Floor00Luggage03", "Floor00Drink",
+                           "Floor00Food", "Floor00Book", "Floor00Laundry", "Floor00Trash", "Floor00Hall"};
+    for (size_t i = 1; i < sizeof chain / sizeof chain[0]; ++i) g.Link(chain[i - 1], chain[i]);
+    const int floors = static_cast<int>(plan.floorY.size());
+    for (int f = 0; f < floors; ++f) {
+        const std::string shaft = Name("ElevatorShaft00Floor%02d", f);
+        g.Add(shaft, "Shaft", X(plan, kShaftX), plan.floorY[f]);
+        if (f > 0) g.Link(Name("ElevatorShaft00Floor%02d", f - 1), shaft);
+    }
+    g.Link("Floor00Hall", "ElevatorShaft00Floor00");
+    for (int f = 1; f < floors; ++f) {
+        const int y = plan.floorY[f];
+        const std::string hall = Name("Floor%02dHall", f);
+        g.Add(hall, "", X(plan, kHallX), y);
+        g.Link(hall, Name("ElevatorShaft00Floor%02d", f));
+        // Rooms from the lift outwards; the trap spot, the gift shelf (floor 1)
+        // and a sleepwalker's turning points lie between them.
+        std::string previous = hall;
+        int previousX = kHallX;
+        const std::vector<int> rooms = RoomsOn(plan, f);
+        for (size_t k = 0; k < rooms.size(); ++k) {
+            const int r = rooms[k] + 1;
+            const Room& room = plan.rooms[rooms[k]];
+            const std::string def = Name("Floor%02dRoom%02d", f, r);
+            if (k > 0) {
+                const int mid = (previousX + room.x + 40) / 2;
+                std::string between = (f == 1 && k == 1) ? "Floor01Gift" : Name("Floor%02dWalk%02d", f, static_cast<int>(k));
+                g.Add(between, f == 1 && k == 1 ? "GiftDef" : "", X(plan, f == 1 && k == 1 ? plan.giftX : mid), y);
+                g.Link(previous, between);
+                previous = between;
+            }
+            g.Add(def, Name("Room%02dDef", r), X(plan, room.x + 40), y);
+            g.Add(def + "Door", Name("Room%02dCustomer", r), X(plan, room.x), y - 6);
+            g.Link(def, def + "Door");
+            g.Add(Name("Floor%02dRoom%02dFlasher", f, r), Name("Room%02dFlasherDef", r), X(plan, room.x + 64), y);
+            g.Link(def, Name("Floor%02dRoom%02dFlasher", f, r));
+            g.Link(previous, def);
+            previous = def;
+            previousX = room.x + 40;
+        }
+        // The trap spot beside the room nearest the lift, the sleepwalk ends
+        // at both ends of the corridor, the granny's way in and out.
+        const Room& nearest = plan.rooms[rooms.front()];
+        const std::string trap = Name("Floor%02dTrap", f);
+        g.Add(trap, "Trap", X(plan, nearest.x + 110), y);
+        g.Link(trap, Name("Floor%02dRoom%02d", f, rooms.front() + 1));
+        g.Link(trap, hall);
+        g.Add(Name("Floor%02dSleepwalk01", f), "", X(plan, kHallX - 20), y);
+        g.Link(Name("Floor%02dSleepwalk01", f), hall);
+        const Room& farthest = plan.rooms[rooms.back()];
+        g.Add(Name("Floor%02dSleepwalk02", f), "", X(plan, farthest.x - 60), y);
+        g.Link(Name("Floor%02dSleepwalk02", f), Name("Floor%02dRoom%02d", f, rooms.back() + 1));
+        g.Add(Name("Floor%02dOffscreen01", f), "Offscreen", X(plan, -40), y);
+        g.Link(Name("Floor%02dOffscreen01", f), Name("Floor%02dSleepwalk02", f));
+        g.Add(Name("Floor%02dOffscreen02", f), "Offscreen", X(plan, 1070), y);
+        g.Link(Name("Floor%02dOffscreen02", f), hall);
+    }
+    return g;
+}
+
+// ---- Writing ----
+
+std::string GuestTemplate(const char* name, int pieces) {
+    std::string upper(name);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::ostringstream o;
+    o << "    <clip name=\"" << name << "\">\n";
+    for (const char* action : {"Idle", "Walk", "Pick", "Joy", "Sorrow", "Special"}) {
+        std::string a(action);
+        for (char& c : a) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (const char* side : {"Right", "Left"}) {
+            std::string s(side);
+            for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            o << "      <ImageEx name=\"Anim" << action << side << "\" Path=\"IMAGE_" << upper << "_" << a << "_" << s
+              << "\" align=\"center\" valign=\"bottom\"/>\n";
+        }
+    }
+    o << "      <particle name=\"Particle\" Path=\"PARTICLE_HOTEL_GUEST\" transy=\"-40\" paused=\"true\"/>\n"
+         "      <clip name=\"Health\" transx=\"-20\" transy=\"-84\">\n";
+    for (int s = 0; s < 5; ++s)
+        o << "        <clip name=\"" << Name("Slot%02d", s) << "\" transx=\"" << s * 10
+          << "\">\n          <ImageEx name=\"Icon\" Path=\"IMAGE_HOTEL_HEALTH_ICON\"/>\n"
+             "          <ImageEx name=\"HalfIcon\" Path=\"IMAGE_HOTEL_HEALTH_HALF_ICON\"/>\n"
+             "          <particle name=\"Particle\" Path=\"PARTICLE_HOTEL_LOST_HEALTH\" paused=\"true\"/>\n        </clip>\n";
+    o << "      </clip>\n      <clip name=\"Luggage\" transx=\"30\" transy=\"-10\" visible=\"false\">\n        <clip name=\"Icon\">\n";
+    for (const char* look : {"Normal", "Highlight"}) {
+        o << "          <clip name=\"" << look << "\"" << (look[0] == 'H' ? " visible=\"false\"" : "") << ">\n";
+        for (int p = 0; p < pieces; ++p)
+            o << "            <ImageEx name=\"" << Name("Icon%02d", p) << "\" Path=\"IMAGE_HOTEL_LUGGAGE_ICON"
+              << (look[0] == 'H' ? "_HIGHLIGHT" : "") << "\" valign=\"bottom\" transx=\"" << p * 14 << "\"/>\n";
+        o << "          </clip>\n";
+    }
+    o << "        </clip>\n        <clip name=\"Items\">\n";
+    for (int p = 0; p < pieces; ++p)
+        o << "          <ImageEx name=\"" << Name("Item%02d", p) << "\" Path=\"IMAGE_HOTEL_ITEM_LUGGAGE\" valign=\"bottom\" transx=\""
+          << p * 14 << "\"/>\n";
+    o << "        </clip>\n      </clip>\n    </clip>\n";
+    return o.str();
+}
+
+std::string Library() {
+    std::ostringstream o;
+    o << "  <library>\n" << GuestTemplate("GuestA", 2) << GuestTemplate("GuestB", 2) << GuestTemplate("GuestC", 1);
+    for (const char* figure : kSpecialFigures) o << GuestTemplate(figure, 1);
+    o << "    <clip name=\"Items\">\n";
+    auto item = [&o](const char* name, const char* upper) {
+        o << "      <clip name=\"" << name << "\">\n        <ImageEx name=\"Item\" Path=\"IMAGE_HOTEL_ITEM_" << upper
+          << "\"/>\n        <ImageEx name=\"Request\" Path=\"IMAGE_HOTEL_REQUEST_" << upper << "\"/>\n      </clip>\n";
+    };
+    item("Luggage", "LUGGAGE");
+    item("Reception", "RECEPTION");
+    o << "      <merge scene=\"properties/level/Level_00_GuestItems.xml\"/>\n";
+    item("Drink", "DRINK");
+    item("Food", "FOOD");
+    item("Book", "BOOK");
+    item("Laundry", "LAUNDRY");
+    o << "      <merge scene=\"properties/level/Level_00_Specials.xml\"/>\n"
+         "      <merge scene=\"properties/level/Level_00_HandItems.xml\"/>\n"
+         "      <merge scene=\"properties/level/Level_00_Pets.xml\"/>\n    </clip>\n";
+    for (const char* effect : {"PointEffect", "LargePointEffect", "LargeZoomPointEffect"})
+        o << "    <clip name=\"" << effect
+          << "\">\n      <clip name=\"Line00\"><text name=\"Text\" sText=\"\" align=\"center\" color=\"0xFFFFFFFF\"/></clip>\n"
+             "      <clip name=\"Line01\" transy=\"24\"><text name=\"Text\" sText=\"\" align=\"center\" color=\"0xFFFFFFFF\"/></clip>\n"
+             "    </clip>\n";
+    o << "    <particle name=\"CollectStarEffect\" Path=\"PARTICLE_HOTEL_STAR\" paused=\"true\"/>\n"
+         "    <merge scene=\"properties/level/Level_00_Intruders.xml\"/>\n"
+         "    <merge scene=\"properties/level/Level_00_Hand.xml\"/>\n  </library>\n";
+    return o.str();
+}
+
+std::string RoomClip(const Plan& plan, int number, const Room& room) {
+    const bool tight = Tight(plan);
+    const int bubble = tight ? -142 : -164, health = tight ? -150 : -196;
+    const int x = X(plan, room.x), y = plan.floorY[room.floor];
+    std::ostringstream o;
+    o << "    <clip name=\"" << Name("Room%02d", number) << "\" transx=\"" << x << "\" transy=\"" << y << "\">\n"
+      << "      <clip name=\"DropArea\" transx=\"-80\" transy=\"-120\"/>\n"
+         "      <ImageEx name=\"Front\" Path=\"IMAGE_HOTEL_ROOM_FRONT\" valign=\"bottom\"/>\n"
+         "      <ImageEx name=\"Image\" Path=\"IMAGE_HOTEL_DOOR\" valign=\"bottom\"/>\n"
+         "      <ImageEx name=\"Frame\" Path=\"IMAGE_HOTEL_DOOR_FRAME\" valign=\"bottom\"/>\n"
+         "      <ImageEx name=\"Plate\" Path=\"IMAGE_HOTEL_PLATE\" transy=\"-94\"><text name=\"Number\" sText=\""
+      << number << "\" align=\"center\" valign=\"center\" color=\"0xFF402010\"/></ImageEx>\n"
+      << "      <ImageEx name=\"DND\" Path=\"IMAGE_HOTEL_DND\" transx=\"14\" transy=\"-40\"/>\n"
+         "      <clip name=\"Multipliers\" transx=\"58\" transy=\"-108\">\n"
+         "        <ImageEx name=\"M1\" Path=\"IMAGE_HOTEL_MULTIPLIER1\"/>\n"
+         "        <ImageEx name=\"M2\" Path=\"IMAGE_HOTEL_MULTIPLIER2\"/>\n"
+         "        <ImageEx name=\"M3\" Path=\"IMAGE_HOTEL_MULTIPLIER3\"/>\n      </clip>\n";
+    for (int s = 0; s < 3; ++s)
+        o << "      <clip name=\"" << Name("Star%02d", s) << "\" transx=\"" << -62 + 20 * s
+          << "\" transy=\"-128\" visible=\"false\"><ImageEx name=\"Picture\" Path=\"IMAGE_HOTEL_STAR\"/></clip>\n";
+    o << "      <clip name=\"Flowers\" transx=\"-62\" visible=\"false\"><ImageEx name=\"Picture\" Path=\"IMAGE_HOTEL_FLOWERS\" valign=\"bottom\"/></clip>\n"
+         "      <ImageEx name=\"TrapDeny\" Path=\"IMAGE_HOTEL_TRAP_DENY\" transx=\"-60\" transy=\"-20\"/>\n"
+         "      <ImageEx name=\"SignDnd\" Path=\"IMAGE_HOTEL_SIGN_DND\" transx=\"48\" transy=\"-60\"/>\n"
+         "      <ImageEx name=\"ZzzParticle\" Path=\"IMAGE_HOTEL_ZZZ\" transx=\"40\" transy=\"-130\"/>\n"
+         "      <clip name=\"Plates\" transx=\"-56\">\n        <clip name=\"Icon\" transy=\"-76\"/>\n"
+         "        <clip name=\"Item\" transy=\"-44\"/>\n        <clip name=\"Request\" transy=\"-100\"/>\n      </clip>\n"
+         "      <clip name=\"ProgressBar\" transy=\"-110\">\n        <ImageEx name=\"Track\" Path=\"IMAGE_HOTEL_PROGRESS_TRACK\"/>\n"
+         "        <clip name=\"Progress\" transx=\"-32\"><ImageEx name=\"Bar\" Path=\"IMAGE_HOTEL_PROGRESS_BAR\" align=\"left\"/></clip>\n"
+         "        <ImageEx name=\"Icon\" Path=\"IMAGE_HOTEL_PROGRESS_ICON\" transx=\"-46\"/>\n      </clip>\n"
+      << "      <clip name=\"Request\" transx=\"50\" transy=\"" << bubble
+      << "\">\n        <ImageEx name=\"Background\" Path=\"IMAGE_HOTEL_REQUEST_BOARD\"/>\n        <clip name=\"Slot0\" transy=\"-4\"/>\n      </clip>\n"
+      << "      <clip name=\"SecondRequest\" transx=\"-10\" transy=\"" << bubble << "\"/>\n"
+      << "      <clip name=\"RequestParticle\" transx=\"50\" transy=\"" << bubble << "\">\n"
+      << "        <particle name=\"NewRequestParticle\" Path=\"PARTICLE_HOTEL_NEW_REQUEST\" paused=\"true\"/>\n"
+         "        <particle name=\"NewLaundryParticle\" Path=\"PARTICLE_HOTEL_NEW_LAUNDRY\" paused=\"true\"/>\n      </clip>\n"
+      << "      <clip name=\"Health\" transx=\"-50\" transy=\"" << health << "\"/>\n"
+      << "      <clip name=\"Item\" transy=\"-30\"/>\n"
+      << "      <clip name=\"BackItem\" transx=\"50\" transy=\"" << bubble - 4 << "\"/>\n"
+      << "      <clip name=\"Particle\" transy=\"-60\"/>\n"
+         "      <particle name=\"ColorMatchParticle\" Path=\"PARTICLE_HOTEL_COLOR_MATCH\" transy=\"-60\" paused=\"true\"/>\n"
+         "    </clip>\n"
+      << "    <clip name=\"" << Name("Room%02dDoors", number) << "\" transx=\"" << x << "\" transy=\"" << y << "\"/>\n";
+    return o.str();
+}
+
+std::string Figure(const char* name, const std::vector<const char*>& actions, int x, int y, const char* group) {
+    std::string upper(name);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::ostringstream o;
+    o << "      <clip name=\"" << name << "\" transx=\"" << x << "\" transy=\"" << y << "\"";
+    if (group && *group) o << " group=\"" << group << "\"";
+    o << ">\n";
+    for (const char* action : actions) {
+        std::string a(action);
+        for (char& c : a) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (const char* side : {"Right", "Left"}) {
+            std::string s(side);
+            for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            o << "        <ImageEx name=\"Anim" << action << side << "\" Path=\"IMAGE_" << upper << "_" << a << "_" << s
+              << "\" align=\"center\" valign=\"bottom\"/>\n";
+        }
+    }
+    o << "      </clip>\n";
+    return o.str();
+}
+
+std::string LevelFile(const Plan& plan) {
+    const Graph graph = MakeGraph(plan);
+    const int floors = static_cast<int>(plan.floorY.size());
+    const int ground = plan.floorY[0];
+    std::ostringstream o;
+    o << "<?xml version=\"1.0\"?>\n<!-- " << plan.about
+      << "\n     Written by build/bin/levelgen from its plan table: change the table and run it\n"
+         "     again rather than editing this file. Its background is IMAGE_HOTEL_BACKGROUND_"
+      << Name("%02d", plan.number) << " (group\n     \"" << Name("Level_%02d", plan.number)
+      << "\"); everything else comes from the first level's group \"Level_00\". -->\n<scene>\n"
+      << Library() << "  <root>\n"
+      << "    <ImageEx name=\"Background\" Path=\"IMAGE_HOTEL_BACKGROUND_" << Name("%02d", plan.number)
+      << "\" align=\"left\" valign=\"top\"/>\n";
+    for (size_t r = 0; r < plan.rooms.size(); ++r) o << RoomClip(plan, static_cast<int>(r) + 1, plan.rooms[r]);
+    o << "    <clip name=\"ElevatorShaft00\" transx=\"" << X(plan, kShaftX) << "\">\n      <clip name=\"Elevator\" transy=\""
+      << ground
+      << "\">\n        <ImageEx name=\"Cabin\" Path=\"IMAGE_HOTEL_LIFT_CABIN\" valign=\"bottom\"/>\n        <clip name=\"Lift00\"/>\n"
+         "        <clip name=\"Lift01\" visible=\"false\"><ImageEx name=\"Cabin\" Path=\"IMAGE_HOTEL_LIFT_CABIN_SILVER\" valign=\"bottom\"/></clip>\n"
+         "        <clip name=\"Lift02\" visible=\"false\"><ImageEx name=\"Cabin\" Path=\"IMAGE_HOTEL_LIFT_CABIN_GOLD\" valign=\"bottom\"/></clip>\n"
+         "        <clip name=\"Slot0\" transx=\"-12\"/>\n        <clip name=\"Slot1\" transx=\"12\"/>\n      </clip>\n";
+    for (int f = 0; f < floors; ++f)
+        o << "      <clip name=\"" << Name("Floor%02d", f) << "\" transy=\"" << plan.floorY[f]
+          << "\">\n        <clip name=\"Door\">\n          <ImageEx name=\"Image\" Path=\"IMAGE_HOTEL_LIFT_DOOR\" valign=\"bottom\"/>\n"
+             "          <ImageEx name=\"Frame\" Path=\"IMAGE_HOTEL_LIFT_FRAME\" valign=\"bottom\"/>\n        </clip>\n      </clip>\n";
+    o << "    </clip>\n    <graph name=\"Hotel\">\n";
+    for (const Node& n : graph.nodes) {
+        o << "      <node name=\"" << n.name << "\"";
+        if (!n.id.empty()) o << " id=\"" << n.id << "\"";
+        o << " transx=\"" << n.x << "\" transy=\"" << n.y << "\">";
+        for (const std::string& l : n.links) o << "<neighbour name=\"" << l << "\" weight=\"1\"/>";
+        o << "</node>\n";
+    }
+    o << "    </graph>\n    <clip name=\"LuggageStore\">\n";
+    for (int l = 0; l < 3; ++l)
+        o << "      <clip name=\"" << Name("Slot%02d", l + 1) << "\" transx=\"" << X(plan, kLuggageX[l]) << "\" transy=\"" << ground
+          << "\"/>\n";
+    o << "    </clip>\n    <!-- The service shelves' click areas: empty clips at the shelves drawn in the background. -->\n"
+         "    <clip name=\"Shelves\">\n";
+    const struct { const char* name; int x; } shelves[] = {
+        {"Drink", kDrinkX}, {"Food", kFoodX}, {"Book", kBookX}, {"Laundry", kLaundryX}, {"Trash", kTrashX}};
+    for (const auto& s : shelves)
+        o << "      <clip name=\"" << s.name << "\" transx=\"" << X(plan, s.x) << "\" transy=\"" << ground << "\"/>\n";
+    o << "    </clip>\n";
+    for (int f = 1; f < floors; ++f) o << "    <clip name=\"" << Name("Floor%02dTrap", f) << "\"/>\n";
+    o << "    <clip name=\"GiftShelf\" transx=\"" << X(plan, plan.giftX) << "\" transy=\"" << plan.floorY[1]
+      << "\">\n      <ImageEx name=\"Picture\" Path=\"IMAGE_HAND_SHELF_GIFT\" align=\"center\" valign=\"bottom\"/>\n    </clip>\n";
+    o << "    <clip name=\"Characters\">\n"
+      << "      <clip name=\"Player\">\n";
+    for (const char* action : {"Idle", "Walk", "Pick", "Deny"})
+        for (const char* side : {"Right", "Left"}) {
+            std::string a(action), s(side);
+            for (char& c : a) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            o << "        <ImageEx name=\"Anim" << action << side << "\" Path=\"IMAGE_PLAYER_" << a << "_" << s
+              << "\" align=\"center\" valign=\"bottom\"/>\n";
+        }
+    o << "        <clip name=\"Shoes01\" visible=\"false\"/>\n        <clip name=\"Shoes02\" visible=\"false\"/>\n"
+         "        <merge scene=\"properties/level/Level_00_HandPlayer.xml\"/>\n      </clip>\n"
+      << Figure("Igor", {"Idle", "Walk", "Clean", "Wash", "GetOut"}, X(plan, kIgorX), ground, "")
+      << Figure("Granny01", {"Idle", "Walk", "Hit"}, -100, plan.floorY[plan.grannyFloor], plan.grannyStages)
+      << Figure("Huckster01", {"Idle", "Walk"}, -100, ground, plan.hucksterStages) << "    </clip>\n";
+    for (size_t r = 0; r < plan.rooms.size(); ++r) {
+        const int x = X(plan, plan.rooms[r].x), y = plan.floorY[plan.rooms[r].floor];
+        for (const char* layer : {"Overlay", "VeryOverlay"})
+            o << "    <clip name=\"" << Name("Room%02d", static_cast<int>(r) + 1) << layer << "\" transx=\"" << x << "\" transy=\"" << y
+              << "\"/>\n";
+    }
+    o << "    <clip name=\"DraggedCustomer\"/>\n"
+         "    <clip name=\"Key\" visible=\"false\"><ImageEx name=\"Picture\" Path=\"IMAGE_HOTEL_KEY\"/></clip>\n"
+      << "    <particle name=\"Laundry_Particle\" Path=\"PARTICLE_W_LAUNDRY\" transx=\"" << X(plan, kLaundryX) << "\" transy=\""
+      << ground - 50 << "\" paused=\"true\"/>\n"
+      << "    <clip name=\"MovableEffects\"/>\n    <clip name=\"PointEffects\"/>\n    <clip name=\"LargePointEffects\"/>\n"
+         "    <clip name=\"LargeZoomPointEffects\"/>\n"
+      << "    <!-- Over the ground floor's wall, under the first floor's rooms. -->\n"
+      << "    <clip name=\"EndOfShift\" transx=\"" << X(plan, 660) << "\" transy=\"" << ground - (Tight(plan) ? 140 : 168) << "\" visible=\"false\">\n"
+      << "      <ImageEx name=\"Sign\" Path=\"IMAGE_HOTEL_END_OF_SHIFT\"/>\n"
+         "      <text name=\"Text\" sText=\"HOTEL_END_OF_SHIFT\" align=\"center\" valign=\"center\" color=\"0xFFFFF0C0\"/>\n"
+         "    </clip>\n    <clip name=\"HUD\">\n      <merge scene=\"properties/level/Level_00_Hud.xml\"/>\n    </clip>\n"
+         "    <merge scene=\"properties/level/Level_00_HandTop.xml\"/>\n  </root>\n  <variables>\n";
+    for (size_t r = 0; r < plan.rooms.size(); ++r)
+        o << "    <struct name=\"" << Name("Room%02dDef", static_cast<int>(r) + 1) << "\" clip=\""
+          << Name("Room%02d", static_cast<int>(r) + 1)
+          << ".DropArea\" width=\"160\" height=\"120\" align=\"left\" valign=\"top\"/>\n";
+    o << "    <struct name=\"RequestPoints\" " << plan.requestPoints << "/>\n"
+      << "    <struct name=\"DrinkDef\" clip=\"Shelves.Drink\" width=\"56\" height=\"110\" align=\"center\" valign=\"bottom\"/>\n"
+         "    <struct name=\"FoodDef\" clip=\"Shelves.Food\" width=\"48\" height=\"80\" align=\"center\" valign=\"bottom\"/>\n"
+         "    <struct name=\"BookDef\" clip=\"Shelves.Book\" width=\"56\" height=\"120\" align=\"center\" valign=\"bottom\"/>\n"
+         "    <struct name=\"LaundryDef\" clip=\"Shelves.Laundry\" width=\"56\" height=\"70\" align=\"center\" valign=\"bottom\"/>\n"
+         "    <struct name=\"TrashDef\" clip=\"Shelves.Trash\" width=\"48\" height=\"56\" align=\"center\" valign=\"bottom\"/>\n"
+         "    <struct name=\"ElevatorShaft00\" Width=\"64\" Height=\"96\"/>\n"
+      << "    <merge scene=\"properties/level/" << Name("Level_%02d_Stages.xml", plan.number) << "\"/>\n"
+      << "    <merge scene=\"properties/level/Level_00_Hud.xml\"/>\n";
+    for (const std::string& guest : plan.guests) o << "    <struct name=\"" << guest << "\"/>\n";
+    for (int g = 0; g < plan.specials; ++g) o << "    <struct name=\"" << kSpecialGuests[g] << "\"/>\n";
+    for (size_t r = 0; r < plan.rooms.size(); ++r)
+        o << "    <struct name=\"" << Name("HotelRoom%02dCfg", static_cast<int>(r) + 1) << "\" Color=\"" << plan.rooms[r].colour
+          << "\" Capacity=\"1\"/>\n";
+    o << "    <struct name=\"Elevator00Cfg\" LiftSpeed=\"280\" DoorSpeed=\"200\" Title=\"UPGRADE_ELEVATOR\" Hint=\"UPGRADE_ELEVATOR_HINT\" "
+         "Icon=\"IMAGE_UPGRADE_ELEVATOR\"\n            Upgrades=\"-1, (value = 1, clip = ElevatorShaft00.Elevator.Lift00),\n"
+         "                      300, (value = 1.25, clip = ElevatorShaft00.Elevator.Lift01),\n"
+         "                      600, (value = 1.5, clip = ElevatorShaft00.Elevator.Lift02)\"/>\n"
+         "    <struct name=\"CharacterPlayerCfg\" Speed=\"220\" Dependency=\"Elevator00\" Title=\"UPGRADE_SHOES\" Hint=\"UPGRADE_SHOES_HINT\" "
+         "Icon=\"IMAGE_UPGRADE_SHOES\"\n            GlobalUpgrades=\"250, (value = 1.2, clip = Characters.Player.Shoes01),\n"
+         "                            500, (value = 1.4, clip = Characters.Player.Shoes02)\"/>\n"
+      << "    <struct name=\"Huckster01Cfg\" Trap=\"TrapA\" " << plan.hucksterTimes << " TrapDeployTime=\"3\"/>\n"
+      << "    <struct name=\"Granny01Cfg\" Trap=\"Knitting\" Floor=\"" << plan.grannyFloor << "\" MinTime=\"25\" MaxTime=\"35\"/>\n"
+      << "    <struct name=\"CatCfg\" Speed=\"1.5\"/>\n"
+         "    <merge scene=\"properties/level/Level_00_Intruders.xml\"/>\n"
+         "    <merge scene=\"properties/level/Level_00_Hand.xml\"/>\n"
+         "    <merge scene=\"properties/level/Level_00_Pets.xml\"/>\n  </variables>\n</scene>\n";
+    return o.str();
+}
+
+// Written beside the target and renamed over it, so a failed run leaves the old file.
+bool WriteFile(const fs::path& path, const std::string& text) {
+    const fs::path temporary = path.string() + ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.good()) return false;
+    }
+    std::error_code error;
+    fs::rename(temporary, path, error);
+    return !error;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: levelgen <data folder>\n"
+                             "Writes properties/level/Level_02.xml to Level_04.xml in the data folder.\n");
+        return 64;
+    }
+    const fs::path data = argv[1];
+    bool ok = true;
+    for (const Plan& plan : kPlans)
+        ok = WriteFile(data / "properties" / "level" / Name("Level_%02d.xml", plan.number), LevelFile(plan)) && ok;
+    if (!ok) std::fprintf(stderr, "levelgen: could not write every file into %s\n", data.c_str());
+    return ok ? 0 : 1;
+}

@@ -50,12 +50,10 @@ function(kelm_add_test_suite name)
     KELM_BINARY_DIR="${CMAKE_BINARY_DIR}"
     KELM_TEST_WORK_DIR="${CMAKE_CURRENT_BINARY_DIR}/work")
   file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/work)
-  if(CMAKE_CROSSCOMPILING)
-    # One emulator (Wine) start per executable, not one per test case.
-    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/work)
-    return()
-  endif()
+  # Every case its own entry, under Wine too, so that a failure names its case;
+  # the list comes through the emulator, whose first start can be slow.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/work
-    DISCOVERY_MODE PRE_TEST)
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120)
 endfunction()

@@ -117,8 +117,10 @@ Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-wineboot -i >/dev/null 2>&1 || true
-wineserver -w 2>/dev/null || true
+# One server for the whole run (each test case is a Wine start of its own), away from
+# every pipe; cleanup stops it.
+wineserver -p </dev/null >/dev/null 2>&1 || true
+wineboot -i </dev/null >/dev/null 2>&1 || true
 
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout "$timeout"
 echo "windows: done in $(( $(date +%s) - start )) s"

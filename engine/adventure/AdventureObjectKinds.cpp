@@ -1,6 +1,8 @@
 #include "engine/adventure/AdventureObjectKinds.h"
 
 #include "engine/adventure/Item.h"
+#include "engine/animation/AnimationObjectKinds.h"
+#include "engine/animation/ParticleManager.h"
 #include "engine/adventure/TakeUseGamesBase.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
@@ -69,11 +71,20 @@ void ReadHoItemKind(const ObjectElement& e) {
     game->CreateHiddenObjectItem(p, ParentPath(e).c_str(), list.c_str(), invName);
 }
 
+// The current game's particle manager, else the one of the scene's game logic.
+boost::shared_ptr<PFX::pfxParticleManager> GameParticleManagerOf(const Scene& scene) {
+    if (GamesBase* current = GetCurrentGamesBase())
+        if (current->GetParticleManager()) return current->GetParticleManager();
+    if (GamesBase* logic = scene.GetGameLogic()) return logic->GetParticleManager();
+    return boost::shared_ptr<PFX::pfxParticleManager>();
+}
+
 }  // namespace
 
 void RegisterAdventureObjectKinds() {
     RegisterObjectKind("item", ReadItemKind);
     RegisterObjectKind("HoItem", ReadHoItemKind);
+    SetGameParticleManagerLookup(&GameParticleManagerOf);
 }
 
 }  // namespace Kelm

@@ -38,17 +38,11 @@ void MinigamePointer::mMinigamePointerEnable(bool enable) {
         const bool saving = !mOn;
         if (mTargetObject) {
             if (const boost::shared_ptr<ButtonEx> w = mTargetObject->GetWidget()) {
-                if (saving) {
-                    mSavedHoverCursor = w->GetHoverCursor();
-                    mSavedCursor = true;
-                }
+                if (saving) mSavedHoverCursor = w->GetHoverCursor();
                 w->SetHoverCursor(sHoverCursor);
             }
             if (!sHintTextId.empty()) {
-                if (saving) {
-                    mSavedHintTextId = mTargetObject->GetClickHintTextId();
-                    mSavedHint = true;
-                }
+                if (saving) mSavedHintTextId = mTargetObject->GetClickHintTextId();
                 mTargetObject->SetClickHintTextId(sHintTextId);
             }
         }
@@ -85,15 +79,14 @@ void MinigamePointer::mMinigamePointerEnable(bool enable) {
             }
         }
     } else {
-        // Restore only what a switch-on saved.
+        // The saved text and cursor, also when nothing was saved (the empty text
+        // and cursor 0 of a pointer never switched on).
         if (mTargetObject) {
-            if (mSavedHint) mTargetObject->SetClickHintTextId(mSavedHintTextId);
+            mTargetObject->SetClickHintTextId(mSavedHintTextId);
             mTargetObject->SetLeaveHandler(ActiveObject::HoverHandler());
             mTargetObject->SetEnterHandler(ActiveObject::HoverHandler());
-            if (mSavedCursor)
-                if (const boost::shared_ptr<ButtonEx> w = mTargetObject->GetWidget()) w->SetHoverCursor(mSavedHoverCursor);
+            if (const boost::shared_ptr<ButtonEx> w = mTargetObject->GetWidget()) w->SetHoverCursor(mSavedHoverCursor);
         }
-        mSavedHint = mSavedCursor = false;
         mOn = false;
     }
     if (mPointerObject) mPointerObject->mSetActive(enable);

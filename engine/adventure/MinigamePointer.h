@@ -67,10 +67,8 @@ private:
     KelmVector2 mPosition;
     boost::shared_ptr<TCommand> mSlideCommand;
     boost::weak_ptr<Scene> mScene;
-    // What was saved at the last off-to-on step, restored at the next switch-off.
+    // Switched on since the last switch-off: a second switch-on saves nothing.
     bool mOn = false;
-    bool mSavedCursor = false;
-    bool mSavedHint = false;
     // The slide's end callbacks check it, so that a gone pointer is not touched.
     boost::shared_ptr<MinigamePointer*> mAlive;
 };

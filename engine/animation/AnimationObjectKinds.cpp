@@ -11,6 +11,17 @@ namespace Kelm {
 
 namespace {
 
+GameParticleManagerLookup& GameManagers() {
+    static GameParticleManagerLookup lookup;
+    return lookup;
+}
+
+bool HasParticleManager(const Scene& scene) {
+    if (scene.GetParticleManager()) return true;
+    const GameParticleManagerLookup& lookup = GameManagers();
+    return lookup && lookup(scene);
+}
+
 // The path is the clip's content; the element is a leaf.
 void ReadBezierPathKind(const ObjectElement& e) {
     const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
@@ -22,11 +33,12 @@ void ReadBezierPathKind(const ObjectElement& e) {
     e.scene.ExpectEndTag();
 }
 
-// A running effect, read only when the scene has a particle manager; without
-// one, or without a system for the id, the element leaves nothing behind.
+// A running effect, read only when the scene or its game has a particle manager
+// (the system is the clip's, not the manager's); without one, or without a
+// system for the id, the element leaves nothing behind.
 void ReadParticleKind(const ObjectElement& e) {
     const ObjectProperties& p = e.props;
-    if (e.scene.GetParticleManager()) {
+    if (HasParticleManager(e.scene)) {
         const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
         clip->SetGroup(p.group);
         ParticleElementCommon common;
@@ -47,6 +59,8 @@ void ReadParticleKind(const ObjectElement& e) {
 }
 
 }  // namespace
+
+void SetGameParticleManagerLookup(const GameParticleManagerLookup& lookup) { GameManagers() = lookup; }
 
 void RegisterAnimationObjectKinds() {
     RegisterObjectKind("BezierPath", ReadBezierPathKind);

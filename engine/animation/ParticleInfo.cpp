@@ -32,16 +32,23 @@ bool HasOverlongClosingTag(const std::string& bytes) {
     return false;
 }
 
-bool ReadBinary(TPfxParticleSystemInfo& info, std::streambuf& buffer) {
-    try {
-        Kelm::BinaryIArchive ar(buffer);
-        ar >> boost::serialization::make_nvp(ArchiveName("thePSinfo"), info);
-        return true;
-    } catch (...) {
-        // Every failure, an allocation failure included, is a file that could not
-        // be read: a template left empty would be taken for a good one.
-        return false;
+// Versions 0 to 4 name their colour elements with brackets ("m_colors[i]"),
+// which the XML grammar refuses: those tags are renamed to the names the
+// description's definition reads for them before the text is parsed.
+std::string RenameBracketedTags(std::string bytes) {
+    static const char* const kNames[][2] = {{"m_colors[i]", "m_colors.i."},
+                                            {"m_colTimePeriods[i]", "m_colTimePeriods.i."},
+                                            {"m_colors[0]", "m_colors.0."},
+                                            {"m_colors[1]", "m_colors.1."}};
+    for (const auto& name : kNames) {
+        for (const char* open : {"<", "</"}) {
+            const std::string from = std::string(open) + name[0];
+            const std::string to = std::string(open) + name[1];
+            for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
+                bytes.replace(at, from.size(), to);
+        }
     }
+    return bytes;
 }
 
 }  // namespace
@@ -91,7 +98,7 @@ bool TPfxParticleSystemInfo::operator==(const TPfxParticleSystemInfo& o) const {
 bool ReadParticleInfoXml(TPfxParticleSystemInfo& info, const std::string& bytes) {
     if (HasOverlongClosingTag(bytes)) return false;
     try {
-        std::istringstream in(bytes);
+        std::istringstream in(RenameBracketedTags(bytes));
         boost::archive::xml_iarchive ar(in);
         ar >> boost::serialization::make_nvp(ArchiveName("thePSinfo"), info);
         return true;
@@ -103,7 +110,23 @@ bool ReadParticleInfoXml(TPfxParticleSystemInfo& info, const std::string& bytes)
 
 bool ReadParticleInfoBinary(TPfxParticleSystemInfo& info, const std::string& bytes) {
     std::stringbuf buffer(bytes, std::ios::in);
-    return ReadBinary(info, buffer);
+    return ReadParticleInfoBinary(info, buffer);
+}
+
+bool ReadParticleInfoBinary(TPfxParticleSystemInfo& info, std::streambuf& buffer) {
+    try {
+        Kelm::BinaryIArchive ar(buffer);
+        ar >> boost::serialization::make_nvp(ArchiveName("thePSinfo"), info);
+        return true;
+    } catch (const boost::archive::archive_exception&) {
+        return false;
+    } catch (const std::exception&) {
+        // Not the file's fault (memory ran out, say): an empty description.
+        info = TPfxParticleSystemInfo();
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 // The XML reader needs the whole text for its check first; both read the file
@@ -118,7 +141,7 @@ bool LoadParticleInfoXml(TPfxParticleSystemInfo& info, const std::string& path) 
 
 bool LoadParticleInfoBinary(TPfxParticleSystemInfo& info, const std::string& path) {
     Kelm::ipakstream buffer;
-    return buffer.Open(Kelm::WidenString(path)) && ReadBinary(info, buffer);
+    return buffer.Open(Kelm::WidenString(path)) && ReadParticleInfoBinary(info, buffer);
 }
 
 void WriteParticleInfoXml(const TPfxParticleSystemInfo& info, std::ostream& out) {

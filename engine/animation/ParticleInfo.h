@@ -67,14 +67,17 @@ struct TPfxParticleSystemInfo {
 };
 
 // Read the description stored as "thePSinfo" in the file at the data path (through
-// the file layer). Any failure gives false; the fields read before it stay.
+// the file layer). Any failure gives false; the fields read before it stay. The
+// binary reader alone takes a standard exception that is no archive error (an
+// allocation failure) as a fresh description and true.
 bool LoadParticleInfoXml(TPfxParticleSystemInfo& info, const std::string& path);
 bool LoadParticleInfoBinary(TPfxParticleSystemInfo& info, const std::string& path);
 
 // The same from bytes already in memory (the binary one is what the fuzz target
-// drives).
+// drives), and the binary one from any stream buffer.
 bool ReadParticleInfoXml(TPfxParticleSystemInfo& info, const std::string& bytes);
 bool ReadParticleInfoBinary(TPfxParticleSystemInfo& info, const std::string& bytes);
+bool ReadParticleInfoBinary(TPfxParticleSystemInfo& info, std::streambuf& buffer);
 
 // Writers, at class version 5 (the demo data generator and the tests use them).
 void WriteParticleInfoXml(const TPfxParticleSystemInfo& info, std::ostream& out);

@@ -154,14 +154,15 @@ void serialize(Archive& ar, TPfxParticleSystemInfo& p, const unsigned int versio
         ar& make_nvp(ArchiveName("m_colTimePeriods"), periods);
         ar& make_nvp(ArchiveName("m_colorsActive"), p.m_colorsActive);
     } else if (version >= 2) {
-        // These names hold brackets, which Boost's XML grammar refuses: such
-        // versions load only from binary files.
-        for (int i = 0; i < 4; ++i) ar& make_nvp(ArchiveName("m_colors[i]"), p.m_colors[i]);
-        for (int i = 0; i < 2; ++i) ar& make_nvp(ArchiveName("m_colTimePeriods[i]"), p.m_colTimePeriods[i]);
+        // The files name these "m_colors[i]" and "m_colTimePeriods[i]"; the XML
+        // reader renames the bracketed tags to these before parsing.
+        for (int i = 0; i < 4; ++i) ar& make_nvp(ArchiveName("m_colors.i."), p.m_colors[i]);
+        for (int i = 0; i < 2; ++i) ar& make_nvp(ArchiveName("m_colTimePeriods.i."), p.m_colTimePeriods[i]);
         ar& make_nvp(ArchiveName("m_colorsActive"), p.m_colorsActive);
     } else {
-        ar& make_nvp(ArchiveName("m_colors[0]"), p.m_colors[0]);
-        ar& make_nvp(ArchiveName("m_colors[1]"), p.m_colors[1]);
+        // "m_colors[0]" and "m_colors[1]" in the files.
+        ar& make_nvp(ArchiveName("m_colors.0."), p.m_colors[0]);
+        ar& make_nvp(ArchiveName("m_colors.1."), p.m_colors[1]);
         p.m_colTimePeriods[0] = 0.33333334f;
         p.m_colTimePeriods[1] = 0.5f;
         p.m_colorsActive = 2;

@@ -62,6 +62,10 @@ public:
     void NotifyValue(bool succeeded, float value);
 
     StatsListener* GetListener() const { return mListener; }
+    // The record reports go into. The engine never sets one; a game that counts a
+    // statistic (and a test that watches the reports) does.
+    void SetCurrentStat(const boost::shared_ptr<GameStat>& stat) { mCurrentStat = stat; }
+    const boost::shared_ptr<GameStat>& GetCurrentStat() const { return mCurrentStat; }
     const std::vector<boost::shared_ptr<Trophy>>& GetTrophies() const { return mTrophies; }
 
 private:

@@ -590,12 +590,11 @@ void ReadAnimation(const ObjectElement& e) {
     ApplyObjectProperties(*clip, p);
     SetClipDrawCenterAndVisibility(*clip, p);
     clip->SetDrawAbsolute(p.drawAbsolute);
-    clip->SetAbsoluteSize(p.absoluteSize);
+    clip->SetColorARGB(p.color);
+    clip->SetGroup(p.group);
     Attach(e, clip);
     AsSceneError([&] { AttachTimeAnimation(e.element, clip); });
     e.scene.ReadObjects(clip);
-    clip->SetColorARGB(p.color);
-    clip->SetGroup(p.group);
 }
 
 void ReadTimelinesKind(const ObjectElement& e) {
@@ -621,10 +620,14 @@ void ReadGraphKind(const ObjectElement& e) {
 
 // A leaf: an invisible clip holding the sound, attached only when it has a path.
 void ReadSoundXAudio(const ObjectElement& e) {
+    const ObjectProperties& p = e.props;
     const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
-    clip->SetGroup(e.props.group);
-    ApplyObjectProperties(*clip, e.props);
+    ApplyObjectProperties(*clip, p);
+    clip->SetDrawCenter(p.drawCenter, p.centerColor);
     clip->SetVisible(false);
+    clip->SetDrawAbsolute(p.drawAbsolute);
+    clip->SetColorARGB(p.color);
+    clip->SetGroup(p.group);
     AsSceneError([&] { MakeSoundXAudio(e.element, e.parent, clip); });
     e.scene.ExpectEndTag();
 }

@@ -59,8 +59,10 @@ public:
     bool IsClipped() const { return mClipped; }
     const KelmMatrix3& GetViewMatrix() const { return mViewMatrix; }
     const KelmMatrix3& GetInverseViewMatrix() const { return mInverseViewMatrix; }
-    // The view matrix; its scale field is what clips of absolute size follow.
-    const KelmMatrix3& GetTransform() const { return mViewMatrix; }
+    // Logical to window: the logical screen's scale into its rectangle in the
+    // window, then the move there (identity without the matrices). Clips of
+    // absolute size follow its scale field.
+    const KelmMatrix3& GetTransform() const { return mTransform; }
 
     void SetMouseFromWindow(float x, float y);
     void SetMouseFromLogical(float x, float y);
@@ -126,7 +128,7 @@ private:
     DRect mDest{0, 0, -1, -1};
     DRect mOutput{0, 0, -1, -1};
     KelmVector2 mMouseWindow, mMouseRaw, mMouseLogical, mMouseScreen;
-    KelmMatrix3 mViewMatrix, mInverseViewMatrix;
+    KelmMatrix3 mViewMatrix, mInverseViewMatrix, mTransform;
     ZoomLayout mLayout;
     bool mKeepAspect = false;
     bool mPanActive = false;

@@ -139,7 +139,10 @@ void IZoomManager::ClipView() {
 void IZoomManager::ComputeMatrices() {
     mViewMatrix.LoadIdentity();
     mInverseViewMatrix.LoadIdentity();
+    mTransform.LoadIdentity();
     if (!mUseMatrices) return;
+    mTransform.Scale(static_cast<float>(mDest.width / mLogicalWidth), static_cast<float>(mDest.height / mLogicalHeight));
+    mTransform.Translate(static_cast<float>(mDest.x), static_cast<float>(mDest.y));
     mViewMatrix.Scale(static_cast<float>(mView.width / mLogicalWidth), static_cast<float>(mView.height / mLogicalHeight));
     mViewMatrix.Translate(static_cast<float>(mView.x), static_cast<float>(mView.y));
     mInverseViewMatrix = mViewMatrix;

@@ -44,9 +44,11 @@ std::string TMenuChooseProfile::FormatCreationDate(int64_t seconds) {
     return buffer;
 }
 
-void TMenuChooseProfile::GetResourceGroups(std::vector<std::string>& groups,
-                                           std::vector<std::string>& /*atlasSets*/) {
-    for (const char* group : {"Menu", "MainMenuBackground"}) groups.push_back(group);
+void TMenuChooseProfile::GetResourceGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) {
+    for (const char* group : {"Menu", "MainMenuBackground"}) {
+        groups.push_back(group);
+        atlasSets.push_back(group);
+    }
 }
 
 void TMenuChooseProfile::AddedToManager(Kelm::WidgetManager* manager) {

@@ -7,6 +7,7 @@
 #include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextRenderable.h"
+#include "engine/shell/IMainLoop.h"
 #include "engine/sound/MusicInterface.h"
 #include "game/framework/MenuManager.h"
 #include "game/menus/MenuCreateProfileDialog.h"
@@ -43,10 +44,12 @@ bool TMenuMain::Init(const boost::shared_ptr<TMenuBase>& self, const boost::shar
     return ok;
 }
 
-void TMenuMain::GetResourceGroups(std::vector<std::string>& groups, std::vector<std::string>& /*atlasSets*/) {
-    // The second list here names atlas sets, which these groups do not have.
-    for (const char* group : {"Menu", "MainMenuBackground", "MenuSelectLevel", "MenuSelectLevelHQ"})
+void TMenuMain::GetResourceGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) {
+    // Both lists: a group without an atlas set of its name is no error.
+    for (const char* group : {"Menu", "MainMenuBackground", "MenuSelectLevel", "MenuSelectLevelHQ"}) {
         groups.push_back(group);
+        atlasSets.push_back(group);
+    }
 }
 
 bool TMenuMain::IsProfileCurrent() const {
@@ -144,6 +147,8 @@ void TMenuMain::OnButtonClick(const TButtonPtr& button) {
             manager->ShowScreen(EMenuId::ID_SELECT_LEVEL);
         }
         if (app) app->mbNewGameStarted = true;
+    } else if (name == "NewsletterButton" || name == "NewsletterLiteButton") {
+        if (const boost::shared_ptr<Kelm::IMainLoop> loop = Kelm::GetMainLoop()) loop->OpenNewsletter();
     } else if (name == "MoreGamesButton") {
         if (app) app->OpenLink(app->GetMoreGamesUrl());
     } else if (name == "ExtrasButton") {

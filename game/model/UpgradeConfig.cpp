@@ -10,6 +10,7 @@
 #include "game/model/Config.h"
 #include "game/model/ConfigText.h"
 #include "game/model/GameBase.h"
+#include "game/model/SceneText.h"
 #include "game/model/IGame.h"
 
 namespace {
@@ -128,19 +129,6 @@ boost::shared_ptr<TUpgrade> MakeUpgrade(int price, int groupMask, const std::str
     return step;
 }
 
-int ParseBitMask(const std::string& text) {
-    unsigned mask = 0;
-    int bit = 0;
-    for (size_t i = text.size(); i-- > 0;) {
-        const char c = text[i];
-        if (c == ' ' || c == '-') continue;
-        if (c != '0' && c != '1') return -1;
-        if (c == '1' && bit < 32) mask |= 1u << bit;
-        ++bit;
-    }
-    return static_cast<int>(mask);
-}
-
 bool TUpgradeConfig::Read(const boost::shared_ptr<Kelm::sVar>& var) {
     if (!TBaseConfig::Read(var)) return false;
     sourceVar = var;
@@ -199,7 +187,7 @@ void TUpgradeConfig::ReadSteps(const std::string& text) {
             } else if (key == "clip") {
                 clips.push_back(value);
             } else if (key == "group") {
-                groupMask = ParseBitMask(value);
+                ParseBitMask(value, groupMask);  // -1 without a digit or with another character
             } else if (key == "title") {
                 stepTitle = value;
             } else if (key == "hint") {

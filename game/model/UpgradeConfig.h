@@ -98,10 +98,6 @@ boost::shared_ptr<TUpgrade> MakeUpgrade(int price, int groupMask, const std::str
                                         const std::string& icon, const boost::shared_ptr<TValueSet>& valueSet,
                                         const boost::shared_ptr<TClipSet>& clipSet);
 
-// A text of "0" and "1" read from its last character as bit 0, blanks and "-"
-// skipped; any other character gives -1 (all bits).
-int ParseBitMask(const std::string& text);
-
 class TUpgradeConfig : public TBaseConfig {
 public:
     // Never throws: a "value" that is not a number is skipped (the step stays)

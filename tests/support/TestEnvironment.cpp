@@ -4,6 +4,8 @@
 // relative names mean the same wherever it was started from.
 #ifdef _WIN32
 #include <direct.h>
+#include <fcntl.h>
+#include <io.h>
 #else
 #include <unistd.h>
 #endif
@@ -15,6 +17,8 @@ namespace {
 struct HeadlessDefaults {
     HeadlessDefaults() {
 #ifdef _WIN32
+        // Plain line ends on the output: ctest reads the case list through it.
+        _setmode(_fileno(stdout), _O_BINARY);
         // Under Wine the build's folders are reached through the drive that maps "/".
         if (_chdir(KELM_TEST_WORK_DIR) != 0) std::perror("tests: cannot enter " KELM_TEST_WORK_DIR);
 #else

@@ -302,8 +302,9 @@ void D3DRendererT<Api>::ReapplyRenderState() {
         Api::SetSampling(mDevice, i, kSampleWrapS, kAddressModes[s.wrapS]);
         Api::SetSampling(mDevice, i, kSampleWrapT, kAddressModes[s.wrapT]);
         if (Api::kReapplyEveryStage) mDevice->SetTextureStageState(i, D3DTSS_TEXCOORDINDEX, s.texCoordIndex);
-        mDevice->SetTextureStageState(i, D3DTSS_COLOROP, kOperations[s.colorOp]);
-        mDevice->SetTextureStageState(i, D3DTSS_ALPHAOP, kOperations[s.alphaOp]);
+        // An operation past the table is kept in the cache only.
+        if (InTable(kOperations, s.colorOp)) mDevice->SetTextureStageState(i, D3DTSS_COLOROP, kOperations[s.colorOp]);
+        if (InTable(kOperations, s.alphaOp)) mDevice->SetTextureStageState(i, D3DTSS_ALPHAOP, kOperations[s.alphaOp]);
         if (!Api::kReapplyEveryStage) continue;
         mDevice->SetTextureStageState(i, D3DTSS_COLORARG1, D3DTA_CURRENT);
         mDevice->SetTextureStageState(i, D3DTSS_COLORARG2, D3DTA_TEXTURE);
@@ -393,9 +394,10 @@ void D3DRendererT<Api>::EnableAlphaTest(bool on) { SetRenderStateCached(D3DRS_AL
 
 template <class Api>
 void D3DRendererT<Api>::SetBlendFunc(int source, int destination) {
-    // Without a constant blend colour (Direct3D 8) its two factors change nothing.
-    const int count = Api::kBlendColor ? kBlendFactorCount : kBlendConstantColor;
-    if (source < 0 || source >= count || destination < 0 || destination >= count || !Usable()) return;
+    // Without a constant blend colour (Direct3D 8) its two factors send -1.
+    if (source < 0 || source >= kBlendFactorCount || destination < 0 || destination >= kBlendFactorCount ||
+        !Usable())
+        return;
     if (source != mSrcBlend) mDevice->SetRenderState(D3DRS_SRCBLEND, BlendFactor(source));
     if (destination != mDstBlend) mDevice->SetRenderState(D3DRS_DESTBLEND, BlendFactor(destination));
     mSrcBlend = source;
@@ -453,9 +455,20 @@ void D3DRendererT<Api>::SetWrapS(int wrap) { SetSampler(kSampleWrapS, &Stage::wr
 template <class Api>
 void D3DRendererT<Api>::SetWrapT(int wrap) { SetSampler(kSampleWrapT, &Stage::wrapT, wrap, 2, kAddressModes); }
 template <class Api>
-void D3DRendererT<Api>::SetColorOp(int op) { SetStageState(D3DTSS_COLOROP, &Stage::colorOp, op, 5, kOperations); }
+void D3DRendererT<Api>::SetColorOp(int op) { SetOperation(D3DTSS_COLOROP, &Stage::colorOp, op); }
 template <class Api>
-void D3DRendererT<Api>::SetAlphaOp(int op) { SetStageState(D3DTSS_ALPHAOP, &Stage::alphaOp, op, 5, kOperations); }
+void D3DRendererT<Api>::SetAlphaOp(int op) { SetOperation(D3DTSS_ALPHAOP, &Stage::alphaOp, op); }
+
+// An index past the operation table is cached, so that asking for it again sends
+// nothing, but there is nothing to send for it.
+template <class Api>
+void D3DRendererT<Api>::SetOperation(D3DTEXTURESTAGESTATETYPE type, int Stage::*field, int op) {
+    if (!Usable() || op < 0) return;
+    int& cached = mStages[mStage].*field;
+    if (cached == op) return;
+    cached = op;
+    if (InTable(kOperations, op)) mDevice->SetTextureStageState(mStage, type, kOperations[op]);
+}
 
 template <class Api>
 void D3DRendererT<Api>::SetTexCoordIndex(int index) {

@@ -171,6 +171,7 @@ private:
     void SetSampler(SamplingKind kind, int Stage::*field, int value, int tableSize, const DWORD* table);
     void SetStageState(D3DTEXTURESTAGESTATETYPE type, int Stage::*field, int value, int tableSize,
                        const DWORD* table);
+    void SetOperation(D3DTEXTURESTAGESTATETYPE type, int Stage::*field, int op);
     void SetRenderStateCached(D3DRENDERSTATETYPE type, bool& cached, bool on);
     void SendFormat(DWORD format);
     void DrawCombinerQuad(int stageCount);

@@ -44,7 +44,8 @@ struct D3D8Api {
     static void SetSampling(Device* device, int stage, SamplingKind kind, DWORD value);
     static void SendFormat(Device* device, DWORD format);
     static void SendBlendColor(Device*, DWORD) {}
-    static DWORD ConstantBlendFactor(int) { return D3DBLEND_ONE; }  // never asked: the factors are refused
+    // No constant blend colour on this device: its factors are sent as -1.
+    static DWORD ConstantBlendFactor(int) { return static_cast<DWORD>(-1); }
     static HRESULT CreateTexture(Device* device, int width, int height, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                  Texture** out);
     static bool CopyRenderTarget(Device* device, Surface* target, int width, int height, Surface** out);

@@ -6,6 +6,8 @@
 #include "engine/adventure/HiddenObjectsList.h"
 #include "engine/adventure/Item.h"
 #include "engine/adventure/TakeUseGamesBase.h"
+#include "engine/animation/AnimationObjectKinds.h"
+#include "engine/animation/ParticleManager.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
 #include "tests/engine/adventure/GameTestSupport.h"
@@ -16,6 +18,32 @@ namespace Kelm {
 namespace {
 
 using namespace test;
+
+// A scene without a particle manager reads its "particle" elements with the
+// current game's manager, else with the one of its game logic.
+TEST(AdventureObjectKinds, ParticlesUseTheCurrentGamesManagerElseTheSceneGameLogics) {
+    RegisterAnimationObjectKinds();
+    RegisterAdventureObjectKinds();
+    GameFixture f;
+    GiveParticles(f);
+    const testfiles::fs::path folder = testfiles::FreshFolder("adventure_kinds_particle");
+    testfiles::ScopedCurrentFolder cwd(folder);
+    testfiles::WriteBytes(folder / "s.xml",
+                          "<scene><root><particle name=\"Glow\" Path=\"PARTICLE_SPARK\"/></root></scene>");
+    const struct {
+        bool current, logic, read;
+    } rows[] = {{false, false, false}, {true, false, true}, {false, true, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.current << row.logic);
+        SetCurrentGamesBase(row.current ? f.game.get() : nullptr);
+        const boost::shared_ptr<Scene> scene = Scene::Create();
+        if (row.logic) scene->SetGameLogic(f.game.get());
+        ASSERT_TRUE(scene->Load("s.xml"));
+        EXPECT_EQ(static_cast<bool>(scene->GetObject("_root.Glow")), row.read);
+        EXPECT_EQ(f.game->GetParticleManager()->GetCount(), 0);  // the clip owns the system
+    }
+    SetCurrentGamesBase(nullptr);
+}
 
 TEST(AdventureObjectKinds, ItemsGoToTheTakeAndUseGameOnlyWhenTheSceneHasOne) {
     RegisterAdventureObjectKinds();

@@ -2,6 +2,7 @@
 // A scene game logic on a test widget manager (1024 x 768), with an
 // application whose text table the test fills, the hint font set, and a game
 // that records what it is told: sounds, clicked objects, closed hints.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,11 @@
 
 #include "engine/adventure/ActiveObject.h"
 #include "engine/adventure/TakeUseGamesBase.h"
+#include "engine/animation/ParticleManager.h"
+#include "engine/animation/ParticleSystem.h"
+#include "engine/resources/CurrentProfile.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/resources/PlayerProfile.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
 #include "engine/widgets/WidgetManager.h"
@@ -86,6 +92,58 @@ struct GameFixture {
     boost::shared_ptr<RecordingGame> game;
     boost::shared_ptr<Scene> scene;
     std::vector<boost::shared_ptr<ActiveObject>> objects;
+};
+
+// Particle resources for the game: "PARTICLE_SPARK" is an endless system, any
+// other id is unknown. The game spawns into `particles`.
+class SparkResources : public ResourceManager {
+public:
+    boost::shared_ptr<PFX::pfxParticleSystem> GetParticle(const std::string& id) override {
+        if (id != "PARTICLE_SPARK") throw ResourceManagerException("Particle resource not found: " + id);
+        boost::shared_ptr<PFX::pfxParticleSystem> system(new PFX::pfxParticleSystem);
+        system->GetInfo().fLifetime = -1;
+        return system;
+    }
+};
+
+inline boost::shared_ptr<PFX::pfxParticleManager> GiveParticles(GameFixture& f) {
+    f.env.scoped.system.mResourceManager.reset(new SparkResources);
+    const boost::shared_ptr<PFX::pfxParticleManager> particles(new PFX::pfxParticleManager);
+    f.game->SetParticleManager(particles);
+    return particles;
+}
+
+// A current player profile whose statistics collector has a current record and a
+// trophy that writes down every report it hears ("won 1.5", "lost 0").
+class StatsWatch {
+public:
+    StatsWatch() : profile(new PlayerProfile), trophy(new Recorder(reports)), stat(new GameStat) {
+        profile->GetStatsCollector()->SetCurrentStat(stat);
+        profile->GetStatsCollector()->AddTrophy(trophy);
+        SetCurrentPlayerProfile(profile);
+    }
+    ~StatsWatch() { SetCurrentPlayerProfile(boost::shared_ptr<PlayerProfile>()); }
+
+    std::vector<std::string> reports;
+    boost::shared_ptr<PlayerProfile> profile;
+
+private:
+    class Recorder : public Trophy {
+    public:
+        explicit Recorder(std::vector<std::string>& out) : mOut(out) {}
+        void OnStatSucceeded(GameStat* s) override { Write("won", s); }
+        void OnStatFailed(GameStat* s) override { Write("lost", s); }
+
+    private:
+        void Write(const char* what, GameStat* s) {
+            char value[32];
+            std::snprintf(value, sizeof value, "%g", s->mValue);
+            mOut.push_back(std::string(what) + " " + value);
+        }
+        std::vector<std::string>& mOut;
+    };
+    boost::shared_ptr<Trophy> trophy;
+    boost::shared_ptr<GameStat> stat;
 };
 
 }  // namespace test

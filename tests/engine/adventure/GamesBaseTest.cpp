@@ -140,6 +140,33 @@ TEST(GamesBase, ParticleEffectsPauseAndFireByName) {
     EXPECT_FALSE(s.game->mFireParticle("_root.sparks"));
 }
 
+TEST(GamesBase, SpawnedParticlesAreHiddenUnlessVisible) {
+    GameFixture f;
+    const boost::shared_ptr<PFX::pfxParticleManager> particles = GiveParticles(f);
+    const boost::shared_ptr<PFX::pfxParticleSystem> shown = f.game->SpawnParticleAt("PARTICLE_SPARK", 3, 4, true);
+    const boost::shared_ptr<PFX::pfxParticleSystem> hidden = f.game->SpawnParticleAt("PARTICLE_SPARK", 5, 6, false);
+    ASSERT_TRUE(shown && hidden);
+    ASSERT_EQ(particles->GetCount(), 2);
+    EXPECT_EQ(particles->GetSystem(0), shown);
+    EXPECT_TRUE(particles->IsActive(0));
+    EXPECT_EQ(particles->GetSystem(1), hidden);
+    EXPECT_FALSE(particles->IsActive(1));
+    EXPECT_EQ(hidden->GetLocation().GetTranslation().x, 5.0f);
+    EXPECT_EQ(hidden->GetLocation().GetTranslation().y, 6.0f);
+    EXPECT_FALSE(f.game->SpawnParticleAt("PARTICLE_NONE", 0, 0, true));
+    EXPECT_EQ(particles->GetCount(), 2);
+}
+
+TEST(GamesBase, ResultsReachTheCurrentProfilesStatistics) {
+    GameFixture f;
+    f.game->ReportToProfile(true, 1.0f);  // no profile: nothing, no crash
+    StatsWatch watch;
+    f.game->ReportToProfile(true, 2.5f);
+    f.game->ReportToProfile(false, 7.0f);
+    EXPECT_EQ(watch.reports, (std::vector<std::string>{"won 2.5", "lost 7"}));
+    EXPECT_EQ(watch.profile->GetStatsCollector()->GetCurrentStat()->mValue, 7.0f);
+}
+
 TEST(GamesBase, TimersCountFrameTimeUntilTaken) {
     GameFixture f;
     f.game->RestartTimer("search");

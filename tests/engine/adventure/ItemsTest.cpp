@@ -101,6 +101,30 @@ TEST(Items, StateChangesPlayTheirSoundsAndSwitchTheCustomCursorOnlyAcrossTheCurs
     EXPECT_EQ(f.cursors->calls, (std::vector<bool>{true, true}));
 }
 
+TEST(Items, EffectsFollowTheItemAndTakeBothScales) {
+    ItemFixture f;
+    const boost::shared_ptr<Item> ring = f.AddItem("ring");
+    const boost::shared_ptr<PFX::pfxParticleSystem> back(new PFX::pfxParticleSystem);
+    const boost::shared_ptr<PFX::pfxParticleSystem> front(new PFX::pfxParticleSystem);
+    ring->SetBackEffect(back);
+    ring->SetFrontEffect(front);
+    ring->MoveWithEffects(40.0f, 30.0f);
+    EXPECT_EQ(ring->GetTransform()->GetTranslation().x, 40.0f);
+    for (const auto& effect : {back, front}) {
+        EXPECT_EQ(effect->GetLocation().GetTranslation().x, 40.0f);
+        EXPECT_EQ(effect->GetLocation().GetTranslation().y, 30.0f);
+    }
+    // Drawn in the scene, the effects stand where the picture is, scaled by both factors.
+    ring->SetScales(2.0f, 3.0f);
+    Graphics g;
+    ring->DrawObject(&g);
+    for (const auto& effect : {back, front}) {
+        EXPECT_FLOAT_EQ(effect->GetLocation().m00, 6.0f);
+        EXPECT_FLOAT_EQ(effect->GetLocation().m11, 6.0f);
+        EXPECT_EQ(effect->GetLocation().GetTranslation().x, 40.0f);
+    }
+}
+
 TEST(Items, HitMaskFollowsTheState) {
     ItemFixture f;
     f.env.AddImage("mask_lay", 8, 8);
@@ -402,15 +426,49 @@ TEST(ItemSlots, RefusalsLeaveEverythingAsItWas) {
     EXPECT_EQ(lock->GetItem(), key);
 }
 
+TEST(ItemSlots, ADoneSlotSpawnsItsParticleOnTheItemUnlessSwitchedOff) {
+    ItemFixture f;
+    const boost::shared_ptr<PFX::pfxParticleManager> particles = GiveParticles(f);
+    const boost::shared_ptr<ItemSlot> lock = f.AddSlot("lock");
+    lock->SetParticleId("PARTICLE_SPARK");
+    lock->SetDoneCondition(boost::shared_ptr<ItemCondition>(new ItemNameCondition("key")));
+    SlotLog log;
+    log.Bind(*lock);
+    boost::shared_ptr<Item> coin = f.AddItem("coin");
+    boost::shared_ptr<Item> held = coin;
+    lock->AddItem(held);  // wrong: no particle
+    EXPECT_EQ(particles->GetCount(), 0);
+    lock->TakeItem();
+
+    boost::shared_ptr<Item> key = f.AddItem("key");
+    key->MoveTo(70.0f, 20.0f);
+    held = key;
+    ASSERT_TRUE(lock->AddItem(held));
+    ASSERT_EQ(particles->GetCount(), 1);
+    EXPECT_TRUE(particles->IsActive(0));  // spawned visible
+    EXPECT_EQ(particles->GetSystem(0)->GetLocation().GetTranslation().x, 70.0f);
+    EXPECT_EQ(particles->GetSystem(0)->GetLocation().GetTranslation().y, 20.0f);
+
+    lock->TakeItem();
+    lock->SetSpawnParticle(false);
+    held = key;
+    ASSERT_TRUE(lock->AddItem(held));
+    EXPECT_EQ(particles->GetCount(), 1);
+}
+
 TEST(ItemSlots, ACarryingSlotPlacesItsItemWithTheOffsetOnPutOnlyAndSpawnsNothingWithoutAParticle) {
     ItemFixture f;
+    const boost::shared_ptr<PFX::pfxParticleManager> particles = GiveParticles(f);
     const boost::shared_ptr<ItemSlot> hook = f.AddSlot("hook");
+    SlotLog log;
+    log.Bind(*hook);
     hook->MoveTo(100.0f, 50.0f);
     hook->SetCarryItem(true);
     hook->SetOffset(5.0f, -10.0f);
     boost::shared_ptr<Item> hat = f.AddItem("hat");
     boost::shared_ptr<Item> held = hat;
     ASSERT_TRUE(hook->AddItem(held));
+    EXPECT_EQ(particles->GetCount(), 0);  // done, but the slot names no particle
     EXPECT_EQ(hat->GetTransform()->GetTranslation().x, 105.0f);
     EXPECT_EQ(hat->GetTransform()->GetTranslation().y, 40.0f);
     hook->MoveTo(200.0f, 70.0f);

@@ -406,6 +406,7 @@ TEST(HiddenObjectsLists, EntriesCountsAndPages) {
 
 TEST(HiddenObjectsLists, ActivationFinishAndDestruction) {
     TakeUseFixture f;
+    StatsWatch watch;
     boost::shared_ptr<HiddenObjectsList> list = HiddenObjectsList::Create(f.game, "coins");
     int completions = 0;
     list->SetCompletionCallback([&completions] { ++completions; });
@@ -416,12 +417,16 @@ TEST(HiddenObjectsLists, ActivationFinishAndDestruction) {
     EXPECT_EQ(f.game->GetTimers().size(), 1u);
     EXPECT_EQ(f.game->log.back(), "sound SND_COMMON_HO_FINISH");
 
+    f.Run(0.5f);
     list->Finish(false);  // restartable
     EXPECT_EQ(completions, 0);
     EXPECT_TRUE(f.game->GetTimers().empty());
     list->Activate();
+    f.Run(1.5f);
     list->Finish(true);
     EXPECT_EQ(completions, 1);
+    // Each end reports its result with the time its timer counted.
+    EXPECT_EQ(watch.reports, (std::vector<std::string>{"lost 0.5", "won 1.5"}));
     EXPECT_FALSE(f.game->HasActiveHoList());
     EXPECT_EQ(f.game->log.back(), "sound SND_COMMON_HO_START");
     list->Activate();
@@ -523,17 +528,30 @@ TEST(MinigamePointer, SlidesInBobsAndGivesTheTargetBackWhatItHad) {
     EXPECT_FALSE(f.pointerObject->IsActive());
 }
 
-TEST(MinigamePointer, OffWithoutOnWithoutTargetAndAfterItsEnd) {
+TEST(MinigamePointer, SwitchingOffSetsTheSavedTextAndCursorEvenWhenNoneWasSaved) {
     PointerFixture f;
-    f.pointer.mMinigamePointerEnable(false);  // never switched on: the target keeps its own
-    EXPECT_EQ(f.target->GetClickHintTextId(), "ENTRANCE");
-    EXPECT_EQ(f.target->GetWidget()->GetHoverCursor(), 7);
+    f.pointer.mMinigamePointerEnable(false);  // never switched on: the empty text and cursor 0
+    EXPECT_EQ(f.target->GetClickHintTextId(), "");
+    EXPECT_EQ(f.target->GetWidget()->GetHoverCursor(), 0);
 
+    // Without a class-wide text the switch-on leaves the target's own and saves
+    // none; the switch-off sets the (empty) saved one. The cursor is saved always.
+    f.target->SetClickHintTextId("ENTRANCE");
+    f.target->GetWidget()->SetHoverCursor(7);
+    f.pointer.mMinigamePointerEnable(true);
+    EXPECT_EQ(f.target->GetClickHintTextId(), "ENTRANCE");
+    EXPECT_EQ(f.target->GetWidget()->GetHoverCursor(), -1);
+    f.pointer.mMinigamePointerEnable(false);
+    EXPECT_EQ(f.target->GetClickHintTextId(), "");
+    EXPECT_EQ(f.target->GetWidget()->GetHoverCursor(), 7);
+}
+
+TEST(MinigamePointer, SlideEndsWhereItStartedWithoutTargetAndAfterItsEnd) {
+    PointerFixture f;
     f.pointer.mMinigamePointerEnable(true);
     f.Run(0.3f);
     EXPECT_NEAR(f.pointerClip->GetTranslation().y, 60.0f, 1e-3f);  // back where it was
     EXPECT_FALSE(f.pointer.GetSlideCommand());
-    EXPECT_EQ(f.target->GetClickHintTextId(), "ENTRANCE");  // no class-wide text: left alone
 
     // Without a target the pointer's own callback handles clicks.
     int own = 0;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
+#include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,7 +34,7 @@ TEST(ParticleInfo, WriterAndHandWrittenLayoutAgreeAndBothFormsReadBackEqual) {
     EXPECT_FALSE(PFX::ReadParticleInfoBinary(other, test::XmlOf(sample)));
 }
 
-TEST(ParticleInfo, OlderBinaryVersionsFillWhatTheyLack) {
+TEST(ParticleInfo, OlderVersionsFillWhatTheyLackInBothForms) {
     const TPfxParticleSystemInfo sample = SampleInfo();
     const struct {
         int version;
@@ -47,23 +49,29 @@ TEST(ParticleInfo, OlderBinaryVersionsFillWhatTheyLack) {
         {4, 4, 0.25f, 0.75f, true, true, true},
     };
     for (const auto& c : cases) {
-        // Start from values a fresh read must replace or keep.
-        TPfxParticleSystemInfo info;
-        info.m_emiterShape = 2, info.m_shapeSizeA = -1, info.m_shapeSizeB = -2;
-        info.m_soundStartPath = "stale", info.m_loopedSound = true, info.m_delaySoundStart = 9;
-        ASSERT_TRUE(PFX::ReadParticleInfoBinary(info, HandBinary(sample, c.version))) << c.version;
-        EXPECT_EQ(info.nEmission, 30.0f) << c.version;
-        EXPECT_EQ(info.m_colorsActive, c.colorsActive) << c.version;
-        EXPECT_EQ(info.m_colTimePeriods[0], c.share0) << c.version;
-        EXPECT_EQ(info.m_colTimePeriods[1], c.share1) << c.version;
-        EXPECT_TRUE(info.m_colors[1] == sample.m_colors[1]) << c.version;
-        EXPECT_EQ(info.m_colors[3] == sample.m_colors[3], c.hasColors23) << c.version;
-        EXPECT_EQ(info.m_emiterShape, c.hasShape ? 1 : 2) << c.version;
-        EXPECT_EQ(info.m_shapeSizeB, c.hasShape ? 16.0f : -2.0f) << c.version;
-        EXPECT_EQ(info.m_soundStartPath, c.hasSounds ? sample.m_soundStartPath : "") << c.version;
-        EXPECT_EQ(info.m_loopedSound, c.hasSounds) << c.version;
-        EXPECT_EQ(info.mWayPoints, sample.mWayPoints) << c.version;
-        EXPECT_EQ(info.mPlayMode, 2) << c.version;
+        for (const bool xml : {false, true}) {
+            SCOPED_TRACE(xml ? "XML" : "binary");
+            // Start from values a fresh read must replace or keep.
+            TPfxParticleSystemInfo info;
+            info.m_emiterShape = 2, info.m_shapeSizeA = -1, info.m_shapeSizeB = -2;
+            info.m_soundStartPath = "stale", info.m_loopedSound = true, info.m_delaySoundStart = 9;
+            if (xml)
+                ASSERT_TRUE(PFX::ReadParticleInfoXml(info, test::XmlAt(sample, c.version))) << c.version;
+            else
+                ASSERT_TRUE(PFX::ReadParticleInfoBinary(info, HandBinary(sample, c.version))) << c.version;
+            EXPECT_EQ(info.nEmission, 30.0f) << c.version;
+            EXPECT_EQ(info.m_colorsActive, c.colorsActive) << c.version;
+            EXPECT_EQ(info.m_colTimePeriods[0], c.share0) << c.version;
+            EXPECT_EQ(info.m_colTimePeriods[1], c.share1) << c.version;
+            EXPECT_TRUE(info.m_colors[1] == sample.m_colors[1]) << c.version;
+            EXPECT_EQ(info.m_colors[3] == sample.m_colors[3], c.hasColors23) << c.version;
+            EXPECT_EQ(info.m_emiterShape, c.hasShape ? 1 : 2) << c.version;
+            EXPECT_EQ(info.m_shapeSizeB, c.hasShape ? 16.0f : -2.0f) << c.version;
+            EXPECT_EQ(info.m_soundStartPath, c.hasSounds ? sample.m_soundStartPath : "") << c.version;
+            EXPECT_EQ(info.m_loopedSound, c.hasSounds) << c.version;
+            EXPECT_EQ(info.mWayPoints, sample.mWayPoints) << c.version;
+            EXPECT_EQ(info.mPlayMode, 2) << c.version;
+        }
     }
 }
 
@@ -88,17 +96,46 @@ TEST(ParticleInfo, FixedArrayCounts) {
     EXPECT_FALSE(PFX::ReadParticleInfoXml(info, xml));
 }
 
-TEST(ParticleInfo, OlderVersionsInXmlFailCleanly) {
-    // Their colour names hold brackets, which the XML grammar refuses.
-    std::string xml = test::XmlOf(SampleInfo());
-    const size_t version = xml.find("version=\"5\"");
-    ASSERT_NE(version, std::string::npos);
-    for (const char* v : {"0", "1", "2", "4"}) {
-        std::string old = xml;
-        old.replace(version, 11, std::string("version=\"") + v + "\"");
-        TPfxParticleSystemInfo info;
-        EXPECT_FALSE(PFX::ReadParticleInfoXml(info, old)) << v;
+// Serves the bytes up to a point, then throws a standard exception that is no
+// archive error, as a read that runs out of memory would.
+class FailingBuffer : public std::streambuf {
+public:
+    FailingBuffer(const std::string& bytes, size_t failAt) : mBytes(bytes), mFailAt(failAt) {}
+
+protected:
+    std::streamsize xsgetn(char* out, std::streamsize n) override {
+        const size_t count = static_cast<size_t>(n);
+        if (mAt + count > mFailAt) throw std::bad_alloc();
+        std::memcpy(out, mBytes.data() + mAt, count);
+        mAt += count;
+        return n;
     }
+    std::streamsize showmanyc() override { return static_cast<std::streamsize>(mBytes.size() - mAt); }
+    int_type underflow() override {
+        if (mAt >= mFailAt) throw std::bad_alloc();
+        return traits_type::to_int_type(mBytes[mAt]);
+    }
+    int_type uflow() override {
+        const int_type c = underflow();
+        ++mAt;
+        return c;
+    }
+
+private:
+    std::string mBytes;
+    size_t mFailAt;
+    size_t mAt = 0;
+};
+
+TEST(ParticleInfo, AStandardErrorInTheBinaryReadGivesAFreshDescription) {
+    const std::string bytes = test::BinaryOf(SampleInfo());
+    TPfxParticleSystemInfo info = SampleInfo();
+    FailingBuffer buffer(bytes, 60);  // inside the fields, after the header
+    EXPECT_TRUE(PFX::ReadParticleInfoBinary(info, buffer));
+    EXPECT_TRUE(info == TPfxParticleSystemInfo());
+    // An archive error (the file ends there) stays a failure.
+    TPfxParticleSystemInfo cut;
+    EXPECT_FALSE(PFX::ReadParticleInfoBinary(cut, bytes.substr(0, 60)));
 }
 
 TEST(ParticleInfo, DamagedBinaryFilesFail) {

@@ -77,14 +77,20 @@ TEST(ParticleManager, UpdateDropsFinishedSystemsAndGoesOn) {
     EXPECT_GT(ends->GetAliveCount(), 0);
     EXPECT_EQ(m.GetCount(), 6);
     paused->SetPaused(true);
-    m.Update(0.5f);  // the lifetimes are over and the particles have died
+    m.Update(0.45f);  // the lifetimes are over and the particles have died
     ASSERT_EQ(m.GetCount(), 4);
     EXPECT_EQ(m.GetSystem(0), endless);
     EXPECT_EQ(m.GetSystem(1), paused);
     EXPECT_EQ(m.GetSystem(2), kept);
     EXPECT_EQ(m.GetSystem(3), after);
-    // The system after a removed one was updated in the same call.
-    EXPECT_FLOAT_EQ(after->GetStepTime(), endless->GetStepTime());
+    // The systems moved down into a freed slot were updated in the same call.
+    // A system updated with both calls, and one with the first only, tell them apart.
+    const SystemPtr both = MakeSystem(-1), first = MakeSystem(-1);
+    both->Update(0.1f);
+    both->Update(0.45f);
+    first->Update(0.1f);
+    ASSERT_NE(both->GetStepTime(), first->GetStepTime());
+    for (const SystemPtr& s : {endless, paused, kept, after}) EXPECT_EQ(s->GetStepTime(), both->GetStepTime());
     EXPECT_GT(after->GetAliveCount(), 0);
 }
 

@@ -249,6 +249,10 @@ TEST(ParticleSystem, WayPointsAndCopies) {
     s.Run(1.0f);  // on the second segment
     EXPECT_EQ(s.system.GetLocation().GetTranslation().x, 100);
     EXPECT_NEAR(s.system.GetLocation().GetTranslation().y, 25, 2);
+    s.Run(1.0f);  // past the last point the cycle starts the first segment again
+    EXPECT_TRUE(s.system.IsTravelling());
+    EXPECT_NEAR(s.system.GetLocation().GetTranslation().x, 50, 2);
+    EXPECT_EQ(s.system.GetLocation().GetTranslation().y, 0);
     // A copy stops travel at the first point and plays in mode -1.
     pfxParticleSystem copy(s.system);
     EXPECT_FALSE(copy.IsTravelling());

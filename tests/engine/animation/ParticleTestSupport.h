@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/animation/ParticleInfo.h"
 #include "tests/support/ByteWriter.h"
@@ -108,6 +109,59 @@ inline std::string BinaryOf(const PFX::TPfxParticleSystemInfo& p) {
     std::ostringstream out;
     PFX::WriteParticleInfoBinary(p, out);
     return out.str();
+}
+
+// The XML file an older class version would be: the writer's version-5 text with
+// the version changed and the fields that version lacks or names otherwise
+// rewritten ("emission", the bracketed colour names), as HandBinary does for
+// the binary form.
+inline std::string XmlAt(const PFX::TPfxParticleSystemInfo& p, int version) {
+    std::string xml = XmlOf(p);
+    const auto replace = [&xml](const std::string& from, const std::string& to) {
+        const size_t at = xml.find(from);
+        if (at != std::string::npos) xml.replace(at, from.size(), to);
+    };
+    // Cuts the element <name>...</name> with the line break before it.
+    const auto cut = [&xml](const std::string& name) {
+        const size_t at = xml.rfind('\n', xml.find("<" + name + ">"));
+        const size_t end = xml.find("</" + name + ">");
+        if (at != std::string::npos && end != std::string::npos) xml.erase(at, end + name.size() + 3 - at);
+    };
+    replace("version=\"5\"", "version=\"" + std::to_string(version) + "\"");
+    if (version < 3) {
+        replace("<nEmission>", "<emission>");
+        replace("</nEmission>", "</emission>");
+        const size_t at = xml.find("<emission>") + 10;
+        xml.replace(at, xml.find('<', at) - at, std::to_string(static_cast<int>(p.nEmission)));
+    }
+    // The colour items become elements of their own, named as the version names them.
+    const size_t first = xml.find("<m_colors>");
+    const size_t last = xml.find("</m_colTimePeriods>") + 19;
+    std::string colours = xml.substr(first, last - first);
+    std::vector<std::string> items;
+    for (size_t at = colours.find("<item"); at != std::string::npos && at < colours.find("<m_colTimePeriods>");
+         at = colours.find("<item", at + 1))
+        items.push_back(colours.substr(at + 5, colours.find("</item>", at) - at - 5));
+    std::string block;
+    const int count = version >= 2 ? 4 : 2;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = version >= 2 ? "m_colors[i]" : "m_colors[" + std::to_string(i) + "]";
+        block += "<" + name + items[static_cast<size_t>(i)] + "</" + name + ">\n";
+    }
+    if (version >= 2)
+        for (float share : {p.m_colTimePeriods[0], p.m_colTimePeriods[1]}) {
+            std::ostringstream text;
+            text.precision(9);
+            text << share;
+            block += "<m_colTimePeriods[i]>" + text.str() + "</m_colTimePeriods[i]>\n";
+        }
+    xml.replace(first, last - first, block);
+    if (version < 2) cut("m_colorsActive");
+    if (version < 1)
+        for (const char* name : {"m_emiterShape", "m_shapeSizeA", "m_shapeSizeB"}) cut(name);
+    if (version < 4)
+        for (const char* name : {"m_soundStartPath", "m_soundEndPath", "m_loopedSound", "m_delaySoundStart"}) cut(name);
+    return xml;
 }
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {

@@ -247,6 +247,27 @@ TEST_F(SceneTest, ImportsCopyLibraryTemplatesAndMergesMoveRootObjects) {
     EXPECT_EQ(scene->GetRoot()->AddChildCopy(scene->GetObject("_library.Extra"))->GetScene(), scene);
 }
 
+TEST_F(SceneTest, AnimationsAndSoundsTakeFlagsColourAndGroupBeforeTheirChildren) {
+    const boost::shared_ptr<Scene> scene = LoadRoot(
+        "<Animation name=\"Anim\" color=\"0x80FF0000\" group=\"101\" bDrawCenter=\"1\" drawAbsolute=\"true\">"
+        "<clip name=\"Inside\"/></Animation>"
+        "<SoundXAudio name=\"Sound\" path=\"s.ogg\" color=\"0x80FF0000\" group=\"11\" bDrawCenter=\"1\""
+        " drawAbsolute=\"true\"/>");
+    const boost::shared_ptr<Clip> anim = scene->GetObject("_root.Anim");
+    const boost::shared_ptr<Clip> sound = scene->GetObject("_root.Sound");
+    ASSERT_TRUE(anim && sound);
+    for (const auto& clip : {anim, sound}) {
+        EXPECT_EQ(clip->GetColor(), Color(255, 0, 0, 128)) << clip->GetName();
+        EXPECT_TRUE(clip->GetDrawCenter()) << clip->GetName();
+        EXPECT_TRUE(clip->GetDrawAbsolute()) << clip->GetName();
+    }
+    EXPECT_EQ(anim->GetGroup(), 5);
+    EXPECT_EQ(sound->GetGroup(), 3);
+    EXPECT_FALSE(sound->IsVisible());
+    // Children read after the colour was set take it on as they are attached.
+    EXPECT_EQ(scene->GetObject("_root.Anim.Inside")->GetColor(), Color(255, 0, 0, 128));
+}
+
 TEST_F(SceneTest, KindsOfLaterReadersArePassedOverWithoutHarm) {
     const boost::shared_ptr<Scene> scene = LoadRoot(
         "<Animation name=\"Anim\" transx=\"3\"><Timelines><Timeline Id=\"x\"><k/></Timeline></Timelines>"

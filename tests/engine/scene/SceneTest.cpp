@@ -207,6 +207,7 @@ TEST_F(SceneTest, NestedLoadsStopAtSixteenFiles) {
     EXPECT_EQ(scene->GetRoot()->GetChildCount(), 16);
 }
 
+// On purpose: an end tag that closed the parent's list as well would drop "Later".
 TEST_F(SceneTest, AnUnknownElementsEndTagClosesOnlyItself) {
     const boost::shared_ptr<Scene> scene =
         LoadRoot("<clip name=\"P\"><unknown/><Whatever><clip name=\"Inner\"/></Whatever><clip name=\"Later\"/></clip>"

@@ -213,6 +213,26 @@ TEST(TimeAnimationTest, CallbacksSetUnsetAndUnknown) {
     EXPECT_EQ(1, calls);
 }
 
+TEST(TimeAnimationTest, GotoCommandsLeaveTheTargetsPlayingStateOrSetTheirOwn) {
+    // "rest" stops where it lies, "pass" does nothing; the jump at frame 5 goes to one.
+    const struct {
+        int command;
+        const char* target;
+        bool playing;
+    } rows[] = {
+        {NamedFrame::kGoto, "rest", false},      {NamedFrame::kGotoAndPlay, "rest", true},
+        {NamedFrame::kGotoAndStop, "pass", false}, {NamedFrame::kGoto, "pass", true},
+    };
+    for (const auto& row : rows) {
+        TTimeAnimation anim;
+        anim.AddNamedFrame(Label("jump", 5, row.command, row.target));
+        anim.AddNamedFrame(Label("rest", 20, NamedFrame::kStop));
+        anim.AddNamedFrame(Label("pass", 40, NamedFrame::kNone));
+        anim.Advance(6);
+        EXPECT_EQ(row.playing, anim.IsPlaying()) << row.command << " " << row.target;
+    }
+}
+
 TEST(TimeAnimationTest, UnknownGotoTargetsAndCyclesEnd) {
     TTimeAnimation anim;
     anim.AddNamedFrame(Label("lost", 1, NamedFrame::kGotoAndStop, "nowhere"));

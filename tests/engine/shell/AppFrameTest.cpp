@@ -4,6 +4,8 @@
 
 #include <thread>
 
+#include "engine/adventure/LocationNotebook.h"
+#include "engine/animation/ParticleSystem.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/scene/Command.h"
 #include "engine/widgets/Widget.h"
@@ -77,6 +79,20 @@ TEST(AppTimeStep, TheCommandManagerRunsWithTheFrame) {
     env.app->UpdateFrame();
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_NEAR(steps[1], 0.05f, 1e-6f);
+}
+
+TEST(AppTimeStep, TheParticleHolderRunsWithTheFrame) {
+    AppEnvironment env;
+    const boost::shared_ptr<PFX::pfxParticleSystem> system(new PFX::pfxParticleSystem);
+    const boost::shared_ptr<AppParticleHolder> holder(new AppParticleHolder);
+    holder->SetSystem(system);
+    env.app->SetParticleHolder(holder);
+    env.services->now = 1000;
+    env.app->UpdateFrame();
+    env.services->now += 20;
+    env.app->UpdateFrame();
+    EXPECT_NEAR(system->GetStepTime(), 0.02f, 1e-6f);  // less than one of its steps: kept
+    env.app->DrawFrame();                                // nothing to draw yet, no harm
 }
 
 // Focus and minimise transitions with the player's own mute nested inside.

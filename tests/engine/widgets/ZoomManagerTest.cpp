@@ -136,6 +136,18 @@ TEST(ZoomManager, ViewMatricesMapScreenToView) {
     EXPECT_NEAR(back.x, 0, 1e-3);
 }
 
+TEST(ZoomManager, TheTransformMapsTheLogicalScreenIntoItsWindowRectangle) {
+    ZoomManager z;
+    SetScreenMode(z, 1920, 1080, true);
+    EXPECT_NEAR(z.GetTransform().mScaleX, 1.40625f, 1e-5f);  // 1440 of the window for 1024
+    KelmVector2 corner;
+    z.GetTransform().TransformPoint(corner, KelmVector2(1024, 768));
+    EXPECT_NEAR(corner.x, 1680, 0.01);
+    EXPECT_NEAR(corner.y, 1080, 0.01);
+    SetScreenMode(z, 1024, 768, false);
+    EXPECT_EQ(z.GetTransform().mScaleX, 1.0f);
+}
+
 TEST(ZoomManager, ClipPositionsBetweenScreenAndZoomedView) {
     // Zoomed in on the half-size view (344, 108, 512, 384) in a 1024 x 768 window:
     // a screen point lands at half its distance from the view's corner.

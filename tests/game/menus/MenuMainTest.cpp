@@ -1,10 +1,12 @@
 // The main menu: where its first showing sends a fresh, damaged or undecided
 // profile state, a new game with and without a current profile, the profile
-// name and welcome line, raising hovered button groups, and Escape per title.
+// name and welcome line, raising hovered button groups, Escape per title, the
+// newsletter buttons and the resource groups.
 #include "game/menus/MenuMain.h"
 
 #include "engine/scene/Clip.h"
 #include "engine/scene/TextRenderable.h"
+#include "engine/shell/IMainLoop.h"
 #include "game/menus/MenuChooseProfile.h"
 #include "game/menus/MenuCreateProfileDialog.h"
 #include "game/menus/MenuDialogs.h"
@@ -210,6 +212,53 @@ TEST_F(MenuMainTest, EscapeAsksToLeaveOnlyInTitleOne) {
         EXPECT_EQ(Stack(), second ? (std::vector<int>{0, EMenuId::ID_EXIT_DIALOG}) : std::vector<int>{0});
         EXPECT_FALSE(app->IsQuitRequested());
         app.reset();
+    }
+}
+
+// Counts the newsletter sign-ups it is asked for.
+class NewsletterLoop : public Kelm::IMainLoop {
+public:
+    void Run() override {}
+    void Shutdown() override {}
+    bool IsFullScreen() override { return false; }
+    void OpenNewsletter() override { ++opened; }
+    int opened = 0;
+};
+
+TEST_F(MenuMainTest, BothNewsletterButtonsOpenTheSignUpAndOnlyTheFullOneShows) {
+    WriteLayout(EMenuId::ID_MAIN,
+                "<scene><root><clip name=\"Letter\"/><clip name=\"Lite\"/></root><variables>" +
+                    ButtonVar("NewsletterButton", "clip=\"Letter\"") +
+                    ButtonVar("NewsletterLiteButton", "clip=\"Lite\"") + "</variables></scene>");
+    ASSERT_TRUE(env.manager->CreateProfile(L"Ann"));
+    const boost::shared_ptr<NewsletterLoop> loop(new NewsletterLoop);
+    scoped.system.mMainLoop = loop;
+    StartApp();
+    const boost::shared_ptr<TMenuMain> main = ShowMain();
+    EXPECT_TRUE(main->FindButton("NewsletterButton")->IsShown());
+    EXPECT_FALSE(main->FindButton("NewsletterLiteButton")->IsShown());
+    Click(*main, "NewsletterButton");
+    Click(*main, "NewsletterLiteButton");
+    EXPECT_EQ(loop->opened, 2);
+    app.reset();
+    scoped.system.mMainLoop.reset();
+}
+
+TEST_F(MenuMainTest, TheMenuAndTheProfileChoiceNameTheirGroupsInBothLists) {
+    StartApp();
+    const struct {
+        boost::shared_ptr<TMenuBase> screen;
+        std::vector<std::string> groups;
+    } rows[] = {
+        {TMenuMain::Create(app, std::string()), {"Menu", "MainMenuBackground", "MenuSelectLevel", "MenuSelectLevelHQ"}},
+        {TMenuChooseProfile::Create(app, std::string()), {"Menu", "MainMenuBackground"}},
+    };
+    for (const auto& row : rows) {
+        ASSERT_TRUE(row.screen);
+        std::vector<std::string> groups, atlasSets;
+        row.screen->GetResourceGroups(groups, atlasSets);
+        EXPECT_EQ(groups, row.groups);
+        EXPECT_EQ(atlasSets, row.groups);
     }
 }
 

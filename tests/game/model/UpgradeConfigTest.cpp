@@ -62,6 +62,11 @@ TEST(ConfigRecord, StepLists) {
         {"comma inside parentheses only", "5(value = 1, clip = x), 6, (clip = y)", {{6, -1, {}, {"y"}}}},
         {"bad value skipped, step stays", "7, (value = fast, value = 2, clip = c)", {{7, -1, {2.0f}, {"c"}}}},
         {"bad group, odd pieces", "8, (group = 012, nothing, other = 1)", {{8, -1, {}, {}}}},
+        // The group is the scene text's bit mask: no digit gives -1, and only the
+        // last 32 digits are read (the "x" before them is not).
+        {"group without digits", "3, (group = - -)", {{3, -1, {}, {}}}},
+        {"group of 33 characters", "4, (group = x10000000000000000000000000000001)",
+         {{4, static_cast<int>(0x80000001u), {}, {}}}},
         {"text after the last step", "9, (value = 1) trailing", {{9, -1, {1.0f}, {}}}},
     };
     for (const Case& c : cases) {

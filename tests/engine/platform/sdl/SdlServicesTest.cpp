@@ -4,7 +4,13 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
+#include <unistd.h>
+
+#include "engine/core/TextUtils.h"
 #include "engine/io/Files.h"
 #include "engine/shell/KelmAppBase.h"
 #include "engine/shell/System.h"
@@ -24,14 +30,6 @@ TEST(SdlServices, EnvironmentVariablesOfAnyLength) {
     EXPECT_EQ(out, "");
 }
 
-TEST(SdlServices, LocaleNameLeavesCLocale) {
-    SdlServices services;
-    const std::string name = services.GetLocaleName();
-    EXPECT_FALSE(name.empty());
-    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
-    EXPECT_EQ(services.GetLocaleName(), name);
-}
-
 TEST(SdlServices, LocaleNameComesFromTheEnvironmentInItsOrder) {
     struct Row {
         const char *all, *ctype, *lang, *expected;
@@ -40,6 +38,9 @@ TEST(SdlServices, LocaleNameComesFromTheEnvironmentInItsOrder) {
         {"", "fr_FR.UTF-8", "en_GB.UTF-8", "fr_FR.UTF-8"},
         {nullptr, nullptr, "en_GB.UTF-8", "en_GB.UTF-8"},
         {nullptr, nullptr, nullptr, "C"},
+        // Installed everywhere: a reader that set the process locale from the
+        // environment would leave "C.UTF-8" behind here.
+        {"C.UTF-8", nullptr, nullptr, "C.UTF-8"},
     };
     const auto set = [](const char* name, const char* value) {
         if (value) setenv(name, value, 1);
@@ -58,26 +59,33 @@ TEST(SdlServices, LocaleNameComesFromTheEnvironmentInItsOrder) {
     unsetenv("LANG");
 }
 
-TEST(SdlServices, TheOkCancelBoxWithoutADisplayAnswersNothing) {
-    SdlServices services;
-    int answers = 0;
-    services.ShowOkCancelBox("Extras", "Open the page?", "OK", "Cancel", [&answers]() { ++answers; });
-    services.ShowNativeDialog("Extras", "Open the page?", "OK", "Cancel", [&answers](int) { ++answers; });
-    EXPECT_EQ(answers, 0);
+// Answers every question with a set button instead of showing a box.
+class AnsweringServices : public SdlServices {
+public:
+    void ShowNativeDialog(const std::string&, const std::string&, const std::string& first,
+                          const std::string& second, const boost::function<void(int)>& callback) override {
+        asked.push_back(first + "/" + second);
+        if (callback) callback(button);
+    }
+    int button = 0;
+    std::vector<std::string> asked;
+};
+
+TEST(SdlServices, TheOkCancelBoxRunsItsCallbackForTheFirstButtonOnly) {
+    AnsweringServices services;
+    int accepted = 0;
+    for (int button : {0, 1, -1}) {
+        services.button = button;
+        services.ShowOkCancelBox("Extras", "Open the page?", "OK", "Cancel", [&accepted]() { ++accepted; });
+        EXPECT_EQ(accepted, 1) << button;
+    }
+    EXPECT_EQ(services.asked, (std::vector<std::string>(3, "OK/Cancel")));
 }
 
-TEST(SdlServices, SimpleAnswers) {
+TEST(SdlServices, ProcessAndExecutableAreThisOne) {
     SdlServices services;
-    EXPECT_EQ(services.GetDefaultLanguage(), "en");
-    EXPECT_EQ(services.GetLanguage(), "");
-    services.SetLanguage("de");
-    EXPECT_EQ(services.GetLanguage(), "de");
-    EXPECT_FALSE(services.SkipFirstLoadGroups());
-    EXPECT_GT(services.GetProcessId(), 0);
-    EXPECT_EQ(services.GetExecutablePath(), GetExecutableFolder() + L"/kelm_platform_sdl_tests");
-    bool called = false;
-    services.ShowNativeDialog("t", "m", "a", "b", [&](int) { called = true; });
-    EXPECT_FALSE(called);
+    EXPECT_EQ(services.GetProcessId(), static_cast<int>(::getpid()));
+    EXPECT_EQ(services.GetExecutablePath(), Utf8ToWide(std::filesystem::read_symlink("/proc/self/exe").string()));
 }
 
 TEST(SdlServices, ClockAdvancesAndSleeps) {

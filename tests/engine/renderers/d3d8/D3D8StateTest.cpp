@@ -30,17 +30,21 @@ protected:
     test::TestD3D8Renderer renderer;
 };
 
-// Direct3D 8 has no constant blend colour: a pair naming it changes nothing
-// instead of sending an invalid factor, and the colour is never sent.
-TEST_F(D3D8State, TheConstantBlendColourFactorsChangeNothing) {
+// Direct3D 8 has no constant blend colour: its two factors are sent as -1 and
+// cached; the colour itself is never sent.
+TEST_F(D3D8State, TheConstantBlendColourFactorsSendMinusOne) {
     renderer.SetBlendFunc(kBlendConstantColor, kBlendInvSrcAlpha);
-    renderer.SetBlendFunc(kBlendOne, kBlendInvConstantColor);
-    renderer.SetBlendColor(0x80808080u);
-    EXPECT_TRUE(device.calls.empty());
+    EXPECT_EQ(device.calls, std::vector<std::string>{"SetRenderState 19 -1"});
+    renderer.SetBlendFunc(kBlendConstantColor, kBlendInvConstantColor);
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"SetRenderState 19 -1", "SetRenderState 20 -1"}));
     int source = 0, destination = 0;
     renderer.GetBlendFunc(&source, &destination);
-    EXPECT_EQ(source, kBlendSrcAlpha);
-    EXPECT_EQ(destination, kBlendInvSrcAlpha);
+    EXPECT_EQ(source, kBlendConstantColor);
+    EXPECT_EQ(destination, kBlendInvConstantColor);
+    device.Forget();
+    renderer.SetBlendFunc(kBlendConstantColor, kBlendInvConstantColor);  // cached: nothing
+    renderer.SetBlendColor(0x80808080u);
+    EXPECT_TRUE(device.calls.empty());
     EXPECT_EQ(renderer.GetBlendColor(), 0u);
     renderer.SetBlendFunc(kBlendOne, kBlendZero);
     EXPECT_EQ(device.Count("SetRenderState"), 2u);

@@ -69,7 +69,6 @@ TEST_F(D3D9State, IndicesOutsideTheirTablesChangeNothing) {
     const std::function<void(D3D9Renderer&)> outside[] = {
         [](D3D9Renderer& r) { r.SetBlendFunc(12, kBlendOne); },
         [](D3D9Renderer& r) { r.SetBlendFunc(kBlendOne, -1); },
-        [](D3D9Renderer& r) { r.SetColorOp(5); },
         [](D3D9Renderer& r) { r.SetAlphaOp(-1); },
         [](D3D9Renderer& r) { r.SetMinFilter(3); },
         [](D3D9Renderer& r) { r.SetMagFilter(-2); },
@@ -89,6 +88,23 @@ TEST_F(D3D9State, IndicesOutsideTheirTablesChangeNothing) {
     renderer.ReapplyRenderState();
     EXPECT_EQ(device.Count("SetTextureStageState 0 1 4"), 1u);  // colour op: modulate
     EXPECT_EQ(device.Count("SetRenderState 8 3"), 1u);          // fill mode: solid
+}
+
+// An operation index past the table (above 4) is cached but not sent, here and on
+// a reapply: asking for it again sends nothing, going back to 0 sends 0.
+TEST_F(D3D9State, AnOperationPastTheTableIsCachedWithoutBeingSent) {
+    renderer.SetColorOp(5);
+    renderer.SetAlphaOp(7);
+    renderer.SetColorOp(5);
+    EXPECT_TRUE(device.calls.empty());
+    renderer.ReapplyRenderState();
+    EXPECT_EQ(device.Count("SetTextureStageState 0 1 "), 0u);  // no colour op for stage 0
+    EXPECT_EQ(device.Count("SetTextureStageState 0 4 "), 0u);  // nor alpha op
+    EXPECT_EQ(device.Count("SetSamplerState 0 "), 4u);  // the stage's samplers are sent
+    device.Forget();
+    renderer.SetColorOp(0);
+    renderer.SetAlphaOp(0);
+    EXPECT_EQ(device.calls, (std::vector<std::string>{"SetTextureStageState 0 1 4", "SetTextureStageState 0 4 4"}));
 }
 
 TEST_F(D3D9State, StagesBelowTheDeviceCountAndNeverBeyondTheCaches) {

@@ -115,8 +115,30 @@ bool Image::GetPixelRegion(int x, int y, int w, int h, uint32_t* buffer) {
     return true;
 }
 
+bool Image::ReadAlpha(int x, int y, int w, int h, uint8_t* buffer) {
+    if (buffer == nullptr || w <= 0 || h <= 0) return false;
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+    if (!ReadPixels(x, y, w, h, pixels.data())) return false;
+    // Alpha is the fourth byte in memory in both pixel byte orders.
+    for (size_t i = 0; i < pixels.size(); ++i) buffer[i] = reinterpret_cast<const uint8_t*>(&pixels[i])[3];
+    return true;
+}
+
+bool Image::GetAlphaRegion(int x, int y, int w, int h, uint8_t* buffer) {
+    if (buffer == nullptr || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > mWidth || y + h > mHeight) return false;
+    if (!mAtlasCell) return ReadAlpha(x, mVerticalOffset + y, w, h, buffer);
+    if (!mRotated) return ReadAlpha(mAtlasX + x, mAtlasY + y, w, h, buffer);
+    // A turned cell, as GetPixelRegion reads it.
+    const size_t sw = static_cast<size_t>(w), sh = static_cast<size_t>(h);
+    std::vector<uint8_t> turned(sw * sh);
+    if (!ReadAlpha(mAtlasX + mHeight - y - h, mAtlasY + x, h, w, turned.data())) return false;
+    for (size_t i = 0; i < sh; ++i)
+        for (size_t j = 0; j < sw; ++j) buffer[i * sw + j] = turned[j * sh + (sh - 1 - i)];
+    return true;
+}
+
 bool Image::GetLoadedSize(int& width, int& height) {
-    if (GetLoadedTexture()) {
+    if (HasReadablePixels()) {
         width = mWidth;
         height = mHeight;
         return true;

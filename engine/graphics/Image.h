@@ -37,7 +37,13 @@ public:
     virtual bool HasFailed() { return mFailed; }
     // Copies w x h texture pixels from (x, y); false when there is nothing to read.
     virtual bool ReadPixels(int /*x*/, int /*y*/, int /*w*/, int /*h*/, uint32_t* /*buffer*/) { return false; }
+    // The alpha bytes of w x h texture pixels from (x, y); false when there is
+    // nothing to read. Back ends answer it from memory, never from the device.
+    virtual bool ReadAlpha(int x, int y, int w, int h, uint8_t* buffer);
     virtual bool HoldsTexture() { return false; }
+    // The picture's pixels can be read (ReadPixels): it has a texture, or the
+    // back end keeps another way to them.
+    virtual bool HasReadablePixels() { return static_cast<bool>(GetLoadedTexture()); }
     // Runs again whenever the texture size changes.
     virtual void UpdateTexCoords();
     virtual void SetFailed(bool failed) { mFailed = failed; }
@@ -58,7 +64,11 @@ public:
     // The same for the w x h rectangle at (x, y) of the picture, into a buffer of
     // w * h pixels; false when it does not lie inside the picture.
     bool GetPixelRegion(int x, int y, int w, int h, uint32_t* buffer);
-    // With a texture: true with the picture's size; otherwise false with 0, 0.
+    // The alpha bytes of the w x h rectangle at (x, y) of the picture (upright),
+    // as GetPixelRegion reads pixels: what hit masks are made of.
+    bool GetAlphaRegion(int x, int y, int w, int h, uint8_t* buffer);
+    // With readable pixels (HasReadablePixels): true with the picture's size;
+    // otherwise false with 0, 0.
     bool GetLoadedSize(int& width, int& height);
     bool IsReady() const { return mReady != 0; }
     // A texture of its own (not an atlas cell) with power-of-two sides: it can be

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/io/Files.h"
+#include "engine/io/FolderIndex.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/TextUtils.h"
 
@@ -261,8 +262,26 @@ bool PakInterface::AddSearchFolder(const std::string& folder) {
 }
 
 FILE* PakInterface::OpenReal(const char* name, const char* mode) {
-    if (FILE* file = FOpen(name, mode)) return file;
+    // Reads ask the current folder's and each search folder's index instead of
+    // trying the name in every folder: most data files live in one search folder
+    // and most names tried (other image formats, alpha files) exist in none.
+    const bool reading = mode[0] == 'r' && std::strchr(mode, '+') == nullptr;
+    std::string here;
+    const FolderLookup inCurrent = reading ? LookUpInFolder("./", name, here) : FolderLookup::kNotIndexed;
+    if (inCurrent == FolderLookup::kFound) {
+        if (FILE* file = FOpen(here, mode)) return file;
+    }
+    if (inCurrent != FolderLookup::kMissing) {
+        if (FILE* file = FOpen(name, mode)) return file;
+    }
     for (const std::string& folder : mSearchFolders) {
+        std::string real;
+        const FolderLookup found = reading ? LookUpInFolder(folder, name, real) : FolderLookup::kNotIndexed;
+        if (found == FolderLookup::kMissing) continue;
+        if (found == FolderLookup::kFound) {
+            if (FILE* file = FOpen(folder + real, mode)) return file;
+        }
+        // Not answered by the index, or gone since it was read: the plain way.
         if (FILE* file = FOpen(folder + name, mode)) return file;
     }
     return nullptr;

@@ -28,14 +28,12 @@ bool AlphaHitMask::BuildFromImage(Image* image) {
         Clear();
         return false;
     }
-    std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
-    if (!image->GetPixels(pixels.data(), pixels.size() * sizeof(uint32_t))) {
+    // The alpha of the decoded picture kept in memory, never the device's.
+    std::vector<uint8_t> alpha(static_cast<size_t>(w) * static_cast<size_t>(h));
+    if (!image->GetAlphaRegion(0, 0, w, h, alpha.data())) {
         Clear();
         return false;
     }
-    // The alpha byte of every 0xAARRGGBB pixel.
-    std::vector<uint8_t> alpha(pixels.size());
-    for (size_t i = 0; i < pixels.size(); ++i) alpha[i] = static_cast<uint8_t>(pixels[i] >> 24);
     Build(alpha.data(), image->GetWidth(), image->GetHeight(), w, h, 1, w);
     return true;
 }

@@ -343,7 +343,8 @@ void THotelCustomer::BuildHitMap() {
         clips.assign(animation->GetChildren().begin(), animation->GetChildren().end());
     else if (animation)
         clips.push_back(animation);
-    if (GetHitAreas().empty() && !CreateHitMap(clips)) logCharacterEvent(3, "Failed to create hit map.");
+    // A guest is hit over its pictures' rectangles: no masks are read for it.
+    if (GetHitAreas().empty() && !CreateHitMap(clips, true)) logCharacterEvent(3, "Failed to create hit map.");
     UseRectangleHitTest();
 }
 

@@ -439,15 +439,16 @@ void TCharacter::SetColorId(int32_t colorId) {
 
 // ---- Hit test ----
 
-bool TCharacter::CreateHitMap(const std::vector<TClipPtr>& clips) {
+bool TCharacter::CreateHitMap(const std::vector<TClipPtr>& clips, bool rectanglesOnly) {
     mHitAreas.clear();
+    if (rectanglesOnly) mRectanglesOnly = true;
     mHitWidth = mHitHeight = 0.0f;
     float minX = std::numeric_limits<float>::max(), minY = std::numeric_limits<float>::max();
     float maxX = -std::numeric_limits<float>::max(), maxY = -std::numeric_limits<float>::max();
     const Kelm::KelmVector2 origin = mClip ? mClip->GetAbsolutePosition() : Kelm::KelmVector2();
     for (const TClipPtr& clip : clips) {
         if (!clip) continue;
-        const boost::shared_ptr<Kelm::cImageHitMap> mask = CreateImageHitMap(clip);
+        const boost::shared_ptr<Kelm::cImageHitMap> mask = CreateImageHitMap(clip, !mRectanglesOnly);
         if (!mask) continue;
         const boost::shared_ptr<THitMap> area(new THitMap);
         const Kelm::KelmVector2 at = clip->GetAbsolutePosition();
@@ -459,7 +460,7 @@ bool TCharacter::CreateHitMap(const std::vector<TClipPtr>& clips) {
         // figure's picture hanging above its feet answers over its picture.
         area->offsetX = at.x - origin.x;
         area->offsetY = at.y - origin.y + static_cast<float>(area->height / 2);
-        area->mask = mask;
+        if (!mRectanglesOnly) area->mask = mask;
         mHitAreas.push_back(area);
         minX = std::min(minX, area->offsetX);
         minY = std::min(minY, area->offsetY);

@@ -123,8 +123,10 @@ public:
                                          int32_t slot);
 
     // ---- Hit test ----
-    // False, with no areas and a zero extent, when no clip gives a mask.
-    bool CreateHitMap(const std::vector<TClipPtr>& clips);
+    // False, with no areas and a zero extent, when no clip gives a mask. With
+    // rectanglesOnly the areas are the pictures' rectangles (no pixels read) and
+    // the hit test uses them (UseRectangleHitTest).
+    bool CreateHitMap(const std::vector<TClipPtr>& clips, bool rectanglesOnly = false);
     bool CreateHitMapFromClip(const TClipPtr& clip);
     // Keeps the areas' rectangles and drops their masks (once).
     void UseRectangleHitTest();

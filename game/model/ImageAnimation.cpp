@@ -183,7 +183,7 @@ void StopVariantCycling(const TObjectPtr& object) {
     });
 }
 
-boost::shared_ptr<Kelm::cImageHitMap> CreateImageHitMap(const TObjectPtr& object) {
+boost::shared_ptr<Kelm::cImageHitMap> CreateImageHitMap(const TObjectPtr& object, bool withMask) {
     const boost::shared_ptr<TImageExRenderable> content = ImageOf(FindImageObject(object, false));
     const boost::shared_ptr<Kelm::Image> image = content ? content->GetImage() : boost::shared_ptr<Kelm::Image>();
     if (!image) return boost::shared_ptr<Kelm::cImageHitMap>();
@@ -196,15 +196,19 @@ boost::shared_ptr<Kelm::cImageHitMap> CreateImageHitMap(const TObjectPtr& object
     const int maskWidth = animated ? width / content->GetColumns() : width;
     const int maskHeight = animated ? height / content->GetRows() : height;
     if (maskWidth <= 0 || maskHeight <= 0) return boost::shared_ptr<Kelm::cImageHitMap>();
-    // Only the first cel is read: a figure's cel is a small part of its sheet.
-    std::vector<uint32_t> pixels(static_cast<size_t>(maskWidth) * static_cast<size_t>(maskHeight));
+    if (!withMask) {
+        boost::shared_ptr<Kelm::cImageHitMap> rectangle(new Kelm::cImageHitMap);
+        rectangle->Build(nullptr, imageWidth, imageHeight, maskWidth, maskHeight, 1, maskWidth);
+        return rectangle;
+    }
+    // Only the first cel's alpha is read, from the decoded picture kept in
+    // memory: a figure's cel is a small part of its sheet.
+    std::vector<uint8_t> alpha(static_cast<size_t>(maskWidth) * static_cast<size_t>(maskHeight));
     // Unreadable pixels give no map rather than one built from an unfilled buffer.
-    if (!image->GetPixelRegion(0, 0, maskWidth, maskHeight, pixels.data()))
+    if (!image->GetAlphaRegion(0, 0, maskWidth, maskHeight, alpha.data()))
         return boost::shared_ptr<Kelm::cImageHitMap>();
     boost::shared_ptr<Kelm::cImageHitMap> map(new Kelm::cImageHitMap);
-    // The alpha byte of each packed ARGB pixel.
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(pixels.data());
-    map->Build(bytes + 3, imageWidth, imageHeight, maskWidth, maskHeight, 4, maskWidth * 4);
+    map->Build(alpha.data(), imageWidth, imageHeight, maskWidth, maskHeight, 1, maskWidth);
     map->SetThreshold(128);
     return map;
 }

@@ -47,4 +47,6 @@ void StopVariantCycling(const TObjectPtr& object);
 
 // The alpha of the first image of the subtree, one byte per texel of its first
 // cel, threshold 128; empty without an image, a loaded texture or readable pixels.
-boost::shared_ptr<Kelm::cImageHitMap> CreateImageHitMap(const TObjectPtr& object);
+// Without the mask (withMask false) only the picture's size is taken: a
+// rectangle, no pixels read.
+boost::shared_ptr<Kelm::cImageHitMap> CreateImageHitMap(const TObjectPtr& object, bool withMask = true);

@@ -146,6 +146,10 @@ bool GlImage::ReadPixels(int x, int y, int w, int h, uint32_t* out) {
     return mTexture ? mTexture->ReadPixels(x, y, w, h, out) : false;
 }
 
+bool GlImage::ReadAlpha(int x, int y, int w, int h, uint8_t* out) {
+    return mTexture ? mTexture->ReadAlpha(x, y, w, h, out) : false;
+}
+
 // ---- Render targets ----
 
 bool GlImage::CreateRenderTarget(int width, int height, int /*options*/) {

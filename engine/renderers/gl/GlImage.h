@@ -36,6 +36,7 @@ public:
     bool CreateRenderTarget(int width, int height, int options) override;
     bool SetPixels(int width, int height, const uint32_t* pixels) override;
     bool ReadPixels(int x, int y, int w, int h, uint32_t* out) override;
+    bool ReadAlpha(int x, int y, int w, int h, uint8_t* out) override;
     bool HoldsTexture() override { return static_cast<bool>(mTexture); }
 
     // Replaces the texture by a new one of the renderer (none without a renderer).

@@ -56,6 +56,7 @@ void GlTexture::FreePixels() {
 }
 
 void GlTexture::ReleaseGlObjects(GlRenderer* renderer) {
+    std::vector<uint8_t>().swap(mAlpha);
     if (renderer == nullptr) {
         mName = 0;
         return;
@@ -150,10 +151,25 @@ bool GlTexture::Upload() {
         renderer->ReleaseTextureName(mName);
         return false;
     }
+    KeepAlpha();
     if (decoded) mFormat = kFormat32Bit;
     mDataSize = mFormat == kFormatDxt5 ? mWidth * mHeight : mWidth * mHeight * 4;
     FreePixels();
     return true;
+}
+
+void GlTexture::KeepAlpha() {
+    const size_t count = static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight);
+    std::vector<uint8_t> alpha(count);
+    if (mDxtBytes == 0) {
+        if (mPixels.size() < count) return;
+        for (size_t i = 0; i < count; ++i) alpha[i] = reinterpret_cast<const uint8_t*>(&mPixels[i])[3];
+    } else {
+        std::vector<uint32_t> pixels(count);
+        if (!ReadFromBuffer(0, 0, mWidth, mHeight, pixels.data())) return;
+        for (size_t i = 0; i < count; ++i) alpha[i] = reinterpret_cast<const uint8_t*>(&pixels[i])[3];
+    }
+    mAlpha.swap(alpha);
 }
 
 // ---- Loading ----
@@ -337,6 +353,24 @@ bool GlTexture::ReadPixels(int x, int y, int w, int h, uint32_t* out) {
     if (!mPixels.empty()) return ReadFromBuffer(x, y, w, h, out);
     if (mName != 0 && renderer) return ReadFromDevice(*renderer, x, y, w, h, out);
     return false;
+}
+
+bool GlTexture::ReadAlpha(int x, int y, int w, int h, uint8_t* out) {
+    if (out == nullptr || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > mWidth || y + h > mHeight) return false;
+    boost::shared_ptr<GlRenderer> renderer = mRenderer.lock();
+    GlRendererLock lock(renderer.get());
+    const size_t width = static_cast<size_t>(w);
+    if (!mPixels.empty()) {
+        std::vector<uint32_t> pixels(width * static_cast<size_t>(h));
+        if (!ReadFromBuffer(x, y, w, h, pixels.data())) return false;
+        for (size_t i = 0; i < pixels.size(); ++i) out[i] = reinterpret_cast<const uint8_t*>(&pixels[i])[3];
+        return true;
+    }
+    if (mAlpha.empty()) return false;
+    for (int row = 0; row < h; ++row)
+        std::memcpy(out + static_cast<size_t>(row) * width,
+                    mAlpha.data() + static_cast<size_t>(y + row) * static_cast<size_t>(mWidth) + x, width);
+    return true;
 }
 
 bool GlTexture::SaveAsBitmap(const std::string& fileName) {

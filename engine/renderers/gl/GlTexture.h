@@ -42,6 +42,10 @@ public:
     bool AdoptPixels(std::vector<uint32_t>& pixels, int width, int height);
     // Copies w x h pixels from (x, y), rows from the top, in the upload byte order.
     bool ReadPixels(int x, int y, int w, int h, uint32_t* out);
+    // The alpha bytes of w x h pixels from (x, y): from the pixels waiting for
+    // upload, or from the copy of their alpha kept at upload (hit masks are made
+    // of it; the device is never read back for them). False for render targets.
+    bool ReadAlpha(int x, int y, int w, int h, uint8_t* out);
     // Needs the GL thread. The picture is stored bottom-up (GL's frame buffer order).
     bool CreateRenderTarget(int width, int height, bool withDepth);
     // Back to an empty 1 x 1 texture, its GL objects released.
@@ -73,6 +77,7 @@ public:
 
 private:
     void FreePixels();
+    void KeepAlpha();
     void ReleaseGlObjects(GlRenderer* renderer);
     bool ReadFromBuffer(int x, int y, int w, int h, uint32_t* out);
     bool ReadFromDevice(GlRenderer& renderer, int x, int y, int w, int h, uint32_t* out);
@@ -83,6 +88,7 @@ private:
     int mWrapS = 1;
     int mWrapT = 1;
     std::vector<uint32_t> mPixels;
+    std::vector<uint8_t> mAlpha;  // the uploaded pixels' alpha, one byte each
     size_t mDxtBytes = 0;  // bytes of block data in mPixels
     bool mInUseAsTarget = false;
     bool mRenderTarget = false;

@@ -1,5 +1,9 @@
 #include "engine/renderers/null/NullRenderer.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "engine/graphics/ImageLib.h"
 #include "engine/graphics/ImageTexture.h"
 
 namespace Kelm {
@@ -12,6 +16,32 @@ const Matrix4x4 kNullIdentity;
 const Matrix4x4* NullRenderer::GetViewMatrix() { return &kNullIdentity; }
 const Matrix4x4* NullRenderer::GetProjectionMatrix() { return &kNullIdentity; }
 const Matrix4x4* NullRenderer::GetWorldMatrix() { return &kNullIdentity; }
+
+bool NullImage::LoadFiles(const std::string& colorFile, const std::string& alphaFile) {
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    // No texture page holds an atlas cell here: the cell is a picture of its own.
+    ClearAtlasPlace();
+    mDecoded = LoadImageWithAlpha(colorFile, alphaFile, pixels, w, h, false) && w > 0 && h > 0;
+    if (mDecoded) {
+        mWidth = w;
+        mHeight = h;
+        FinishLoad(colorFile, alphaFile);
+    }
+    return true;
+}
+
+bool NullImage::ReadPixels(int x, int y, int w, int h, uint32_t* buffer) {
+    if (!mDecoded || buffer == nullptr || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > mWidth || y + h > mHeight)
+        return false;
+    std::vector<uint32_t> pixels;
+    int fw = 0, fh = 0;
+    if (!LoadImageWithAlpha(mColorFile, mAlphaFile, pixels, fw, fh, false) || fw != mWidth || fh != mHeight) return false;
+    for (int row = 0; row < h; ++row)
+        std::copy_n(pixels.data() + static_cast<size_t>(y + row) * static_cast<size_t>(fw) + x, w,
+                    buffer + static_cast<size_t>(row) * static_cast<size_t>(w));
+    return true;
+}
 
 boost::shared_ptr<Image> NullRenderer::CreateImage() { return boost::shared_ptr<Image>(new NullImage()); }
 

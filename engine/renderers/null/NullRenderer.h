@@ -8,14 +8,22 @@
 
 namespace Kelm {
 
-// A 1 x 1 image whose loading reports success and reads nothing.
+// An image whose loading reports success and uploads nothing. A picture file
+// that decodes gives the image its size (buttons and hit areas are sized from
+// their pictures, so a headless run plays as a drawn one); its pixels are read
+// again from the files only when asked for (hit masks, cursors).
 class NullImage : public Image {
 public:
     void Reset() override {}
     bool Apply(int /*stage*/) override { return true; }
-    bool LoadFiles(const std::string& /*colorFile*/, const std::string& /*alphaFile*/) override { return true; }
+    bool LoadFiles(const std::string& colorFile, const std::string& alphaFile) override;
     bool CreateRenderTarget(int /*width*/, int /*height*/, int /*options*/) override { return true; }
     bool SetPixels(int /*width*/, int /*height*/, const uint32_t* /*pixels*/) override { return true; }
+    bool ReadPixels(int x, int y, int w, int h, uint32_t* buffer) override;
+    bool HasReadablePixels() override { return mDecoded || Image::HasReadablePixels(); }
+
+private:
+    bool mDecoded = false;  // the files gave the size: their pixels can be read again
 };
 
 class NullCombiner : public Combiner {

@@ -360,6 +360,43 @@ TEST_F(PakEntryTest, WritingAndMissingNamesGoToRealFiles) {
     EXPECT_EQ(mLayer.OpenFile("z.txt", "rb"), nullptr);
 }
 
+// Search folders answer reads from their index: "\" or "/", any case, the
+// exact name over a case twin; files added or removed after a folder was read
+// are seen as before.
+TEST_F(PakEntryTest, SearchFolderIndexKeepsTheOpenersRules) {
+    testfiles::ScopedCurrentFolder here(mRoot);
+    WriteBytes(mRoot / "data/Images/Hotel/Bed.png", "bed");
+    WriteBytes(mRoot / "data/props/a.xml", "lower");
+    WriteBytes(mRoot / "data/props/A.xml", "upper");
+    ASSERT_TRUE(mLayer.AddSearchFolder("data/"));
+    EXPECT_EQ(ReadEntry(mLayer, "images\\hotel\\BED.PNG"), "bed");
+    EXPECT_EQ(ReadEntry(mLayer, "./Images//Hotel/bed.png"), "bed");
+    EXPECT_EQ(ReadEntry(mLayer, "props/a.xml"), "lower");
+    EXPECT_EQ(ReadEntry(mLayer, "props/A.xml"), "upper");
+    EXPECT_FALSE(mLayer.FileExists("images/hotel/bed.jpg"));
+    EXPECT_FALSE(mLayer.FileExists("images/hotel/bed.png/x"));
+
+    // Added and removed while running: a miss looks at the folder again.
+    WriteBytes(mRoot / "data/Images/Hotel/Bed.jpg", "jpeg");
+    WriteBytes(mRoot / "data/Images/New/n.txt", "new");
+    EXPECT_EQ(ReadEntry(mLayer, "images/hotel/bed.jpg"), "jpeg");
+    EXPECT_EQ(ReadEntry(mLayer, "IMAGES/NEW/N.TXT"), "new");
+    fs::remove(mRoot / "data/props/A.xml");
+    EXPECT_EQ(ReadEntry(mLayer, "props/A.xml"), "lower");
+    // A search folder that does not exist yet is found once it is made.
+    ASSERT_TRUE(mLayer.AddSearchFolder("later/Game/"));
+    EXPECT_FALSE(mLayer.FileExists("late.txt"));
+    WriteBytes(mRoot / "later/Game/late.txt", "late");
+    EXPECT_EQ(ReadEntry(mLayer, "LATE.txt"), "late");
+
+    // The same relative folder under another current folder is another folder.
+    const fs::path other = FreshFolder("index_other");
+    WriteBytes(other / "data/props/b.xml", "other");
+    testfiles::ScopedCurrentFolder there(other);
+    EXPECT_EQ(ReadEntry(mLayer, "props/B.XML"), "other");
+    EXPECT_FALSE(mLayer.FileExists("props/a.xml"));
+}
+
 TEST_F(PakEntryTest, ThreadsReadOneArchiveAtOnce) {
     const std::string expected = Pattern(100, 3);
     std::vector<std::thread> threads;

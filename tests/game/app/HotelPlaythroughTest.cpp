@@ -451,6 +451,30 @@ TEST_F(HotelPlaythrough, APersonServingTheGuestsWinsTheStageAndContinueBanksIt) 
     EXPECT_EQ(app->mCurrentStage, 1);  // Continue goes on with the next stage
 }
 
+// The same play on the null renderer ("-null_renderer"): nothing is drawn, but
+// the pictures keep their files' sizes, so the briefing's button has a place to
+// click and the guests an area to take.
+class HeadlessHotelPlaythrough : public HotelPlaythrough {
+protected:
+    HeadlessHotelPlaythrough() { headless = true; }
+};
+
+TEST_F(HeadlessHotelPlaythrough, TheBriefingClosesAndServingTheGuestsWinsTheStage) {
+    ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_BREIFING) != nullptr; }, Frames(60)));
+    Step();
+    const TButtonPtr close = app->GetMenuManager()->GetTopScreen()->FindButton("CloseButton");
+    ASSERT_TRUE(close && close->mWidget);
+    EXPECT_GT(close->mWidget->GetWidth(), 1);
+    EXPECT_GT(close->mWidget->GetHeight(), 1);
+    ClickButton("CloseButton");
+    EXPECT_TRUE(FramesUntil([&] { return Top() == EMenuId::ID_HOTEL_GAME; }, 4));
+
+    ASSERT_TRUE(PlayLikeAPerson(Frames(300)));
+    const boost::shared_ptr<TMenuBase> summary = Panel(EMenuId::ID_SUMMARY);
+    EXPECT_TRUE(Shown(summary, "Panel.WinImage"));
+    EXPECT_FALSE(Shown(summary, "Panel.FailImage"));
+}
+
 TEST_F(HotelPlaythrough, OnlyClosingTheBriefingLosesTheLevelAndRetryReplaysIt) {
     ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_BREIFING) != nullptr; }, Frames(60)));
     Step();  // the panel's buttons join the widget tree

@@ -78,12 +78,17 @@ protected:
         system.mResourceManager.reset(new ResourceManager);
         system.mResourceManager->SetParticleLoader(CreateParticleLoader());
         RegisterAnimationObjectKinds();
-        // The buttons' hit masks come from their pictures: OpenGL on the offscreen display.
-        // The software GL driver's worker threads, still winding down at exit,
-        // crash the leak checker's thread walk.
-        setenv("LP_NUM_THREADS", "0", 0);
-        system.mRenderer = CreateRendererGl();
-        if (!system.mRenderer) GTEST_SKIP() << "no OpenGL renderer";
+        if (headless) {
+            // "-null_renderer": nothing drawn, pictures still sized from their files.
+            system.mRenderer = CreateRenderer(kRendererNull);
+        } else {
+            // The buttons' hit masks come from their pictures: OpenGL on the offscreen display.
+            // The software GL driver's worker threads, still winding down at exit,
+            // crash the leak checker's thread walk.
+            setenv("LP_NUM_THREADS", "0", 0);
+            system.mRenderer = CreateRendererGl();
+            if (!system.mRenderer) GTEST_SKIP() << "no OpenGL renderer";
+        }
         boost::shared_ptr<KelmAppBase> made;
         CreateApplication(made);  // reads ./game.ini
         app = boost::dynamic_pointer_cast<TApplication>(made);
@@ -241,6 +246,7 @@ protected:
     std::string runtime;
     fs::path share;
     fs::path dataSource;  // the title's data folder; empty: the source tree's
+    bool headless = false;  // the null renderer instead of OpenGL
     std::unique_ptr<Kelm::testfiles::ScopedCurrentFolder> cwd;
     Kelm::System system;
     Kelm::System* previous = nullptr;

@@ -223,5 +223,51 @@ TEST_F(GlTextures, LoaderThreadWorkIsDoneAtTheEndOfTheFrame) {
     EXPECT_FALSE(gCalledElsewhere);
 }
 
+
+// Hit masks are made of the alpha kept when the texture went to the device:
+// reading it after upload never reads the device back (a stall per arriving
+// figure on real drivers). A turned atlas cell reads upright.
+int gReadBacks = 0;
+void CountReadBack(int, int, int, int, GLenum, GLenum, void*) { ++gReadBacks; }
+
+TEST_F(GlTextures, AlphaForHitMasksComesFromMemoryAfterUpload) {
+    Picture picture(4, 2, 0x00000000u);
+    picture.At(0, 0) = 0xFF102030u;  // opaque top-left corner
+    picture.At(3, 1) = 0x80FFFFFFu;  // half-transparent bottom-right corner
+    auto image = LoadPicture("alpha", picture);
+    ASSERT_TRUE(renderer->BeginFrame());
+    ASSERT_TRUE(renderer->EndFrame());
+    ASSERT_TRUE(image->GetGlTexture()->HasDeviceTexture());
+
+    GlFunctions& gl = renderer->Table();
+    const auto readPixels = gl.ReadPixels;
+    gl.ReadPixels = CountReadBack;
+    gReadBacks = 0;
+    uint8_t alpha[8] = {};
+    ASSERT_TRUE(image->GetAlphaRegion(0, 0, 4, 2, alpha));
+    EXPECT_EQ(std::vector<uint8_t>(alpha, alpha + 8), (std::vector<uint8_t>{255, 0, 0, 0, 0, 0, 0, 128}));
+    uint8_t corner = 0;
+    ASSERT_TRUE(image->GetAlphaRegion(3, 1, 1, 1, &corner));
+    EXPECT_EQ(corner, 128);
+    EXPECT_FALSE(image->GetAlphaRegion(3, 1, 2, 1, alpha)) << "outside the picture";
+
+    // The same picture stored turned in a page: the cell covers 2 x 4 texels.
+    Picture page(2, 4, 0x00000000u);
+    page.At(1, 0) = 0xFF102030u;  // the picture's top-left is the cell's top-right
+    page.At(0, 3) = 0x80FFFFFFu;
+    auto pageImage = LoadPicture("page", page);
+    ASSERT_TRUE(renderer->BeginFrame());
+    ASSERT_TRUE(renderer->EndFrame());
+    auto cell = boost::static_pointer_cast<GlImage>(renderer->CreateImage());
+    cell->SetTexture(pageImage->GetLoadedTexture());
+    cell->SetAtlasPlace(0, 0, true, 4, 2);
+    cell->FinishLoad("", "");
+    uint8_t turned[8] = {};
+    ASSERT_TRUE(cell->GetAlphaRegion(0, 0, 4, 2, turned));
+    EXPECT_EQ(std::vector<uint8_t>(turned, turned + 8), (std::vector<uint8_t>{255, 0, 0, 0, 0, 0, 0, 128}));
+    EXPECT_EQ(gReadBacks, 0);
+    gl.ReadPixels = readPixels;
+}
+
 }  // namespace
 }  // namespace Kelm

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/graphics/ImageTexture.h"
 #include "tests/support/RecordingRenderer.h"
+#include "tools/imagegen/ImageWriters.h"
 
 namespace Kelm {
 namespace {
@@ -74,6 +77,50 @@ TEST(NullRenderer, MakesNullImagesAndCombinersButNoTextures) {
     ASSERT_TRUE(failed);
     EXPECT_TRUE(failed->HasFailed());
     EXPECT_TRUE(failed->IsLoaded());
+}
+
+// Headless runs size buttons and hit areas from their pictures: a null image
+// takes its files' size (the alpha file's mask included) and reads their pixels
+// again when asked; a file that does not decode leaves it 1 x 1, still loaded.
+TEST(NullRenderer, ImagesTakeTheSizeOfTheirFiles) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(KELM_TEST_WORK_DIR) / "null_images";
+    fs::create_directories(folder);
+    KelmTools::Picture picture(6, 3, 0xFF336699u);
+    picture.At(5, 2) = 0x00000000u;
+    const std::string color = (folder / "pic.png").string();
+    ASSERT_TRUE(KelmTools::WriteFileBytes(color, KelmTools::EncodePng(picture, KelmTools::PngKind::kRgba8, false)));
+    KelmTools::Picture mask(6, 3, 0xFF000000u);  // every mask value 0: alpha 0
+    mask.At(0, 0) = 0xFFC8C8C8u;
+    const std::string alpha = (folder / "pic_.png").string();
+    ASSERT_TRUE(KelmTools::WriteFileBytes(alpha, KelmTools::EncodePng(mask, KelmTools::PngKind::kRgba8, false)));
+
+    NullRenderer r;
+    boost::shared_ptr<Image> image = r.CreateImage();
+    EXPECT_TRUE(image->LoadFiles(color, ""));
+    EXPECT_EQ(image->GetPixelWidth(), 6);
+    EXPECT_EQ(image->GetPixelHeight(), 3);
+    EXPECT_TRUE(image->IsReady());
+    int w = 0, h = 0;
+    EXPECT_TRUE(image->GetLoadedSize(w, h));
+    EXPECT_EQ(w * 10 + h, 63);
+    uint32_t pixels[2] = {};
+    ASSERT_TRUE(image->GetPixelRegion(4, 2, 2, 1, pixels));
+    EXPECT_EQ(pixels[0], 0xFF336699u);
+    EXPECT_EQ(pixels[1], 0x00000000u);
+
+    boost::shared_ptr<Image> masked = r.CreateImage();
+    EXPECT_TRUE(masked->LoadFiles(color, alpha));
+    uint8_t bytes[2] = {};
+    ASSERT_TRUE(masked->GetAlphaRegion(0, 0, 2, 1, bytes));
+    EXPECT_EQ(bytes[0], 0xC8);
+    EXPECT_EQ(bytes[1], 0);
+
+    boost::shared_ptr<Image> missing = r.CreateImage();
+    EXPECT_TRUE(missing->LoadFiles((folder / "none.png").string(), ""));
+    EXPECT_EQ(missing->GetPixelWidth(), 1);
+    EXPECT_FALSE(missing->GetLoadedSize(w, h));
+    EXPECT_FALSE(missing->GetPixelRegion(0, 0, 1, 1, pixels));
 }
 
 TEST(RendererLock, LocksTheInstalledRendererForItsScope) {

@@ -1,6 +1,7 @@
 #include "engine/animation/ParticleInfo.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
@@ -30,6 +32,28 @@ bool HasOverlongClosingTag(const std::string& bytes) {
         if ((end == std::string::npos ? bytes.size() : end) - (at + 2) >= kArchiveNameRoom) return true;
     }
     return false;
+}
+
+// Boost's XML reader checks the document's closing tag only when it is destroyed,
+// where a failure ends the program. True when the rest of the text is that tag,
+// whole, with nothing but white space around it; the stream is left as it was.
+bool EndsWithDocumentTag(std::istringstream& in) {
+    static const char kTag[] = "</boost_serialization";
+    const std::streampos at = in.tellg();
+    if (!in || at < 0) return false;
+    const std::string& text = in.str();
+    size_t i = static_cast<size_t>(at);
+    auto skipSpace = [&] {
+        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    };
+    skipSpace();
+    if (text.compare(i, sizeof kTag - 1, kTag) != 0) return false;
+    i += sizeof kTag - 1;
+    skipSpace();
+    if (i >= text.size() || text[i] != '>') return false;
+    ++i;
+    skipSpace();
+    return i == text.size();
 }
 
 // Versions 0 to 4 name their colour elements with brackets ("m_colors[i]"),
@@ -101,9 +125,11 @@ bool ReadParticleInfoXml(TPfxParticleSystemInfo& info, const std::string& bytes)
         std::istringstream in(RenameBracketedTags(bytes));
         boost::archive::xml_iarchive ar(in);
         ar >> boost::serialization::make_nvp(ArchiveName("thePSinfo"), info);
+        // Thrown here, the archive goes during unwinding and skips its own check.
+        if (!EndsWithDocumentTag(in)) throw std::runtime_error("the document does not end with its closing tag");
         return true;
     } catch (...) {
-        // A malformed file, a misnamed element or a count out of range.
+        // A malformed file, a misnamed element, a count out of range or a cut end.
         return false;
     }
 }

@@ -21,16 +21,18 @@ struct Source {
     ImageFileReader* file;
     JOCTET* buffer;
     bool startOfFile;
+    bool atEnd;  // the input has ended: only the fake end marker is left
 };
 
 void InitSource(j_decompress_ptr cinfo) { reinterpret_cast<Source*>(cinfo->src)->startOfFile = true; }
 
 boolean FillInputBuffer(j_decompress_ptr cinfo) {
     Source* src = reinterpret_cast<Source*>(cinfo->src);
-    size_t n = src->file->ReadSome(src->buffer, kSourceBlock);
+    size_t n = src->atEnd ? 0 : src->file->ReadSome(src->buffer, kSourceBlock);
     if (n == 0) {
         if (src->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
-        WARNMS(cinfo, JWRN_JPEG_EOF);
+        if (!src->atEnd) WARNMS(cinfo, JWRN_JPEG_EOF);
+        src->atEnd = true;
         // A fake end-of-image marker ends a truncated file cleanly.
         src->buffer[0] = 0xFF;
         src->buffer[1] = JPEG_EOI;
@@ -48,6 +50,9 @@ void SkipInputData(j_decompress_ptr cinfo, long count) {
     while (count > static_cast<long>(src->pub.bytes_in_buffer)) {
         count -= static_cast<long>(src->pub.bytes_in_buffer);
         FillInputBuffer(cinfo);
+        // A file cut inside a long segment: the skip ends at the fake end marker,
+        // which the reader meets next, instead of refilling it two bytes at a time.
+        if (src->atEnd) return;
     }
     src->pub.next_input_byte += count;
     src->pub.bytes_in_buffer -= static_cast<size_t>(count);
@@ -92,6 +97,7 @@ bool Decode(JpegDecode* d) {
         (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, kSourceBlock));
     src->file = d->file;
     src->startOfFile = true;
+    src->atEnd = false;
     src->pub.init_source = InitSource;
     src->pub.fill_input_buffer = FillInputBuffer;
     src->pub.skip_input_data = SkipInputData;

@@ -182,9 +182,17 @@ void BinaryIArchive::load_override(boost::archive::class_name_type& name) {
     if (type == nullptr) return;  // the library refuses it next
     const boost::archive::detail::basic_serializer* serializer =
         boost::archive::detail::archive_serializer_map<BinaryIArchive>::find(*type);
-    if (serializer != nullptr)
-        MeetClass(&static_cast<const boost::archive::detail::basic_pointer_iserializer*>(serializer)
-                       ->get_basic_serializer());
+    // The library would register a class that has no pointer loader for this
+    // archive through an empty pointer.
+    if (serializer == nullptr)
+        throw archive_exception(archive_exception::unregistered_class, "class key of a class not saved by pointer");
+    const ClassKey key =
+        &static_cast<const boost::archive::detail::basic_pointer_iserializer*>(serializer)->get_basic_serializer();
+    // The library would give a class it has met a second id and index its table
+    // of classes past the end with it.
+    if (mClassSet.count(key) != 0)
+        throw archive_exception(archive_exception::unregistered_class, "class key of a class met before");
+    MeetClass(key);
 }
 
 // A new object takes the next id; a reference must name an object of its class.

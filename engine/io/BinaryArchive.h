@@ -21,8 +21,10 @@
 // The reader refuses a count or a string length larger than the bytes left, before
 // anything is allocated, a bool byte other than 0 or 1, and a pointer's class id
 // that is neither the null tag nor one of the classes met so far or the next new
-// one (the library would index its class table with it unchecked), and a
-// reference to an object read earlier as another class than the reference names
+// one (the library would index its class table with it unchecked), a new class's
+// key that names a class met before (the library would give it a second id past
+// the end of that table) or a class without a pointer loader (the library would
+// call through an empty pointer), and a reference to an object read earlier as another class than the reference names
 // (the library would hand out that object as the wrong type): all of them raise
 // boost::archive::archive_exception like every other malformed input. To know the
 // classes and objects met so far the reader follows the library's registrations,

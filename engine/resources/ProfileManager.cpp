@@ -222,6 +222,15 @@ public:
     const char* Why(const char* reported) const {
         return mBuffer && mBuffer->HasImpossibleCount() ? "a count is larger than the file can hold" : reported;
     }
+    // The same for an exception. The archive's stream error carries the text of
+    // whatever errno was left from before (often "No such file or directory"),
+    // so what the stream met is said instead.
+    const char* Why(const std::exception& e) const {
+        const auto* archive = dynamic_cast<const boost::archive::archive_exception*>(&e);
+        if (archive == nullptr || archive->code != boost::archive::archive_exception::input_stream_error)
+            return Why(e.what());
+        return Why(mStream.eof() ? "the file ends before the profile does" : "a value cannot be read as its type");
+    }
 
     // Throws unless only the document's closing tag (and white space) follows.
     void ExpectEnd() {
@@ -404,7 +413,7 @@ bool ProfileManager::ReadProfileFile(boost::shared_ptr<PlayerProfile>& out, cons
         reader.Archive() >> boost::serialization::make_nvp("profile", *fresh);
         reader.ExpectEnd();
     } catch (const std::exception& e) {
-        why = reader.Why(e.what());
+        why = reader.Why(e);
         return false;
     } catch (...) {
         why = reader.Why("unknown error");
@@ -520,7 +529,7 @@ ProfileManager::NameRead ProfileManager::ReadListedName(const std::string& file,
         out = name;
         return NameRead::kListed;
     } catch (const std::exception& e) {
-        ReportUnreadable(file, reader.Why(e.what()));
+        ReportUnreadable(file, reader.Why(e));
         return NameRead::kDamaged;
     }
 }

@@ -219,7 +219,7 @@ void Scene::ReadVariables() {
                         variable->subVars->push_back(pair);
                     }
                 }
-                AddVariable(name, variable);
+                if (AddVariable(name, variable)) mVariableFiles[name] = mReader->GetFileName();
             }
         } else if (element.NameIs("merge")) {
             std::string path;
@@ -234,7 +234,8 @@ void Scene::ReadVariables() {
 void Scene::MergeVariables(const std::string& path) {
     const boost::shared_ptr<Scene> other = LoadNested(path);
     if (!other) return;
-    for (const auto& entry : other->mVariables) AddVariable(entry.first, entry.second);
+    for (const auto& entry : other->mVariables)
+        if (AddVariable(entry.first, entry.second)) mVariableFiles[entry.first] = other->GetVariableFile(entry.first);
 }
 
 boost::shared_ptr<Scene> Scene::LoadNested(const std::string& path) const {
@@ -277,6 +278,11 @@ bool Scene::ImportLibrary(const std::string& path) {
 boost::shared_ptr<sVar> Scene::GetVariable(const std::string& name) const {
     const VariableMap::const_iterator found = mVariables.find(name);
     return found != mVariables.end() ? found->second : boost::shared_ptr<sVar>();
+}
+
+std::string Scene::GetVariableFile(const std::string& name) const {
+    const auto found = mVariableFiles.find(name);
+    return found != mVariableFiles.end() ? found->second : std::string();
 }
 
 bool Scene::AddVariable(const std::string& name, const boost::shared_ptr<sVar>& variable) {

@@ -91,6 +91,9 @@ public:
     const VariableList& GetVariableList() const { return mVariableList; }
     // Empty when there is none of that exact name.
     boost::shared_ptr<sVar> GetVariable(const std::string& name) const;
+    // The scene file a variable was read from (a merged one's own file), for
+    // messages about its values; empty for one that was added otherwise.
+    std::string GetVariableFile(const std::string& name) const;
     // Adds under the name unless the name exists; false then.
     bool AddVariable(const std::string& name, const boost::shared_ptr<sVar>& variable);
     // Replaces an existing variable of that name (keeping its list place
@@ -174,6 +177,7 @@ private:
     boost::shared_ptr<::PFX::pfxParticleManager> mParticleManager;
     VariableMap mVariables;
     VariableList mVariableList;
+    std::map<std::string, std::string> mVariableFiles;  // not saved
     boost::shared_ptr<XMLParser> mReader;
     int mSection = kNoSection;
     GamesBase* mGameLogic = nullptr;

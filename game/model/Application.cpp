@@ -106,10 +106,12 @@ bool TApplication::Init(const boost::shared_ptr<TApplication>& self) {
 // ---- The title ----
 
 int TApplication::ReadGameMode() {
-    std::string text;
-    const int mode = ReadTextFile(text, kGameIni) ? ParseGameModeTitle(text) : -1;
+    std::string why;
+    const int mode = ReadGameModeFile(kGameIni, why);
     if (mode == -1) {
-        // The platform's box also writes the text to stderr.
+        // The box's text does not say which file is wrong; this line does. The
+        // platform's box also writes its text to stderr.
+        std::cerr << "Application: " << why << "\n";
         if (Hooks().showError) Hooks().showError(kCorruptedText, kLauncherCaption);
         else std::cerr << kLauncherCaption << ": " << kCorruptedText << "\n";
         Quit();

@@ -66,7 +66,7 @@ void TConfig::Read(const boost::shared_ptr<TConfig>& selfPtr, const boost::share
         for (const auto& entry : scene->GetVariables()) {
             const std::string& name = entry.first;
             if (name.size() < 3 || name.compare(name.size() - 3, 3, "Cfg") != 0) continue;
-            ReadRecord(name.substr(0, name.size() - 3), entry.second);
+            ReadRecord(name.substr(0, name.size() - 3), entry.second, scene->GetVariableFile(name));
         }
     } else {
         std::fprintf(stderr, "Config: the game has no layout scene; no configuration records\n");
@@ -76,7 +76,8 @@ void TConfig::Read(const boost::shared_ptr<TConfig>& selfPtr, const boost::share
     LoadUpgradeLevels();
 }
 
-void TConfig::ReadRecord(const std::string& type, const boost::shared_ptr<Kelm::sVar>& var) {
+void TConfig::ReadRecord(const std::string& type, const boost::shared_ptr<Kelm::sVar>& var,
+                         const std::string& file) {
     if (!var) return;
     if (IsItemType(type)) {
         const boost::shared_ptr<TBaseConfig> record = CreateItemConfig(type);
@@ -111,7 +112,11 @@ void TConfig::ReadRecord(const std::string& type, const boost::shared_ptr<Kelm::
     } else if (BeginsWith(type, "Level")) {
         if (!NumberAfter(type, "Level", number)) return;
         const boost::shared_ptr<TLevelConfig> record(new TLevelConfig());
-        if (!record->Read(var)) return;
+        const bool accepted = record->Read(var);
+        for (const std::string& note : record->unusableNumbers)
+            std::fprintf(stderr, "Config: %s: %sCfg: %s\n", file.empty() ? "(no file)" : file.c_str(), type.c_str(),
+                         note.c_str());
+        if (!accepted) return;
         File(levelConfigs, LevelName(number), record);
         File(allConfigs, LevelName(number), boost::shared_ptr<TBaseConfig>(record));
     } else {

@@ -67,7 +67,8 @@ public:
 private:
     boost::shared_ptr<TApplication> GetApplication() const;
     std::string UpgradeKey(const std::string& name, const TUpgradeConfig& record) const;
-    void ReadRecord(const std::string& type, const boost::shared_ptr<Kelm::sVar>& var);
+    // The file names the record's source in messages about its values.
+    void ReadRecord(const std::string& type, const boost::shared_ptr<Kelm::sVar>& var, const std::string& file);
 };
 
 class THotelConfig : public TConfig {

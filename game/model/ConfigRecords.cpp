@@ -1,7 +1,9 @@
 #include "game/model/ConfigRecords.h"
 
+#include <cmath>
 #include <cstdio>
 
+#include "engine/core/StringUtils.h"
 #include "game/framework/StringSplit.h"
 #include "game/model/ConfigText.h"
 #include "game/model/HotelKinds.h"
@@ -32,6 +34,27 @@ void ReportDroppedPair(const std::string& record, const char* list, const std::s
                        const std::string& bad) {
     std::fprintf(stderr, "Config: %sCfg: \"%s\" entry \"%s, %s\" dropped: \"%s\" is not a number\n", record.c_str(),
                  list, time.c_str(), entry.c_str(), bad.c_str());
+}
+
+// A stage number: the default, with a note, for a text that is out of range or
+// no finite number, or negative where only zero and more mean something.
+void ReadStageNumber(const Kelm::sVar& var, const char* key, float& out, float defaultValue, bool mayBeNegative,
+                     std::vector<std::string>& notes) {
+    out = defaultValue;
+    std::string text;
+    if (!var.GetString(key, text, std::string())) return;
+    float value = defaultValue;
+    const char* why = nullptr;
+    if (!Kelm::StringToFloat(text, value, defaultValue)) why = "is out of range";
+    else if (!std::isfinite(value)) why = "is no finite number";
+    else if (!mayBeNegative && value < 0.0f) why = "is negative";
+    if (why == nullptr) {
+        out = value;
+        return;
+    }
+    char line[96];
+    std::snprintf(line, sizeof line, "%g", static_cast<double>(defaultValue));
+    notes.push_back("\"" + std::string(key) + "\" \"" + text + "\" " + why + "; " + line + " is used");
 }
 
 }  // namespace
@@ -150,12 +173,13 @@ bool TBoardingHouseItemConfig::Read(const boost::shared_ptr<Kelm::sVar>& var) {
 
 bool TLevelConfig::Read(const boost::shared_ptr<Kelm::sVar>& var) {
     if (!TBaseConfig::Read(var)) return false;
-    var->GetFloat("Time", time, 180.0f);
-    var->GetFloat("GoalPoints", goalPoints, 5000.0f);
-    var->GetFloat("ExpertPoints", expertPoints, 7000.0f);
-    var->GetFloat("HardGoalPoints", hardGoalPoints, goalPoints);
-    var->GetFloat("HardExpertPoints", hardExpertPoints, expertPoints);
-    var->GetFloat("HardPatienceModifier", hardPatienceModifier, 0.0f);
+    unusableNumbers.clear();
+    ReadStageNumber(*var, "Time", time, 180.0f, false, unusableNumbers);
+    ReadStageNumber(*var, "GoalPoints", goalPoints, 5000.0f, false, unusableNumbers);
+    ReadStageNumber(*var, "ExpertPoints", expertPoints, 7000.0f, false, unusableNumbers);
+    ReadStageNumber(*var, "HardGoalPoints", hardGoalPoints, goalPoints, false, unusableNumbers);
+    ReadStageNumber(*var, "HardExpertPoints", hardExpertPoints, expertPoints, false, unusableNumbers);
+    ReadStageNumber(*var, "HardPatienceModifier", hardPatienceModifier, 0.0f, true, unusableNumbers);
     var->GetString("BriefingText", briefingText, std::string());
     var->GetString("WinText", winText, std::string());
     var->GetString("LoseText", loseText, std::string());

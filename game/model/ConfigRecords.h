@@ -145,4 +145,7 @@ public:
     std::string winText;
     std::string loseText;
     std::string cutscene;
+    // The numbers given that could not be used, one text each naming the key, the
+    // text and the default used instead; the root reports them with the file.
+    std::vector<std::string> unusableNumbers;
 };

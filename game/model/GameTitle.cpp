@@ -42,6 +42,18 @@ int ParseGameModeTitle(const std::string& text) {
     return -1;
 }
 
+int ReadGameModeFile(const std::string& path, std::string& why) {
+    why.clear();
+    std::string text;
+    if (!ReadTextFile(text, path)) {
+        why = Kelm::PakFileExists(path.c_str()) ? "game.ini: cannot be read" : "game.ini: is missing";
+        return -1;
+    }
+    const int mode = ParseGameModeTitle(text);
+    if (mode == -1) why = "game.ini: its first line names no title";
+    return mode;
+}
+
 std::string GameModeTitle(int index) { return index == 0 || index == 1 ? kTitles[index] : std::string(); }
 
 std::string FormatLevelName(int level) {

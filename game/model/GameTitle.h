@@ -13,6 +13,9 @@ inline constexpr int kTitleQuister = 1;
 bool ReadTextFile(std::string& out, const std::string& path);
 // "Morvane Tovin" 0, "Quister Lodes" 1, anything else -1 (exact comparison).
 int ParseGameModeTitle(const std::string& text);
+// The title the file at the path picks (ReadTextFile, then ParseGameModeTitle);
+// -1 with the reason in why, a text that names the file ("game.ini: ...").
+int ReadGameModeFile(const std::string& path, std::string& why);
 // The title of an index; empty for any other.
 std::string GameModeTitle(int index);
 // "Level_%02d" (level 3 gives "Level_03", 123 gives "Level_123").

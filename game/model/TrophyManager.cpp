@@ -1,5 +1,6 @@
 #include "game/model/TrophyManager.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,8 @@ namespace {
 struct RunBudget {
     size_t used = 0;
     long instructions = 0;
+    std::chrono::steady_clock::time_point deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(TTrophyManager::kTimeLimitMilliseconds);
 };
 
 const int kHookEvery = 1000;
@@ -29,7 +32,9 @@ void* BoundedAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
         budget->used -= osize;
         return nullptr;
     }
-    if (nsize > osize && budget->used - osize + nsize > TTrophyManager::kMemoryLimit) return nullptr;
+    if (nsize > osize &&
+        (nsize > TTrophyManager::kBlockLimit || budget->used - osize + nsize > TTrophyManager::kMemoryLimit))
+        return nullptr;
     void* block = std::realloc(ptr, nsize);
     if (block) budget->used = budget->used - osize + nsize;
     return block;
@@ -40,7 +45,8 @@ void CountHook(lua_State* L, lua_Debug*) {
     lua_getallocf(L, &ud);
     RunBudget* budget = static_cast<RunBudget*>(ud);
     budget->instructions += kHookEvery;
-    if (budget->instructions > TTrophyManager::kInstructionLimit) {
+    if (budget->instructions > TTrophyManager::kInstructionLimit ||
+        std::chrono::steady_clock::now() > budget->deadline) {
         luaL_where(L, 0);
         lua_pushstring(L, "the script runs too long");
         lua_concat(L, 2);

@@ -1,7 +1,7 @@
 #pragma once
 // "game.ini" read and its title picked, as the corpus replay test and the
 // libFuzzer target both do. Accepted when the text names a title; otherwise
-// the report names "game.ini".
+// the game's own report, which must name "game.ini".
 #include <string>
 
 #include "game/model/GameTitle.h"
@@ -12,10 +12,7 @@ namespace fuzz {
 
 inline Outcome RunGameIni(const std::string& path) {
     Outcome outcome;
-    std::string text;
-    if (!ReadTextFile(text, path)) outcome.error = "game.ini: cannot be read";
-    else if (ParseGameModeTitle(text) == -1) outcome.error = "game.ini: names no title";
-    outcome.accepted = outcome.error.empty();
+    outcome.accepted = ReadGameModeFile(path, outcome.error) != -1;
     return outcome;
 }
 

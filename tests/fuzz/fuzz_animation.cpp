@@ -1,19 +1,10 @@
 // libFuzzer target: the animation and graph element readers over one input
 // (see AnimationEntries.h).
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <string>
 
 #include "tests/fuzz/AnimationEntries.h"
+#include "tests/fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/kelm_fuzz_animation." + std::to_string(::getpid());
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-    Kelm::fuzz::ReadAnimationElements(path);
-    return 0;
+    return Kelm::fuzz::ReadAsFile(data, size, "animation.xml", Kelm::fuzz::ReadAnimationElements);
 }

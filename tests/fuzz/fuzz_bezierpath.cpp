@@ -1,19 +1,13 @@
 // libFuzzer target: "BezierPath" elements read and walked (see BezierPathEntries.h).
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "tests/fuzz/BezierPathEntries.h"
+#include "tests/fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/kelm_fuzz_bezierpath." + std::to_string(::getpid());
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-    if (Kelm::fuzz::ReadBezierPaths(path) == -2) std::abort();
-    return 0;
+    return Kelm::fuzz::ReadAsFile(data, size, "bezierpath.xml", [](const std::string& path) {
+        if (Kelm::fuzz::ReadBezierPaths(path) == -2) std::abort();
+    });
 }

@@ -252,6 +252,7 @@ TEST(ProfileFile, DamagedFilesAreUnreadableListedAsFarAsTheyGoAndKept) {
         const char* what;
         std::string content;
         const wchar_t* listedAs;  // null: not listed
+        const char* reason = nullptr;  // a part of the line on stderr, where it matters
     } cases[] = {
         {"empty", "", L"Profile_01.xml"},
         {"no xml", "hello", L"Profile_01.xml"},
@@ -261,8 +262,9 @@ TEST(ProfileFile, DamagedFilesAreUnreadableListedAsFarAsTheyGoAndKept) {
          L"Profile_01.xml"},
         {"no name", ReplaceOnce(valid, "<name>Anna</name>\n", ""), nullptr},
         {"fields swapped", swapped, L"Anna"},
-        {"bad number", ReplaceOnce(valid, "<miPoints>0</miPoints>", "<miPoints>abc</miPoints>"), L"Anna"},
-        {"cut short", valid.substr(0, valid.size() / 2), L"Anna"},
+        {"bad number", ReplaceOnce(valid, "<miPoints>0</miPoints>", "<miPoints>abc</miPoints>"), L"Anna",
+         "a value cannot be read as its type"},
+        {"cut short", valid.substr(0, valid.size() / 2), L"Anna", "the file ends before the profile does"},
         {"count too high", ReplaceOnce(valid, "<count>4</count>", "<count>5</count>"), L"Anna"},
         {"closing tag cut off", valid.substr(0, valid.size() - 23), L"Anna"},
         // The archive sizes a collection by its count first: 3.2 GB from 2 KB.
@@ -280,7 +282,13 @@ TEST(ProfileFile, DamagedFilesAreUnreadableListedAsFarAsTheyGoAndKept) {
         const PlayerProfile* before = out.get();
         testing::internal::CaptureStderr();
         EXPECT_FALSE(env.manager->LoadProfile(out, "Profile_01")) << c.what;
-        testing::internal::GetCapturedStderr();
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.reason) {
+            EXPECT_NE(said.find(std::string("\"Profile_01.xml\" cannot be read: ") + c.reason), std::string::npos)
+                << c.what << ": " << said;
+        }
+        // The archive's stream error used to carry the text of a stale errno.
+        EXPECT_EQ(said.find("No such file"), std::string::npos) << c.what << ": " << said;
         EXPECT_EQ(out.get(), before) << c.what;
         if (c.listedAs) {
             std::wstring listed;

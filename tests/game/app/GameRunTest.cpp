@@ -44,6 +44,8 @@ TEST(GameTitleRun, ABadGameIniEndsBeforeAnyWindowWithCode255) {
         EXPECT_EQ(code, 255) << bytes;
         EXPECT_NE(game.Stderr().find("Game data files were corrupted. Please reinstall the game."), std::string::npos)
             << game.Stderr();
+        // The box does not say which file; the line before it does.
+        EXPECT_NE(game.Stderr().find("Application: game.ini: "), std::string::npos) << game.Stderr();
         EXPECT_FALSE(fs::exists(box.root / "share" / "Velkor Strand")) << bytes;
     }
 }

@@ -261,3 +261,51 @@ TEST(ConfigRoot, DemoLevelFilesOfBothTitles) {
 TEST(ConfigRoot, CorpusReplay) {
     Kelm::testfiles::ReplayCorpus("config", &Kelm::fuzz::ReadConfigFile, "Config:", 2);
 }
+
+// A stage number that cannot be used gets the default and one line naming the
+// file it came from (a merged one), the record, the key and the default.
+TEST(ConfigRoot, UnusableStageNumbersAreReportedWithTheirFile) {
+    const Kelm::testfiles::fs::path folder = Kelm::testfiles::FreshFolder("stage_numbers");
+    Kelm::testfiles::WriteBytes(folder / "level.xml",
+                                "<scene><root/><variables><merge scene='stages.xml'/></variables></scene>");
+    Kelm::testfiles::WriteBytes(
+        folder / "stages.xml",
+        "<scene><root/><variables>"
+        "<struct name='Level00Cfg' Time='-5' GoalPoints='nan' ExpertPoints='1e999' HardGoalPoints='inf'"
+        " HardExpertPoints='-1' HardPatienceModifier='-inf' Customers='1, Client01'/>"
+        "<struct name='Level01Cfg' Time='0' GoalPoints='250' HardPatienceModifier='-5' Customers='1, Client01'/>"
+        "</variables></scene>");
+    const Kelm::testfiles::ScopedCurrentFolder inFolder(folder.string());
+    const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
+    ASSERT_TRUE(scene->Load("level.xml"));
+    testing::internal::CaptureStderr();
+    const auto game = MakeConfiguredGame<THotelConfig>(scene);
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    const char* const lines[] = {
+        "Config: stages.xml: Level00Cfg: \"Time\" \"-5\" is negative; 180 is used\n",
+        "Config: stages.xml: Level00Cfg: \"GoalPoints\" \"nan\" is no finite number; 5000 is used\n",
+        "Config: stages.xml: Level00Cfg: \"ExpertPoints\" \"1e999\" is out of range; 7000 is used\n",
+        "Config: stages.xml: Level00Cfg: \"HardGoalPoints\" \"inf\" is no finite number; 5000 is used\n",
+        "Config: stages.xml: Level00Cfg: \"HardExpertPoints\" \"-1\" is negative; 7000 is used\n",
+        "Config: stages.xml: Level00Cfg: \"HardPatienceModifier\" \"-inf\" is no finite number; 0 is used\n",
+    };
+    std::string expected;
+    for (const char* line : lines) expected += line;
+    EXPECT_EQ(expected, said);
+
+    const TConfig& root = *game->config;
+    const boost::shared_ptr<TLevelConfig> bad = root.levelConfigs.at("Level_00");
+    EXPECT_EQ(180.0f, bad->time);
+    EXPECT_EQ(5000.0f, bad->goalPoints);
+    EXPECT_EQ(7000.0f, bad->expertPoints);
+    EXPECT_EQ(5000.0f, bad->hardGoalPoints);
+    EXPECT_EQ(7000.0f, bad->hardExpertPoints);
+    EXPECT_EQ(0.0f, bad->hardPatienceModifier);
+    // Zero and a negative modifier are values, not faults.
+    const boost::shared_ptr<TLevelConfig> good = root.levelConfigs.at("Level_01");
+    EXPECT_EQ(0.0f, good->time);
+    EXPECT_EQ(250.0f, good->goalPoints);
+    EXPECT_EQ(250.0f, good->hardGoalPoints);
+    EXPECT_EQ(-5.0f, good->hardPatienceModifier);
+}

@@ -1,6 +1,7 @@
 // The trophy script: the demo files, what `Trophy` reads from a table, the
 // messages of broken or hostile scripts, the application's functions, the
 // file itself and the profile calls.
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -158,6 +159,7 @@ TEST(TrophyScript, BrokenAndHostileScriptsEndInAReport) {
         {"kind boolean", With("'Normal'", "true"), "\"Kind\" is expected to be a string, but is \"boolean\".", 0},
         {"type absent", With("Type = 'Simple'", ""), "\"Type\" is expected to be a string, but is \"nil\".", 0},
         {"endless loop", good + "while true do end\n", ":3: the script runs too long", 1},
+        {"quadratic concatenation", "local s = \"x\"\nwhile true do s = #s .. s end\n", ":2: the script runs too long", 0},
         {"endless recursion", "local function f() return 1 + f() end\nf()\n", "stack overflow", 0},
         {"memory", "local s = 'x'\nwhile true do s = s .. s end\n", "properties/trophy.lua: not enough memory", 0},
         {"table growth", "local t = {}\nlocal i = 1\nwhile true do t[i] = {} i = i + 1 end\n", "properties/trophy.lua", 0},
@@ -165,7 +167,11 @@ TEST(TrophyScript, BrokenAndHostileScriptsEndInAReport) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const auto start = std::chrono::steady_clock::now();
         const ScriptRun run = RunScriptText(c.script);
+        // Bounded by the clock too, not only by instructions and memory.
+        EXPECT_LT(std::chrono::steady_clock::now() - start,
+                  std::chrono::milliseconds(3 * TTrophyManager::kTimeLimitMilliseconds));
         EXPECT_NE(std::string::npos, run.report.find(c.report)) << run.report;
         EXPECT_EQ(0u, run.report.find("properties/trophy.lua")) << run.report;
         EXPECT_EQ(std::string::npos, run.report.find('\n'));

@@ -167,8 +167,9 @@ TEST_F(MenuMainTest, ProfileNameWelcomeLineAndTheRightAlignedPair) {
         const std::wstring shown = r.name.empty() ? L" " : r.name;
         for (const char* name : {"ProfileName", "ProfileNameShadow", "ProfileNameRight", "ProfileNameShadowRight"})
             EXPECT_EQ(TextOf(main, name), shown) << name;
-        // The text object shows two blanks as one.
-        EXPECT_EQ(TextOf(main, "WelcomeText"), r.name.empty() ? L"Welcome, !" : L"Welcome, " + shown + L"!");
+        // Without a name the greeting stays empty rather than greet a blank
+        // (a deliberate departure, see DEVELOPERS.md).
+        EXPECT_EQ(TextOf(main, "WelcomeText"), r.name.empty() ? L"" : L"Welcome, " + shown + L"!");
 
         // x = 900 plus half of ten pixels a character: beyond 1000 only from 21 characters.
         EXPECT_EQ(Shown(main, "ProfileName"), !r.overflow);

@@ -33,6 +33,29 @@ void TMenuConfirmDialog::OnButtonClick(const TButtonPtr& button) {
     }
 }
 
+void TMenuConfirmDialog::SetQuestion(const std::wstring& title, const std::wstring& message, const std::wstring& yes,
+                                     const std::wstring& no) {
+    mbOwnQuestion = true;
+    mTitle = title;
+    mMessage = message;
+    mYes = yes;
+    mNo = no;
+    if (IsLayoutLoaded()) ShowQuestion();
+}
+
+void TMenuConfirmDialog::LoadLayout() {
+    TMenuBase::LoadLayout();
+    if (mbOwnQuestion) ShowQuestion();
+}
+
+void TMenuConfirmDialog::ShowQuestion() {
+    if (const boost::shared_ptr<Kelm::Clip> title = LayoutObject(*this, "Title")) SetObjectWideText(mTitle, title);
+    if (const boost::shared_ptr<Kelm::Clip> question = LayoutObject(*this, "Question"))
+        SetObjectWideText(mMessage, question);
+    if (const TButtonPtr yes = FindButton("YesButton")) yes->SetText(mYes);
+    if (const TButtonPtr no = FindButton("NoButton")) no->SetText(mNo);
+}
+
 void TMenuConfirmDialog::OnKey(int key) {
     if (IsActiveEscape(*this, key)) CloseDialog(*this);
 }

@@ -19,9 +19,19 @@ public:
     // Escape closes without the yes function.
     void OnKey(int key) override;
     void SetYesCallback(boost::function<void()> callback) { mYesCallback = callback; }
+    // Another question than the layout's: the title line ("Title"), the message
+    // ("Question") and the words of the two buttons; shown once the layout is
+    // there.
+    void SetQuestion(const std::wstring& title, const std::wstring& message, const std::wstring& yes,
+                     const std::wstring& no);
+    void LoadLayout() override;
 
 private:
+    void ShowQuestion();
+
     boost::function<void()> mYesCallback;
+    bool mbOwnQuestion = false;
+    std::wstring mTitle, mMessage, mYes, mNo;
 };
 
 // Normal or expert; Escape does not close it: the player has to choose.

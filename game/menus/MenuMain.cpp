@@ -98,6 +98,12 @@ void TMenuMain::SetupButtons() {
         newsletter->SetVisible(true);
         newsletterLite->SetVisible(false);
     }
+    // Both only open a web address: where nothing can open one they would do
+    // nothing, so they are not shown.
+    const boost::shared_ptr<TApplication> app = GetOwnerApplication();
+    if (app && !app->CanOpenLinks())
+        for (const char* links : {"MoreGamesButton", "ExtrasButton"})
+            if (const TButtonPtr button = FindButton(links)) button->SetVisible(false);
     mbButtonsSetUp = true;
 }
 
@@ -152,16 +158,11 @@ void TMenuMain::OnButtonClick(const TButtonPtr& button) {
     } else if (name == "MoreGamesButton") {
         if (app) app->OpenLink(app->GetMoreGamesUrl());
     } else if (name == "ExtrasButton") {
-        const boost::shared_ptr<Kelm::OSServices> services = Kelm::GetOSServices();
-        if (!services || !app) return;
+        if (!app) return;
         const boost::weak_ptr<TApplication> weakApp = app;
-        services->ShowOkCancelBox(Kelm::WideToUtf8(MenuText("EXTRAS_TITLE")),
-                                  Kelm::WideToUtf8(MenuText("EXTRAS_MESSAGE")),
-                                  Kelm::WideToUtf8(MenuText("EXTRAS_OK")),
-                                  Kelm::WideToUtf8(MenuText("EXTRAS_CANCEL")), [weakApp]() {
-                                      if (const boost::shared_ptr<TApplication> a = weakApp.lock())
-                                          a->OpenLink(a->GetExtrasUrl());
-                                  });
+        app->AskQuestion("EXTRAS_TITLE", "EXTRAS_MESSAGE", "EXTRAS_OK", "EXTRAS_CANCEL", [weakApp]() {
+            if (const boost::shared_ptr<TApplication> a = weakApp.lock()) a->OpenLink(a->GetExtrasUrl());
+        });
     }
 }
 
@@ -233,5 +234,11 @@ std::wstring TMenuMain::WelcomeLine(const std::wstring& text, const std::wstring
 void TMenuMain::UpdateWelcomeText() {
     const boost::shared_ptr<Clip> welcome = LayoutObject(*this, "WelcomeText");
     if (!welcome) return;
+    // Without a name the greeting would read "Good evening, ." behind the
+    // name dialog: the line stays empty until there is a name to greet.
+    if (CurrentProfileName(*this).empty()) {
+        SetObjectWideText(std::wstring(), welcome);
+        return;
+    }
     SetObjectWideText(WelcomeLine(MenuText("COMMON_WELCOME"), ShownName()), welcome);
 }

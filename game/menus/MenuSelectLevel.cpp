@@ -1,6 +1,8 @@
 #include "game/menus/MenuSelectLevel.h"
 
+#include <climits>
 #include <cstring>
+#include <utility>
 #include <string>
 
 #include "engine/core/Services.h"
@@ -13,6 +15,7 @@
 #include "game/menus/MenuUtils.h"
 #include "game/model/Application.h"
 #include "game/model/GameProfile.h"
+#include "game/model/SceneText.h"
 
 using Kelm::Clip;
 using Kelm::TTimeAnimation;
@@ -185,6 +188,8 @@ void TMenuSelectLevel::SetupLevels() {
         }
     }
     const boost::shared_ptr<Clip>& root = mLayoutScene->GetRoot();
+    // The stages' heading goes with the stage buttons: an endless run has none.
+    if (root) ShowObject(root->FindChild("StagesLabel"), !app->mbEndlessMode);
     const boost::shared_ptr<Clip> arrows = root ? root->FindChild("Arrows") : nullptr;
     const boost::shared_ptr<Clip> disabledArrows = arrows ? arrows->FindChild("Disabled") : nullptr;
     const boost::shared_ptr<Clip> enabledArrows = arrows ? arrows->FindChild("Enabled") : nullptr;
@@ -226,6 +231,27 @@ void TMenuSelectLevel::SetupLevels() {
     SelectDefaultStage();
     AnimatePath(0);
     app->mbKeepLevelSelection = false;
+    UpdateGardenNote();
+}
+
+void TMenuSelectLevel::UpdateGardenNote() {
+    const boost::shared_ptr<Clip> note = LayoutObject(*this, "GardenNote");
+    if (!note) return;
+    const boost::shared_ptr<TApplication> app = GetOwnerApplication();
+    const boost::shared_ptr<TGameProfile> profile = GameProfileOf(*this);
+    // The rule of a level's end: the first visit at 3 stars, later ones at the
+    // garden's cheapest open purchase.
+    const int needed = !profile ? 0 : profile->IsSpecialStageVisited() ? profile->GetSpecialStageMinimumPoints() : 3;
+    const int held = profile ? profile->GetSpecialPointCount() : 0;
+    const bool shown = app && !app->mbEndlessMode && profile && held < needed && needed < INT_MAX;
+    note->SetVisible(shown);
+    if (!shown) return;
+    std::wstring text = MenuText("LEVEL_SELECT_GARDEN_NOTE");
+    for (const auto& value : {std::make_pair(L"%1", needed), std::make_pair(L"%2", held)}) {
+        const size_t at = text.find(value.first);
+        if (at != std::wstring::npos) text.replace(at, 2, std::to_wstring(value.second));
+    }
+    SetObjectWideText(text, note);
 }
 
 bool TMenuSelectLevel::IsLevelExpert(int level) {

@@ -68,4 +68,8 @@ private:
     void SetPendingScreen(TApplication& app);
     void StartLevel();
     void PlayMenuMusic();
+    // "GardenNote", when the layout has one: how many stars open the boarding
+    // house after a level and how many the player holds; hidden once they
+    // suffice, in endless runs and without a profile.
+    void UpdateGardenNote();
 };

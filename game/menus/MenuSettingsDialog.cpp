@@ -152,6 +152,11 @@ void TMenuSettingsDialog::OnSliderRelease(const TButtonPtr& button) {
     }
 }
 
+void TMenuSettingsDialog::OnSliderMove(const TButtonPtr& button) {
+    if (button && (button == mMusicVolumeButton || button == mSoundVolumeButton))
+        ShowVolumeText(button, button->GetSliderValue());
+}
+
 void TMenuSettingsDialog::OnKey(int key) {
     const boost::shared_ptr<IMenuOwner> owner = GetApplication();
     const boost::shared_ptr<TMenuManager> manager = owner ? owner->GetMenuManager() : nullptr;

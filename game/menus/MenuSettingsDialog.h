@@ -21,6 +21,8 @@ public:
     void OnButtonClick(const TButtonPtr& button) override;
     void OnCheckBoxClick(const TButtonPtr& button) override;
     void OnSliderRelease(const TButtonPtr& button) override;
+    // The volume text follows a volume slider while it is dragged.
+    void OnSliderMove(const TButtonPtr& button) override;
     // Enter accepts and Escape cancels once the screen manager has started.
     void OnKey(int key) override;
 

@@ -265,7 +265,15 @@ void TApplication::GetResourceGroups(std::vector<std::string>& groups, std::vect
 
 void TApplication::ShowFirstScreen() {
     if (!mMenuManager) return;
-    const int start = GetStartScreen();
+    int start = GetStartScreen();
+    // Title 0 has no hotel or boarding-house levels: their screens would open
+    // on nothing.
+    if (start >= 0 && mGameMode != kTitleQuister && IsGameScreen(start)) {
+        const ScreenDescriptor* row = FindScreenDescriptor(start);
+        std::cerr << "Application: start-up pair screen=" << (row ? row->id : "?")
+                  << " names a screen of title 1 only; starting normally" << std::endl;
+        start = -1;
+    }
     if (start >= 0) {
         if (mStartLevel >= 0) mCurrentLevel = mStartLevel;
         if (mStartStage >= 0) mCurrentStage = mStartStage;
@@ -365,6 +373,29 @@ std::string TApplication::GetRateUrl() { return NarrowString(GetText("URL_RATE_M
 
 bool TApplication::OpenLink(const std::string& url) { return Hooks().openUrl && Hooks().openUrl(url); }
 
+bool TApplication::CanOpenLinks() const {
+    return Hooks().openUrl && (!Hooks().canOpenUrl || Hooks().canOpenUrl());
+}
+
+void TApplication::AskQuestion(const std::string& titleId, const std::string& messageId, const std::string& acceptId,
+                               const std::string& cancelId, const boost::function<void()>& onAccept) {
+    const std::wstring title = GetText(titleId), message = GetText(messageId);
+    const std::wstring accept = GetText(acceptId), cancel = GetText(cancelId);
+    const boost::weak_ptr<TApplication> weakSelf = mSelf;
+    const auto ask = [weakSelf, title, message, accept, cancel, onAccept]() {
+        const boost::shared_ptr<TApplication> app = weakSelf.lock();
+        if (!app) return;
+        if (Hooks().askQuestion && Hooks().askQuestion(*app, title, message, accept, cancel, onAccept)) return;
+        if (const boost::shared_ptr<OSServices> services = GetOSServices())
+            services->AskUser(NarrowString(title), NarrowString(message), NarrowString(accept), NarrowString(cancel),
+                              onAccept);
+    };
+    if (const boost::shared_ptr<Kelm::TCommandManager> scheduler = GetCommandManager())
+        scheduler->AddCommand(ask, 0.0f, 0.0f);
+    else
+        ask();
+}
+
 uint32_t TApplication::GetMilliseconds() {
     const boost::shared_ptr<OSServices> services = GetOSServices();
     return services ? services->GetMilliseconds() : 0;
@@ -387,11 +418,9 @@ void TApplication::ShowRatePrompt() {
     profile->SetRateMyAppStage(stage + 1);
     profile->SetRateMyAppTimeStamp(static_cast<float>(profile->GetPlayingTime()));
     const boost::weak_ptr<TApplication> weakSelf = mSelf;
-    if (const boost::shared_ptr<OSServices> services = GetOSServices())
-        services->AskUser(NarrowString(GetText("RATE_TITLE")), NarrowString(GetText("RATE_MESSAGE")),
-                          NarrowString(GetText("RATE_OK")), NarrowString(GetText("RATE_CANCEL")), [weakSelf]() {
-                              if (const boost::shared_ptr<TApplication> app = weakSelf.lock()) app->RateNow();
-                          });
+    AskQuestion("RATE_TITLE", "RATE_MESSAGE", "RATE_OK", "RATE_CANCEL", [weakSelf]() {
+        if (const boost::shared_ptr<TApplication> app = weakSelf.lock()) app->RateNow();
+    });
 }
 
 void TApplication::RateNow() {

@@ -41,6 +41,16 @@ public:
         boost::function<void(const std::string& text, const std::string& caption)> showError;
         // Opens a web address (only http and https ever open).
         boost::function<bool(const std::string& url)> openUrl;
+        // Whether openUrl reaches a browser on this machine; without the hook,
+        // whenever openUrl is there.
+        boost::function<bool()> canOpenUrl;
+        // Shows a two-button question in the game's own dialog (title, message,
+        // the two buttons' words; onAccept on the first); false when it could
+        // not, and the OS services' box asks instead.
+        boost::function<bool(TApplication& app, const std::wstring& title, const std::wstring& message,
+                             const std::wstring& accept, const std::wstring& cancel,
+                             const boost::function<void()>& onAccept)>
+            askQuestion;
     };
     static void SetPlatformHooks(const PlatformHooks& hooks);
 
@@ -155,6 +165,14 @@ public:
     // Opens a web address through the platform (only http and https ever open);
     // false when it did not open.
     virtual bool OpenLink(const std::string& url);
+    // Whether OpenLink can open anything here; buttons that only open an
+    // address are not shown otherwise.
+    bool CanOpenLinks() const;
+    // A two-button question by text ids, asked in the game's own dialog at the
+    // next frame (after the screen change that may be under way); onAccept runs
+    // on the first button.
+    void AskQuestion(const std::string& titleId, const std::string& messageId, const std::string& acceptId,
+                     const std::string& cancelId, const boost::function<void()>& onAccept);
     // Asks a profile at most twice to rate the game (stage 0 -> 1 -> 2).
     virtual void ShowRatePrompt();
     // Seconds since Init; right across one wrap of the millisecond clock.

@@ -269,9 +269,8 @@ int main(int argc, char** argv) {
             const float wave = 0.04f * std::sin(x * 0.05f + y * 0.02f);
             backdrop.At(x, y) = Shade(base, 0.35f + 0.5f * t + wave);
         }
-    Picture panel = RoundBox(480, 320, 24, Shade(base, 0.8f));
-    for (uint32_t& px : panel.pixels)
-        if (px != 0) px = (px & 0x00FFFFFFu) | 0xE0000000u;  // slightly see-through
+    // Opaque: a dialog's texts must not meet the texts of the screen below.
+    const Picture panel = RoundBox(480, 320, 24, Shade(base, 0.8f));
 
     bool ok = Write(folder, "Backdrop.png", backdrop) && Write(folder, "Panel.png", panel);
     ok = Write(folder, "Button.png", RoundBox(220, 52, 14, base)) && ok;

@@ -11,7 +11,7 @@ namespace {
 class DemoGardenTest : public bhtest::BoardingHouseTest {
 protected:
     void SetUp() override {
-        MakeProfile(300);
+        MakeProfile(20);
         std::filesystem::current_path(std::filesystem::path(KELM_SOURCE_DIR) / "dataQX");
         resources.reset(new Kelm::test::SceneResourceManager);
         resources->fonts["FONT_DEFAULT"] = &font;
@@ -44,7 +44,7 @@ TEST_F(DemoGardenTest, TheShopHasTwoPagesOfItemsWithCheckingIconsAndTheirHints) 
     for (const char* name : {"PlayButton", "BackButton", "ResetButton", "ScrollLeftButton", "ScrollRightButton"})
         EXPECT_TRUE(screen->FindButton(name)) << name;
     EXPECT_TRUE(screen->FindButton("ScrollRightButton")->IsEnabled());  // the next page may be looked at
-    EXPECT_EQ(Record("ItemLamp")->GetLevel(), 0);                       // the free first kind
+    EXPECT_EQ(Record("ItemLamp")->GetLevel(), -1);  // nothing bought: a first visit gets the tutorial
     EXPECT_FALSE(screen->FindButton("ItemTableButton")->IsEnabled());   // needs the bench
     std::string aligns;
     for (const auto& item : house->GetItems()) {
@@ -65,17 +65,20 @@ TEST_F(DemoGardenTest, TheShopHasTwoPagesOfItemsWithCheckingIconsAndTheirHints) 
 TEST_F(DemoGardenTest, BuyingTheBenchAndTheFountainOpensWalkPoints) {
     Press("ItemBenchButton");
     Press("ItemBenchKind00Button");
-    EXPECT_EQ(Points(), 240);
+    EXPECT_EQ(Points(), 17);
     EXPECT_TRUE(Drawn("BandBack.BandFront.Bench.Wood"));
     EXPECT_FALSE(Drawn("BandBack.BandFront.Bench.Painted"));
     EXPECT_TRUE(Drawn("ItemPanel.Item00.Check"));  // the bought item's star
     EXPECT_TRUE(screen->FindButton("ItemTableButton")->IsEnabled());
     Press("ItemTableButton");
-    Press("ItemTableKind01Button");  // 150
+    Press("ItemTableKind01Button");  // 8
+    Press("ItemLampButton");
+    Press("ItemLampKind00Button");  // 2
+    EXPECT_EQ(Points(), 7);
     EXPECT_EQ(TakeSounds().back(), "SOUND_QX_FIREWORKS");  // page one done
     EXPECT_EQ(house->GetScroll(), 3);
     Press("ItemFountainButton");
-    Press("ItemFountainKind01Button");  // 300 > 90: refused
+    Press("ItemFountainKind01Button");  // 15 > 7: refused
     EXPECT_EQ(TakeSounds(), std::vector<std::string>{"SOUND_BH_DENY_BUY"});
     const auto& graph = screen->GetScene()->GetGraphs().front();
     EXPECT_EQ(graph->FindNodesByName("Offscreen", -1).size(), 2u);

@@ -120,7 +120,7 @@ TEST_F(MenuFlowTest, IntroMainHidesBelowScreenAndBack) {
     Frame();
     EXPECT_EQ(Stack(), "0+ ");
     EXPECT_EQ(app->closeRequests, 0);
-    Click(512, 680);  // quit
+    Click(512, 610);  // quit
     EXPECT_EQ(app->closeRequests, 1);
     EXPECT_NE(app->sounds.find("SOUND_CLICK"), std::string::npos);
 }

@@ -3,13 +3,16 @@
 // what the screens look for.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "engine/core/TextUtils.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/ImageRenderable.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TextRenderable.h"
 #include "engine/scene/SoundXAudio.h"
 #include "engine/scene/TimeAnimation.h"
 #include "game/menus/MenuCutscene.h"
@@ -87,7 +90,63 @@ TEST_F(DemoDataTest, BothTitlesHaveTheLevelGrid) {
             EXPECT_FALSE(t->IsPlaying()) << n;
             EXPECT_EQ(t->GetCurrentFrame() >= 40, n <= 3) << n;  // played to their end
         }
+        // The map starts at the first level: its segment shows no dots.
+        const auto first = s->GetLayoutScene()->GetRoot()->FindChild("PIVOT_Animation.Animation.PIVOT_path_0");
+        ASSERT_TRUE(first);
+        EXPECT_FALSE(first->FindChild("path_0.PIVOT_dot0"));
+        // The stages' heading shows with the stage buttons only.
+        const auto heading = s->GetLayoutScene()->GetRoot()->FindChild("StagesLabel");
+        ASSERT_TRUE(heading);
+        EXPECT_TRUE(heading->IsVisible());
+        app->mbEndlessMode = true;
+        s->SetupLevels();
+        EXPECT_FALSE(heading->IsVisible());
+        app->mbEndlessMode = false;
     }
+}
+
+// Title 1's grid says how many stars open the boarding house after a level
+// until the player holds them.
+TEST_F(DemoDataTest, TitleOnesGridTellsWhenTheGardenOpens) {
+    EnterData("dataQX");
+    ASSERT_TRUE(app->LoadTextTables());
+    scoped.system.mApplication = app;  // the texts are looked up through the platform's application
+    const boost::shared_ptr<TMenuSelectLevel> s = boost::dynamic_pointer_cast<TMenuSelectLevel>(
+        TMenuSelectLevel::Create(app, "properties/menu/MenuSelectLevel.xml"));
+    s->LoadLayout();
+    const auto note = s->GetLayoutScene()->GetRoot()->FindChild("GardenNote");
+    ASSERT_TRUE(note);
+    const auto shownText = [&]() {
+        const auto text = boost::dynamic_pointer_cast<Kelm::TRenderableString>(note->GetContent());
+        return text ? text->GetWideText() : std::wstring();
+    };
+    const struct {
+        int stars;
+        bool visited;
+        int cheapest;
+        bool endless;
+        const wchar_t* shown;  // empty: hidden
+    } rows[] = {
+        {1, false, 0, false, L"3 stars. You have 1."},
+        {3, false, 0, false, L""},
+        {4, true, 6, false, L"6 stars. You have 4."},
+        {4, true, INT_MAX, false, L""},  // everything bought
+        {1, false, 0, true, L""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.stars);
+        profile->SetSpecialPointCount(r.stars);
+        if (r.visited) profile->SetSpecialStageVisited();
+        profile->SetSpecialStageMinimumPoints(r.cheapest);
+        app->mbEndlessMode = r.endless;
+        s->SetupLevels();
+        EXPECT_EQ(note->IsVisible(), *r.shown != L'\0');
+        if (*r.shown) {
+            EXPECT_NE(shownText().find(r.shown), std::wstring::npos) << Kelm::WideToUtf8(shownText());
+        }
+    }
+    app->mbEndlessMode = false;
+    scoped.system.mApplication.reset();
 }
 
 TEST_F(DemoDataTest, TitleOnesCutscenesInGameMenuAndCredits) {

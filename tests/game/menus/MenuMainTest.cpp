@@ -4,6 +4,9 @@
 // newsletter buttons and the resource groups.
 #include "game/menus/MenuMain.h"
 
+#include <utility>
+
+#include "engine/core/TextUtils.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/TextRenderable.h"
 #include "engine/shell/IMainLoop.h"
@@ -169,8 +172,9 @@ TEST_F(MenuMainTest, ProfileNameWelcomeLineAndTheRightAlignedPair) {
         const std::wstring shown = r.name.empty() ? L" " : r.name;
         for (const char* name : {"ProfileName", "ProfileNameShadow", "ProfileNameRight", "ProfileNameShadowRight"})
             EXPECT_EQ(TextOf(main, name), shown) << name;
-        // The text object shows two blanks as one.
-        EXPECT_EQ(TextOf(main, "WelcomeText"), r.name.empty() ? L"Welcome, !" : L"Welcome, " + shown + L"!");
+        // Without a name the greeting stays empty rather than greet a blank
+        // (a deliberate departure, see DEVELOPERS.md).
+        EXPECT_EQ(TextOf(main, "WelcomeText"), r.name.empty() ? L"" : L"Welcome, " + shown + L"!");
 
         // x = 900 plus half of ten pixels a character: beyond 1000 only from 21 characters.
         EXPECT_EQ(Shown(main, "ProfileName"), !r.overflow);
@@ -197,6 +201,64 @@ TEST_F(MenuMainTest, HoveringRaisesTheButtonsGroup) {
     main->ButtonMouseEnter(main->FindButton("NewEndlessButton")->mId);
     EXPECT_EQ(group->GetChildren().back()->GetName(), "NewEndless");
     EXPECT_EQ(group->GetChildCount(), 3);
+}
+
+// More Games and Extras only open web addresses: where nothing can open one
+// they are not shown (a deliberate departure, see DEVELOPERS.md). Extras asks
+// through the application's question, at the next frame.
+TEST_F(MenuMainTest, LinkButtonsShowOnlyWhereAnAddressCanOpen) {
+    std::string layout = kMainLayout;
+    layout.insert(layout.find("</variables>"), ButtonVar("MoreGamesButton") + ButtonVar("ExtrasButton"));
+    WriteLayout(EMenuId::ID_MAIN, layout);
+    ASSERT_TRUE(env.manager->CreateProfile(L"Ann"));
+    std::vector<std::string> opened, asked;
+    const struct {
+        bool opener;
+        int canOpen;  // -1: no such hook
+        bool shown;
+    } rows[] = {{false, -1, false}, {true, 0, false}, {true, 1, true}, {true, -1, true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.opener << " " << r.canOpen);
+        TApplication::PlatformHooks hooks;
+        if (r.opener) hooks.openUrl = [&](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        };
+        if (r.canOpen >= 0) hooks.canOpenUrl = [&]() { return r.canOpen == 1; };
+        hooks.askQuestion = [&](TApplication&, const std::wstring& title, const std::wstring& message,
+                                const std::wstring& accept, const std::wstring& cancel,
+                                const boost::function<void()>& onAccept) {
+            asked.push_back(Kelm::WideToUtf8(title + L"|" + message + L"|" + accept + L"|" + cancel));
+            onAccept();
+            return true;
+        };
+        TApplication::SetPlatformHooks(hooks);
+        StartApp();
+        Profiles()->SelectProfile(L"Ann");
+        app->GetCurrentGameProfile()->SetDifficultySelected(true);
+        const boost::shared_ptr<TMenuMain> main = ShowMain();
+        EXPECT_EQ(main->FindButton("MoreGamesButton")->IsShown(), r.shown);
+        EXPECT_EQ(main->FindButton("ExtrasButton")->IsShown(), r.shown);
+        app.reset();
+    }
+    // Extras: the question comes a frame later; its first answer opens the page.
+    StartApp();
+    Profiles()->SelectProfile(L"Ann");
+    app->GetCurrentGameProfile()->SetDifficultySelected(true);
+    for (const auto& text : {std::make_pair("EXTRAS_TITLE", L"Extras"), std::make_pair("EXTRAS_MESSAGE", L"Open?"),
+                             std::make_pair("EXTRAS_OK", L"Open"), std::make_pair("EXTRAS_CANCEL", L"Cancel"),
+                             std::make_pair("URL_EXTRAS", L"https://example.org/extras")})
+        app->SetLocalizedText(text.first, text.second);
+    const boost::shared_ptr<TMenuMain> main = ShowMain();
+    opened.clear();
+    Click(*main, "ExtrasButton");
+    EXPECT_TRUE(asked.empty());
+    Frame();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "Extras|Open?|Open|Cancel");
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/extras"});
+    app.reset();
+    TApplication::SetPlatformHooks(TApplication::PlatformHooks());
 }
 
 TEST_F(MenuMainTest, EscapeAsksToLeaveOnlyInTitleOne) {

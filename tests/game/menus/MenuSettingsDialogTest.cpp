@@ -140,6 +140,23 @@ TEST_F(SettingsDialogTest, OnlyTheEffectSliderClicksWhenLetGo) {
     EXPECT_FLOAT_EQ(app->GetSfxVolume(), 0.5f);
 }
 
+// The volume text follows the knob while it moves, before the volume itself
+// changes on the release (a deliberate departure, see DEVELOPERS.md).
+TEST_F(SettingsDialogTest, TheVolumeTextFollowsTheDraggedKnob) {
+    const auto d = Open();
+    const TButtonPtr music = d->FindButton("MusicVolumeButton"), sound = d->FindButton("SoundVolumeButton");
+    app->log.clear();
+    music->SetSliderValue(0.5f);
+    d->OnSliderMove(music);
+    EXPECT_EQ(TextOf(d, "Music.Text"), L"50%");
+    EXPECT_EQ(TextOf(d, "Music.TextShadow"), L"50%");
+    EXPECT_EQ(TextOf(d, "Sound.Text"), L"100%");
+    EXPECT_EQ(app->Log(), "");  // nothing is set before the release
+    sound->SetSliderValue(0.0f);
+    d->OnSliderMove(sound);
+    EXPECT_EQ(TextOf(d, "Sound.Text"), L"0%");
+}
+
 TEST_F(SettingsDialogTest, ChecksActAtOnceAndCancelPutsBackOnlyWhatChanged) {
     cursors->SetCursorsEnabled(true);
     app->SetExpertMode(false);

@@ -110,6 +110,38 @@ TEST_F(SmallDialogsTest, ConfirmRunsItsFunctionOnlyOnYesAndOnce) {
     }
 }
 
+// The game's own questions: title, message and the buttons' words replace the
+// layout's, whether handed over before the layout loads or after.
+TEST_F(SmallDialogsTest, ConfirmShowsAQuestionOfItsOwn) {
+    WriteLayout(EMenuId::ID_CONFIRM_DIALOG,
+                "<scene><root><text name=\"Title\" sText=\"\"/><text name=\"Question\" sText=\"\"/></root>"
+                "<variables>" +
+                    ButtonVar("YesButton") + ButtonVar("NoButton") + "</variables></scene>");
+    const auto textOf = [](TMenuBase& dialog, const char* name) {
+        const auto clip = dialog.GetLayoutScene()->GetRoot()->FindChild(name);
+        return boost::dynamic_pointer_cast<Kelm::TRenderableString>(clip->GetContent())->GetWideText();
+    };
+    for (const bool beforeLoading : {true, false}) {
+        SCOPED_TRACE(beforeLoading);
+        WriteLayout(EMenuId::ID_MAIN, "<scene><root/></scene>");
+        if (!app) StartApp("Quister Lodes");
+        Menus()->ShowScreen(EMenuId::ID_MAIN);
+        Frame();
+        Menus()->OpenScreenOnTop(EMenuId::ID_CONFIRM_DIALOG);
+        const boost::shared_ptr<TMenuConfirmDialog> dialog = Top<TMenuConfirmDialog>();
+        ASSERT_TRUE(dialog);
+        if (beforeLoading) dialog->SetQuestion(L"Extras", L"Open the page?", L"Open", L"Cancel");
+        Frame();
+        ASSERT_TRUE(dialog->IsLayoutLoaded());
+        if (!beforeLoading) dialog->SetQuestion(L"Extras", L"Open the page?", L"Open", L"Cancel");
+        EXPECT_EQ(textOf(*dialog, "Title"), L"Extras");
+        EXPECT_EQ(textOf(*dialog, "Question"), L"Open the page?");
+        EXPECT_EQ(dialog->FindButton("YesButton")->GetWideText(), L"Open");
+        EXPECT_EQ(dialog->FindButton("NoButton")->GetWideText(), L"Cancel");
+        Answer(*dialog, "NoButton");
+    }
+}
+
 TEST_F(SmallDialogsTest, SkipTutorialStoresTheAnswerForItsIdOrForAll) {
     struct Row {
         std::string id;  // empty: all tutorials

@@ -290,6 +290,7 @@ TEST_F(ApplicationWithProfile, StartUpPairsOpenTheirRowOrTheNormalStart) {
         int level, stage;
         bool complains;
         bool autoPlace = false;
+        const char* title = "Quister Lodes";
     };
     const Case cases[] = {
         {"screen=ID_BOARDING_HOUSE_GAME level=0 stage=0", EMenuId::ID_BOARDING_HOUSE_GAME, 0, 0, false},
@@ -305,17 +306,21 @@ TEST_F(ApplicationWithProfile, StartUpPairsOpenTheirRowOrTheNormalStart) {
         {"screen=ID_HOTEL_GAME stage=99999999999", EMenuId::ID_INTRO, 0, 0, true},
         {"screen=ID_HOTEL_GAME level=0 stage=0 place=auto", EMenuId::ID_HOTEL_GAME, 0, 0, false, true},
         {"screen=ID_HOTEL_GAME place=manual", EMenuId::ID_INTRO, 0, 0, true},
+        // Title 0 has no game levels: one line, and the normal start.
+        {"screen=ID_HOTEL_GAME level=0 stage=0", EMenuId::ID_INTRO, 0, 0, true, false, "Morvane Tovin"},
+        {"screen=ID_BOARDING_HOUSE_GAME", EMenuId::ID_INTRO, 0, 0, true, false, "Morvane Tovin"},
+        {"screen=ID_SELECT_LEVEL", EMenuId::ID_SELECT_LEVEL, 0, 0, false, false, "Morvane Tovin"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        const boost::shared_ptr<TestApplication> started = TestApplication::Make();
+        const boost::shared_ptr<TestApplication> started = TestApplication::Make(c.title);
         started->CreateManagers();
         ::testing::internal::CaptureStderr();
         started->ParseNameValuePairs(c.line);
+        started->ShowFirstScreen();
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(!err.empty(), c.complains) << err;
         EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 1);
-        started->ShowFirstScreen();
         EXPECT_EQ(StackOf(*started), std::vector<int>{c.screen});
         EXPECT_EQ(started->mCurrentLevel, c.level);
         EXPECT_EQ(started->mCurrentStage, c.stage);

@@ -35,6 +35,9 @@
 
 namespace {
 
+// The colour of the start, goal and expert-goal messages.
+const Kelm::Color kMessageColour(255, 154, 10, 255);
+
 // A "group" sub-value that parses as a mask sharing no bit with the walk mask
 // keeps the object out of this stage; an empty or unreadable one keeps it in.
 bool OutsideStage(const Kelm::sVar& var, int walkMask) {
@@ -425,14 +428,19 @@ void THotelImpl::UpdatePlaying(float dt) {
     const boost::shared_ptr<Kelm::KelmAppBase> engineApp = Kelm::GetApp();
     const boost::shared_ptr<Kelm::WidgetManager> widgets =
         engineApp ? engineApp->GetWidgetManager() : boost::shared_ptr<Kelm::WidgetManager>();
+    if (!mStartShown && !(mTutorial && !mTutorial->IsFinished())) {
+        if (const boost::shared_ptr<THotelPointEffect> effect = AddLargePointEffect(true, 512.0f, 384.0f))
+            effect->AddKindText(22, kMessageColour);
+        mStartShown = true;
+    }
     const bool rightDown = widgets && widgets->IsRightButtonDown();
     if (rightDown != mRightButtonDown) {
         mRightButtonDown = rightDown;
-        if (widgets) StopActions(false);
+        // An empty queue has nothing to stop: no clearing sound.
+        if (widgets && mActions && !mActions->empty()) StopActions(false);
     }
     if (mPlayer) mPlayer->Update(dt);
     UpdateServant(dt);
-    ServeActions();
     SpawnCustomers();
     UpdateHud();
     if (!(mTutorial && mTutorial->IsActive())) {
@@ -452,11 +460,11 @@ void THotelImpl::UpdatePlaying(float dt) {
         const boost::shared_ptr<TApplication> app = level ? GetApplication() : boost::shared_ptr<TApplication>();
         if (!mGoalReached && (level ? level->GetGoalPoints(app) : 0.0f) <= score) {
             mGoalReached = true;
-            AnnounceGoal(screen);
+            AnnounceGoal(screen, 19);
             GameplayLog(" \tGoal Reached!");
         } else if (!mExpertReached && (level ? level->GetExpertPoints(app) : 0.0f) <= score) {
             mExpertReached = true;
-            AnnounceGoal(screen);
+            AnnounceGoal(screen, 20);
             GameplayLog(" \tExpert Reached!");
         }
     }
@@ -497,6 +505,8 @@ void THotelImpl::UpdatePlaying(float dt) {
         mEndScheduled = true;
         mCommands->AddCommand([this]() { SetState(EHotelState::LEVEL_END); }, 0.0f, 2.5f);
     }
+    // The queues are served once the frame's end rule has looked at the hands.
+    ServeActions();
     UpdateServantQueue();
     RemoveFinishedTraps();
 
@@ -597,10 +607,13 @@ void THotelImpl::OnScreenButton(const boost::shared_ptr<TButton>& button) {
     else if (button->mName == "ShopButton") SetState(EHotelState::SHOP);
 }
 
-void THotelImpl::AnnounceGoal(const boost::shared_ptr<TGameBase>& screen) {
-    if (!screen) return;
-    screen->PlaySound("SOUND_QX_EVENT_GOAL_REACHED");
-    screen->SpawnParticle("PARTICLE_W_GOAL_REACHED", 512.0f, 0.0f);
+void THotelImpl::AnnounceGoal(const boost::shared_ptr<TGameBase>& screen, int pointKind) {
+    if (screen) {
+        screen->PlaySound("SOUND_QX_EVENT_GOAL_REACHED");
+        screen->SpawnParticle("PARTICLE_W_GOAL_REACHED", 512.0f, 0.0f);
+    }
+    if (const boost::shared_ptr<THotelPointEffect> effect = AddLargePointEffect(false, 512.0f, 250.0f))
+        effect->AddKindText(pointKind, kMessageColour);
 }
 
 void THotelImpl::ApplyUpgrades() {
@@ -629,7 +642,10 @@ void THotelImpl::EnterShop() {
         }
     }
     ShowRootChild("HUD", false);
+    // Nothing carried survives into the shop: the queue stops quietly, the tray and the laundry are emptied.
     StopActions(true);
+    Trash(true);
+    Laundry(true);
     if (mPlayer) {
         mPlayer->PlaceAtNode(FindNode("StartDef"));
         mPlayer->SetActionAndDirection(1, 1, 0);

@@ -325,7 +325,8 @@ private:
     void PlayLevelMusic() const;
     void EnterPlay(EHotelState::TYPE old);
     void UpdateOverlayState(float dt, EHotelState::TYPE next);
-    void AnnounceGoal(const boost::shared_ptr<TGameBase>& screen);
+    // The sound, the particle and the large message of point kind 19 (goal) or 20 (expert goal).
+    void AnnounceGoal(const boost::shared_ptr<TGameBase>& screen, int pointKind);
     void ApplyUpgrades();
     void ShowRootChild(const std::string& name, bool visible);
     void EnterShop();
@@ -416,6 +417,8 @@ private:
     boost::shared_ptr<TPatience> mHealth;
 
     // ---- Guests (HotelGuests.cpp) ----
+    // The guest's cat leaves the intruders (and, for a lost guest, the player's hands).
+    void ForgetCat(const boost::shared_ptr<THotelCustomer>& guest, bool fromHands);
     // After the guests' frame: the automatic drop, and gone guests leave.
     void UpdateGuests(float dt);
     // Entries whose reception the level lacks are dropped, one line each.

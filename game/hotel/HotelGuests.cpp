@@ -14,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelCatIntruder.h"
+#include "game/hotel/HotelGrannyIntruder.h"
 #include "game/hotel/HotelLuggage.h"
 #include "game/model/Application.h"
 #include "game/model/Config.h"
@@ -81,11 +82,13 @@ void THotelImpl::SpawnCustomer(const boost::shared_ptr<TCustomerInfo>& entry) {
     const TClipPtr library = scene ? scene->GetObject("_library") : TClipPtr();
     const TClipPtr templateClip = library ? library->FindChild(entry->templateName) : TClipPtr();
     const TClipPtr characters = scene && scene->GetRoot() ? scene->GetRoot()->FindChild("Characters") : TClipPtr();
-    const auto drop = [this, &entry](const char* why) {
-        // Waiting for ever would keep the level from ending.
-        std::fprintf(stderr, "Hotel: guest \"%s\" (template \"%s\") %s; its arrival is dropped\n", entry->name.c_str(),
+    const auto drop = [&entry](const char* why) {
+        // The entry stays in the schedule, marked as on its way, so the level
+        // still runs its whole time (it does not end early for want of guests);
+        // trying it again would fail every time, so it is not tried again.
+        std::fprintf(stderr, "Hotel: guest \"%s\" (template \"%s\") %s; it never arrives\n", entry->name.c_str(),
                      entry->templateName.c_str(), why);
-        mCustomerSchedule.remove(entry);
+        entry->spawned = true;
     };
     if (!templateClip || !characters) {
         drop(templateClip ? "has no \"Characters\" clip to enter" : "names no \"_library\" template");
@@ -189,6 +192,7 @@ void THotelImpl::OnCustomerServed(const boost::shared_ptr<THotelCustomer>& guest
     ++mCustomersServed;
     const boost::shared_ptr<THotelRoom> room = guest ? guest->GetRoom() : boost::shared_ptr<THotelRoom>();
     if (room) mStarsCollected += room->GetStarCount();
+    ForgetCat(guest, false);
     ShowCollectStars(room);
     UpdateHud();
     ApplyTraps();
@@ -201,7 +205,19 @@ void THotelImpl::OnCustomerLost(const boost::shared_ptr<THotelCustomer>& guest) 
     if (const boost::shared_ptr<THotelPointEffect> effect = AddPointEffectAtCustomer(guest))
         effect->AddPointsWithKind(-100, 21, Kelm::Color(255, 0, 0, 255));
     if (mHealth) mHealth->SetLevel(mHealth->GetLevel() - 1);
+    ForgetCat(guest, true);
+    // A granny knocking at the door of the guest who left has no one to wait for.
+    if (const boost::shared_ptr<THotelGrannyIntruder> granny = FindHittingGranny(guest ? guest->GetRoom() : nullptr))
+        granny->SendAway();
     ApplyTraps();
+}
+
+void THotelImpl::ForgetCat(const boost::shared_ptr<THotelCustomer>& guest, bool fromHands) {
+    const boost::shared_ptr<THotelCatIntruder> cat = guest ? guest->GetCat() : boost::shared_ptr<THotelCatIntruder>();
+    if (!cat) return;
+    mIntruders.erase(std::remove(mIntruders.begin(), mIntruders.end(), boost::shared_ptr<THotelIntruder>(cat)),
+                     mIntruders.end());
+    if (fromHands && mPlayer && cat->GetItem() && mPlayer->HasItem(cat->GetItem())) mPlayer->RemoveItem(cat->GetItem());
 }
 
 // ---- Rooms, floors and characters ----
@@ -237,6 +253,10 @@ std::vector<boost::shared_ptr<TCharacter> > THotelImpl::GetCharactersOnFloor(int
     return characters;
 }
 
+// The annoyance list is the level's list of floor requests: a guest's request
+// that concerns its whole floor is added when it starts and removed when it
+// ends, and a guest put into a room on that floor hears every one of them from
+// the other guests there (NoticeAnnoyances).
 void THotelImpl::AnnoyanceStarted(const boost::shared_ptr<THotelCustomer>& guest,
                                   const boost::shared_ptr<TVisualRequest>& request) {
     mAnnoyances.emplace_back(guest, request);

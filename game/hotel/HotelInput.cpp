@@ -12,6 +12,7 @@
 #include "game/framework/Button.h"
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelLuggage.h"
+#include "game/hotel/HotelRoom.h"
 #include "game/model/GameBase.h"
 #include "game/model/Patience.h"
 #include "game/model/Request.h"
@@ -23,16 +24,6 @@ const float kDragThreshold = 1.0f;
 const Kelm::Color kWhite(255, 255, 255, 255);
 
 bool Shown(const boost::shared_ptr<Kelm::Clip>& clip) { return clip && clip->IsVisible(); }
-
-// The clip's image rectangle, edges included.
-bool ClipHit(const boost::shared_ptr<Kelm::Clip>& clip, int x, int y) {
-    const boost::shared_ptr<Kelm::TImageExRenderable> image =
-        clip ? boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(clip->GetContent())
-             : boost::shared_ptr<Kelm::TImageExRenderable>();
-    if (!image || !clip->IsVisible()) return false;
-    const Kelm::KelmVector2 at = clip->GetAbsolutePosition();
-    return x >= at.x && y >= at.y && x <= at.x + image->GetWidth() && y <= at.y + image->GetHeight();
-}
 
 float ImageWidth(const boost::shared_ptr<Kelm::Clip>& clip) {
     const boost::shared_ptr<Kelm::TImageExRenderable> image =
@@ -144,7 +135,9 @@ bool THotelImpl::OnClick(int x, int y) {
         const boost::shared_ptr<THotelRoom> room = guest->GetRoom();
         const TClipPtr bubble = room ? room->GetRequestClip() : TClipPtr();
         const boost::shared_ptr<TVisualRequest>& request = guest->GetRequest();
-        if (!bubble || !request || !request->IsShown() || request->IsOver() || !ClipHit(bubble, x, y)) continue;
+        // The bubble's clip carries no picture of its own: its board is a child, drawn centred.
+        if (!bubble || !request || !request->IsShown() || request->IsOver() || !IsPointOnClipImage(x, y, bubble))
+            continue;
         if (mPressedRequest) continue;
         mPressedRequest = request;
         char name[16];

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/scene/Scene.h"
 #include "game/hotel/Hotel.h"
@@ -18,6 +19,8 @@ namespace hoteltest {
 class LevelScreen : public TGameBase {
 public:
     void SetScene(const boost::shared_ptr<Kelm::Scene>& scene) { mLayoutScene = scene; }
+    void PlaySound(const std::string& id) override { sounds.push_back(id); }
+    std::vector<std::string> sounds;  // the ids the level played, in order
 };
 
 class AppHotelLevelTest : public ::testing::Test {

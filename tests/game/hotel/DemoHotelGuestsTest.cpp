@@ -22,6 +22,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneVar.h"
 #include "game/hotel/Hotel.h"
+#include "game/hotel/HotelCatIntruder.h"
+#include "game/hotel/HotelGrannyIntruder.h"
 #include "game/hotel/HotelLuggage.h"
 #include "game/hotel/HotelRoom.h"
 #include "game/model/Elevator.h"
@@ -36,6 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const int kSorrow = 9;
+const int kHit = 5;  // the granny knocking
 
 // Fake pictures whose pixels read as opaque white, so that the guests' luggage
 // icons give hit maps as the real pictures do.
@@ -94,6 +97,20 @@ protected:
         hotel->SetAutoPlace(true);
         for (int i = 0; i < 8 && hotel->GetState() != EHotelState::PLAYING; ++i) Frame(0.0f);
         ASSERT_EQ(hotel->GetState(), EHotelState::PLAYING);
+    }
+    // The stage's record in the place of the first stage's, which a level
+    // outside the application reads.
+    static std::function<void(Kelm::Scene&)> StageRecord(int stage) {
+        return [stage](Kelm::Scene& level) {
+            const boost::shared_ptr<Kelm::sVar> first = level.GetVariable("Level00Cfg");
+            const boost::shared_ptr<Kelm::sVar> record = level.GetVariable("Level0" + std::to_string(stage) + "Cfg");
+            ASSERT_TRUE(first && record);
+            for (const char* name : {"Time", "GoalPoints", "ExpertPoints", "Customers"}) {
+                std::string value;
+                ASSERT_TRUE(record->GetString(name, value, "")) << name;
+                first->SetSubValue(name, value);
+            }
+        };
     }
     // One frame as the game runs it: the scene, the level, the drawing.
     void Frame(float dt = 0.05f) {
@@ -299,6 +316,68 @@ TEST_F(DemoHotelGuests, ABrokenCopySaysSoOnceAndPlaysOn) {
     EXPECT_TRUE(Guest("Customer00"));
     EXPECT_TRUE(Guest("Customer02"));
     EXPECT_FALSE(Guest("Customer01"));
+}
+
+// Stage 1 brings Client05 (the third arrival) with its cat. Its luggage
+// delivered, it asks for the cat, which runs out; the player catches it and
+// keeps it, and the guest leaves unserved: the cat is no intruder any more and
+// no longer in the player's hands.
+TEST_F(DemoHotelGuests, ALostGuestsCatLeavesTheIntrudersAndThePlayersHands) {
+    Start(2, StageRecord(1));
+    ASSERT_TRUE(Until([&] { return Guest("Customer02") != nullptr; }, 12.0f));
+    const boost::shared_ptr<THotelCustomer> guest = Guest("Customer02");
+    const boost::shared_ptr<THotelCatIntruder> cat = guest->GetCat();
+    ASSERT_TRUE(cat);
+    const auto intruder = [&] {
+        const auto& all = hotel->GetIntruders();
+        return std::find(all.begin(), all.end(), boost::shared_ptr<THotelIntruder>(cat)) != all.end();
+    };
+    EXPECT_TRUE(intruder());
+    const boost::shared_ptr<TLuggage> luggage = guest->GetLuggage();
+    ASSERT_TRUE(luggage);
+    for (int piece = 0; piece < luggage->GetPieceCount(); ++piece) {
+        ASSERT_TRUE(Until([&] { return Asks(guest, 0); }, 40.0f)) << piece;
+        hotel->TakeLuggage(luggage);
+        hotel->ServeRoom(guest->GetRoom());
+    }
+    ASSERT_TRUE(Until([&] { return cat->IsNotHeld(); }, 20.0f));
+    hotel->PickUpCat(cat);
+    const boost::shared_ptr<THotelPlayer> player = hotel->GetHotelPlayer();
+    ASSERT_TRUE(player->HasItem(cat->GetItem()));
+
+    ASSERT_TRUE(Until([&] { return guest->GetState() == EGuestState::UNHAPPY; }, 240.0f));
+    EXPECT_FALSE(intruder());
+    EXPECT_FALSE(player->HasItem(cat->GetItem()));
+    EXPECT_FALSE(guest->GetCat());
+}
+
+// Stage 1's granny knocks at a door whose guest stands asking; that guest
+// leaves unserved, and she is sent on her way at once instead of knocking at
+// an empty room for the rest of the level.
+TEST_F(DemoHotelGuests, AGrannyKnockingForALostGuestIsSentAway) {
+    Start(2, StageRecord(1));
+    boost::shared_ptr<THotelGrannyIntruder> granny;
+    ASSERT_TRUE(Until(
+        [&] {
+            for (const auto& intruder : hotel->GetIntruders()) {
+                const auto g = boost::dynamic_pointer_cast<THotelGrannyIntruder>(intruder);
+                if (g && g->GetAction() == kHit) granny = g;
+            }
+            return granny != nullptr;
+        },
+        240.0f));
+    boost::shared_ptr<THotelRoom> room;
+    for (const auto& entry : hotel->GetRooms())
+        if (hotel->FindHittingGranny(entry.second) == granny) room = entry.second;
+    ASSERT_TRUE(room);
+    const boost::shared_ptr<THotelCustomer> guest = boost::dynamic_pointer_cast<THotelCustomer>(room->GetCustomer());
+    ASSERT_TRUE(guest);
+    ASSERT_TRUE(Until([&] { return guest->GetState() == EGuestState::UNHAPPY || granny->GetAction() != kHit; }, 240.0f));
+    ASSERT_EQ(guest->GetState(), EGuestState::UNHAPPY) << "she stopped knocking before the guest left";
+    EXPECT_NE(granny->GetAction(), kHit);
+    EXPECT_TRUE(granny->IsMoving());
+    // She walks off her corridor; free again, she may come back later.
+    EXPECT_TRUE(Until([&] { return !granny->GetTarget(); }, 30.0f));
 }
 
 }  // namespace

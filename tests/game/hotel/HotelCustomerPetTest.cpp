@@ -166,6 +166,15 @@ TEST(GuestPet, ACatRequestLetsTheCatOutAndTheCatCarriedBackServesIt) {
     EXPECT_EQ(request->GetState(), TRequest::kCompleted);
     EXPECT_FALSE(w.hotel->GetHotelPlayer()->HasItem(cat->GetItem()));
     EXPECT_EQ(Count(sounds, "SOUND_QX_EVENT_CLEAR_ACTIONS"), 1);
+
+    // Served in the end: the cat is no intruder any more.
+    const auto listed = [&w, &cat] {
+        const auto& all = w.hotel->GetIntruders();
+        return std::find(all.begin(), all.end(), boost::shared_ptr<THotelIntruder>(cat)) != all.end();
+    };
+    EXPECT_TRUE(listed());
+    guest->SetState(EGuestState::HAPPY);
+    EXPECT_FALSE(listed());
 }
 
 TEST(GuestPet, TheTrashSetsACarriedCatDownWhereThePlayerStands) {

@@ -55,7 +55,10 @@ TEST(GuestArrival, NoGuestArrivesAfterTheLevelTimeOfANormalGame) {
     EXPECT_TRUE(level.hotel->GetCustomers().empty());
 }
 
-TEST(GuestArrival, FaultyEntriesAreDroppedWithOneLineAndTheRestPlaysOn) {
+// A guest that cannot be made says so once and never comes; its entry stays
+// in the schedule, so the level is not cut short: it ends only once its clock
+// is 3 s past the end (trying such a guest again and again would never end).
+TEST(GuestArrival, FaultyEntriesSayItOnceNeverArriveAndTheLevelRunsItsTime) {
     const std::string clients = std::string(kClient) +
                                 "<struct name='Client02Cfg' Template='GuestA' CatTemplate='NoSuchCat' Requests='1, Drink'/>"
                                 "<struct name='Client03Cfg' Template='GuestZ' Requests='1, Drink'/>";
@@ -68,7 +71,8 @@ TEST(GuestArrival, FaultyEntriesAreDroppedWithOneLineAndTheRestPlaysOn) {
     level.Run(3.0f);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(level.GuestNames(), std::vector<std::string>{"Customer03"});
-    EXPECT_TRUE(level.hotel->GetCustomerSchedule().empty());
+    ASSERT_EQ(level.hotel->GetCustomerSchedule().size(), 2u);
+    for (const auto& entry : level.hotel->GetCustomerSchedule()) EXPECT_TRUE(entry->spawned) << entry->name;
     for (const char* text : {"\"Client01\" to reception 5", "\"Client02\" (template \"GuestA\") cannot be made",
                              "\"Client03\" (template \"GuestZ\") names no"}) {
         const size_t at = err.find(text);

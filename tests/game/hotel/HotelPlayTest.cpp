@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,8 @@ TEST_F(HotelPlay, AnchorButtonsForDefinitionsOfTheStageLeaveWithTheLevel) {
     }
 }
 
+// Each change of the right button stops a queue that holds actions, with the
+// clearing sound; an empty queue has nothing to stop and stays quiet.
 TEST_F(HotelPlay, RightPressAndReleaseEachStopTheQueue) {
     ASSERT_TRUE(app);
     Kelm::System::Instance()->mApplication = app;
@@ -184,11 +187,21 @@ TEST_F(HotelPlay, RightPressAndReleaseEachStopTheQueue) {
     const auto press = [&shelf]() { shelf->mWidget->OnMouseDown(5, 5, Kelm::Widget::kLeftButton, 1); };
     Kelm::WidgetManager& widgets = *app->GetWidgetManager();
 
+    widgets.MouseDown(500, 500, Kelm::WidgetManager::kRightClick);
+    hotel->Update(0.01f);
+    widgets.MouseUp(500, 500, Kelm::WidgetManager::kRightClick);
+    hotel->Update(0.01f);
+    const auto cleared = [this] {
+        return std::count(screen->sounds.begin(), screen->sounds.end(), "SOUND_QX_EVENT_CLEAR_ACTIONS");
+    };
+    EXPECT_EQ(cleared(), 0) << "empty queue";
+
     press();
     ASSERT_EQ(hotel->GetActions()->size(), 1u);
     widgets.MouseDown(500, 500, Kelm::WidgetManager::kRightClick);
     hotel->Update(0.01f);
     EXPECT_TRUE(hotel->GetActions()->empty()) << "press";
+    EXPECT_EQ(cleared(), 1);
     hotel->Update(0.01f);
     press();
     widgets.MouseUp(500, 500, Kelm::WidgetManager::kRightClick);

@@ -16,16 +16,20 @@ namespace {
 using hotel_test::HotelLevel;
 
 TEST(HotelPointEffect, KindTextsCoverTwentyFourKinds) {
-    const struct {
-        int kind;
-        const char* id;
-    } rows[] = {{0, "COMMON_LUGGAGE_POINTS"},        {9, "COMMON_FAST_SERVICE_POINTS"},
-                {10, "COMMON_COLOR_MACHING_POINTS"}, {19, "COMMON_GOAL_REACHED_POINTS"},
-                {22, "COMMON_GO"},                   {23, "COMMON_CAT"},
-                {24, "UNKNOWN"},                     {-1, "UNKNOWN"},
-                {INT_MIN, "UNKNOWN"}};
+    // Kinds 0 to 23 in order ("MACHING" is the text table's own spelling).
+    const char* const ids[] = {
+        "COMMON_LUGGAGE_POINTS",       "COMMON_MEALS_POINTS",         "COMMON_DRINKS_POINTS",
+        "COMMON_LABORATORY_POINTS",    "COMMON_PERFUME_POINTS",       "COMMON_CHARM_POINTS",
+        "COMMON_LAUNDRY_POINTS",       "COMMON_BOOKS_POINTS",         "COMMON_TRASH_POINTS",
+        "COMMON_FAST_SERVICE_POINTS",  "COMMON_COLOR_MACHING_POINTS", "COMMON_CHECKOUT_POINTS",
+        "COMMON_IGOR_POINTS",          "COMMON_SLEEPWALK_POINTS",     "COMMON_GIFT_POINTS",
+        "COMMON_WAKINGUP_POINTS",      "COMMON_COMBING_POINTS",       "COMMON_FLASHER_POINTS",
+        "COMMON_TIP_POINTS",           "COMMON_GOAL_REACHED_POINTS",  "COMMON_EXPERT_REACHED_POINTS",
+        "COMMON_CUSTOMER_LOST_POINTS", "COMMON_GO",                   "COMMON_CAT",
+    };
     THotelPointEffect effect;
-    for (const auto& row : rows) EXPECT_EQ(effect.GetPointKindText(row.kind), row.id) << row.kind;
+    for (int kind = 0; kind < 24; ++kind) EXPECT_EQ(effect.GetPointKindText(kind), ids[kind]) << kind;
+    for (int kind : {24, 25, -1, INT_MIN, INT_MAX}) EXPECT_EQ(effect.GetPointKindText(kind), "UNKNOWN") << kind;
 }
 
 TEST(HotelPointEffect, ItemKindsMapToTheirPointKinds) {

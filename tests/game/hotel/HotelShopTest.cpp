@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
@@ -12,6 +13,7 @@
 #include "game/hotel/Hotel.h"
 #include "game/model/Config.h"
 #include "game/model/UpgradeConfig.h"
+#include "tests/game/hotel/HotelLevelFixture.h"
 #include "tests/game/model/ConfigScenes.h"
 #include "tests/support/FakeGame.h"
 
@@ -22,9 +24,9 @@ using Kelm::testing_support::SceneFromText;
 
 // A plant of two steps, a sofa that needs the plant, and a record whose clip
 // the level lacks (never available, however cheap).
-const char kRoot[] =
-    "<clip name='Characters'><clip name='Player'/></clip><clip name='HUD'/>"
-    "<clip name='Lobby'><clip name='Plant1'/><clip name='Plant2'/><clip name='Sofa'/></clip>";
+const std::string kRoot = "<clip name='Characters'>" + hotel_test::PlayerClip() +
+                          "</clip><clip name='HUD'/>"
+                          "<clip name='Lobby'><clip name='Plant1'/><clip name='Plant2'/><clip name='Sofa'/></clip>";
 const char kVariables[] =
     "<struct name='Level00Cfg' Time='60' Customers='500, Nobody'/>"
     "<struct name='ItemPlantCfg' Upgrades='100, (clip = Lobby.Plant1), 200, (clip = Lobby.Plant2)'/>"
@@ -33,7 +35,8 @@ const char kVariables[] =
 
 struct ShopLevel {
     boost::shared_ptr<Kelm::Scene> scene = SceneFromText(kRoot, kVariables);
-    boost::shared_ptr<TGameBase> screen{new FakeScreen(scene)};
+    hotel_test::SoundScreen* sounds = new hotel_test::SoundScreen(scene);
+    boost::shared_ptr<TGameBase> screen{sounds};
     boost::shared_ptr<THotelImpl> hotel;
 
     ShopLevel() {
@@ -133,9 +136,19 @@ TEST(HotelShop, TheShopButtonOpensTheShopDuringPlay) {
     description->SetSubValue("unused", "");
     level.hotel->OnScreenButton(level.screen->CreateButton("OtherButton", -1, -1, description));
     EXPECT_EQ(level.hotel->GetState(), EHotelState::PLAYING);
+    // Goods and laundry in the hands: none of it comes into the shop; only the trash is heard.
+    THotelPlayer& player = *level.hotel->GetHotelPlayer();
+    ASSERT_TRUE(player.AddKind(2));
+    ASSERT_TRUE(player.AddKind(9));
+    ASSERT_TRUE(player.AddKind(10));
+    level.sounds->sounds.clear();
     level.hotel->OnScreenButton(level.screen->CreateButton("ShopButton", -1, -1, description));
     EXPECT_EQ(level.hotel->GetState(), EHotelState::SHOP);
     EXPECT_FALSE(level.Shown("HUD"));
+    EXPECT_FALSE(player.HasAnyItem());
+    EXPECT_FALSE(player.HasKind(9));
+    EXPECT_FALSE(player.HasKind(10));
+    EXPECT_EQ(level.sounds->sounds, std::vector<std::string>{"SOUND_QX_ACTION_TRASH"});
 }
 
 }  // namespace

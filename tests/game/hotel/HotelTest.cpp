@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Command.h"
+#include "engine/scene/TextRenderable.h"
 #include "game/model/Request.h"
 #include "tests/game/hotel/HotelLevelFixture.h"
 #include "tests/game/model/ConfigScenes.h"
@@ -151,19 +153,91 @@ TEST(HotelStates, BriefingWaitsForTheFrameDelayAndACoveredScreen) {
     EXPECT_FLOAT_EQ(level.hotel->GetTimePlayed(), 0.75f);
 }
 
+// Hears the sounds and particles the level asks for, in order.
+class AnnouncingScreen : public FakeScreen {
+public:
+    using FakeScreen::FakeScreen;
+    void PlaySound(const std::string& id) override { events.push_back("sound " + id); }
+    void SpawnParticle(const std::string& name, float x, float y) override {
+        events.push_back("particle " + name + " " + std::to_string(static_cast<int>(x)) + " " +
+                         std::to_string(static_cast<int>(y)));
+    }
+    std::vector<std::string> events;
+};
+
+// The messages shown so far in a large effect container: the text id of each
+// effect's first line, with the effect's place (rounded) when asked.
+std::vector<std::string> Messages(const Scene& scene, const std::string& container, bool place = false) {
+    std::vector<std::string> shown;
+    const boost::shared_ptr<Kelm::Clip> holder = scene.GetObject("_root." + container);
+    if (!holder) return shown;
+    for (const boost::shared_ptr<Kelm::Clip>& effect : holder->GetChildren()) {
+        const boost::shared_ptr<Kelm::Clip> line = effect->FindChild("Line00.Text");
+        const auto text = line ? boost::dynamic_pointer_cast<Kelm::TRenderableString>(line->GetContent())
+                               : boost::shared_ptr<Kelm::TRenderableString>();
+        const Kelm::KelmVector2 at = effect->GetWorldPosition();
+        std::string message = text ? text->GetText() : std::string("?");
+        if (place) message += " " + std::to_string(std::lround(at.x)) + " " + std::to_string(std::lround(at.y));
+        shown.push_back(message);
+    }
+    return shown;
+}
+
+// The start message comes with the first playing frame, once; the goal and
+// the expert goal crossed in one frame are announced in that frame and the
+// next, each with its sound, particle and large message.
 TEST(HotelStates, GoalAndExpertCrossedInOneFrameAnnounceInTwo) {
-    Level level(kCharacters, kTimedLevel);
-    ASSERT_TRUE(level.hotel);
-    level.StartPlay();
-    level.hotel->GetHotelPlayer()->SetUnbankedPoints(4900);
-    level.hotel->Update(0.01f);
-    EXPECT_FALSE(level.hotel->IsGoalReached());
-    level.hotel->GetHotelPlayer()->SetUnbankedPoints(7100);
-    level.hotel->Update(0.01f);
-    EXPECT_TRUE(level.hotel->IsGoalReached());
-    EXPECT_FALSE(level.hotel->IsExpertReached());
-    level.hotel->Update(0.01f);
-    EXPECT_TRUE(level.hotel->IsExpertReached());
+    // The text lines are added below: a scene without fonts leaves its text objects out.
+    const std::string effect = "<clip name='Line00'/>";
+    const Kelm::testfiles::fs::path file = Kelm::testfiles::FreshFolder("messages") / "Level.xml";
+    Kelm::testfiles::WriteBytes(file, "<scene><library><clip name='LargePointEffect'>" + effect +
+                                          "</clip><clip name='LargeZoomPointEffect'>" + effect +
+                                          "</clip></library><root>" + kCharacters +
+                                          "<clip name='LargePointEffects'/><clip name='LargeZoomPointEffects'/></root>"
+                                          "<variables>" + kTimedLevel + "</variables></scene>");
+    const boost::shared_ptr<Scene> scene = Scene::Create();
+    ASSERT_TRUE(scene->Load(file.string()));
+    for (const char* name : {"_library.LargePointEffect.Line00", "_library.LargeZoomPointEffect.Line00"})
+        scene->GetObject(name)->AddChild(
+            boost::shared_ptr<Kelm::TClipContent>(new Kelm::TRenderableString(std::string(), nullptr)), "Text");
+    scene->SetActiveGroups(1);
+    const boost::shared_ptr<AnnouncingScreen> screen(new AnnouncingScreen(scene));
+    const boost::shared_ptr<THotelImpl> hotel = THotelImpl::Create(screen);
+    ASSERT_TRUE(hotel);
+    for (int i = 0; i < 8 && hotel->GetState() != EHotelState::PLAYING; ++i) hotel->Update(0.0f);
+    ASSERT_EQ(hotel->GetState(), EHotelState::PLAYING);
+    const std::vector<std::string> go = {"COMMON_GO"};
+    EXPECT_EQ(Messages(*scene, "LargeZoomPointEffects", true), std::vector<std::string>{"COMMON_GO 512 384"});
+
+    hotel->GetHotelPlayer()->SetUnbankedPoints(4900);
+    hotel->Update(0.01f);
+    EXPECT_FALSE(hotel->IsGoalReached());
+    EXPECT_TRUE(screen->events.empty());
+    EXPECT_TRUE(Messages(*scene, "LargePointEffects").empty());
+
+    hotel->GetHotelPlayer()->SetUnbankedPoints(7100);
+    hotel->Update(0.01f);
+    EXPECT_TRUE(hotel->IsGoalReached());
+    EXPECT_FALSE(hotel->IsExpertReached());
+    const std::vector<std::string> announced = {"sound SOUND_QX_EVENT_GOAL_REACHED",
+                                                "particle PARTICLE_W_GOAL_REACHED 512 0"};
+    EXPECT_EQ(screen->events, announced);
+    EXPECT_EQ(Messages(*scene, "LargePointEffects", true),
+              std::vector<std::string>{"COMMON_GOAL_REACHED_POINTS 512 250"});
+
+    hotel->Update(0.01f);
+    EXPECT_TRUE(hotel->IsExpertReached());
+    std::vector<std::string> twice = announced;
+    twice.insert(twice.end(), announced.begin(), announced.end());
+    EXPECT_EQ(screen->events, twice);
+    const std::vector<std::string> both = {"COMMON_GOAL_REACHED_POINTS", "COMMON_EXPERT_REACHED_POINTS"};
+    EXPECT_EQ(Messages(*scene, "LargePointEffects"), both);
+
+    // Nothing is announced again, and the start message stays the only one.
+    for (int i = 0; i < 5; ++i) hotel->Update(0.01f);
+    EXPECT_EQ(screen->events, twice);
+    EXPECT_EQ(Messages(*scene, "LargePointEffects"), both);
+    EXPECT_EQ(Messages(*scene, "LargeZoomPointEffects"), go);
 }
 
 TEST(HotelStates, AnEmptyHotelEndsOnceTwoAndAHalfSecondsAfterTheRuleFires) {

@@ -272,8 +272,12 @@ TEST(OpenAlSound, LoadingOnAnotherThreadWhilePlaying) {
     Fixture f;
     ASSERT_TRUE(f.manager.LoadSound(0, f.dir + "tone"));
     std::atomic<bool> done{false};
+    std::atomic<bool> playing{false};
     std::vector<int> loadedIds;
     std::thread loader([&] {
+        // On a loaded machine the loader could finish before the main thread plays once;
+        // start it only when the playing side runs, so that the two always overlap.
+        while (!playing) std::this_thread::yield();
         for (int i = 0; i < 40; ++i) {
             const int id = f.manager.GetFreeSoundId();
             if (id < 0) break;
@@ -288,6 +292,7 @@ TEST(OpenAlSound, LoadingOnAnotherThreadWhilePlaying) {
             instance->Play(false, true);
             ++played;
         }
+        playing = true;
         f.now += 2000;  // lets the channel sweep reclaim released instances
         f.manager.GetNumSounds();
     }

@@ -55,7 +55,10 @@ function(kelm_add_test_suite name)
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/work)
     return()
   endif()
+  # The list is asked for when ctest starts; a sanitized executable that loads the
+  # GL driver can take longer than the default 5 s to answer on a busy machine.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/work
-    DISCOVERY_MODE PRE_TEST)
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120)
 endfunction()

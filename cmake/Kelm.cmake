@@ -50,8 +50,10 @@ function(kelm_add_test_suite name)
     KELM_BINARY_DIR="${CMAKE_BINARY_DIR}"
     KELM_TEST_WORK_DIR="${CMAKE_CURRENT_BINARY_DIR}/work")
   file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/work)
-  # Every case its own entry, under Wine too, so that a failure names its case;
-  # the list comes through the emulator, whose first start can be slow.
+  # Every case its own entry, under Wine too, so that a failure names its case.
+  # The list is asked for when ctest starts: through the emulator, whose first
+  # start can be slow, or from a sanitized executable that loads the GL driver,
+  # either can take longer than the default 5 s on a busy machine.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/work
     DISCOVERY_MODE PRE_TEST

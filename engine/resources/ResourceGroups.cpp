@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -20,6 +21,10 @@ std::atomic<LoadingScreenDone> gLoadingScreenDone{nullptr};
 // only while no batch runs (the busy flag hands them over); the loading names are
 // read by the main thread while a batch runs, so they have a lock of their own.
 struct LoaderState {
+    ~LoaderState() {
+        if (thread) thread->Join();
+    }
+
     int loadingTotal = 0;
     std::atomic<int32_t> busy{0};
     std::atomic<std::thread::id> loaderThread{std::thread::id()};
@@ -28,6 +33,11 @@ struct LoaderState {
     std::vector<std::string> loadingNames;
     std::mutex groupLoaderLock;
     GroupLoader groupLoader;
+    // The batch's thread, joined by the next wait: a thread left running into the
+    // exit of the process is still being torn down while the exit code (and the
+    // leak checker's thread walk) runs.
+    std::mutex threadLock;
+    std::unique_ptr<ThreadHandle> thread;
     // Last, so that it goes first at exit: a group released here still finds the
     // names and their lock.
     std::vector<std::pair<std::string, boost::shared_ptr<cResGroup>>> pending;
@@ -179,7 +189,11 @@ void StartBackgroundLoading() {
     if (loader.pending.empty()) return;
     AtomicExchange(loader.busy, 1);
     if (const LoadingScreenShow show = gShowLoadingScreen.load()) show(loader.loadingTotal);
-    if (!StartThreadChecked(&LoadResourceGroups, 0, 0)) {
+    std::unique_ptr<ThreadHandle> thread = StartThread(&LoadResourceGroups, 0, 0);
+    if (thread) {
+        std::lock_guard<std::mutex> lock(loader.threadLock);
+        loader.thread = std::move(thread);
+    } else {
         // The requests stay pending for the next start.
         std::fprintf(stderr, "ResourceManager: the loader thread could not be started\n");
         AtomicExchange(loader.busy, 0);
@@ -192,6 +206,12 @@ void WaitForBackgroundLoading() {
     // The loader itself would wait for its own end.
     if (Loader().loaderThread.load() == std::this_thread::get_id()) return;
     while (IsBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::unique_ptr<ThreadHandle> ended;
+    {
+        std::lock_guard<std::mutex> lock(Loader().threadLock);
+        ended = std::move(Loader().thread);
+    }
+    if (ended) ended->Join();
 }
 
 }  // namespace Kelm

@@ -25,6 +25,7 @@
 #include "engine/platform/sdl/SdlMainLoop.h"
 #include "engine/platform/sdl/SdlServices.h"
 #include "engine/renderers/null/NullRenderer.h"
+#include "engine/resources/ResourceGroups.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/adventure/AdventureObjectKinds.h"
 #include "engine/animation/AnimationObjectKinds.h"
@@ -47,6 +48,15 @@ Screen* Top(StandInApplication& app) {
     return dynamic_cast<Screen*>(app.GetTopScreen().get());
 }
 
+// The platform's services with a clock that a run may step: with a frame time
+// set, it moves only by that time before each frame.
+class StandInServices : public SdlServices {
+public:
+    uint32_t GetMilliseconds() override { return frameMs > 0 ? now : SdlServices::GetMilliseconds(); }
+    uint32_t frameMs = 0;
+    uint32_t now = 1000;
+};
+
 class StandInRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -63,7 +73,9 @@ protected:
 
         previous = System::Instance();
         System::SetInstance(&system);
-        system.mOSServices.reset(new SdlServices);
+        services = new StandInServices;
+        services->frameMs = frameMs;
+        system.mOSServices.reset(services);
         system.mInputManager.reset(new SdlInputManager);
         system.mCursorManager.reset(new SdlCursorManager);
         system.mZoomManager.reset(new ZoomManager);
@@ -91,7 +103,7 @@ protected:
         startupErrors = testing::internal::GetCapturedStderr();
         started = true;
         if (typeid(*system.mRenderer) == typeid(NullRenderer)) GTEST_SKIP() << "OpenGL did not start";
-        loop.Step();  // the first screen arrives with the first update
+        Step();  // the first screen arrives with the first update
     }
     void TearDown() override {
         if (started) {
@@ -135,7 +147,7 @@ protected:
     void MoveTo(float x, float y) {
         const SDL_Point p = WindowPoint(x, y);
         SDL_WarpMouseInWindow(loop.GetWindow(), p.x, p.y);
-        loop.Step();
+        Step();
     }
 
     // Moves the pointer there and clicks the left button.
@@ -154,7 +166,7 @@ protected:
             e.button.y = p.y;
             SDL_PushEvent(&e);
         }
-        loop.Step();
+        Step();
     }
 
     void ClickCentreOf(Widget* w) {
@@ -178,7 +190,7 @@ protected:
     void Press(SDL_Keycode key, SDL_Scancode scancode) {
         Key(key, scancode, KMOD_NONE, true);
         Key(key, scancode, KMOD_NONE, false);
-        loop.Step();
+        Step();
     }
 
     // A key pressed while a modifier key is held.
@@ -188,7 +200,7 @@ protected:
         Key(key, scancode, modifier, true);
         Key(key, scancode, modifier, false);
         Key(modifierKey, modifierCode, KMOD_NONE, false);
-        loop.Step();
+        Step();
     }
 
     void TypeText(const char* utf8) {
@@ -198,17 +210,37 @@ protected:
         e.text.windowID = WindowId();
         SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
         SDL_PushEvent(&e);
+        Step();
+    }
+
+    // One frame; on a stepped clock the clock first moves by the frame time,
+    // except while a background batch loads (its thread runs on the real clock).
+    // Returns how far the clock moved.
+    uint32_t Step() {
+        const uint32_t moved = services->frameMs > 0 && !IsBackgroundLoading() ? services->frameMs : 0;
+        services->now += moved;
         loop.Step();
+        return moved;
     }
 
     // Frames (a few milliseconds apart, so that the clock moves) until the
     // condition holds; false when it still does not after the time.
+    // On a stepped clock the limit is game time, however slowly the frames come.
     bool StepUntil(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(20)) {
+        if (services->frameMs > 0) {
+            const uint64_t budget = static_cast<uint64_t>(limit.count()) * 1000;
+            const auto stuck = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+            for (uint64_t moved = 0; moved < budget && std::chrono::steady_clock::now() < stuck;) {
+                if (condition()) return true;
+                moved += Step();
+            }
+            return condition();
+        }
         const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
             if (condition()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            loop.Step();
+            Step();
         }
         return condition();
     }
@@ -217,6 +249,8 @@ protected:
     std::unique_ptr<testfiles::ScopedCurrentFolder> cwd;
     System system;
     System* previous = nullptr;
+    uint32_t frameMs = 0;  // set before SetUp for a stepped clock; 0: the real clock
+    StandInServices* services = nullptr;  // owned by the platform object
     boost::shared_ptr<OpenAlDevice> audio;
     boost::shared_ptr<OpenAlSoundManager> sounds;
     boost::shared_ptr<OpenAlMusicInterface> music;

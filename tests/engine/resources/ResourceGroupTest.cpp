@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -131,6 +132,42 @@ TEST_F(GroupTest, ReleasingTheLastHandleDuringTheBatchLeavesTheGroupLoaded) {
     EXPECT_TRUE(AllLoaded("G", 2));
     // A group without a section loads nothing and ends loaded.
     EXPECT_TRUE(empty->IsLoaded());
+}
+
+// The threads of this process, as the kernel lists them.
+size_t ThreadCount() {
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
+// Something the loader thread still does after its batch reports done: the
+// teardown of its thread-local objects.
+struct SlowThreadEnd {
+    ~SlowThreadEnd() { std::this_thread::sleep_for(std::chrono::milliseconds(200)); }
+    void Touch() {}
+};
+
+TEST_F(GroupTest, TheWaitReturnsOnlyOnceTheLoaderThreadHasEnded) {
+    WriteManifest("m.xml", Section("G", 1));
+    ASSERT_TRUE(Load("m.xml"));
+    const size_t before = ThreadCount();
+    SetGroupLoader([&](const std::string& name) {
+        thread_local SlowThreadEnd slow;
+        slow.Touch();
+        return resources->LoadGroupNow(name);
+    });
+    boost::shared_ptr<cResInstance> g = resources->GetResourceGroup("G");
+    g->RequestLoad();
+    StartBackgroundLoading();
+    WaitForBackgroundLoading();
+    // A thread still running here would run on into the process's exit.
+    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_TRUE(g->IsLoaded());
+    SetGroupLoader(GroupLoader());
 }
 
 TEST_F(GroupTest, LoadingAtOnceWaitsForARunningBatch) {

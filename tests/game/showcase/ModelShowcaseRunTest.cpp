@@ -84,7 +84,7 @@ TEST_F(ModelShowcaseRun, BrokenSceneFileSaysSoAndLeavesAnEmptyScreenThatRunsOn) 
     std::ofstream(broken) << "<scene>\n<root>\n<FilledRect name=\"A\" width=\"3\"\n</root>\n";
     testing::internal::CaptureStderr();
     Open(broken.string());
-    for (int i = 0; i < 10; ++i) loop.Step();
+    for (int i = 0; i < 10; ++i) Step();
     const std::string said = testing::internal::GetCapturedStderr();
     TModelShowcaseScreen* screen = Top<TModelShowcaseScreen>(*app);
     ASSERT_NE(screen, nullptr);

@@ -95,7 +95,7 @@ TEST_F(BuildingRun, AShaftNodeThatDoesNotFitStopsThePorterAndTheShowcaseRunsOn) 
     EXPECT_EQ(porter->GetCurrentNode()->name, "Lift00");
     EXPECT_FALSE(porter->IsWaitingForElevator());
     EXPECT_EQ(porter->GetAction(), 1);
-    for (int i = 0; i < 20; ++i) loop.Step();
+    for (int i = 0; i < 20; ++i) Step();
     EXPECT_EQ(Top<TModelShowcaseScreen>(*app), screen);
     EXPECT_GT(screen->GetElapsedTime(), 0.5f);
 }

@@ -125,7 +125,7 @@ TEST_F(ShowcaseHandsRun, SkipEndsTheTutorialAndALayoutWithoutEffectContainersSer
     }
     EXPECT_EQ(hands->GetServes(), 2);
     EXPECT_TRUE(hands->GetEffects().empty());
-    for (int i = 0; i < 10; ++i) loop.Step();
+    for (int i = 0; i < 10; ++i) Step();
     EXPECT_EQ(Top<TModelShowcaseScreen>(*app), screen);
 }
 

@@ -194,7 +194,8 @@ protected:
     }
     static std::string KindOfPicture(const std::string& id, const std::string& prefix) {
         if (id.compare(0, prefix.size(), prefix) != 0) return std::string();
-        std::string kind = id.substr(prefix.size());
+        // A suitcase's picture names its owner's colour after the kind.
+        std::string kind = id.substr(prefix.size(), id.find('_', prefix.size()) - prefix.size());
         std::transform(kind.begin() + 1, kind.end(), kind.begin() + 1, [](char c) { return static_cast<char>(std::tolower(c)); });
         return kind;
     }

@@ -53,7 +53,9 @@ TEST(Application, ABadGameIniMakesNoApplication) {
     for (const char* bytes : {" Quister Lodes", "quister lodes", "Quister Lodes\nmore", ""}) {
         ::testing::internal::CaptureStderr();
         EXPECT_FALSE(TestApplication::Make(bytes)) << bytes;
+        // The game's own line names the file before the box's text, which names none.
         EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "Application: game.ini: its first line names no title\n"
                   "Game Launcher: Game data files were corrupted. Please reinstall the game.\n");
     }
 }

@@ -202,12 +202,12 @@ TEST(ConfigRoot, WithoutAProfileNothingIsReadOrWritten) {
 }
 
 TEST(ConfigRoot, DemoLevelFilesOfBothTitles) {
-    // Title 1's level merges its ten stage records, the hand's chest record, three upgrades, the servant's record
-    // and the guests with the cat and the chore.
+    // Title 1's level merges its ten stage records and its endless record, the hand's chest record, three
+    // upgrades, the servant's record and the guests with the cat and the chore.
     const struct {
         const char* folder;
         size_t records;
-    } titles[] = {{"data", 15}, {"dataQX", 30}};
+    } titles[] = {{"data", 15}, {"dataQX", 31}};
     for (const auto& title : titles) {
         const char* folder = title.folder;
         SCOPED_TRACE(folder);

@@ -4,8 +4,8 @@
 // luggage carried up, what the bubbles show fetched from the shelves and
 // brought in rounds, laundry taken down, and rooms whose bubble asks for
 // nothing to fetch (a wake-up call, a comb, a tip, a complaint) visited;
-// everything through mouse events at the places the screen shows. The same
-// play as the first level's playthrough test, for every level's plan.
+// everything through mouse events at the places the screen shows. The first
+// level's playthrough test and the campaign runs play with it, on every level's plan.
 #include <SDL.h>
 #include <gtest/gtest.h>
 

@@ -23,7 +23,9 @@ namespace fs = std::filesystem;
 class WindowsFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::absolute(fs::path(KELM_TEST_WORK_DIR) / L"fichiers-\u00e9t\u00e9");
+        // A folder of each case's own: ctest runs the cases side by side, each in its own process.
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder = fs::absolute(fs::path(KELM_TEST_WORK_DIR) / (L"fichiers-\u00e9t\u00e9-" + std::wstring(name.begin(), name.end())));
         fs::remove_all(folder);
         fs::create_directories(folder);
     }

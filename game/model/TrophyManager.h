@@ -67,14 +67,14 @@ public:
 
     static const char* const kScriptName;  // "properties/trophy.lua"
     // Bounds of one script run.
-    static const long kInstructionLimit = 20000000;
-    static const size_t kMemoryLimit = 32u * 1024u * 1024u;
-    static const int64_t kScriptSizeLimit = 16 * 1024 * 1024;
+    static constexpr long kInstructionLimit = 20000000;
+    static constexpr size_t kMemoryLimit = 32u * 1024u * 1024u;
+    static constexpr int64_t kScriptSizeLimit = 16 * 1024 * 1024;
     // Wall-clock bound: an instruction can cost time in proportion to the data it
     // touches (a concatenation copies both strings), so counting them is not enough.
-    static const int kTimeLimitMilliseconds = 2000;
+    static constexpr int kTimeLimitMilliseconds = 2000;
     // The largest single block, so the longest string (or table part) there can be.
-    static const size_t kBlockLimit = 4u << 20;
+    static constexpr size_t kBlockLimit = 4u << 20;
 
     virtual ~TTrophyManager() {}
 

@@ -1,7 +1,8 @@
 // The special guests in the small guest hotel (a desk, a store, two rooms on
 // floor 1), each guest arriving by the schedule and put in its room as a drop
 // puts it: the Vantro's howl and its listeners, the sleepwalker, combing the
-// yeti, and the werewolf who does not listen to a howl.
+// yeti, the werewolf who does not listen to a howl, the invisible guest's
+// flash and the headless guest on its way.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -157,6 +158,69 @@ TEST(SpecialGuests, CombingAYetiScoresTwentyWhenTheCombingEnds) {
     ASSERT_TRUE(floor.level.RunUntil([&] { return combing->IsOver(); }, 5.0f));
     EXPECT_EQ(combing->GetState(), TRequest::kCompleted);
     EXPECT_EQ(floor.level.hotel->GetHotelPlayer()->GetUnbankedPoints() - before, 20);
+}
+
+// An invisible guest's flash: its request comes while the guest next door
+// stands at its door asking, so it puts that request off, leaves its room
+// and walks to the flasher's place before the neighbour's door, where the
+// neighbour gets an urgent Flasher request (kind 23). Once the player has
+// served that, the flasher walks back into its own room and asks there for
+// what it put off; it flashes only once, though the neighbour asks again.
+TEST(SpecialGuests, AnInvisibleGuestFlashesItsAskingNeighbourOnceAndGoesBack) {
+    Floor floor("Tag='Invisible' Requests='6, Drink, 6, Food'", "Requests='1, Drink, 1, Food, 1, Drink'");
+    ASSERT_TRUE(floor.level.hotel);
+    ASSERT_TRUE(floor.Lodge());
+    const boost::shared_ptr<THotelCustomer>& flasher = floor.first;
+    const boost::shared_ptr<THotelCustomer>& victim = floor.second;
+    ASSERT_TRUE(floor.level.RunUntil([&] { return flasher->GetState() == EGuestState::SPECIAL; }, 60.0f));
+    EXPECT_TRUE(flasher->IsFlashing());
+    ASSERT_FALSE(flasher->GetPendingRequests().empty());
+    const int putOff = flasher->GetPendingRequests().front().kind;
+
+    ASSERT_TRUE(floor.level.RunUntil([&] { return KindOf(victim->GetRequest()) == 23; }, 20.0f))
+        << flasher->GetState() << " at " << (flasher->GetCurrentNode() ? flasher->GetCurrentNode()->name : "-");
+    ASSERT_TRUE(flasher->GetCurrentNode());
+    EXPECT_EQ(flasher->GetCurrentNode()->name, "Floor01Flasher");
+    EXPECT_EQ(flasher->GetState(), EGuestState::SPECIAL);
+    const boost::shared_ptr<TVisualRequest> flash = victim->GetRequest();
+
+    floor.level.hotel->ServeRoom(floor.level.RoomNumber(2));
+    ASSERT_TRUE(floor.level.RunUntil([&] { return flash->IsOver(); }, 5.0f));
+    EXPECT_EQ(flash->GetState(), TRequest::kCompleted);
+    // Back through its own door, it asks for the request it put off.
+    ASSERT_TRUE(floor.level.RunUntil(
+        [&] { return flasher->GetState() == EGuestState::REQUEST && KindOf(flasher->GetRequest()) == putOff; },
+        30.0f))
+        << flasher->GetState() << " at " << (flasher->GetCurrentNode() ? flasher->GetCurrentNode()->name : "-");
+    ASSERT_TRUE(flasher->GetCurrentNode());
+    EXPECT_EQ(flasher->GetCurrentNode()->name, "Floor01Room01Door");
+    EXPECT_TRUE(flasher->IsFlashing());
+}
+
+// A headless guest on its way to its room (its request still the reception's,
+// kind 11) shows "Special" (action 13) wherever another guest stands "Idle"
+// (1): as it sets off and while it waits at its room for the doors, after its
+// walk has stopped it "Idle". Moving, both show "Walk" (2).
+TEST(SpecialGuests, AHeadlessGuestOnItsWayStandsSpecialWhereOthersStandIdle) {
+    Floor floor("Tag='Headless' Requests='3, Drink'", "Requests='3, Drink'");
+    ASSERT_TRUE(floor.level.hotel);
+    floor.level.StartPlay();
+    floor.level.hotel->SetAutoPlace(true);
+    std::set<int> headless, plain;
+    int headlessAtRoom = -1;
+    for (float t = 0.0f; t < 20.0f; t += 0.05f) {
+        floor.level.hotel->Update(0.05f);
+        for (const boost::shared_ptr<THotelCustomer>& guest : floor.level.hotel->GetCustomers()) {
+            if (guest->GetState() != EGuestState::WALKING) continue;
+            ASSERT_EQ(KindOf(guest->GetRequest()), 11);
+            (guest->IsHeadless() ? headless : plain).insert(guest->GetAction());
+            if (guest->IsHeadless() && guest->GetCurrentNode() && guest->GetCurrentNode()->name == "Floor01Room01")
+                headlessAtRoom = guest->GetAction();
+        }
+    }
+    EXPECT_EQ(headless, std::set<int>({2, 13}));
+    EXPECT_EQ(plain, std::set<int>({1, 2}));
+    EXPECT_EQ(headlessAtRoom, 13);
 }
 
 }  // namespace

@@ -392,7 +392,9 @@ void GameFrame(benchmark::State& state) {
         const double c = ThreadSeconds();
         state.SetIterationTime(c - b);
         update += b - a, draw += c - b;
-        calls += gCapture.calls, quads += gCapture.quads, changes += gCapture.textureChanges;
+        // The renderer's own count since the frame's start.
+        calls += game->system.mRenderer->GetDrawCalls();
+        quads += gCapture.quads, changes += gCapture.textureChanges;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["update_us"] = update / n * 1e6;

@@ -150,9 +150,10 @@ TEST_F(HotelRulesRun, APressOnARequestBubbleQueuesTheRoomAndOneBesideItDoesNot) 
     EXPECT_EQ(Hotel()->GetActions()->front()->mName, "Room01Def");
 }
 
-// The level's pictures, sounds and particles go with its screen: leaving the
-// hotel for the main menu unloads the group "Level_00"; the next level's screen
-// loads its own group.
+// The level's own pictures go with its screen: leaving the hotel for the main
+// menu unloads the group "Level_00" and keeps the application's groups, which
+// hold what every level shares; the next level's screen loads its own group
+// and not the first level's.
 TEST_F(HotelRulesRun, TheHotelScreenUnloadsItsLevelsGroupWhenItGoes) {
     StartStage(0);
     Kelm::ResourceManager& resources = *system.mResourceManager;
@@ -162,17 +163,24 @@ TEST_F(HotelRulesRun, TheHotelScreenUnloadsItsLevelsGroupWhenItGoes) {
         const boost::shared_ptr<Kelm::cResInstance> handle = resources.GetResourceGroup(group);
         return handle && handle->IsLoaded();
     };
+    const char* const shared[] = {"CommonGame", "CharacterAnimation"};
     ASSERT_TRUE(loaded("Level_00"));
+    for (const char* group : shared) ASSERT_TRUE(loaded(group)) << group;
     app->GetMenuManager()->ShowScreen(EMenuId::ID_MAIN);
     ASSERT_TRUE(FramesUntil([&] { return Top() == EMenuId::ID_MAIN && !Hotel(); }, Frames(10)));
     Step();
     EXPECT_FALSE(loaded("Level_00"));
+    for (const char* group : shared) EXPECT_TRUE(loaded(group)) << group;
 
     app->mCurrentLevel = 1;
     app->mCurrentStage = 0;
     app->GetMenuManager()->ShowScreen(EMenuId::ID_HOTEL_GAME);
     ASSERT_TRUE(FramesUntil([&] { return Hotel() != nullptr; }, Frames(60)));
     EXPECT_TRUE(FramesUntil([&] { return loaded("Level_01"); }, Frames(60)));
+    for (const char* group : shared) EXPECT_TRUE(loaded(group)) << group;
+    EXPECT_FALSE(loaded("Level_00"));
+    // The shared figures are there to draw: the player's standing picture.
+    EXPECT_TRUE(resources.GetImagePtr("IMAGE_PLAYER_IDLE_RIGHT"));
 }
 
 // The messages of the shipped level as drawn: the start message once, when

@@ -326,7 +326,7 @@ TEST(ConfigRoot, DemoLevelFilesOfBothTitles) {
 }
 
 TEST(ConfigRoot, CorpusReplay) {
-    Kelm::testfiles::ReplayCorpus("config", &Kelm::fuzz::ReadConfigFile, "Config:", 2);
+    Kelm::testfiles::ReplayCorpus("config", &Kelm::fuzz::ReadConfigFile, "Config:");
 }
 
 // A stage number that cannot be used gets the default and one line naming the

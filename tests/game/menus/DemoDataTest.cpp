@@ -203,7 +203,10 @@ TEST_F(DemoDataTest, TitleOnesHotelUpgradesInTheShop) {
     ASSERT_TRUE(resources->LoadManifest("properties/ResourceManifest.xml")) << resources->GetErrorText();
     const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
     ASSERT_TRUE(scene->Load("properties/level/Level_00.xml"));
-    const auto game = Kelm::testing_support::MakeConfiguredGame<THotelConfig>(scene);
+    // The level's screen belongs to the application, whose profile keeps the levels.
+    const boost::shared_ptr<gametest::ApplicationOwner> owner(new gametest::ApplicationOwner);
+    owner->application = app.get();
+    const auto game = Kelm::testing_support::MakeConfiguredGame<THotelConfig>(scene, owner);
     const auto& records = game->config->upgradeConfigs;
     ASSERT_TRUE(records.count("ItemLobbyPlant") && records.count("ItemRoomLamp") && records.count("ItemSofa"));
     const boost::shared_ptr<TUpgradeConfig> plant = records.at("ItemLobbyPlant"), lamp = records.at("ItemRoomLamp"),

@@ -5,10 +5,12 @@
 // rules hold: "\" or "/" separate folders, the exact name wins over a case twin,
 // and other names match without regard to (ASCII) case.
 //
-// A name the index does not hold is checked against the folder that would hold
-// it: when that folder (or the nearest one above it the index knows) has changed
-// since it was read, it is read again; so files added while the program runs are
-// found as before.
+// The listings are the real-file opener's own (engine/io/FolderListings.h), so a
+// folder is listed once for both. A hit is answered from memory; a name the
+// listing does not hold is checked against the folder that would hold it: when
+// that folder (or the nearest one above it that exists) has changed since it was
+// read, it is read again; so files added while the program runs are found as
+// before.
 #include <string>
 
 namespace Kelm {

@@ -3,19 +3,16 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <dirent.h>
 #include <sys/stat.h>
 #endif
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
-#include <mutex>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/TextUtils.h"
+#include "engine/io/FolderListings.h"
 
 namespace Kelm {
 
@@ -56,72 +53,10 @@ FILE* OpenRealFile(const std::string& path, const std::string& mode) {
 
 namespace {
 
-// One folder's names, valid while the folder's inode and modification time stay the same.
-struct Listing {
-    dev_t device = 0;
-    ino_t inode = 0;
-    struct timespec modified = {0, 0};
-    // Folder times tick coarsely: a listing read within a second of the folder's
-    // last change may miss a name added in the same tick, so a miss re-reads it.
-    bool recent = true;
-    std::vector<std::string> names;  // sorted, so that a choice among case twins is stable
-};
-
-std::mutex& ListingMutex() {
-    static std::mutex m;
-    return m;
-}
-
-std::unordered_map<std::string, Listing>& Listings() {
-    static std::unordered_map<std::string, Listing> listings;
-    return listings;
-}
-
-bool SameTime(const struct timespec& a, const struct timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-void ReadListing(const std::string& folder, const struct stat& st, Listing& listing) {
-    listing.names.clear();
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const struct dirent* entry = ::readdir(dir)) {
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                listing.names.emplace_back(entry->d_name);
-        }
-        ::closedir(dir);
-    }
-    std::sort(listing.names.begin(), listing.names.end());
-    listing.device = st.st_dev;
-    listing.inode = st.st_ino;
-    listing.modified = st.st_mtim;
-    struct timespec now;
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    listing.recent = now.tv_sec - st.st_mtim.tv_sec < 2;
-}
-
-std::string Match(const Listing& listing, const std::string& name) {
-    for (const std::string& candidate : listing.names) {
-        if (CompareNoCase(candidate, name) == 0) return candidate;
-    }
-    return std::string();
-}
-
 // The entry of folder whose name equals name without regard to case; empty when none.
 std::string FindNoCase(const std::string& folder, const std::string& name) {
-    struct stat st;
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::string();
-
-    std::lock_guard<std::mutex> lock(ListingMutex());
-    Listing& listing = Listings()[folder];
-    const bool stale =
-        listing.device != st.st_dev || listing.inode != st.st_ino || !SameTime(listing.modified, st.st_mtim);
-    if (stale) ReadListing(folder, st, listing);
-    std::string match = Match(listing, name);
-    if (match.empty() && !stale && listing.recent) {
-        ReadListing(folder, st, listing);
-        match = Match(listing, name);
-    }
-    return match;
+    std::string match;
+    return FindInFolder(folder, name, match, FolderCheck::kAlways) == FolderEntry::kFound ? match : std::string();
 }
 
 bool Exists(const std::string& path) {

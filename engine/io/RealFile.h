@@ -4,7 +4,8 @@
 //   - every "\" becomes "/";
 //   - the exact name is tried first;
 //   - otherwise each path component is matched without regard to (ASCII) case,
-//     through cached folder listings that are re-read when a folder changes.
+//     through the cached folder listings (engine/io/FolderListings.h), looked
+//     at before each use so that a changed folder is read again.
 // Text reads ("r" or "rt", no "b" and no "+") drop every carriage return, as the
 // archive layer's text reads do; such a stream holds the whole file in memory.
 #include <cstdio>

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 
 #include <boost/bind/bind.hpp>
 
@@ -41,6 +42,11 @@
 namespace Kelm {
 
 namespace {
+
+// "-exit_after_first_frame": print "first menu frame" once the first screen
+// other than a loading screen is drawn, then quit (the start-up benchmark's
+// mark). One per process.
+bool gExitAfterFirstFrame = false;
 
 // Scales the logical screen into the destination rectangle and moves it there
 // (whole pixels): drawing without a back render target.
@@ -256,6 +262,16 @@ void KelmAppBase::DrawFrame() {
     if (mWidgetManager) mWidgetManager->SetAllDirty();
     DrawScreen();
     DeleteDeferredObjects();
+    // The first frame of a screen other than a loading screen (the game's first
+    // menu, its intro): what a person first sees. The start-up benchmark times
+    // the program's launch to this line.
+    const boost::shared_ptr<Widget> top = gExitAfterFirstFrame ? GetTopScreen() : boost::shared_ptr<Widget>();
+    if (top && top != GetLoadingScreen()) {
+        gExitAfterFirstFrame = false;
+        std::fputs("first menu frame\n", stdout);
+        std::fflush(stdout);
+        SetQuitFlag();
+    }
 }
 
 void KelmAppBase::DrawScreen() {
@@ -562,8 +578,14 @@ void KelmAppBase::ParseProcessCommandLine() {
     // The process command line after the program name is the text the entry
     // function handed the platform object.
     const System* system = System::Instance();
-    if (system && system->GetArgumentCount() >= 1 && system->GetArguments() && system->GetArguments()[0])
-        ParseNameValuePairs(system->GetArguments()[0]);
+    if (system && system->GetArgumentCount() >= 1 && system->GetArguments() && system->GetArguments()[0]) {
+        const std::string text = system->GetArguments()[0];
+        ParseNameValuePairs(text);
+        // A word anywhere on the line, as the renderer switches are.
+        std::istringstream words(text);
+        for (std::string word; words >> word;)
+            if (word == "-exit_after_first_frame") gExitAfterFirstFrame = true;
+    }
     mCommandLineParsed = true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Runs of the real game executable, headless, each in a sandbox of its own: a
 // temporary home, data and runtime folder, no display, OpenAL's null output
-// unless a run asks for another; the game's stderr goes to a file.
+// unless a run asks for another; the game's stderr and stdout go to files.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -85,7 +85,7 @@ class Game {
 public:
     Game(const Sandbox& box, const std::string& exe, const std::vector<std::string>& words, const std::string& tag,
          const std::map<std::string, std::string>& environment = {})
-        : mStderrPath((box.root / (tag + ".stderr")).string()) {
+        : mStderrPath((box.root / (tag + ".stderr")).string()), mStdoutPath((box.root / (tag + ".stdout")).string()) {
         std::map<std::string, std::string> set = {
             {"SDL_VIDEODRIVER", "offscreen"},
             {"ALSOFT_DRIVERS", "null"},
@@ -114,15 +114,16 @@ public:
         for (std::string& e : env) envp.push_back(&e[0]);
         envp.push_back(nullptr);
         const int err = ::open(mStderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int out = ::open(mStdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         mPid = ::fork();
         if (mPid == 0) {
             ::dup2(err, 2);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 1);
+            ::dup2(out, 1);
             ::execve(argv[0], argv.data(), envp.data());
             ::_exit(127);
         }
         ::close(err);
+        ::close(out);
     }
     ~Game() {
         if (mPid > 0 && !mExited) {
@@ -155,9 +156,11 @@ public:
     }
     void Signal(int signal) { ::kill(mPid, signal); }
     std::string Stderr() const { return Slurp(mStderrPath); }
+    std::string Stdout() const { return Slurp(mStdoutPath); }
 
 private:
     std::string mStderrPath;
+    std::string mStdoutPath;
     pid_t mPid = -1;
     bool mExited = false;
     int mExitCode = -1;

@@ -123,4 +123,23 @@ TEST(GameTitleRun, TitleOneRunsOnItsOwnDataAndUserFolder) {
     }
 }
 
+// "-exit_after_first_frame" (the start-up benchmark's switch): each title, on
+// either renderer, reports its first menu frame once and quits by itself,
+// saying nothing on stderr.
+TEST(GameTitleRun, ExitAfterFirstFrameReportsTheFirstMenuFrameAndQuits) {
+    for (const char* title : {"Quister Lodes", "Morvane Tovin"}) {
+        for (const bool null : {true, false}) {
+            Sandbox box;
+            const std::string exe = GameWithIni(box, title);
+            std::vector<std::string> words = {"-exit_after_first_frame"};
+            if (null) words.push_back("-null_renderer");
+            Game game(box, exe, words, "game");
+            int code = -1;
+            ASSERT_TRUE(game.Wait(code)) << title << " null " << null;
+            EXPECT_EQ(code, 0) << title << " null " << null << game.Stderr();
+            EXPECT_EQ(game.Stdout(), "first menu frame\n") << title << " null " << null;
+        }
+    }
+}
+
 }  // namespace

@@ -1,0 +1,206 @@
+// Start-up: the real game (build/bin/game) from launch to its first menu frame,
+// for both titles on OpenGL and for title 1 with -null_renderer, against the
+// bare start of a program on the same libraries (SDL video, a window, a GL
+// context and one presented frame; for the null renderer SDL video alone),
+// which no start-up can beat. The game is started with -exit_after_first_frame
+// and the time is taken when it prints "first menu frame"; the peer prints the
+// same line. Both run in turn, A B A B, in one run of this program.
+//
+//   bench_startup_bench [ROUNDS]     (default 7 counted rounds after a warm-up)
+//
+// OpenGL comes from the display in DISPLAY (e.g. Xvfb) or, without one, from
+// SDL's offscreen driver. Each title runs in a sandbox of its own under the
+// build folder: a link to the executable with its game.ini, the build's data
+// layout, and a home folder of its own (a returning player after the warm-up).
+#include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const char* const kLine = "first menu frame";
+const double kTargetSeconds = 0.4;
+
+// The peer: what every start of an SDL program with OpenGL pays before its
+// first frame can show.
+int BareStart(bool gl) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+    if (gl) {
+        SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1024, 768,
+                                              SDL_WINDOW_OPENGL);
+        if (window == nullptr) return 1;
+        SDL_GLContext context = SDL_GL_CreateContext(window);
+        if (context == nullptr) return 1;
+        using ClearColor = void (*)(float, float, float, float);
+        using Clear = void (*)(unsigned);
+        auto clearColor = reinterpret_cast<ClearColor>(SDL_GL_GetProcAddress("glClearColor"));
+        auto clear = reinterpret_cast<Clear>(SDL_GL_GetProcAddress("glClear"));
+        if (clearColor == nullptr || clear == nullptr) return 1;
+        clearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        clear(0x00004000);  // GL_COLOR_BUFFER_BIT
+        SDL_GL_SwapWindow(window);
+        std::printf("%s\n", kLine);
+        std::fflush(stdout);
+        SDL_GL_DeleteContext(context);
+        SDL_DestroyWindow(window);
+    } else {
+        std::printf("%s\n", kLine);
+        std::fflush(stdout);
+    }
+    SDL_Quit();
+    return 0;
+}
+
+struct Sandbox {
+    fs::path root;
+    fs::path exe;
+};
+
+// A folder holding a link to the game with its own game.ini beside it; the
+// game finds its data at "../Morvane" from its folder, as in the build.
+Sandbox MakeSandbox(const fs::path& game, const std::string& title, const std::string& tag) {
+    Sandbox box;
+    box.root = fs::path(KELM_BENCH_WORK_DIR) / ("startup-" + tag);
+    fs::remove_all(box.root);
+    fs::create_directories(box.root / "bin");
+    fs::create_directories(box.root / "home");
+    box.exe = box.root / "bin" / "game";
+    std::error_code ec;
+    fs::create_hard_link(game, box.exe, ec);
+    if (ec) fs::copy_file(game, box.exe);
+    std::ofstream(box.root / "bin" / "game.ini", std::ios::binary) << title;
+    fs::create_directory_symlink(fs::canonical(game.parent_path() / ".." / "Morvane"), box.root / "Morvane");
+    return box;
+}
+
+// Seconds from fork to the line on the child's output; negative when it never came.
+double TimeToLine(const std::vector<std::string>& args, const fs::path& home) {
+    int out[2];
+    if (::pipe(out) != 0) return -1.0;
+    const Clock::time_point start = Clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) ::dup2(null, STDERR_FILENO);
+        if (!home.empty()) {
+            ::setenv("HOME", home.c_str(), 1);
+            ::setenv("XDG_DATA_HOME", (home / "share").c_str(), 1);
+        }
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    double seconds = -1.0;
+    std::string text;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;) {
+        text.append(chunk, static_cast<size_t>(n));
+        if (text.find(kLine) != std::string::npos) {
+            seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            break;
+        }
+    }
+    ::close(out[0]);
+    // The game quits by itself after the line; one that hangs is stopped.
+    for (int waited = 0;; ++waited) {
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) == child) break;
+        if (waited == 3000) ::kill(child, SIGKILL);
+        ::usleep(10000);
+    }
+    return seconds;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1.0 : v[v.size() / 2];
+}
+
+struct Case {
+    const char* name;
+    std::string title;
+    bool gl;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--bare-gl") == 0) return BareStart(true);
+    if (argc >= 2 && std::strcmp(argv[1], "--bare-null") == 0) return BareStart(false);
+    const int rounds = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 7;
+
+    ::setenv("ALSOFT_DRIVERS", "null", 0);
+    if (std::getenv("DISPLAY") == nullptr) ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const fs::path self = fs::canonical("/proc/self/exe");
+    const fs::path game = fs::canonical(KELM_GAME_EXE);
+
+    const Case cases[] = {
+        {"title 1 (Quister Lodes), OpenGL", "Quister Lodes", true},
+        {"title 0 (Morvane Tovin), OpenGL", "Morvane Tovin", true},
+        {"title 1 (Quister Lodes), -null_renderer", "Quister Lodes", false},
+    };
+    std::printf("start-up to the first menu frame, %d rounds (median), video: %s\n", rounds,
+                std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "SDL offscreen");
+    double loadBefore = 0.0;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &loadBefore) != 1) loadBefore = 0.0;
+        std::fclose(f);
+    }
+    int failures = 0;
+    int tag = 0;
+    for (const Case& c : cases) {
+        const Sandbox box = MakeSandbox(game, c.title, std::to_string(tag++));
+        std::vector<std::string> ours = {box.exe.string(), "-exit_after_first_frame"};
+        if (!c.gl) ours.push_back("-null_renderer");
+        const std::vector<std::string> bare = {self.string(), c.gl ? "--bare-gl" : "--bare-null"};
+        std::vector<double> a, b;
+        for (int round = -1; round < rounds; ++round) {  // round -1: the warm-up, not counted
+            const double ta = TimeToLine(ours, box.root / "home");
+            const double tb = TimeToLine(bare, fs::path());
+            if (ta < 0 || tb < 0) {
+                std::printf("%-42s no first frame (%s)\n", c.name, ta < 0 ? "game" : "bare start");
+                ++failures;
+                break;
+            }
+            if (round >= 0) {
+                a.push_back(ta);
+                b.push_back(tb);
+            }
+        }
+        if (a.size() == static_cast<size_t>(rounds)) {
+            const double ma = Median(a), mb = Median(b);
+            std::printf("%-42s %6.3f s vs bare start %6.3f s  ratio %5.2f   target %.1f s: %s\n", c.name, ma, mb,
+                        ma / mb, kTargetSeconds, ma <= kTargetSeconds ? "met" : "missed");
+        }
+        fs::remove_all(box.root);
+    }
+    double loadAfter = 0.0;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &loadAfter) != 1) loadAfter = 0.0;
+        std::fclose(f);
+    }
+    std::printf("load average (1 min) before %.1f, after %.1f, on %ld processors\n", loadBefore, loadAfter,
+                ::sysconf(_SC_NPROCESSORS_ONLN));
+    return failures == 0 ? 0 : 1;
+}

@@ -6,8 +6,11 @@
 // as a file cut short at any byte.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tests/support/TestFiles.h"
@@ -27,11 +30,33 @@ inline std::vector<fs::path> CorpusFiles(const std::string& kind) {
     return files;
 }
 
+// The folder the cut files go to: in memory where the system has a memory
+// file system, as each is written and read again for every prefix (tens of
+// thousands per corpus), which on disk costs more than the reading itself.
+struct CutFolder {
+    explicit CutFolder(const std::string& kind) {
+        char pattern[] = "/dev/shm/kelm-corpus-XXXXXX";
+        if (fs::is_directory("/dev/shm") && mkdtemp(pattern) != nullptr) {
+            path = pattern;
+            inMemory = true;
+        } else {
+            path = FreshFolder("corpus_" + kind);
+        }
+    }
+    ~CutFolder() {
+        std::error_code ignored;
+        if (inMemory) fs::remove_all(path, ignored);
+    }
+    fs::path path;
+    bool inMemory = false;
+};
+
 // Every prefix is read, or every step-th for readers that are slow per file.
 inline void ReplayCorpus(const std::string& kind, CorpusReader read, const std::string& errorMark, size_t step = 1) {
     const std::vector<fs::path> files = CorpusFiles(kind);
     ASSERT_FALSE(files.empty());
-    const fs::path scratch = FreshFolder("corpus_" + kind) / "cut";
+    const CutFolder folder(kind);
+    const fs::path scratch = folder.path / "cut";
     testing::internal::CaptureStderr();  // broken files are reported there
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.filename().string());

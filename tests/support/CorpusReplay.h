@@ -11,10 +11,12 @@
 // longest prefix first.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -37,6 +39,27 @@ inline size_t CommonPrefixLength(const std::string& a, const std::string& b) {
     return static_cast<size_t>(ends.first - a.begin());
 }
 
+// The folder the cut files go to: in memory where the system has a memory
+// file system, as each is shortened and read again for every prefix (tens of
+// thousands per corpus), which on disk costs more than the reading itself.
+struct CutFolder {
+    explicit CutFolder(const std::string& kind) {
+        char pattern[] = "/dev/shm/kelm-corpus-XXXXXX";
+        if (fs::is_directory("/dev/shm") && mkdtemp(pattern) != nullptr) {
+            path = pattern;
+            inMemory = true;
+        } else {
+            path = FreshFolder("corpus_" + kind);
+        }
+    }
+    ~CutFolder() {
+        std::error_code ignored;
+        if (inMemory) fs::remove_all(path, ignored);
+    }
+    fs::path path;
+    bool inMemory = false;
+};
+
 // `read` takes a file's path and returns an outcome with `accepted` and `error`
 // (a function or a lambda). The cut file keeps the extension of its original, as
 // some readers choose their decoder by it.
@@ -44,7 +67,8 @@ template <class Read>
 void ReplayCorpus(const std::string& kind, Read read, const std::string& errorMark) {
     const std::vector<fs::path> files = CorpusFiles(kind);
     ASSERT_FALSE(files.empty());
-    const fs::path scratch = FreshFolder("corpus_" + kind);
+    const CutFolder folder(kind);
+    const fs::path& scratch = folder.path;
     std::vector<std::pair<std::string, std::string>> earlier;  // extension, bytes
     testing::internal::CaptureStderr();  // broken files are reported there
     for (const fs::path& file : files) {

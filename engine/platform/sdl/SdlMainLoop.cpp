@@ -446,7 +446,7 @@ void SdlMainLoop::PaceFrame() {
     // without it (the null renderer) the loop would spin.
     const boost::shared_ptr<Renderer> renderer = GetRenderer();
     const uint32_t now = SDL_GetTicks();
-    if (renderer && !renderer->IsVSync()) {
+    if (mFramePacing && renderer && !renderer->IsVSync()) {
         const uint32_t spent = now - mFrameStart;
         if (spent < kMinFrameMs) SDL_Delay(kMinFrameMs - spent);
     }

@@ -61,6 +61,10 @@ public:
 
     // One frame; false ends the loop.
     bool Step();
+    // Off: a frame without vertical synchronisation is not padded to the
+    // least frame time. For a caller that steps its own clock (the in-process
+    // runs), where the wait only costs time.
+    void SetFramePacing(bool on) { mFramePacing = on; }
     // Switches the window mode (windowed only when the desktop allows it).
     void SetWindowed(bool wantWindowed);
     SDL_Window* GetWindow() const { return mWindow; }
@@ -115,6 +119,7 @@ private:
     uint32_t mTimerEventType = 0;
     int mTimer = 0;
     uint32_t mFrameStart = 0;
+    bool mFramePacing = true;
     boost::shared_ptr<KelmAppBase> mApplication;
     boost::shared_ptr<ICursorManager> mCursorManager;
     boost::shared_ptr<InputManager> mInputManager;

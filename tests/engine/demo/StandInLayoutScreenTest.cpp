@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <vector>
 
@@ -77,8 +76,8 @@ TEST_F(LayoutScreenRun, TheLayoutMovesABrokenOneOpensEmptyTheRouteShowsAndEscape
     EXPECT_TRUE(glow->GetSystem()->IsKeepAlive());
     EXPECT_TRUE(StepUntil([&] { return glow->GetSystem()->GetAliveCount() > 0; }));
     // Longer than any of its particles lives (2 s at most).
-    const auto later = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
-    ASSERT_TRUE(StepUntil([&] { return std::chrono::steady_clock::now() >= later; }));
+    const uint32_t later = services->now + 2500;
+    ASSERT_TRUE(StepUntil([&] { return services->now >= later; }));
     EXPECT_GT(glow->GetSystem()->GetAliveCount(), 0);
     EXPECT_FALSE(glow->GetSystem()->IsFinished());
     EXPECT_TRUE(screen->GetRoute().empty());  // no graph here

@@ -48,12 +48,12 @@ Screen* Top(StandInApplication& app) {
     return dynamic_cast<Screen*>(app.GetTopScreen().get());
 }
 
-// The platform's services with a clock that a run may step: with a frame time
-// set, it moves only by that time before each frame.
+// The platform's services with a clock the run steps: it moves only by the
+// frame time before each frame.
 class StandInServices : public SdlServices {
 public:
-    uint32_t GetMilliseconds() override { return frameMs > 0 ? now : SdlServices::GetMilliseconds(); }
-    uint32_t frameMs = 0;
+    uint32_t GetMilliseconds() override { return now; }
+    uint32_t frameMs = 50;
     uint32_t now = 1000;
 };
 
@@ -100,6 +100,7 @@ protected:
 
         testing::internal::CaptureStderr();
         loop.Init();
+        loop.SetFramePacing(false);  // the clock is stepped: a padded frame only costs time
         startupErrors = testing::internal::GetCapturedStderr();
         started = true;
         if (typeid(*system.mRenderer) == typeid(NullRenderer)) GTEST_SKIP() << "OpenGL did not start";
@@ -213,34 +214,28 @@ protected:
         Step();
     }
 
-    // One frame; on a stepped clock the clock first moves by the frame time,
-    // except while a background batch loads (its thread runs on the real clock).
+    // One frame; the clock first moves by the frame time, except while a
+    // background batch loads (its thread runs at the machine's speed).
     // Returns how far the clock moved.
     uint32_t Step() {
-        const uint32_t moved = services->frameMs > 0 && !IsBackgroundLoading() ? services->frameMs : 0;
+        const uint32_t moved = IsBackgroundLoading() ? 0 : services->frameMs;
         services->now += moved;
         loop.Step();
         return moved;
     }
 
-    // Frames (a few milliseconds apart, so that the clock moves) until the
-    // condition holds; false when it still does not after the time.
-    // On a stepped clock the limit is game time, however slowly the frames come.
+    // Frames until the condition holds; false when it still does not after
+    // that much game time, however slowly the frames come. Frames while a
+    // background batch loads move no clock; they leave the core to the loader.
+    // The wall clock only ends a run that hangs.
     bool StepUntil(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(20)) {
-        if (services->frameMs > 0) {
-            const uint64_t budget = static_cast<uint64_t>(limit.count()) * 1000;
-            const auto stuck = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-            for (uint64_t moved = 0; moved < budget && std::chrono::steady_clock::now() < stuck;) {
-                if (condition()) return true;
-                moved += Step();
-            }
-            return condition();
-        }
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
+        const uint64_t budget = static_cast<uint64_t>(limit.count()) * 1000;
+        const auto stuck = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        for (uint64_t moved = 0; moved < budget && std::chrono::steady_clock::now() < stuck;) {
             if (condition()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            Step();
+            const uint32_t step = Step();
+            if (step == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            moved += step;
         }
         return condition();
     }
@@ -249,7 +244,7 @@ protected:
     std::unique_ptr<testfiles::ScopedCurrentFolder> cwd;
     System system;
     System* previous = nullptr;
-    uint32_t frameMs = 0;  // set before SetUp for a stepped clock; 0: the real clock
+    uint32_t frameMs = 50;  // milliseconds of game time a frame; may be set before SetUp
     StandInServices* services = nullptr;  // owned by the platform object
     boost::shared_ptr<OpenAlDevice> audio;
     boost::shared_ptr<OpenAlSoundManager> sounds;

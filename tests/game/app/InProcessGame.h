@@ -1,8 +1,8 @@
 #pragma once
 // The game run in-process on the real data of a title (found from the current
 // folder as the game finds it) with OpenGL on SDL's offscreen display, driven
-// by SDL events. A run may use a fixed frame time: the services' millisecond
-// clock then moves only by that step before each frame.
+// by SDL events. The services' millisecond clock moves only by a fixed frame
+// time before each frame, so a run sees the same game however slow the machine.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@
 #include "engine/platform/sdl/SdlServices.h"
 #include "engine/platform/sdl/RendererFactory.h"
 #include "engine/resources/ProfileManager.h"
+#include "engine/resources/ResourceGroups.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/shell/System.h"
 #include "engine/widgets/IZoomManager.h"
@@ -37,21 +38,22 @@ namespace gamerun {
 
 namespace fs = std::filesystem;
 
-// The platform's services with a clock the run may hold still.
+// The platform's services with a clock the run steps.
 class RunServices : public Kelm::SdlServices {
 public:
-    uint32_t GetMilliseconds() override { return fixedStep > 0 ? now : Kelm::SdlServices::GetMilliseconds(); }
-    uint32_t fixedStep = 0;  // milliseconds a frame; 0: the real clock
+    uint32_t GetMilliseconds() override { return now; }
+    uint32_t fixedStep = 50;  // milliseconds a frame
     uint32_t now = 1000;
 };
 
 class InProcessGame : public ::testing::Test {
 protected:
     // Starts the title (its "game.ini" text) on its data folder below the
-    // source tree, the name-value pairs given as on the command line; the
-    // function runs before the first frame.
+    // source tree, the name-value pairs given as on the command line, the
+    // clock moving by the frame time each frame; the function runs before the
+    // first frame.
     void StartGame(const char* title, const char* data, const std::string& pairs = std::string(),
-                   uint32_t fixedStep = 0, const std::function<void()>& beforeFirstFrame = std::function<void()>()) {
+                   uint32_t fixedStep = 50, const std::function<void()>& beforeFirstFrame = std::function<void()>()) {
         using namespace Kelm;
         char pattern[] = "/tmp/kelm-gamerun-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -102,6 +104,7 @@ protected:
         system.mCursorManager->CreateCursors();
         if (system.mZoomManager) system.mZoomManager->Reset();
         loop.Init();
+        loop.SetFramePacing(false);  // the clock is stepped: a padded frame only costs time
         started = true;
         if (beforeFirstFrame) beforeFirstFrame();
         Step();
@@ -125,7 +128,7 @@ protected:
         if (!runtime.empty()) fs::remove_all(runtime);
     }
 
-    // One frame; with a fixed frame time the clock moves by it first.
+    // One frame; the clock moves by the frame time first.
     bool Step() {
         services->now += services->fixedStep;
         return loop.Step();
@@ -134,20 +137,35 @@ protected:
         const boost::shared_ptr<TMenuManager> menus = app->GetMenuManager();
         return menus && !menus->GetStack().empty() ? menus->GetStack().back().index : -1;
     }
-    // Frames until the condition holds; false when it still does not after the time.
+    // Frames until the condition holds; false when it still does not after
+    // that much game time. Frames drawn while a background batch loads (on
+    // its own thread, at the machine's speed) do not count against the limit,
+    // so a loaded machine cannot make a wait run out; the wall clock only ends
+    // a run that hangs.
     bool StepUntil(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(20)) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
+        const uint64_t budget = static_cast<uint64_t>(limit.count()) * 1000;
+        const auto hung = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        for (uint64_t spent = 0; spent < budget && std::chrono::steady_clock::now() < hung;) {
             if (condition()) return true;
-            if (services->fixedStep == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (Kelm::IsBackgroundLoading())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the core to the loader
+            else
+                spent += services->fixedStep;
             if (!Step()) break;
         }
         return condition();
     }
-    // At most that many frames until the condition holds.
+    // At most that many frames until the condition holds; as above, frames
+    // while a background batch loads do not count.
     bool FramesUntil(const std::function<bool()>& condition, int frames) {
-        for (int i = 0; i < frames && !condition(); ++i)
+        const auto hung = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        for (int i = 0; i < frames && !condition() && std::chrono::steady_clock::now() < hung;) {
+            if (Kelm::IsBackgroundLoading())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the core to the loader
+            else
+                ++i;
             if (!Step()) break;
+        }
         return condition();
     }
     // The top screen when it is that row and has loaded its layout.

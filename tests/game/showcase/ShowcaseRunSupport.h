@@ -18,10 +18,6 @@ protected:
         ClearShowcaseParts();
         RegisterModelShowcase();
         RegisterShowcaseParts();
-        // Game time moves a fixed step a frame: how far a figure walks or a
-        // patience runs down before a check does not hang on how fast the
-        // machine draws.
-        frameMs = 50;
         StandInRun::SetUp();
     }
     void TearDown() override {

@@ -227,14 +227,21 @@ protected:
     // Frames until the condition holds; false when it still does not after
     // that much game time, however slowly the frames come. Frames while a
     // background batch loads move no clock; they leave the core to the loader.
-    // The wall clock only ends a run that hangs.
+    // The wall clock only ends a background load that never finishes (five
+    // minutes of loading frames in a row), never a run that is merely starved.
     bool StepUntil(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(20)) {
         const uint64_t budget = static_cast<uint64_t>(limit.count()) * 1000;
-        const auto stuck = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-        for (uint64_t moved = 0; moved < budget && std::chrono::steady_clock::now() < stuck;) {
+        auto loadingSince = std::chrono::steady_clock::now();
+        for (uint64_t moved = 0; moved < budget;) {
             if (condition()) return true;
             const uint32_t step = Step();
-            if (step == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const auto now = std::chrono::steady_clock::now();
+            if (step != 0) {
+                loadingSince = now;
+            } else {
+                if (now - loadingSince > std::chrono::minutes(5)) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             moved += step;
         }
         return condition();

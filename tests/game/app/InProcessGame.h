@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -140,14 +141,15 @@ protected:
     // Frames until the condition holds; false when it still does not after
     // that much game time. Frames drawn while a background batch loads (on
     // its own thread, at the machine's speed) do not count against the limit,
-    // so a loaded machine cannot make a wait run out; the wall clock only ends
-    // a run that hangs.
+    // so a loaded machine cannot make a wait run out. The wall clock only ends
+    // a background load that never finishes: it bounds the loading frames in a
+    // row, never the counted ones, which a starved run may take long to step.
     bool StepUntil(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(20)) {
         const uint64_t budget = static_cast<uint64_t>(limit.count()) * 1000;
-        const auto hung = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-        for (uint64_t spent = 0; spent < budget && std::chrono::steady_clock::now() < hung;) {
+        LoadWatch watch;
+        for (uint64_t spent = 0; spent < budget && !watch.Stuck();) {
             if (condition()) return true;
-            if (Kelm::IsBackgroundLoading())
+            if (watch.Loading())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the core to the loader
             else
                 spent += services->fixedStep;
@@ -158,9 +160,9 @@ protected:
     // At most that many frames until the condition holds; as above, frames
     // while a background batch loads do not count.
     bool FramesUntil(const std::function<bool()>& condition, int frames) {
-        const auto hung = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-        for (int i = 0; i < frames && !condition() && std::chrono::steady_clock::now() < hung;) {
-            if (Kelm::IsBackgroundLoading())
+        LoadWatch watch;
+        for (int i = 0; i < frames && !condition() && !watch.Stuck();) {
+            if (watch.Loading())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the core to the loader
             else
                 ++i;
@@ -168,6 +170,19 @@ protected:
         }
         return condition();
     }
+    // How long the background loader has been busy without a break.
+    struct LoadWatch {
+        bool Loading() {
+            const bool loading = Kelm::IsBackgroundLoading();
+            if (!loading)
+                since.reset();
+            else if (!since)
+                since = std::chrono::steady_clock::now();
+            return loading;
+        }
+        bool Stuck() const { return since && std::chrono::steady_clock::now() - *since > std::chrono::minutes(5); }
+        std::optional<std::chrono::steady_clock::time_point> since;
+    };
     // The top screen when it is that row and has loaded its layout.
     boost::shared_ptr<TMenuBase> Panel(int row) {
         const boost::shared_ptr<TMenuBase> top = app->GetMenuManager()->GetTopScreen();

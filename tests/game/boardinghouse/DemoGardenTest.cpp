@@ -62,6 +62,24 @@ TEST_F(DemoGardenTest, TheShopHasTwoPagesOfItemsWithCheckingIconsAndTheirHints) 
         EXPECT_TRUE(resources->FindSoundRes(sound)) << sound;
 }
 
+// The page arrows belong to the item panel: in the buy panel, where they
+// turn no page, they are not drawn and take no click.
+TEST_F(DemoGardenTest, ThePageArrowsShowOnlyWithTheItemPanel) {
+    const auto shown = [this](const char* name) { return IsObjectShown(screen->FindButton(name)->GetClip()); };
+    EXPECT_TRUE(shown("ScrollLeftButton"));
+    EXPECT_TRUE(shown("ScrollRightButton"));
+    EXPECT_TRUE(shown("PlayButton"));
+    Press("ItemBenchButton");
+    ASSERT_TRUE(Shown("BuyPanel"));
+    EXPECT_FALSE(shown("ScrollLeftButton"));
+    EXPECT_FALSE(shown("ScrollRightButton"));
+    EXPECT_TRUE(shown("BackButton"));
+    Press("ItemBenchKind00Button");  // bought: back to the item panel
+    ASSERT_FALSE(Shown("BuyPanel"));
+    EXPECT_TRUE(shown("ScrollLeftButton"));
+    EXPECT_TRUE(shown("ScrollRightButton"));
+}
+
 TEST_F(DemoGardenTest, BuyingTheBenchAndTheFountainOpensWalkPoints) {
     Press("ItemBenchButton");
     Press("ItemBenchKind00Button");

@@ -28,6 +28,18 @@ public:
         std::printf("\n");
     }
 
+    // The same with a cost both sides share taken out of each first:
+    // "ours a ms vs raw b ms above shared c ms  ratio (a-c)/(b-c)".
+    void PrintRatioAbove(const std::string& ours, const std::string& raw, const std::string& shared,
+                         const char* aim = nullptr, const char* unit = "ms") const {
+        const auto a = mTimes.find(ours), b = mTimes.find(raw), c = mTimes.find(shared);
+        if (a == mTimes.end() || b == mTimes.end() || c == mTimes.end() || b->second <= c->second) return;
+        std::printf("%-34s %8.2f %s vs %8.2f %s above %.2f %s shared  ratio %.2f", ours.c_str(), a->second, unit,
+                    b->second, unit, c->second, unit, (a->second - c->second) / (b->second - c->second));
+        if (aim != nullptr) std::printf(" (aim %s)", aim);
+        std::printf("\n");
+    }
+
 private:
     std::map<std::string, double> mTimes;
 };

@@ -1,16 +1,25 @@
-// Sprites: whole frames of N alpha-blended 32 x 32 sprites from one atlas texture,
-// drawn into the 1024 x 768 back render target, which is then drawn into the
-// window and presented, as the game's frame does. Beside each, the same quads
-// sent by one raw glDrawArrays in the same frame structure; the ratio is printed
-// at the end. Runs on whatever GL SDL gives (headless: SDL_VIDEODRIVER=offscreen,
-// the default here, is Mesa's llvmpipe).
+// Sprites: whole frames of N alpha-blended 32 x 32 pictures from four atlas
+// pages, drawn into the 1024 x 768 back render target, which is then drawn into
+// the window and presented, as the game's frame does. The pictures come in runs
+// of 64 from one page, so the drawing order changes texture N / 64 times.
 //
-//   Sprites_Graphics/N   Graphics::DrawSpriteRects -> the renderer's batches
-//   Sprites_RawDraw/N    the same vertices built by hand, one glDrawArrays
+//   Sprites_Frame          the frame alone: clear, the back target into the window,
+//                          present, finish; every frame below pays it too
+//   Sprites_Pictures/N     one Graphics::DrawImageAt per picture, the game's path
+//   Sprites_SpriteRects/N  one Graphics::DrawSpriteRects per run (text, particles)
+//   Sprites_Peer/N         plain GL: the same quads written into one streamed
+//                          vertex buffer each frame, one glDrawArrays per run
+//
+// The printed ratios are (frame - Sprites_Frame) / (peer frame - Sprites_Frame):
+// the cost of the sprites alone, the shared frame taken out. Runs on whatever GL
+// SDL gives (headless: SDL_VIDEODRIVER=offscreen, the default here, is Mesa's
+// llvmpipe).
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +31,7 @@
 #include "bench/RatioReporter.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/renderers/gl/GlImage.h"
+#include "engine/renderers/gl/GlTexture.h"
 #include "engine/shell/System.h"
 
 namespace {
@@ -30,8 +40,10 @@ using namespace Kelm;
 
 const int kScreenWidth = 1024;
 const int kScreenHeight = 768;
+const int kPages = 4;
 const int kAtlasSide = 256;
 const int kCell = 32;
+const int kRun = 64;
 
 int gDrawCalls = 0;
 void (*gRealDrawArrays)(GlFunctions::Enum, int, int) = nullptr;
@@ -40,35 +52,72 @@ void CountedDrawArrays(GlFunctions::Enum mode, int first, int count) {
     gRealDrawArrays(mode, first, count);
 }
 
-// The window, the renderer, the atlas, the back render target and the sprites.
+// The buffer-object entry points the peer needs, which the renderer does not use.
+struct BufferFunctions {
+    PFNGLGENBUFFERSPROC GenBuffers = nullptr;
+    PFNGLDELETEBUFFERSPROC DeleteBuffers = nullptr;
+    PFNGLBINDBUFFERPROC BindBuffer = nullptr;
+    PFNGLBUFFERDATAPROC BufferData = nullptr;
+    PFNGLBUFFERSUBDATAPROC BufferSubData = nullptr;
+    bool Load() {
+        GenBuffers = reinterpret_cast<PFNGLGENBUFFERSPROC>(SDL_GL_GetProcAddress("glGenBuffers"));
+        DeleteBuffers = reinterpret_cast<PFNGLDELETEBUFFERSPROC>(SDL_GL_GetProcAddress("glDeleteBuffers"));
+        BindBuffer = reinterpret_cast<PFNGLBINDBUFFERPROC>(SDL_GL_GetProcAddress("glBindBuffer"));
+        BufferData = reinterpret_cast<PFNGLBUFFERDATAPROC>(SDL_GL_GetProcAddress("glBufferData"));
+        BufferSubData = reinterpret_cast<PFNGLBUFFERSUBDATAPROC>(SDL_GL_GetProcAddress("glBufferSubData"));
+        return GenBuffers && DeleteBuffers && BindBuffer && BufferData && BufferSubData;
+    }
+};
+
+// The peer's vertex: position, texture coordinates, colour bytes.
+struct PeerVertex {
+    float x, y, u, v;
+    uint32_t rgba;
+};
+
+struct Sprite {
+    int page;
+    SpriteRect rect;  // u, v, widths in fractions of the page
+};
+
+// The window, the renderer, the pages, the back render target and the sprites.
 struct Scene {
     bench::GlBenchContext gl{"sprites_bench"};  // first made, last gone
     boost::shared_ptr<bench::BenchRenderer> renderer = gl.renderer;
-    boost::shared_ptr<Image> atlas;
+    boost::shared_ptr<Image> pages[kPages];
     boost::shared_ptr<Image> back;
-    std::vector<SpriteRect> sprites;
-    std::vector<BatchVertex> raw;
+    std::vector<Sprite> sprites;
+    std::vector<PeerVertex> peer;
+    BufferFunctions buffers;
+    unsigned buffer = 0;
     bool ok = false;
 
     Scene() {
         if (!gl.ok) return;
+        if (!buffers.Load()) {
+            std::fprintf(stderr, "sprites_bench: no vertex buffer objects\n");
+            return;
+        }
         gRealDrawArrays = renderer->Table().DrawArrays;
         renderer->Table().DrawArrays = CountedDrawArrays;
 
-        // 64 cells, each a disc with a soft edge in a colour of its own.
-        std::vector<uint32_t> pixels(kAtlasSide * kAtlasSide);
-        for (int y = 0; y < kAtlasSide; ++y)
-            for (int x = 0; x < kAtlasSide; ++x) {
-                const int cell = (y / kCell) * (kAtlasSide / kCell) + x / kCell;
-                const int dx = x % kCell - kCell / 2, dy = y % kCell - kCell / 2;
-                const int d2 = dx * dx + dy * dy;
-                const uint32_t alpha = d2 < 144 ? 255u : (d2 < 256 ? static_cast<uint32_t>(256 - d2) * 2 : 0u);
-                const uint8_t rgba[4] = {static_cast<uint8_t>(cell * 37), static_cast<uint8_t>(cell * 91),
-                                         static_cast<uint8_t>(255 - cell * 3), static_cast<uint8_t>(alpha)};
-                std::memcpy(&pixels[y * kAtlasSide + x], rgba, 4);
-            }
-        atlas = renderer->CreateImage();
-        atlas->SetPixels(kAtlasSide, kAtlasSide, pixels.data());
+        // 64 cells a page, each a disc with a soft edge in a colour of its own.
+        for (int page = 0; page < kPages; ++page) {
+            std::vector<uint32_t> pixels(kAtlasSide * kAtlasSide);
+            for (int y = 0; y < kAtlasSide; ++y)
+                for (int x = 0; x < kAtlasSide; ++x) {
+                    const int cell = (y / kCell) * (kAtlasSide / kCell) + x / kCell + page * 64;
+                    const int dx = x % kCell - kCell / 2, dy = y % kCell - kCell / 2;
+                    const int d2 = dx * dx + dy * dy;
+                    const uint32_t alpha =
+                        d2 < 144 ? 255u : (d2 < 256 ? static_cast<uint32_t>(256 - d2) * 2 : 0u);
+                    const uint8_t rgba[4] = {static_cast<uint8_t>(cell * 37), static_cast<uint8_t>(cell * 91),
+                                             static_cast<uint8_t>(255 - cell * 3), static_cast<uint8_t>(alpha)};
+                    std::memcpy(&pixels[y * kAtlasSide + x], rgba, 4);
+                }
+            pages[page] = renderer->CreateImage();
+            pages[page]->SetPixels(kAtlasSide, kAtlasSide, pixels.data());
+        }
         back = renderer->CreateImage();
         if (!back->CreateRenderTarget(kScreenWidth, kScreenHeight, 0)) {
             std::fprintf(stderr, "sprites_bench: no back render target\n");
@@ -81,18 +130,25 @@ struct Scene {
             return static_cast<int>((seed >> 8) % static_cast<uint32_t>(below));
         };
         sprites.resize(5000);
-        for (SpriteRect& s : sprites) {
+        for (size_t i = 0; i < sprites.size(); ++i) {
+            Sprite& s = sprites[i];
+            s.page = static_cast<int>(i / kRun) % kPages;
             const int cell = next(64);
-            s.mX = static_cast<float>(next(kScreenWidth - kCell));
-            s.mY = static_cast<float>(next(kScreenHeight - kCell));
-            s.mWidth = s.mHeight = static_cast<float>(kCell);
-            s.mU = static_cast<float>(cell % 8) / 8.0f;
-            s.mV = static_cast<float>(cell / 8) / 8.0f;
-            s.mUWidth = s.mVHeight = 1.0f / 8.0f;
-            s.mColor = 0xFFFFFFFFu;
+            s.rect.mX = static_cast<float>(next(kScreenWidth - kCell));
+            s.rect.mY = static_cast<float>(next(kScreenHeight - kCell));
+            s.rect.mWidth = s.rect.mHeight = static_cast<float>(kCell);
+            s.rect.mU = static_cast<float>(cell % 8) / 8.0f;
+            s.rect.mV = static_cast<float>(cell / 8) / 8.0f;
+            s.rect.mUWidth = s.rect.mVHeight = 1.0f / 8.0f;
+            s.rect.mColor = 0xFFFFFFFFu;
         }
-        raw.resize(sprites.size() * 6);
-        ok = true;
+        peer.resize(sprites.size() * 6);
+        buffers.GenBuffers(1, &buffer);
+        ok = buffer != 0;
+    }
+
+    ~Scene() {
+        if (buffer != 0) buffers.DeleteBuffers(1, &buffer);
     }
 
     // The back render target into the window, unblended, and presented.
@@ -119,47 +175,87 @@ struct Scene {
         renderer->BeginFrame();
     }
 
-    void FrameThroughGraphics(int n) {
+    void FrameOnly(int) {
         BeginBack();
-        Graphics g;
-        g.DrawSpriteRects(atlas.get(), sprites.data(), n);
         renderer->EndFrame();
         Present();
     }
 
-    // The same quads, built by hand and sent at once.
-    void FrameRaw(int n) {
+    // Each picture on its own, as the game draws its pictures.
+    void FramePictures(int n) {
         BeginBack();
-        renderer->SetTextureStage(0);
-        renderer->SetTexture(atlas.get());
-        renderer->SetColorOp(kStageModulate);
-        renderer->SetAlphaOp(kStageModulate);
-        renderer->EnableBlending(true);
+        Graphics g;
+        DrawParams p;
+        p.mFlags = DrawParams::kWidthGiven | DrawParams::kHeightGiven | DrawParams::kColorGiven |
+                   DrawParams::kSourceInPixels | DrawParams::kBlendingGiven;
+        p.mBlending = true;
         for (int i = 0; i < n; ++i) {
-            const SpriteRect& s = sprites[i];
-            const float x[6] = {s.mX, s.mX + s.mWidth, s.mX, s.mX + s.mWidth, s.mX + s.mWidth, s.mX};
-            const float y[6] = {s.mY, s.mY, s.mY + s.mHeight, s.mY, s.mY + s.mHeight, s.mY + s.mHeight};
-            const float u[6] = {s.mU, s.mU + s.mUWidth, s.mU, s.mU + s.mUWidth, s.mU + s.mUWidth, s.mU};
-            const float v[6] = {s.mV, s.mV, s.mV + s.mVHeight, s.mV, s.mV + s.mVHeight, s.mV + s.mVHeight};
-            for (int k = 0; k < 6; ++k) {
-                BatchVertex& out = raw[i * 6 + k];
-                out.x = x[k];
-                out.y = y[k];
-                out.u = u[k];
-                out.v = v[k];
-                out.SetColor(s.mColor);
-            }
+            const Sprite& s = sprites[i];
+            p.mWidth = s.rect.mWidth, p.mHeight = s.rect.mHeight, p.mColor = s.rect.mColor;
+            p.mSrcX = s.rect.mU * kAtlasSide, p.mSrcY = s.rect.mV * kAtlasSide;
+            p.mSrcWidth = p.mSrcHeight = static_cast<float>(kCell);
+            g.DrawImageAt(pages[s.page].get(), s.rect.mX, s.rect.mY, p);
+        }
+        renderer->EndFrame();
+        Present();
+    }
+
+    // One sprite batch per run of one page.
+    void FrameSpriteRects(int n) {
+        BeginBack();
+        Graphics g;
+        std::vector<SpriteRect> run;
+        run.reserve(kRun);
+        for (int start = 0; start < n; start += kRun) {
+            run.clear();
+            for (int i = start; i < n && i < start + kRun; ++i) run.push_back(sprites[i].rect);
+            g.DrawSpriteRects(pages[sprites[start].page].get(), run.data(), static_cast<int>(run.size()));
+        }
+        renderer->EndFrame();
+        Present();
+    }
+
+    // Plain GL: the quads written into one streamed buffer, one draw per run.
+    void FramePeer(int n) {
+        BeginBack();
+        for (int i = 0; i < n; ++i) {
+            const SpriteRect& s = sprites[i].rect;
+            const float x0 = s.mX, x1 = s.mX + s.mWidth, y0 = s.mY, y1 = s.mY + s.mHeight;
+            const float u0 = s.mU, u1 = s.mU + s.mUWidth, v0 = s.mV, v1 = s.mV + s.mVHeight;
+            const uint32_t rgba = ToGlByteOrder(s.mColor);
+            PeerVertex* out = &peer[static_cast<size_t>(i) * 6];
+            out[0] = {x0, y0, u0, v0, rgba};
+            out[1] = {x1, y0, u1, v0, rgba};
+            out[2] = {x0, y1, u0, v1, rgba};
+            out[3] = {x1, y0, u1, v0, rgba};
+            out[4] = {x1, y1, u1, v1, rgba};
+            out[5] = {x0, y1, u0, v1, rgba};
         }
         const GlFunctions& gl = renderer->Gl();
+        const long bytes = static_cast<long>(n) * 6 * static_cast<long>(sizeof(PeerVertex));
+        buffers.BindBuffer(GL_ARRAY_BUFFER, buffer);
+        buffers.BufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+        buffers.BufferSubData(GL_ARRAY_BUFFER, 0, bytes, peer.data());
+        gl.Enable(GL_BLEND);
+        gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl.ActiveTextureARB(GL_TEXTURE0);
+        gl.Enable(GL_TEXTURE_2D);
+        gl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
         gl.EnableClientState(GL_VERTEX_ARRAY);
         gl.EnableClientState(GL_COLOR_ARRAY);
         gl.ClientActiveTexture(GL_TEXTURE0);
         gl.EnableClientState(GL_TEXTURE_COORD_ARRAY);
-        gl.VertexPointer(2, GL_FLOAT, sizeof(BatchVertex), &raw[0].x);
-        gl.ColorPointer(4, GL_UNSIGNED_BYTE, sizeof(BatchVertex), &raw[0].mGlColor);
-        gl.TexCoordPointer(2, GL_FLOAT, sizeof(BatchVertex), &raw[0].u);
-        gl.DrawArrays(GL_TRIANGLES, 0, n * 6);
-        // The next frame start sends the renderer's own array state again.
+        gl.VertexPointer(2, GL_FLOAT, sizeof(PeerVertex), reinterpret_cast<const void*>(0));
+        gl.TexCoordPointer(2, GL_FLOAT, sizeof(PeerVertex), reinterpret_cast<const void*>(8));
+        gl.ColorPointer(4, GL_UNSIGNED_BYTE, sizeof(PeerVertex), reinterpret_cast<const void*>(16));
+        for (int start = 0; start < n; start += kRun) {
+            const int count = std::min(kRun, n - start);
+            const auto* texture = static_cast<GlImage*>(pages[sprites[start].page].get())->GetGlTexture().get();
+            gl.BindTexture(GL_TEXTURE_2D, texture->GetName());
+            gl.DrawArrays(GL_TRIANGLES, start * 6, count * 6);
+        }
+        buffers.BindBuffer(GL_ARRAY_BUFFER, 0);
+        // The renderer's next frame start sends its own state again.
         renderer->EndFrame();
         Present();
     }
@@ -184,11 +280,15 @@ void Run(benchmark::State& state, void (Scene::*frame)(int)) {
         benchmark::Counter(static_cast<double>(gDrawCalls), benchmark::Counter::kAvgIterations);
 }
 
-void Sprites_Graphics(benchmark::State& state) { Run(state, &Scene::FrameThroughGraphics); }
-void Sprites_RawDraw(benchmark::State& state) { Run(state, &Scene::FrameRaw); }
+void Sprites_Frame(benchmark::State& state) { Run(state, &Scene::FrameOnly); }
+void Sprites_Pictures(benchmark::State& state) { Run(state, &Scene::FramePictures); }
+void Sprites_SpriteRects(benchmark::State& state) { Run(state, &Scene::FrameSpriteRects); }
+void Sprites_Peer(benchmark::State& state) { Run(state, &Scene::FramePeer); }
 
-BENCHMARK(Sprites_Graphics)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Sprites_RawDraw)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Sprites_Frame)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Sprites_Peer)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Sprites_Pictures)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Sprites_SpriteRects)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -197,8 +297,12 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nFrames through Graphics vs one raw glDrawArrays (aim: ratio <= 1.25):\n");
-    reporter.PrintRatio("Sprites_Graphics/1000/real_time", "Sprites_RawDraw/1000/real_time");
-    reporter.PrintRatio("Sprites_Graphics/5000/real_time", "Sprites_RawDraw/5000/real_time");
+    const char* frame = "Sprites_Frame/0/real_time";
+    std::printf("\nSprites alone (the shared frame taken out) against one streamed vertex buffer:\n");
+    for (const char* n : {"1000", "5000"}) {
+        const std::string suffix = std::string("/") + n + "/real_time";
+        reporter.PrintRatioAbove("Sprites_Pictures" + suffix, "Sprites_Peer" + suffix, frame, "<= 1.5");
+        reporter.PrintRatioAbove("Sprites_SpriteRects" + suffix, "Sprites_Peer" + suffix, frame, "<= 1.5");
+    }
     return 0;
 }

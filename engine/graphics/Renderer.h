@@ -227,6 +227,9 @@ public:
     virtual void ResetDevice() = 0;
     virtual void Lock() = 0;
     virtual void Unlock() = 0;
+    // Draw calls sent to the device since ResetCounters (0 from a renderer that
+    // sends none).
+    virtual int GetDrawCalls() { return 0; }
 };
 
 // ---- RendererLock ----

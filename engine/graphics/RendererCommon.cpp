@@ -153,6 +153,7 @@ void RendererCommon::SetProjectionMatrix(const Matrix4x4* m) {
 void RendererCommon::ResetCounters() {
     mTextureBytesUsed = 0;
     mTexturesUsed = 0;
+    mDrawCalls = 0;
 }
 
 void RendererCommon::CountTextureUse(int bytes, bool shared) {

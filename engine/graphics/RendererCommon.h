@@ -79,6 +79,7 @@ public:
     int GetTextureBytesUsed() override { return mTextureBytesUsed; }
     int GetTexturesUsed() override { return mTexturesUsed; }
     void ResetCounters() override;
+    int GetDrawCalls() override { return mDrawCalls; }
 
     // Hook run first by every shared draw.
     virtual void ApplyDefaultMaterial() {}
@@ -116,6 +117,8 @@ public:
     int GetProjectionMode() const { return mProjectionMode; }
     // Adds a texture bound for the first time in this frame to the statistics.
     void CountTextureUse(int bytes, bool shared);
+    // The back ends count each draw they send to the device.
+    void CountDrawCall() { ++mDrawCalls; }
 
 protected:
     // The application's logical size (1024 x 768 without an application).
@@ -134,6 +137,7 @@ protected:
     int mViewportY = 0;
     int mTextureBytesUsed = 0;
     int mTexturesUsed = 0;
+    int mDrawCalls = 0;
     int mFrameNumber = 0;
     TexCoordQuad mDefaultTexCoords;
     BatchVertex mQuadBuffer[6];

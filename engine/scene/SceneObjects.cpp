@@ -1,6 +1,7 @@
 #include "engine/scene/SceneObjects.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -21,6 +22,13 @@
 #include "engine/core/TextUtils.h"
 
 namespace Kelm {
+
+namespace {
+std::atomic<bool> gForcedTextFlag(false);
+}  // namespace
+
+void SetForcedTextFlag(bool on) { gForcedTextFlag = on; }
+bool IsForcedTextFlagSet() { return gForcedTextFlag; }
 
 // ---- Attribute readers ----
 
@@ -311,6 +319,7 @@ void ReadText(const ObjectElement& e) {
     std::string text = ReadAttrString(e.element, "sText");
     StripLHashPrefix(text);
     boost::shared_ptr<TRenderableString> r(new TRenderableString(text, font));
+    if (IsForcedTextFlagSet()) r->SetReservedFlag(true);
     int wrap = 0;
     ReadAttrInt(e.element, "WordWrap", wrap, 0);
     if (wrap >= 1) r->SetWrapWidth(static_cast<float>(wrap));

@@ -107,6 +107,11 @@ void RegisterObjectKind(const char* elementName, ObjectKindReader read);
 // unknown name, its children into the parent.
 void ReadObjectElement(Scene& scene, const XMLElement& element, const boost::shared_ptr<Clip>& parent);
 
+// Engine-wide: while set, every text object a scene file reads gets its flag
+// (the one its saved form keeps) forced on. Off until someone sets it.
+void SetForcedTextFlag(bool on);
+bool IsForcedTextFlagSet();
+
 // Helpers for kinds: a new clip named by the properties; the same with the
 // properties applied.
 boost::shared_ptr<Clip> MakeObjectClip(const ObjectElement& e);

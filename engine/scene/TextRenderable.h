@@ -72,6 +72,7 @@ public:
     const Color& GetTint() const { return mColors.tint; }
     // Kept only for the saved form.
     bool GetReservedFlag() const { return mReserved; }
+    void SetReservedFlag(bool on) { mReserved = on; }
     float GetReservedValue() const { return mReservedValue; }
 
     boost::shared_ptr<TFader> fader;

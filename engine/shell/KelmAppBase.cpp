@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 
 #include <boost/bind/bind.hpp>
@@ -347,6 +348,7 @@ void KelmAppBase::DrawScreen() {
     }
     r.EndFrame();
     ++mFrameCounter;
+    if (mShowStats) ReportStats(r);
 }
 
 void KelmAppBase::ApplyWidgetView(Widget* widget) {
@@ -526,6 +528,34 @@ void KelmAppBase::HandleCommandLineArg(const std::string& text) {
     // The argument is the whole command line, so an option counts only alone.
     if (text == "-atlas_only") mAtlasOnly = true;
     else if (text == "-native_only" || text == "-dds_only") mNativeOnly = true;
+    // A developer's switch, so it may stand beside the renderer words and pairs.
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        if (text.compare(start, end - start, "-stats") == 0) mShowStats = true;
+        start = end + 1;
+    }
+}
+
+void KelmAppBase::ReportStats(Renderer& renderer) {
+    const boost::shared_ptr<OSServices> services = GetOSServices();
+    if (!services) return;
+    const uint32_t now = services->GetMilliseconds();
+    if (mStatsFrames < 0) {
+        mStatsStart = now;
+        mStatsFrames = 0;
+        return;
+    }
+    ++mStatsFrames;
+    const uint32_t elapsed = now - mStatsStart;
+    if (elapsed < 1000) return;
+    std::printf("Stats: %.1f fps, %d draw calls, %d atlas textures, %d KB textures\n",
+                mStatsFrames * 1000.0 / elapsed, renderer.GetDrawCalls(), renderer.GetTexturesUsed(),
+                renderer.GetTextureBytesUsed() / 1024);
+    std::fflush(stdout);
+    mStatsStart = now;
+    mStatsFrames = 0;
 }
 
 void KelmAppBase::ParseProcessCommandLine() {

@@ -157,8 +157,13 @@ public:
     // One particle system updated and drawn every frame; none by default.
     void SetParticleHolder(const boost::shared_ptr<AppParticleHolder>& holder) { mParticleHolder = holder; }
     const boost::shared_ptr<AppParticleHolder>& GetParticleHolder() const { return mParticleHolder; }
-    // "-atlas_only", "-native_only" and "-dds_only", each only as the whole text.
+    // "-atlas_only", "-native_only" and "-dds_only", each only as the whole text;
+    // "-stats" as any word of it.
     virtual void HandleCommandLineArg(const std::string& text);
+    // With "-stats": once a second one stdout line with the frame rate and the
+    // last frame's draw calls, textures and texture memory.
+    bool ShowsStats() const { return mShowStats; }
+    void SetShowStats(bool on) { mShowStats = on; }
     bool AllowsNonAtlasImages() const { return !mAtlasOnly; }
     bool AllowsNonNativeImages() const { return !mNativeOnly; }
     // The process command line's name=value pairs, once.
@@ -257,11 +262,15 @@ private:
     // Shows the text and ends the run with exit code 2 after the normal shutdown.
     [[noreturn]] void FatalDataError(const std::string& text);
     void UpdateActiveState();
+    void ReportStats(Renderer& renderer);
 
     boost::shared_ptr<Image> mBackRenderTarget;
     bool mUsesBackRenderTarget = true;
     bool mAtlasOnly = false;
     bool mNativeOnly = false;
+    bool mShowStats = false;
+    uint32_t mStatsStart = 0;
+    int mStatsFrames = -1;  // -1: the first frame starts the count
     // Written by the loading thread, read by the main thread for progress.
     std::atomic<bool> mLoading{false};
     bool mHasFocus = true;

@@ -10,6 +10,7 @@
 #include "engine/scene/Command.h"
 #include "game/boardinghouse/BoardingHouseGame.h"
 #include "game/boardinghouse/BoardingHouseImpl.h"
+#include "game/hotel/HotelPointEffect.h"
 #include "game/model/Config.h"
 #include "game/model/GameProfile.h"
 #include "game/model/PointEffect.h"
@@ -54,20 +55,10 @@ void TBoardingHouseImpl::UpdateMinimumPrice() {
     if (const boost::shared_ptr<TGameProfile> profile = GetProfile()) profile->SetSpecialStageMinimumPoints(minimum);
 }
 
-namespace {
-
-// The garden's point effect writes text lines only: it names no point kinds.
-class TGardenPointEffect : public TPointEffect {
-public:
-    std::string GetKindTextId(int /*kind*/) override { return "UNKNOWN"; }
-};
-
-}  // namespace
-
 boost::shared_ptr<TPointEffect> TBoardingHouseImpl::CreatePointEffect(float x, float y) {
-    const boost::shared_ptr<TPointEffect> effect(new TGardenPointEffect);
-    if (!effect->Init(effect, GetSelf(), x, y, "LargeZoomPointEffect", 0)) return boost::shared_ptr<TPointEffect>();
-    mEffects.push_back(effect);
+    const boost::shared_ptr<TPointEffect> effect =
+        THotelPointEffect::Create(x, y, "LargeZoomPointEffect", 0, GetSelf());
+    if (effect) mEffects.push_back(effect);
     return effect;
 }
 

@@ -34,7 +34,7 @@ bool TBoardingHouseVisitor::Init(const boost::weak_ptr<TCharacter>& self, const 
                                  const TClipPtr& clip, const boost::shared_ptr<TCharacterConfig>& config) {
     if (!TCharacter::Init(self, game, clip, config)) return false;
     SetAction(kIdle, 0);
-    ResetImagesRecursive(GetClip(), false);
+    StartClipAnimations(GetClip());
     SetColorId(Kelm::GameRand() % 5 + 1);
     CreateHitMapFromClip(GetCurrentAnimation());
     ReleaseImageHitMaps();

@@ -20,6 +20,7 @@ void TMenuManager::Init(const boost::shared_ptr<TMenuManager>& self, const boost
     mSelf = self;
     mApplication = owner;
     mInitialised = true;
+    mEscapeEnabled = true;
     ShowScreen(firstScreen, Callback());
 }
 

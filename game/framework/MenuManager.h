@@ -51,9 +51,14 @@ public:
     // The table index of the lowest screen whose widget is enabled; -1 when none.
     int FindFirstEnabledScreen() const;
     const std::vector<Entry>& GetStack() const { return mStack; }
-    // While set, screens react to Escape and Enter.
+    // While set, screens react to Escape and Enter; game screens open the
+    // in-game menu on Escape.
     bool IsInitialised() const { return mInitialised; }
     void SetInitialised(bool on) { mInitialised = on; }
+    // While set (from Init on), Escape on the main menu asks to close and
+    // Escape on the exit dialog goes back. One title switches it off.
+    bool IsEscapeEnabled() const { return mEscapeEnabled; }
+    void SetEscapeEnabled(bool on) { mEscapeEnabled = on; }
 
 private:
     void ShowScreenStep(int code, const Callback& callback, bool allowCutscene);
@@ -70,4 +75,5 @@ private:
     boost::weak_ptr<IMenuOwner> mApplication;
     std::vector<Entry> mStack;  // bottom first
     bool mInitialised = false;
+    bool mEscapeEnabled = false;
 };

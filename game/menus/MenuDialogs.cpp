@@ -97,7 +97,7 @@ void TMenuExitDialog::OnButtonClick(const TButtonPtr& button) {
 }
 
 void TMenuExitDialog::OnKey(int key) {
-    if (IsActiveEscape(*this, key)) CloseDialog(*this);
+    if (IsActiveLeavingEscape(*this, key)) CloseDialog(*this);
 }
 
 // ---- Skip tutorial ----

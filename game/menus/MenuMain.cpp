@@ -189,7 +189,7 @@ void TMenuMain::OnButtonEnter(const TButtonPtr& button) {
 }
 
 void TMenuMain::OnKey(int key) {
-    if (!IsActiveEscape(*this, key)) return;
+    if (!IsActiveLeavingEscape(*this, key)) return;
     if (const boost::shared_ptr<TMenuManager> manager = MenuManagerOf(*this))
         manager->OpenScreenOnTop(EMenuId::ID_CLOSE);
 }

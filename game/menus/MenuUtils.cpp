@@ -46,6 +46,11 @@ bool IsActiveEscape(const TMenuBase& screen, int key) {
     return key == 27 && manager && manager->IsInitialised();
 }
 
+bool IsActiveLeavingEscape(const TMenuBase& screen, int key) {
+    const boost::shared_ptr<TMenuManager> manager = MenuManagerOf(screen);
+    return IsActiveEscape(screen, key) && manager->IsEscapeEnabled();
+}
+
 boost::shared_ptr<Kelm::Clip> LayoutObject(const TMenuBase& screen, const std::string& path) {
     const boost::shared_ptr<Kelm::Scene>& scene = screen.GetLayoutScene();
     const boost::shared_ptr<Kelm::Clip> root = scene ? scene->GetRoot() : nullptr;

@@ -27,6 +27,8 @@ std::wstring CurrentProfileName(const TMenuBase& screen);
 void CloseDialog(const TMenuBase& screen);
 // Escape (27) while the screen manager is initialised.
 bool IsActiveEscape(const TMenuBase& screen, int key);
+// The same, for the main menu and the exit dialog: the manager's Escape flag set too.
+bool IsActiveLeavingEscape(const TMenuBase& screen, int key);
 // The object at the dotted path below the layout root; empty when missing.
 boost::shared_ptr<Kelm::Clip> LayoutObject(const TMenuBase& screen, const std::string& path);
 // The text of an id from the text tables; the id itself when none has it.

@@ -10,6 +10,7 @@
 #include "engine/resources/CurrentProfile.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/Command.h"
+#include "engine/scene/SceneObjects.h"
 #include "engine/sound/MusicInterface.h"
 #include "engine/widgets/ICursorManager.h"
 #include "engine/widgets/Widget.h"
@@ -99,6 +100,7 @@ bool TApplication::Init(const boost::shared_ptr<TApplication>& self) {
     mbLoadingScreenUp = false;
     mbNewGameStarted = false;
     mStartTime = GetMilliseconds();
+    Kelm::SetForcedTextFlag(false);
     SetRunValuesSource(&RunValuesOf);
     return true;
 }
@@ -191,8 +193,9 @@ void TApplication::CreateManagers() {
     }
     mCommandScheduler.reset(new TCommandManager);
     mMenuManager = TMenuManager::Create(EMenuId::ID_NONE, self);
-    // Title 0's menus do not answer Escape or Enter.
-    if (mGameMode == kTitleMorvane) mMenuManager->SetInitialised(false);
+    // Title 0's main menu and exit dialog do not answer Escape; its other
+    // screens do.
+    if (mGameMode == kTitleMorvane) mMenuManager->SetEscapeEnabled(false);
     mTrophyManager = TTrophyManager::Create(self, findTrophy, createTrophy);
     mProfileManager = TProfileManager::Create(self, profileFactory);
     mProfileManager->Load();

@@ -10,8 +10,10 @@
 #include "game/framework/MenuBase.h"
 #include "game/model/ConfigText.h"
 #include "game/model/GameBase.h"
+#include "game/model/Application.h"
 #include "game/model/IGame.h"
 #include "game/model/ProfileInt.h"
+#include "game/model/ProfileManager.h"
 #include "game/model/RunValues.h"
 
 namespace {
@@ -202,27 +204,32 @@ std::string TConfig::UpgradeKey(const std::string& name, const TUpgradeConfig& r
     return record.global ? "Common." + name : levelName + "." + name;
 }
 
+// The application's profile manager does the saving, so that the game
+// profile's own save step runs with it.
 void TConfig::LoadUpgradeLevels() {
-    const boost::shared_ptr<Kelm::ProfileManager> manager = Kelm::GetProfileManager();
-    if (!manager || !Kelm::GetCurrentPlayerProfile()) return;
+    const boost::shared_ptr<TApplication> application = GetApplication();
+    const boost::shared_ptr<TProfileManager> manager =
+        application ? application->GetProfileManager() : boost::shared_ptr<TProfileManager>();
+    if (!manager || !manager->GetCurrentProfile()) return;
     profileManager = manager;
-    levelName = LevelName(GetRunValues(GetApplication()).currentLevel);
+    levelName = LevelName(GetRunValues(application).currentLevel);
     for (const auto& entry : upgradeConfigs) {
         entry.second->ResetLevel();
         if (!endless) entry.second->level = GetProfileInt(UpgradeKey(entry.first, *entry.second), entry.second->level);
     }
-    if (endless) Kelm::SaveCurrentProfile();
+    if (endless) manager->SaveCurrentProfile();
 }
 
 void TConfig::SaveUpgradeLevels() {
-    if (!profileManager.lock()) return;
+    const boost::shared_ptr<TProfileManager> manager = profileManager.lock();
+    if (!manager) return;
     if (endless) {
-        Kelm::SaveCurrentProfile();
+        manager->SaveCurrentProfile();
         return;
     }
-    if (!Kelm::GetCurrentPlayerProfile()) return;
+    if (!manager->GetCurrentProfile()) return;
     for (const auto& entry : upgradeConfigs) SetProfileInt(UpgradeKey(entry.first, *entry.second), entry.second->level);
-    Kelm::SaveCurrentProfile();
+    manager->SaveCurrentProfile();
 }
 
 boost::shared_ptr<THotelConfig> THotelConfig::Create(const boost::shared_ptr<IGame>& game) {

@@ -17,9 +17,7 @@
 #include "game/model/ConfigRecords.h"
 
 class IGame;
-namespace Kelm {
-class ProfileManager;
-}
+class TProfileManager;
 
 class TConfig {
 public:
@@ -52,7 +50,7 @@ public:
 
     boost::weak_ptr<TConfig> self;
     boost::weak_ptr<IGame> game;
-    boost::weak_ptr<Kelm::ProfileManager> profileManager;
+    boost::weak_ptr<TProfileManager> profileManager;
     std::string levelName;
     std::map<int32_t, boost::shared_ptr<TElevatorConfig> > elevatorConfigs;
     std::map<std::string, boost::shared_ptr<TCharacterConfig> > characterConfigs;

@@ -174,6 +174,11 @@ void StartVariantCycling(const TObjectPtr& object) {
     });
 }
 
+void StartClipAnimations(const TObjectPtr& object) {
+    ResetImagesRecursive(object, false);
+    StartVariantCycling(object);
+}
+
 void StopVariantCycling(const TObjectPtr& object) {
     ForEachVariantGroup(object, [](const TObjectPtr& group) {
         for (int i = 0; i < group->GetChildCount(); ++i) {

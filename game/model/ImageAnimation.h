@@ -44,6 +44,9 @@ void ForEachImageObject(const TObjectPtr& object, const boost::function<void(con
 // draws come from the engine's 0-32767 generator (Kelm::GameRand).
 void StartVariantCycling(const TObjectPtr& object);
 void StopVariantCycling(const TObjectPtr& object);
+// Starts every frame animation of the subtree from its first frame, and chains
+// each variant group's animations at random (StartVariantCycling).
+void StartClipAnimations(const TObjectPtr& object);
 
 // The alpha of the first image of the subtree, one byte per texel of its first
 // cel, threshold 128; empty without an image, a loaded texture or readable pixels.

@@ -3,20 +3,25 @@
 // entry point (the one the fuzz targets use): "ok_" files must be accepted,
 // "bad_" files refused with an error that holds the mark; any other file (a
 // fuzzer's find) must only end cleanly. Every prefix of each file is read too,
-// as a file cut short at any byte.
+// as a file cut short at any byte, and a refusal of one must say why.
+//
+// Every prefix costs one read, so the replay keeps the rest cheap: a prefix that
+// an earlier file of the corpus shares (with the same extension) is read once,
+// and the cut file is written once per file and then shortened in place,
+// longest prefix first.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/TestFiles.h"
-#include "tests/fuzz/DataFileEntries.h"
 
 namespace Kelm {
 namespace testfiles {
-
-typedef fuzz::Outcome (*CorpusReader)(const std::string&);
 
 inline std::vector<fs::path> CorpusFiles(const std::string& kind) {
     std::vector<fs::path> files;
@@ -27,16 +32,25 @@ inline std::vector<fs::path> CorpusFiles(const std::string& kind) {
     return files;
 }
 
-// Every prefix is read, or every step-th for readers that are slow per file.
-inline void ReplayCorpus(const std::string& kind, CorpusReader read, const std::string& errorMark, size_t step = 1) {
+inline size_t CommonPrefixLength(const std::string& a, const std::string& b) {
+    const auto ends = std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(std::min(a.size(), b.size())), b.begin());
+    return static_cast<size_t>(ends.first - a.begin());
+}
+
+// `read` takes a file's path and returns an outcome with `accepted` and `error`
+// (a function or a lambda). The cut file keeps the extension of its original, as
+// some readers choose their decoder by it.
+template <class Read>
+void ReplayCorpus(const std::string& kind, Read read, const std::string& errorMark) {
     const std::vector<fs::path> files = CorpusFiles(kind);
     ASSERT_FALSE(files.empty());
-    const fs::path scratch = FreshFolder("corpus_" + kind) / "cut";
+    const fs::path scratch = FreshFolder("corpus_" + kind);
+    std::vector<std::pair<std::string, std::string>> earlier;  // extension, bytes
     testing::internal::CaptureStderr();  // broken files are reported there
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.filename().string());
         const std::string name = file.filename().string();
-        const fuzz::Outcome outcome = read(file.string());
+        const auto outcome = read(file.string());
         if (name.rfind("ok_", 0) == 0) {
             EXPECT_TRUE(outcome.accepted) << outcome.error;
         } else if (name.rfind("bad_", 0) == 0) {
@@ -44,11 +58,28 @@ inline void ReplayCorpus(const std::string& kind, CorpusReader read, const std::
             EXPECT_NE(outcome.error.find(errorMark), std::string::npos) << "[" << outcome.error << "]";
         }
         const std::string bytes = ReadBytes(file);
-        for (size_t n = 0; n < bytes.size(); n += step) {
-            WriteBytes(scratch, bytes.substr(0, n));
-            const fuzz::Outcome cut = read(scratch.string());
-            if (!cut.accepted) {
-                EXPECT_FALSE(cut.error.empty()) << n << " bytes";
+        // Prefixes up to this length were read with an earlier file of the same
+        // extension (the empty one with the first).
+        const std::string extension = file.extension().string();
+        bool first = true;
+        size_t shared = 0;
+        for (const auto& other : earlier) {
+            if (other.first != extension) continue;
+            first = false;
+            shared = std::max(shared, CommonPrefixLength(bytes, other.second));
+        }
+        earlier.emplace_back(extension, bytes);
+        const fs::path cut = scratch / ("cut" + extension);
+        WriteBytes(cut, bytes);
+        for (size_t n = bytes.size(); n-- > 0;) {
+            if (!first && n <= shared) break;
+            if (::truncate(cut.c_str(), static_cast<off_t>(n)) != 0) {
+                ADD_FAILURE() << "cannot shorten " << cut;
+                break;
+            }
+            const auto partial = read(cut.string());
+            if (!partial.accepted) {
+                EXPECT_FALSE(partial.error.empty()) << n << " bytes";
             }
         }
     }

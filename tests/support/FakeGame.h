@@ -14,6 +14,8 @@ namespace testing_support {
 class FakeScreen : public TGameBase {
 public:
     explicit FakeScreen(const boost::shared_ptr<Scene>& scene) { mLayoutScene = scene; }
+    // The owner hands the screen its application, as the screen manager's screens have.
+    void SetOwner(const boost::shared_ptr<IMenuOwner>& owner) { mApplication = owner; }
 };
 
 class FakeGame : public IGame {
@@ -35,10 +37,13 @@ public:
     int focusLostCount = 0;
 };
 
-// A game whose configuration root of kind Root is read from the scene.
+// A game whose configuration root of kind Root is read from the scene; its
+// screen belongs to the owner's application when an owner is given.
 template <class Root>
-boost::shared_ptr<FakeGame> MakeConfiguredGame(const boost::shared_ptr<Scene>& scene) {
+boost::shared_ptr<FakeGame> MakeConfiguredGame(const boost::shared_ptr<Scene>& scene,
+                                               const boost::shared_ptr<IMenuOwner>& owner = nullptr) {
     const boost::shared_ptr<FakeGame> game(new FakeGame(scene));
+    if (owner) static_cast<FakeScreen&>(*game->screen).SetOwner(owner);
     game->config = Root::Create(game);
     return game;
 }

@@ -183,15 +183,23 @@ Picture Watch(uint32_t face, uint32_t gone) {
 }
 
 // A stage's picture for the briefing: the level's sky and land with as many
-// windows lit as the stage's number.
+// windows lit as the stage's number. Each hotel has its own sky and land: the
+// lodge's meadow, the harbour's sea, the garden, the tower's hill at dusk and
+// the grand house's autumn park.
+const uint32_t kBriefingSky[] = {0, Argb(255, 60, 110, 150), Argb(255, 110, 160, 200), Argb(255, 70, 50, 110),
+                                 Argb(255, 170, 110, 60)};
+const uint32_t kBriefingLand[] = {Argb(255, 70, 120, 60), Argb(255, 40, 70, 120), Argb(255, 60, 140, 70),
+                                  Argb(255, 60, 60, 80), Argb(255, 130, 80, 40)};
+const int kBriefingLevels = 5;
+
 Picture BriefingPicture(int level, int stage, uint32_t base, uint32_t accent) {
-    const uint32_t sky = level == 0 ? Shade(base, 0.9f) : Argb(255, 60, 110, 150);
+    const uint32_t sky = level == 0 ? Shade(base, 0.9f) : kBriefingSky[level];
     Picture p(200, 150);
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
             const float t = static_cast<float>(y) / p.height;
             uint32_t c = Shade(sky, 0.6f + 0.6f * t);
-            if (y > 118 + 6 * std::sin(x * 0.05f + level)) c = level == 0 ? Argb(255, 70, 120, 60) : Argb(255, 40, 70, 120);
+            if (y > 118 + 6 * std::sin(x * 0.05f + level)) c = kBriefingLand[level];
             p.At(x, y) = c;
         }
     // The house: a block with a roof and two rows of five windows.
@@ -212,7 +220,7 @@ Picture BriefingPicture(int level, int stage, uint32_t base, uint32_t accent) {
 // summary's banners, and the HUD.
 bool WriteLevelFlow(const fs::path& menu, const fs::path& hud, uint32_t base, uint32_t accent, uint32_t grey) {
     bool ok = true;
-    for (int level = 0; level < 2; ++level)
+    for (int level = 0; level < kBriefingLevels; ++level)
         for (int stage = 0; stage < 10; ++stage) {
             char name[64];
             std::snprintf(name, sizeof name, "Briefing%02d%02d.png", level, stage);

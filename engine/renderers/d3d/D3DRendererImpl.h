@@ -762,6 +762,7 @@ void D3DRendererT<Api>::DrawLines3D(LineVertex* vertices, int count) {
     SendFormat(kLineFormat);
     UnbindTextures(0);
     mDevice->DrawPrimitiveUP(D3DPT_LINELIST, static_cast<UINT>(count / 2), vertices, sizeof(LineVertex));
+    CountDrawCall();
 }
 
 template <class Api>
@@ -880,6 +881,7 @@ void D3DRendererT<Api>::DrawTrianglesDirect(BatchVertex* vertices, int count) {
     }
     SendFormat(kTriangleFormat);
     mDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(count / 3), vertices, sizeof(BatchVertex));
+    CountDrawCall();
 }
 
 }  // namespace Kelm

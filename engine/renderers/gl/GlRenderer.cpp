@@ -52,7 +52,7 @@ std::string UpperCase(const std::string& text) {
 
 // ---- Set-up and shutdown ----
 
-GlRenderer::GlRenderer() : mDefaultFramebuffer(new GlFramebuffer()) {}
+GlRenderer::GlRenderer() : mDefaultFramebuffer(new GlFramebuffer()), mPending(kBatchCapacity) {}
 
 GlRenderer::~GlRenderer() {
     for (Stage& stage : mStages) stage.texture.reset();
@@ -68,7 +68,7 @@ bool GlRenderer::StartContext(GlProcLoader loader, int width, int height, std::s
         driverMessage = kDriverMessage;
         return false;
     }
-    const char* extensions = reinterpret_cast<const char*>(mGl.GetString(GL_EXTENSIONS));
+    const char* extensions = reinterpret_cast<const char*>(Dev().GetString(GL_EXTENSIONS));
     if (extensions == nullptr || std::strstr(extensions, "GL_ARB_multitexture") == nullptr) {
         driverMessage = kMultitextureMessage;
         return false;
@@ -88,23 +88,23 @@ bool GlRenderer::StartContext(GlProcLoader loader, int width, int height, std::s
 
 void GlRenderer::InitContextState() {
     mContextReady = true;
-    mGl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    mGl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    Dev().PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    Dev().PixelStorei(GL_PACK_ALIGNMENT, 1);
     // GL starts with (one, zero); the cache says source alpha, inverse source alpha.
-    mGl.BlendFunc(kBlendTable[mBlendSource], kBlendTable[mBlendDest]);
+    Dev().BlendFunc(kBlendTable[mBlendSource], kBlendTable[mBlendDest]);
     GetUnpackAlignment();
 
     mMaxTextureSize = 1024;
-    mGl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &mMaxTextureSize);
+    Dev().GetIntegerv(GL_MAX_TEXTURE_SIZE, &mMaxTextureSize);
 
     SetOrthoSize(static_cast<float>(mViewportWidth), static_cast<float>(mViewportHeight));
     SetPerspective(45.0f, static_cast<float>(mViewportWidth), static_cast<float>(mViewportHeight));
     RebuildOrientation();
     mOrientationInUse = mOrientation;
 
-    mGl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    mGl.MatrixMode(GL_MODELVIEW);
-    mGl.LoadIdentity();
+    Dev().ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    Dev().MatrixMode(GL_MODELVIEW);
+    Dev().LoadIdentity();
 
     ReadExtensions();
     mVSync = GetSwapInterval() != 0;
@@ -136,7 +136,7 @@ void GlRenderer::ReleaseDefaultObjects() {
 
 void GlRenderer::ReadExtensions() {
     mExtensions.clear();
-    const char* text = reinterpret_cast<const char*>(mGl.GetString(GL_EXTENSIONS));
+    const char* text = reinterpret_cast<const char*>(Dev().GetString(GL_EXTENSIONS));
     if (text == nullptr) return;
     std::string current;
     for (const char* p = text;; ++p) {
@@ -157,26 +157,27 @@ bool GlRenderer::HasExtension(const std::string& name) const {
 
 int GlRenderer::GetMaxTextureCoords() {
     GLint value = -1;
-    mGl.GetIntegerv(GL_MAX_TEXTURE_COORDS, &value);
+    Dev().GetIntegerv(GL_MAX_TEXTURE_COORDS, &value);
     return value < 0 ? 1 : value;
 }
 
 int GlRenderer::GetUnpackAlignment() {
-    if (!mFrameOpen && mContextReady && HasCurrentContext()) mGl.GetIntegerv(GL_UNPACK_ALIGNMENT, &mUnpackAlignment);
+    if (!mFrameOpen && mContextReady && HasCurrentContext()) Dev().GetIntegerv(GL_UNPACK_ALIGNMENT, &mUnpackAlignment);
     return mUnpackAlignment;
 }
 
-bool GlRenderer::CheckError() { return mGl.GetError() == GL_NO_ERROR; }
+bool GlRenderer::CheckError() { return Dev().GetError() == GL_NO_ERROR; }
 
 // ---- Frames ----
 
 bool GlRenderer::BeginFrame() {
     if (mFrameOpen || !mContextReady) return false;
+    FlushPending();
     bool ok = true;
     if (mTarget) {
         GlTexture* texture = mTarget->GetGlTexture().get();
         ok = texture != nullptr && texture->GetFramebuffer().Bind();
-        mGl.Viewport(0, 0, mTarget->GetPixelWidth(), mTarget->GetPixelHeight());
+        Dev().Viewport(0, 0, mTarget->GetPixelWidth(), mTarget->GetPixelHeight());
     } else {
         ResetClipRect();
     }
@@ -190,9 +191,10 @@ bool GlRenderer::BeginFrame() {
 
 bool GlRenderer::EndFrame() {
     if (!mFrameOpen) return false;
+    FlushPending();
     if (mTarget) {
         if (GlTexture* texture = mTarget->GetGlTexture().get()) texture->GetFramebuffer().Unbind();
-        mGl.Viewport(mViewportX, mViewportY, mViewportWidth, mViewportHeight);
+        Dev().Viewport(mViewportX, mViewportY, mViewportWidth, mViewportHeight);
     } else {
         Present();
     }
@@ -205,46 +207,47 @@ bool GlRenderer::EndFrame() {
 
 void GlRenderer::ReapplyRenderState() {
     if (!mContextReady) return;
+    FlushPending();
     const int current = mCurrentStage;
     for (int s = 0; s < mStageCount; ++s) {
         SelectTextureUnit(s);
         Stage& stage = mStages[s];
-        mGl.BindTexture(GL_TEXTURE_2D, stage.name);
+        Dev().BindTexture(GL_TEXTURE_2D, stage.name);
         if (stage.name != 0)
-            mGl.Enable(GL_TEXTURE_2D);
+            Dev().Enable(GL_TEXTURE_2D);
         else
-            mGl.Disable(GL_TEXTURE_2D);
+            Dev().Disable(GL_TEXTURE_2D);
         stage.textureEnabled = stage.name != 0;
-        mGl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, kFilterTable[stage.appliedMin]);
-        mGl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, kFilterTable[stage.appliedMag]);
-        mGl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, kWrapTable[stage.appliedWrapS]);
-        mGl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, kWrapTable[stage.appliedWrapT]);
+        Dev().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, kFilterTable[stage.appliedMin]);
+        Dev().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, kFilterTable[stage.appliedMag]);
+        Dev().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, kWrapTable[stage.appliedWrapS]);
+        Dev().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, kWrapTable[stage.appliedWrapT]);
         stage.texCoordPointer = nullptr;
         stage.texCoordStride = 0;
         ApplyColorOp(stage.colorOp);
         ApplyAlphaOp(stage.alphaOp);
-        mGl.ClientActiveTexture(GL_TEXTURE0 + s);
-        mGl.DisableClientState(GL_TEXTURE_COORD_ARRAY);
+        Dev().ClientActiveTexture(GL_TEXTURE0 + s);
+        Dev().DisableClientState(GL_TEXTURE_COORD_ARRAY);
         stage.texCoordArray = false;
     }
-    mGl.ClientActiveTexture(GL_TEXTURE0);
+    Dev().ClientActiveTexture(GL_TEXTURE0);
     mClientStage = 0;
     SelectTextureUnit(current);
 
     mBlendSource = mDefaultBlendSource;
     mBlendDest = mDefaultBlendDest;
-    mGl.BlendFunc(kBlendTable[mBlendSource], kBlendTable[mBlendDest]);
+    Dev().BlendFunc(kBlendTable[mBlendSource], kBlendTable[mBlendDest]);
     if (mBlending)
-        mGl.Enable(GL_BLEND);
+        Dev().Enable(GL_BLEND);
     else
-        mGl.Disable(GL_BLEND);
-    mGl.DisableClientState(GL_COLOR_ARRAY);
-    mGl.DisableClientState(GL_VERTEX_ARRAY);
+        Dev().Disable(GL_BLEND);
+    Dev().DisableClientState(GL_COLOR_ARRAY);
+    Dev().DisableClientState(GL_VERTEX_ARRAY);
     mColorArray = false;
     mVertexArray = false;
     float a, r, g, b;
     ArgbToFloats(mBlendColor, a, r, g, b);
-    mGl.BlendColorEXT(r, g, b, a);
+    Dev().BlendColorEXT(r, g, b, a);
     mVertexPointer = nullptr;
     mVertexStride = 0;
     mVertexSize = 0;
@@ -276,15 +279,15 @@ uint32_t GlRenderer::GetClearColor() {
 
 void GlRenderer::SetClearColor(uint32_t color) {
     ArgbToFloats(color, mClearColor[3], mClearColor[0], mClearColor[1], mClearColor[2]);
-    if (mContextReady) mGl.ClearColor(mClearColor[0], mClearColor[1], mClearColor[2], mClearColor[3]);
+    if (mContextReady) Dev().ClearColor(mClearColor[0], mClearColor[1], mClearColor[2], mClearColor[3]);
 }
 
 void GlRenderer::ClearTarget() {
-    if (mContextReady) mGl.Clear(GL_COLOR_BUFFER_BIT);
+    if (mContextReady) Dev().Clear(GL_COLOR_BUFFER_BIT);
 }
 
 void GlRenderer::ClearDepth() {
-    if (mContextReady) mGl.Clear(GL_DEPTH_BUFFER_BIT);
+    if (mContextReady) Dev().Clear(GL_DEPTH_BUFFER_BIT);
 }
 
 void GlRenderer::SetBlendColor(uint32_t color) {
@@ -293,19 +296,19 @@ void GlRenderer::SetBlendColor(uint32_t color) {
     if (!mContextReady) return;
     float a, r, g, b;
     ArgbToFloats(color, a, r, g, b);
-    mGl.BlendColorEXT(r, g, b, a);
+    Dev().BlendColorEXT(r, g, b, a);
 }
 
 void GlRenderer::SetAlphaFunc(int comparison) {
     if (comparison < kAlphaNever || comparison > kAlphaAlways || comparison == mAlphaFunc) return;
     mAlphaFunc = comparison;
-    if (mContextReady) mGl.AlphaFunc(kCompareTable[mAlphaFunc], mAlphaRef / 255.0f);
+    if (mContextReady) Dev().AlphaFunc(kCompareTable[mAlphaFunc], mAlphaRef / 255.0f);
 }
 
 void GlRenderer::SetAlphaRef(uint8_t reference) {
     if (reference == mAlphaRef) return;
     mAlphaRef = reference;
-    if (mContextReady) mGl.AlphaFunc(kCompareTable[mAlphaFunc], mAlphaRef / 255.0f);
+    if (mContextReady) Dev().AlphaFunc(kCompareTable[mAlphaFunc], mAlphaRef / 255.0f);
 }
 
 void GlRenderer::EnableBlending(bool on) {
@@ -313,9 +316,9 @@ void GlRenderer::EnableBlending(bool on) {
     mBlending = on;
     if (!mContextReady) return;
     if (on)
-        mGl.Enable(GL_BLEND);
+        Dev().Enable(GL_BLEND);
     else
-        mGl.Disable(GL_BLEND);
+        Dev().Disable(GL_BLEND);
 }
 
 void GlRenderer::EnableAlphaTest(bool on) {
@@ -323,9 +326,9 @@ void GlRenderer::EnableAlphaTest(bool on) {
     mAlphaTest = on;
     if (!mContextReady) return;
     if (on)
-        mGl.Enable(GL_ALPHA_TEST);
+        Dev().Enable(GL_ALPHA_TEST);
     else
-        mGl.Disable(GL_ALPHA_TEST);
+        Dev().Disable(GL_ALPHA_TEST);
 }
 
 void GlRenderer::SetBlendFunc(int source, int destination) {
@@ -333,7 +336,7 @@ void GlRenderer::SetBlendFunc(int source, int destination) {
     if (source == mBlendSource && destination == mBlendDest) return;
     mBlendSource = source;
     mBlendDest = destination;
-    if (mContextReady) mGl.BlendFunc(kBlendTable[source], kBlendTable[destination]);
+    if (mContextReady) Dev().BlendFunc(kBlendTable[source], kBlendTable[destination]);
 }
 
 void GlRenderer::GetBlendFunc(int* source, int* destination) {
@@ -343,13 +346,13 @@ void GlRenderer::GetBlendFunc(int* source, int* destination) {
 
 void GlRenderer::SetFillMode(int mode) {
     if (mode < kFillPoints || mode > kFillSolid || !mContextReady) return;
-    mGl.PolygonMode(GL_FRONT_AND_BACK, kPolygonModeTable[mode]);
+    Dev().PolygonMode(GL_FRONT_AND_BACK, kPolygonModeTable[mode]);
 }
 
 int GlRenderer::GetFillMode() {
     if (!mContextReady) return kFillSolid;
     GLint modes[2] = {0, 0};
-    mGl.GetIntegerv(GL_POLYGON_MODE, modes);
+    Dev().GetIntegerv(GL_POLYGON_MODE, modes);
     for (int i = 0; i < 3; ++i)
         if (static_cast<GLenum>(modes[0]) == kPolygonModeTable[i]) return i;
     return kFillSolid;
@@ -366,7 +369,7 @@ bool GlRenderer::SetTextureStage(uint8_t stage) {
 void GlRenderer::SelectTextureUnit(int stage) {
     if (stage < 0 || stage >= mStageCount) return;
     mCurrentStage = stage;
-    if (mContextReady) mGl.ActiveTextureARB(GL_TEXTURE0 + stage);
+    if (mContextReady) Dev().ActiveTextureARB(GL_TEXTURE0 + stage);
 }
 
 void GlRenderer::SetMinFilter(int filter) {
@@ -412,12 +415,12 @@ void GlRenderer::ApplyColorOp(int op) {
     stage.colorOp = op;
     if (!IsValidOp(op) || !mContextReady) return;
     const bool textureAlone = op == kStageTexture;
-    mGl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-    mGl.TexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, textureAlone ? GL_TEXTURE : GL_PRIMARY_COLOR);
-    mGl.TexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, textureAlone ? GL_PRIMARY_COLOR : GL_TEXTURE);
-    mGl.TexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
-    mGl.TexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
-    mGl.TexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, static_cast<GLint>(kCombineTable[op]));
+    Dev().TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    Dev().TexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, textureAlone ? GL_TEXTURE : GL_PRIMARY_COLOR);
+    Dev().TexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, textureAlone ? GL_PRIMARY_COLOR : GL_TEXTURE);
+    Dev().TexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+    Dev().TexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
+    Dev().TexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, static_cast<GLint>(kCombineTable[op]));
 }
 
 void GlRenderer::ApplyAlphaOp(int op) {
@@ -425,12 +428,12 @@ void GlRenderer::ApplyAlphaOp(int op) {
     stage.alphaOp = op;
     if (!IsValidOp(op) || !mContextReady) return;
     const bool textureAlone = op == kStageTexture;
-    mGl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-    mGl.TexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, textureAlone ? GL_TEXTURE : GL_PRIMARY_COLOR);
-    mGl.TexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA, textureAlone ? GL_PRIMARY_COLOR : GL_TEXTURE);
-    mGl.TexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
-    mGl.TexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
-    mGl.TexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, static_cast<GLint>(kCombineTable[op]));
+    Dev().TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    Dev().TexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, textureAlone ? GL_TEXTURE : GL_PRIMARY_COLOR);
+    Dev().TexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA, textureAlone ? GL_PRIMARY_COLOR : GL_TEXTURE);
+    Dev().TexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+    Dev().TexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
+    Dev().TexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, static_cast<GLint>(kCombineTable[op]));
 }
 
 boost::shared_ptr<GlTexture> GlRenderer::GetImageTexture(Image* image) {
@@ -481,18 +484,18 @@ bool GlRenderer::BindTexture(GlTexture* texture) {
 
 bool GlRenderer::BindTextureName(unsigned name) {
     if (!mContextReady) return false;
-    while (mGl.GetError() != GL_NO_ERROR) {
+    while (Dev().GetError() != GL_NO_ERROR) {
     }
-    mGl.BindTexture(GL_TEXTURE_2D, name);
-    if (mGl.GetError() != GL_NO_ERROR) return false;
+    Dev().BindTexture(GL_TEXTURE_2D, name);
+    if (Dev().GetError() != GL_NO_ERROR) return false;
     Stage& stage = mStages[mCurrentStage];
     stage.name = name;
     const bool enable = name != 0;
     if (enable != stage.textureEnabled) {
         if (enable)
-            mGl.Enable(GL_TEXTURE_2D);
+            Dev().Enable(GL_TEXTURE_2D);
         else
-            mGl.Disable(GL_TEXTURE_2D);
+            Dev().Disable(GL_TEXTURE_2D);
         stage.textureEnabled = enable;
     }
     return true;
@@ -503,8 +506,8 @@ bool GlRenderer::SetTextureFilters(GlTexture* texture, int minFilter, int magFil
     if (texture == nullptr || texture->GetName() == 0 || texture->GetName() != stage.name) return false;
     stage.appliedMin = minFilter;
     stage.appliedMag = magFilter;
-    mGl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, kFilterTable[minFilter]);
-    mGl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, kFilterTable[magFilter]);
+    Dev().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, kFilterTable[minFilter]);
+    Dev().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, kFilterTable[magFilter]);
     texture->RecordFilters(minFilter, magFilter);
     return true;
 }
@@ -514,8 +517,8 @@ bool GlRenderer::SetTextureWrap(GlTexture* texture, int wrapS, int wrapT) {
     if (texture == nullptr || texture->GetName() == 0 || texture->GetName() != stage.name) return false;
     stage.appliedWrapS = wrapS;
     stage.appliedWrapT = wrapT;
-    mGl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, kWrapTable[wrapS]);
-    mGl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, kWrapTable[wrapT]);
+    Dev().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, kWrapTable[wrapS]);
+    Dev().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, kWrapTable[wrapT]);
     texture->RecordWrap(wrapS, wrapT);
     return true;
 }
@@ -531,14 +534,14 @@ void GlRenderer::ApplyStageSampler() {
     if (stage.requestedMin != stage.appliedMin || stage.requestedMag != stage.appliedMag) {
         stage.appliedMin = stage.requestedMin;
         stage.appliedMag = stage.requestedMag;
-        mGl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, kFilterTable[stage.appliedMin]);
-        mGl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, kFilterTable[stage.appliedMag]);
+        Dev().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, kFilterTable[stage.appliedMin]);
+        Dev().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, kFilterTable[stage.appliedMag]);
     }
     if (stage.requestedWrapS != stage.appliedWrapS || stage.requestedWrapT != stage.appliedWrapT) {
         stage.appliedWrapS = stage.requestedWrapS;
         stage.appliedWrapT = stage.requestedWrapT;
-        mGl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, kWrapTable[stage.appliedWrapS]);
-        mGl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, kWrapTable[stage.appliedWrapT]);
+        Dev().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, kWrapTable[stage.appliedWrapS]);
+        Dev().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, kWrapTable[stage.appliedWrapT]);
     }
     texture->RecordFilters(stage.appliedMin, stage.appliedMag);
     texture->RecordWrap(stage.appliedWrapS, stage.appliedWrapT);
@@ -582,7 +585,7 @@ void GlRenderer::SetViewport(int x, int y, int w, int h) {
     mViewportWidth = w;
     mViewportHeight = h;
     if (!mContextReady) return;
-    mGl.Viewport(x, y, w, h);
+    Dev().Viewport(x, y, w, h);
     SetOrthoSize(static_cast<float>(w), static_cast<float>(h));
     RebuildOrientation();
     if (!mTarget) mOrientationInUse = mOrientation;
@@ -593,9 +596,9 @@ void GlRenderer::SetViewport(int x, int y, int w, int h) {
 void GlRenderer::LoadModelView() {
     mModelView = mWorld * mView * mOrientationInUse;
     if (!mContextReady) return;
-    mGl.LoadIdentity();
-    mGl.Scalef(1.0f, 1.0f, -1.0f);
-    mGl.MultMatrixf(mModelView);
+    Dev().LoadIdentity();
+    Dev().Scalef(1.0f, 1.0f, -1.0f);
+    Dev().MultMatrixf(mModelView);
 }
 
 void GlRenderer::SetViewMatrix(const Matrix4x4* m) {
@@ -614,13 +617,14 @@ void GlRenderer::SetProjectionMatrix(const Matrix4x4* m) {
     RendererCommon::SetProjectionMatrix(m);
     if (m == nullptr || !mContextReady) return;
     // The model-view stack is the one left current everywhere else.
-    mGl.MatrixMode(GL_PROJECTION);
-    mGl.LoadMatrixf(mProjection);
-    mGl.MatrixMode(GL_MODELVIEW);
+    Dev().MatrixMode(GL_PROJECTION);
+    Dev().LoadMatrixf(mProjection);
+    Dev().MatrixMode(GL_MODELVIEW);
 }
 
 bool GlRenderer::SetRenderTarget(Image* target) {
     if (mFrameOpen) return false;
+    FlushPending();
     boost::shared_ptr<GlImage> image;
     if (target != nullptr) {
         GlImage* glImage = dynamic_cast<GlImage*>(target);
@@ -700,7 +704,7 @@ void GlRenderer::ReleaseTextureName(unsigned& name) {
 
 void GlRenderer::DeleteNames(std::vector<unsigned>& names) {
     if (names.empty()) return;
-    mGl.DeleteTextures(static_cast<int>(names.size()), names.data());
+    Dev().DeleteTextures(static_cast<int>(names.size()), names.data());
     // GL unbinds a deleted texture; the name may be handed out again.
     for (Stage& stage : mStages)
         if (std::find(names.begin(), names.end(), stage.name) != names.end()) stage.name = 0;
@@ -840,11 +844,11 @@ void GlRenderer::DrawTriangles(BatchVertex* vertices, int count) {
 
 void GlRenderer::EnableVertexArrays() {
     if (!mVertexArray) {
-        mGl.EnableClientState(GL_VERTEX_ARRAY);
+        Dev().EnableClientState(GL_VERTEX_ARRAY);
         mVertexArray = true;
     }
     if (!mColorArray) {
-        mGl.EnableClientState(GL_COLOR_ARRAY);
+        Dev().EnableClientState(GL_COLOR_ARRAY);
         mColorArray = true;
     }
 }
@@ -854,14 +858,14 @@ void GlRenderer::SetVertexPointer(int size, int stride, const void* pointer) {
     mVertexPointer = pointer;
     mVertexStride = stride;
     mVertexSize = size;
-    mGl.VertexPointer(size, GL_FLOAT, stride, pointer);
+    Dev().VertexPointer(size, GL_FLOAT, stride, pointer);
 }
 
 void GlRenderer::SetColorPointer(int stride, const void* pointer) {
     if (pointer == mColorPointer && stride == mColorStride) return;
     mColorPointer = pointer;
     mColorStride = stride;
-    mGl.ColorPointer(4, GL_UNSIGNED_BYTE, stride, pointer);
+    Dev().ColorPointer(4, GL_UNSIGNED_BYTE, stride, pointer);
 }
 
 void GlRenderer::SetTexCoordArray(int stage, const void* pointer, int stride) {
@@ -869,17 +873,17 @@ void GlRenderer::SetTexCoordArray(int stage, const void* pointer, int stride) {
     Stage& s = mStages[stage];
     if (s.texCoordArray && s.texCoordPointer == pointer && s.texCoordStride == stride) return;
     if (mClientStage != stage) {
-        mGl.ClientActiveTexture(GL_TEXTURE0 + stage);
+        Dev().ClientActiveTexture(GL_TEXTURE0 + stage);
         mClientStage = stage;
     }
     if (!s.texCoordArray) {
-        mGl.EnableClientState(GL_TEXTURE_COORD_ARRAY);
+        Dev().EnableClientState(GL_TEXTURE_COORD_ARRAY);
         s.texCoordArray = true;
     }
     if (s.texCoordPointer != pointer || s.texCoordStride != stride) {
         s.texCoordPointer = pointer;
         s.texCoordStride = stride;
-        mGl.TexCoordPointer(2, GL_FLOAT, stride, pointer);
+        Dev().TexCoordPointer(2, GL_FLOAT, stride, pointer);
     }
 }
 
@@ -889,39 +893,59 @@ void GlRenderer::DisableTexCoordArrays(int firstStage) {
     for (int s = firstStage; s < mStageCount; ++s) {
         if (!mStages[s].texCoordArray) continue;
         if (mClientStage != s) {
-            mGl.ClientActiveTexture(GL_TEXTURE0 + s);
+            Dev().ClientActiveTexture(GL_TEXTURE0 + s);
             mClientStage = s;
         }
-        mGl.DisableClientState(GL_TEXTURE_COORD_ARRAY);
+        Dev().DisableClientState(GL_TEXTURE_COORD_ARRAY);
         mStages[s].texCoordArray = false;
     }
 }
 
+// Triangles join the pending list; the list goes to the device in one call when
+// anything else is sent (a texture, blend or array change, a query, the frame's
+// end), so consecutive pictures of one texture cost one draw.
 void GlRenderer::DrawTrianglesDirect(BatchVertex* v, int count) {
-    if (!mContextReady) return;
-    EnableVertexArrays();
-    DisableTexCoordArrays(1);
+    if (!mContextReady || count <= 0) return;
+    if (mPendingCount + count > kPendingLimit) FlushPending();
+    if (mPending.size() < static_cast<size_t>(mPendingCount + count))
+        mPending.resize(std::max(mPending.size() * 2, static_cast<size_t>(mPendingCount + count)));
+    BatchVertex* out = mPending.data() + mPendingCount;
+    std::copy(v, v + count, out);
     if (mSnapActive && count == 6) {
         const float px[6] = {mSnapX, mSnapX + mSnapW, mSnapX, mSnapX + mSnapW, mSnapX + mSnapW, mSnapX};
         const float py[6] = {mSnapY, mSnapY, mSnapY + mSnapH, mSnapY, mSnapY + mSnapH, mSnapY + mSnapH};
         for (int i = 0; i < 6; ++i) {
-            v[i].x = px[i];
-            v[i].y = py[i];
+            out[i].x = px[i];
+            out[i].y = py[i];
         }
     } else if (mScaled) {
         for (int i = 0; i < count; ++i) {
-            v[i].x *= mDrawScale.x;
-            v[i].y *= mDrawScale.y;
+            out[i].x *= mDrawScale.x;
+            out[i].y *= mDrawScale.y;
         }
     }
+    mPendingCount += count;
+}
+
+void GlRenderer::FlushPending() {
+    if (mPendingCount == 0) return;
+    // Emptied first: the array setters below reach the device through Dev().
+    const int count = mPendingCount;
+    mPendingCount = 0;
+    if (!mContextReady) return;
+    EnableVertexArrays();
+    DisableTexCoordArrays(1);
+    BatchVertex* v = mPending.data();
     SetColorPointer(sizeof(BatchVertex), &v[0].mGlColor);
     SetVertexPointer(2, sizeof(BatchVertex), &v[0].x);
     SetTexCoordArray(0, &v[0].u, sizeof(BatchVertex));
     mGl.DrawArrays(GL_TRIANGLES, 0, count);
+    CountDrawCall();
 }
 
 void GlRenderer::DrawCombinerQuad(BatchVertex* quad, int stages) {
     if (!mContextReady) return;
+    FlushPending();
     EnableVertexArrays();
     DisableTexCoordArrays(stages);
     if (mScaled) {
@@ -934,12 +958,14 @@ void GlRenderer::DrawCombinerQuad(BatchVertex* quad, int stages) {
     SetVertexPointer(2, sizeof(BatchVertex), &quad[0].x);
     for (int s = 0; s < stages; ++s) SetTexCoordArray(s, &quad[0].u, sizeof(BatchVertex));
     mGl.DrawArrays(GL_TRIANGLES, 0, 6);
+    CountDrawCall();
     // The later stages belong to this draw only.
     UnbindTextures(1);
 }
 
 void GlRenderer::DrawLines2D(LineVertex* v, int count) {
     if (!mContextReady || v == nullptr || count <= 0) return;
+    FlushPending();
     mSnapActive = false;
     Use2DProjection();
     UnbindTextures(0);
@@ -954,10 +980,12 @@ void GlRenderer::DrawLines2D(LineVertex* v, int count) {
     SetColorPointer(sizeof(LineVertex), &v[0].mGlColor);
     SetVertexPointer(2, sizeof(LineVertex), &v[0].x);
     mGl.DrawArrays(GL_LINES, 0, count);
+    CountDrawCall();
 }
 
 void GlRenderer::DrawLines3D(LineVertex* v, int count) {
     if (!mContextReady || v == nullptr || count <= 0) return;
+    FlushPending();
     Use3DProjection();
     UnbindTextures(0);
     DisableTexCoordArrays(0);
@@ -965,6 +993,7 @@ void GlRenderer::DrawLines3D(LineVertex* v, int count) {
     SetColorPointer(sizeof(LineVertex), &v[0].mGlColor);
     SetVertexPointer(3, sizeof(LineVertex), &v[0].x);
     mGl.DrawArrays(GL_LINES, 0, count);
+    CountDrawCall();
 }
 
 // ---- Pixel snapping ----

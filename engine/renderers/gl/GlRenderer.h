@@ -126,7 +126,9 @@ public:
     int GetCombinerStageCount(Combiner* combiner) override;
 
     // ---- Services for the OpenGL textures, images, combiners and frame buffers ----
-    const GlFunctions& Gl() const { return mGl; }
+    // Sends the pending triangles first, so that whatever the caller does next
+    // comes after them.
+    const GlFunctions& Gl() { return Dev(); }
     // The entry points are loaded and the start-up state is sent (until Shutdown).
     bool IsContextReady() const { return mContextReady; }
     // Whether this thread can call GL now.
@@ -186,6 +188,15 @@ protected:
     // Let capabilities be pretended away (tests of the fallbacks).
     void SetCompressedTexturesSupported(bool on) { mCompressedTextures = on; }
     void SetNonPow2Supported(bool on) { mNonPow2 = on; }
+
+    // The entry points for every call but the pending draw: the pending triangles
+    // go first, so nothing sent later can change how they are drawn.
+    const GlFunctions& Dev() {
+        if (mPendingCount != 0) FlushPending();
+        return mGl;
+    }
+    // Draws the pending triangles in one call.
+    void FlushPending();
 
     GlFunctions mGl;
     bool mContextReady = false;
@@ -269,6 +280,11 @@ private:
     int mOrientationTurns = 0;
 
     std::vector<BatchVertex> mClipResult;
+
+    // Triangles drawn since the last device call, with unchanged state.
+    static constexpr int kPendingLimit = 1 << 16;
+    std::vector<BatchVertex> mPending;
+    int mPendingCount = 0;
 
     // Texture work handed over from other threads, under mLock.
     struct PendingUpload {

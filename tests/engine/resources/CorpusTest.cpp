@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "tests/fuzz/DataFileEntries.h"
 #include "tests/support/CorpusReplay.h"
 
 namespace Kelm {
@@ -26,11 +27,12 @@ TEST(Corpus, FontDefinitionsEndCleanly) { ReplayCorpus("font", fuzz::ReadFontFil
 
 // Player profiles and settings files, including one saved by an editor with
 // Windows line ends and the two damaged files that used to end the program.
-TEST(Corpus, ProfilesEndCleanly) { ReplayCorpus("profile", fuzz::ReadProfileFile, "cannot be read", 5); }
+TEST(Corpus, ProfilesEndCleanly) { ReplayCorpus("profile", fuzz::ReadProfileFile, "cannot be read"); }
 
 // A fuzz target whose seeds no test replays lets its finds come back unseen:
 // every target in tests/fuzz/ ("fuzz_<kind>.cpp") has a corpus tests/corpus/<kind>
-// that a test source replays, by the shared replay or by a loop of its own.
+// that a test source replays through the shared replay, which reads every
+// prefix (a loop of its own could skip some).
 TEST(Corpus, EveryFuzzTargetHasAReplayedCorpus) {
     const fs::path source(KELM_SOURCE_DIR);
     std::string tests;  // every test source outside the fuzz targets, one after another
@@ -49,9 +51,7 @@ TEST(Corpus, EveryFuzzTargetHasAReplayedCorpus) {
         SCOPED_TRACE(name);
         const fs::path corpus = source / "tests/corpus" / kind;
         EXPECT_TRUE(fs::is_directory(corpus) && !fs::is_empty(corpus)) << "no seeds in tests/corpus/" << kind;
-        EXPECT_TRUE(tests.find("ReplayCorpus(\"" + kind + "\"") != std::string::npos ||
-                    tests.find("Replay(\"" + kind + "\"") != std::string::npos ||
-                    tests.find("\"tests/corpus/" + kind + "\"") != std::string::npos)
+        EXPECT_NE(tests.find("ReplayCorpus(\"" + kind + "\""), std::string::npos)
             << "no test replays tests/corpus/" << kind;
     }
     EXPECT_GE(targets, 19);

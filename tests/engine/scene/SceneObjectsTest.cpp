@@ -129,6 +129,23 @@ TEST_F(SceneTest, TextsNeedAFont) {
     EXPECT_EQ(small->GetVAlign(), 1);  // an unknown word keeps the alignment
 }
 
+// The engine-wide forced-text flag: while set, each text a scene file reads has
+// its saved flag on, also a text without an id (which is made with it off).
+TEST_F(SceneTest, TheForcedTextFlagForcesTheFlagOfTextsReadWhileItIsSet) {
+    ASSERT_FALSE(IsForcedTextFlagSet());
+    for (const bool forced : {false, true}) {
+        SCOPED_TRACE(forced);
+        SetForcedTextFlag(forced);
+        const boost::shared_ptr<Scene> scene = LoadRoot("<text name=\"Empty\" sText=\"\"/><text name=\"Id\" sText=\"HI\"/>");
+        SetForcedTextFlag(false);
+        TRenderableString* empty = ContentOf<TRenderableString>(scene->GetObject("_root.Empty"));
+        TRenderableString* id = ContentOf<TRenderableString>(scene->GetObject("_root.Id"));
+        ASSERT_TRUE(empty && id);
+        EXPECT_EQ(empty->GetReservedFlag(), forced);
+        EXPECT_TRUE(id->GetReservedFlag());
+    }
+}
+
 TEST_F(SceneTest, RectanglesFramesAndTypedValues) {
     LoadImages();
     const boost::shared_ptr<Scene> scene = LoadRoot(

@@ -255,6 +255,34 @@ TEST(AppDraw, StraightToTheWindowWithScaleTranslationAndBars) {
     }
 }
 
+TEST(AppDraw, StatsSwitchPrintsALineASecond) {
+    // "-stats" counts as any word of the command line, never inside another word.
+    const std::vector<std::pair<std::string, bool>> lines = {
+        {"-stats", true}, {"-gl -stats screen=ID_HOTEL_GAME", true}, {"-statsx", false}, {"x-stats", false},
+        {"", false}};
+    for (const auto& line : lines) {
+        AppEnvironment env;
+        env.app->HandleCommandLineArg(line.first);
+        EXPECT_EQ(env.app->ShowsStats(), line.second) << line.first;
+    }
+
+    AppEnvironment env;
+    StartWithScreen(env);
+    env.renderer->drawCalls = 7;
+    env.services->now = 5000;
+    testing::internal::CaptureStdout();
+    env.app->DrawFrame();  // off by default: nothing
+    env.app->SetShowStats(true);
+    for (int i = 0; i < 25; ++i) {  // 2.4 s of frames 100 ms apart after the first
+        env.app->DrawFrame();
+        env.services->now += 100;
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out,
+              "Stats: 10.0 fps, 7 draw calls, 0 atlas textures, 0 KB textures\n"
+              "Stats: 10.0 fps, 7 draw calls, 0 atlas textures, 0 KB textures\n");
+}
+
 TEST(AppDraw, BackRenderTargetThatCannotBeMadeStopsStartup) {
     AppEnvironment env;
     env.renderer->renderTargets = true;

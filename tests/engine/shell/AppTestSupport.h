@@ -114,9 +114,12 @@ public:
         log.push_back(Fmt("FillRect %g %g %g %g %08x", x, y, w, h, c));
     }
 
+    int GetDrawCalls() override { return drawCalls; }
+
     bool renderTargets = false;
     bool makesImages = true;
     bool fullScreen = false;
+    int drawCalls = 0;
 };
 
 class TestApp : public KelmAppBase {

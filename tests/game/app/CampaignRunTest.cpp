@@ -129,4 +129,38 @@ TEST_F(CampaignRun, AFreshPlayerWinsTheFirstStageAndGoesOnThroughTheScreensAfter
     EXPECT_EQ(Stored("Level0Stage"), L"1");
 }
 
+// A profile seeded at a level's last stage: a win there raises the level, and
+// Continue plays the level's closing cutscene on the way to the level selection.
+// Disabled while the scripted player cannot win these stages: in the garden
+// wing's last stage every room ends up showing a laundry bag at its door while
+// its guest stays, the player's round of visits is dropped before it ends and
+// the stage does not end within 400 s; the grand house's last stage is lost.
+TEST_F(CampaignRun, DISABLED_WinningTheLastStageOfTheGardenWingOpensTheTowerWing) {
+    StartAt(2, 9);
+    ASSERT_TRUE(WinTheStage());
+    EXPECT_EQ(Stored("Level"), L"3");
+    EXPECT_EQ(Stored("Level2Stage9Complete"), L"true");
+    const std::vector<int> met = ContinueUntil([&] {
+        return Panel(EMenuId::ID_SELECT_LEVEL) != nullptr || Panel(EMenuId::ID_BOARDING_HOUSE_GAME) != nullptr;
+    });
+    EXPECT_TRUE(Met(met, EMenuId::ID_CUTSCENE));
+    EXPECT_EQ(app->mCurrentLevel, 3);
+    EXPECT_EQ(app->mCurrentStage, 0);
+}
+
+// The campaign's last stage: its closing cutscene ends with the credits over the level selection.
+TEST_F(CampaignRun, DISABLED_WinningTheLastStageOfTheCampaignRollsTheCredits) {
+    StartAt(4, 9);
+    ASSERT_TRUE(WinTheStage());
+    EXPECT_EQ(Stored("Level"), L"4");
+    const std::vector<int> met = ContinueUntil([&] { return Panel(EMenuId::ID_CREDITS) != nullptr; });
+    EXPECT_TRUE(Met(met, EMenuId::ID_CUTSCENE));
+    ASSERT_TRUE(Panel(EMenuId::ID_CREDITS)) << Top();
+    const std::vector<TMenuManager::Entry>& stack = app->GetMenuManager()->GetStack();
+    ASSERT_GE(stack.size(), 2u);
+    EXPECT_EQ(stack[stack.size() - 2].index, EMenuId::ID_SELECT_LEVEL);
+    EXPECT_EQ(app->mCurrentLevel, 4);
+    EXPECT_EQ(app->mCurrentStage, 9);
+}
+
 }  // namespace

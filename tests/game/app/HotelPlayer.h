@@ -220,6 +220,10 @@ protected:
                     std::string kind = KindOfPicture(id, "IMAGE_HOTEL_REQUEST_");
                     if (kind.empty()) kind = KindOfPicture(id, "IMAGE_HAND_REQUEST_");
                     if (!kind.empty()) wishes[n] = kind;
+                    // A suitcase in the bubble has its owner's colour: the one to bring.
+                    const std::string suitcase = "IMAGE_HOTEL_REQUEST_LUGGAGE_";
+                    if (kind == "Luggage" && id.compare(0, suitcase.size(), suitcase) == 0)
+                        luggageColour[n] = id.substr(suitcase.size());
                 }
             // A bag of laundry left at the door: to be taken to the laundry.
             if (KindOfPicture(PictureOf(Object(Name("Room%02d.Item", n))), "IMAGE_HOTEL_ITEM_") == "Laundry")
@@ -318,8 +322,27 @@ protected:
             // The suitcases stand on the place side by side; the first one shown is clicked.
             if (PictureArea(Object("LuggageStore." + entry.first), area)) return true;
         }
+        // Lost track of whose it is: a suitcase of the colour the bubble shows
+        // (any, when the bubble shows none) that no other bubble asks for.
+        const auto colour = luggageColour.find(room);
+        const std::string wanted = colour != luggageColour.end() ? "_LUGGAGE_ICON_" + colour->second : "_LUGGAGE_ICON";
+        const ClipPtr store = Object("LuggageStore");
+        if (!store) return false;
+        const std::map<int, std::string> wishes = Wishes();
+        for (const ClipPtr& place : store->GetChildren()) {
+            const auto owner = luggageOf.find(place->GetName());
+            if (owner != luggageOf.end() && owner->second != room) {
+                const auto other = wishes.find(owner->second);
+                if (other != wishes.end() && other->second == "Luggage") continue;
+            }
+            if (PictureOf(place).find(wanted) != std::string::npos && PictureArea(place, area)) {
+                luggageOf[place->GetName()] = room;
+                return true;
+            }
+        }
         return false;
     }
+    std::map<int, std::string> luggageColour;  // room to the colour of the suitcase its bubble asks for
     // One round of errands for the wishes shown: first what is to be fetched
     // (shelves, luggage), then the rooms, like wishes one after another (the
     // combo grows while the same kind is served in a row).
@@ -333,6 +356,11 @@ protected:
             const std::string& kind = wish.second;
             if (kind.empty()) {
                 visits.emplace_back("~", wish.first);
+                continue;
+            }
+            if (kind == "Granny" || kind == "Trap") {
+                // An intruder bothers the guest: the visit rings for the servant, first of all.
+                visits.emplace_back(" ", wish.first);
                 continue;
             }
             if (kind == "Laundry") {
@@ -366,6 +394,16 @@ protected:
             }
             visits.emplace_back(kind, wish.first);
         }
+        // Something held that no bubble asks for (a second book, a drink
+        // whose guest has left) only takes room on the tray: trashed first.
+        const bool unwanted = std::any_of(hand.begin(), hand.end(), [](const std::string& k) {
+            return k != "Laundry" && k != "Luggage";
+        });
+        if (unwanted && !laundry) {
+            Area trash;
+            if (PlaceArea("TrashDef", trash)) ClickInside(trash);
+            return;
+        }
         if (visits.empty() && free <= 0 && !laundry) {
             // A full tray that no bubble asks for goes to the trash.
             Area trash;
@@ -397,7 +435,8 @@ protected:
                 tried[guest.name] = frame + 8;
                 dragged = TakeToRoom(guest);
             }
-            if (!dragged && !ErrandsQueued()) RunErrands();
+            if (dragged) continue;
+            if (!ErrandsQueued()) RunErrands();
         }
         return Panel(EMenuId::ID_SUMMARY) != nullptr;
     }

@@ -86,7 +86,7 @@ protected:
             // The software GL driver's worker threads, still winding down at exit,
             // crash the leak checker's thread walk.
             setenv("LP_NUM_THREADS", "0", 0);
-            system.mRenderer = CreateRendererGl();
+            system.mRenderer = makeRenderer ? makeRenderer() : CreateRendererGl();
             if (!system.mRenderer) GTEST_SKIP() << "no OpenGL renderer";
         }
         boost::shared_ptr<KelmAppBase> made;
@@ -247,6 +247,8 @@ protected:
     fs::path share;
     fs::path dataSource;  // the title's data folder; empty: the source tree's
     bool headless = false;  // the null renderer instead of OpenGL
+    // Without headless: an OpenGL renderer of the test's own instead of the factory's.
+    std::function<boost::shared_ptr<Kelm::Renderer>()> makeRenderer;
     std::unique_ptr<Kelm::testfiles::ScopedCurrentFolder> cwd;
     Kelm::System system;
     Kelm::System* previous = nullptr;

@@ -4,6 +4,8 @@
 
 #include <climits>
 
+#include "game/hotel/HotelPointEffect.h"
+
 namespace {
 
 using namespace bhtest;
@@ -319,6 +321,11 @@ TEST_F(BoardingHouseTest, PageAndFinalCelebrations) {
     EXPECT_EQ(house->GetScroll(), 2);
     ASSERT_EQ(effects->GetChildCount(), 1);
     EXPECT_EQ(effectText(0), "BH_PROGRESS_TEXT_01");
+    // The hotel's own point effect, which names the point kinds.
+    ASSERT_EQ(house->GetEffects().size(), 1u);
+    const auto hotelEffect = boost::dynamic_pointer_cast<THotelPointEffect>(*house->GetEffects().begin());
+    ASSERT_TRUE(hotelEffect);
+    EXPECT_EQ(hotelEffect->GetKindTextId(19), "COMMON_GOAL_REACHED_POINTS");
     buy("C");  // the last page (not full) completes the shop: the final show too
     EXPECT_TRUE(house->IsAllBought());
     ASSERT_EQ(effects->GetChildCount(), 2);

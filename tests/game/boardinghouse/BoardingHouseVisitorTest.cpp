@@ -6,8 +6,11 @@
 #include <iterator>
 
 #include "engine/core/GameRand.h"
+#include "engine/scene/ImageRenderable.h"
 #include "engine/scene/NavigationGraph.h"
+#include "engine/scene/Scene.h"
 #include "game/boardinghouse/BoardingHouseVisitor.h"
+#include "game/model/ConfigRecords.h"
 
 namespace {
 
@@ -190,6 +193,79 @@ TEST_F(GardenTest, WithoutAWalkGraphVisitorsStayOffscreen) {
     ASSERT_EQ(house->GetVisitors().size(), 2u);
     for (int i = 0; i < 30; ++i) house->Update(1.0f);
     EXPECT_EQ(InView(), 0);
+}
+
+// Walk points are the nodes without an id: "Offscreen" nodes are where visitors
+// come and go, and a node with any other id ("Bench") is no walk point either.
+// The rule first described took the nodes without a name, but the graph keeps
+// no node without a name, so no visitor would ever stroll (a kept departure).
+TEST_F(GardenTest, WalkPointsAreTheNodesWithoutAnId) {
+    const RandScript script({20000});
+    OpenGarden(1, "<graph name=\"walk\">"
+                  "<node name=\"Off\" id=\"Offscreen\" transx=\"-50\" transy=\"500\">"
+                  "<neighbour name=\"Bench\" weight=\"1\"/><neighbour name=\"Lawn\" weight=\"1\"/></node>"
+                  "<node name=\"Bench\" id=\"Bench\" transx=\"300\" transy=\"500\">"
+                  "<neighbour name=\"Off\" weight=\"1\"/><neighbour name=\"Lawn\" weight=\"1\"/></node>"
+                  "<node name=\"Lawn\" transx=\"500\" transy=\"500\"><neighbour name=\"Off\" weight=\"1\"/>"
+                  "<neighbour name=\"Bench\" weight=\"1\"/></node></graph>");
+    ASSERT_EQ(house->GetVisitors().size(), 1u);
+    const boost::shared_ptr<TBoardingHouseVisitor> visitor = house->GetVisitors()[0];
+    ASSERT_TRUE(visitor->IsOffscreen());
+    visitor->SetWaitTime(0.0f);
+    Kelm::SetGameRandScript({0, 20000, 0});  // the offscreen start, stay, the first candidate
+    visitor->Update(0.0f);
+    ASSERT_TRUE(visitor->GetTargetNode());
+    EXPECT_EQ(visitor->GetTargetNode()->name, "Lawn");
+    EXPECT_TRUE(visitor->IsWalking());
+}
+
+// A visitor starts its figure's animations from their first frames and chains
+// a group of alternative animations at random: the draws after the
+// character's own set-up decide which animation follows the first.
+TEST_F(GardenTest, AVisitorStartsItsAnimationsAndChainsTheAlternatives) {
+    loads.sizes["sheet"] = {256, 64};
+    Write("sheets.xml",
+          "<ResourceManifest><Resources id=\"Figures\">"
+          "<Image path=\"sheet\" id=\"IMAGE_SHEET\" cols=\"4\" rows=\"2\" anim=\"loop\" framedelay=\"100\"/>"
+          "</Resources></ResourceManifest>");
+    ASSERT_TRUE(resources->LoadManifest("sheets.xml")) << resources->GetErrorText();
+    MakeProfile(0);
+    WriteGarden(ItemPanel(1), "",
+                "<clip name=\"Figure\"><clip name=\"AnimIdle\">"
+                "<ImageEx name=\"Base\" Path=\"IMAGE_SHEET\" iStartFrame=\"1\" Paused=\"true\"/>"
+                "<ImageEx name=\"Yawn\" Path=\"IMAGE_SHEET\" Paused=\"true\"/>"
+                "<ImageEx name=\"Stretch\" Path=\"IMAGE_SHEET\" Paused=\"true\"/></clip></clip>");
+    Open();
+    const Kelm::Clip::Ptr figure = screen->GetScene()->GetObject("_library.Figure");
+    ASSERT_TRUE(figure);
+    const Kelm::Clip::Ptr copy = screen->GetScene()->GetRoot()->AddCopy(figure);
+    ASSERT_TRUE(copy);
+    const boost::shared_ptr<TBoardingHouseVisitorConfig> record(new TBoardingHouseVisitorConfig);
+    // The character's set-up cycles the group first (three draws, above 0.12:
+    // the first animation again); the visitor's start draws again (three draws
+    // at most 0.12: an alternative follows), then its colour and its wait.
+    const RandScript script({20000, 20000, 20000, 3931, 3931, 3931, 5, 0});
+    const boost::shared_ptr<TBoardingHouseVisitor> visitor = TBoardingHouseVisitor::Create(house, copy, record);
+    ASSERT_TRUE(visitor);
+    EXPECT_EQ(visitor->GetColorId(), 1);
+    EXPECT_FLOAT_EQ(visitor->GetWaitTime(), 0.0f);
+    const Kelm::Clip::Ptr idle = copy->FindChild("AnimIdle");
+    ASSERT_TRUE(idle);
+    const auto image = [&](const char* name) -> Kelm::TImageExRenderable& {
+        return dynamic_cast<Kelm::TImageExRenderable&>(*idle->FindChild(name)->GetContent());
+    };
+    EXPECT_TRUE(idle->FindChild("Base")->IsVisible());
+    EXPECT_FALSE(idle->FindChild("Yawn")->IsVisible());
+    EXPECT_FALSE(idle->FindChild("Stretch")->IsVisible());
+    for (const char* name : {"Base", "Yawn", "Stretch"}) EXPECT_FALSE(image(name).IsPaused()) << name;
+    EXPECT_EQ(image("Base").GetCurrentFrame(), 1);  // its first frame
+
+    // The first animation ends: an alternative other than the first plays.
+    Kelm::SetGameRandScript({1});
+    ASSERT_TRUE(image("Base").onAnimationEnd);
+    image("Base").onAnimationEnd();
+    EXPECT_FALSE(idle->FindChild("Base")->IsVisible());
+    EXPECT_TRUE(idle->FindChild("Stretch")->IsVisible());
 }
 
 }  // namespace

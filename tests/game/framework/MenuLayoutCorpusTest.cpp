@@ -7,7 +7,7 @@
 namespace Kelm {
 namespace {
 
-TEST(Corpus, MenuLayoutsEndCleanly) { testfiles::ReplayCorpus("menulayout", fuzz::ReadMenuLayout, "Menu layout: ", 5); }
+TEST(Corpus, MenuLayoutsEndCleanly) { testfiles::ReplayCorpus("menulayout", fuzz::ReadMenuLayout, "Menu layout: "); }
 
 }  // namespace
 }  // namespace Kelm

@@ -202,6 +202,7 @@ TEST(MenuManagerTest, FailingFactoryPushesNothingAndCallsNoCallback) {
 TEST(MenuManagerTest, StartUpClosesTheLoadingScreenItOpenedWhateverWentAboveIt) {
     Rig rig;
     EXPECT_TRUE(rig.manager->IsInitialised());
+    EXPECT_TRUE(rig.manager->IsEscapeEnabled());
     EXPECT_EQ(rig.Stack(), "");
     EXPECT_FALSE(rig.manager->GetTopScreen());
     // The first batch's loading screen, then the first screen over it, then the

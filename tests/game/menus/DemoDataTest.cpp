@@ -203,7 +203,10 @@ TEST_F(DemoDataTest, TitleOnesHotelUpgradesInTheShop) {
     ASSERT_TRUE(resources->LoadManifest("properties/ResourceManifest.xml")) << resources->GetErrorText();
     const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
     ASSERT_TRUE(scene->Load("properties/level/Level_00.xml"));
-    const auto game = Kelm::testing_support::MakeConfiguredGame<THotelConfig>(scene);
+    // The level's screen belongs to the application, whose profile keeps the levels.
+    const boost::shared_ptr<gametest::ApplicationOwner> owner(new gametest::ApplicationOwner);
+    owner->application = app.get();
+    const auto game = Kelm::testing_support::MakeConfiguredGame<THotelConfig>(scene, owner);
     const auto& records = game->config->upgradeConfigs;
     ASSERT_TRUE(records.count("ItemLobbyPlant") && records.count("ItemRoomLamp") && records.count("ItemSofa"));
     const boost::shared_ptr<TUpgradeConfig> plant = records.at("ItemLobbyPlant"), lamp = records.at("ItemRoomLamp"),
@@ -263,8 +266,8 @@ TEST_F(DemoDataTest, TheHotelPanelsStageRecordsAndHudHoldWhatTheLevelFills) {
     for (const char* path : {"LevelStageText", "BriefingText", "GoalPanel.Goal.Value", "GoalPanel.ExpertGoal.Value"})
         EXPECT_TRUE(b->GetObject(std::string("_root.Panel.") + path)) << path;
     char picture[64];
-    for (int level = 0; level < 2; ++level)
-        for (int stage = 0; stage <= 10; ++stage) {  // 10: endless play
+    for (int level = 0; level < 5; ++level)
+        for (int stage = 0; stage <= (level < 2 ? 10 : 9); ++stage) {  // 10: endless play, in the first two hotels
             std::snprintf(picture, sizeof picture, "_root.Panel.BriefingImages.Level%02dStage%02d", level, stage);
             const Kelm::Clip::Ptr clip = b->GetObject(picture);
             ASSERT_TRUE(clip) << picture;
@@ -274,7 +277,10 @@ TEST_F(DemoDataTest, TheHotelPanelsStageRecordsAndHudHoldWhatTheLevelFills) {
     const boost::shared_ptr<TMenuBase> summary = TMenuBase::Create(app, "properties/menu/MenuSummary.xml");
     summary->LoadLayout();
     EXPECT_EQ(ButtonNames(*summary), "Continue2Button: ContinueButton: Map2Button: MapButton: "
-                                     "Retry2Button:ID_HOTEL_GAME RetryButton:ID_HOTEL_GAME ");
+                                     "Retry2Button:ID_HOTEL_GAME RetryButton:ID_HOTEL_GAME "
+                                     "TryExpertButton:ID_TRY_EXPERT_MODE_DIALOG ");
+    // The offer of the expert mode shows with the expert result only: its button lives in that group.
+    EXPECT_TRUE(summary->GetLayoutScene()->GetObject("_root.Panel.MotivationTextExpert.TryExpertClip"));
     const boost::shared_ptr<Kelm::Scene> s = summary->GetLayoutScene();
     for (const char* path : {"LevelStageText", "WinImage", "FailImage", "WinButtons", "FailButtons", "MotivationText",
                              "MotivationTextExpert", "Stats.CustomersHealed.Value", "Stats.CustomersMoved.Value",

@@ -13,6 +13,7 @@
 #include "game/menus/MenuChooseProfile.h"
 #include "game/menus/MenuCreateProfileDialog.h"
 #include "game/menus/MenuDialogs.h"
+#include "game/model/GameBase.h"
 #include "tests/game/menus/MenuScreenTestSupport.h"
 
 namespace {
@@ -261,18 +262,60 @@ TEST_F(MenuMainTest, LinkButtonsShowOnlyWhereAnAddressCanOpen) {
     TApplication::SetPlatformHooks(TApplication::PlatformHooks());
 }
 
-TEST_F(MenuMainTest, EscapeAsksToLeaveOnlyInTitleOne) {
-    WriteLayout(EMenuId::ID_EXIT_DIALOG, "<scene><root/></scene>");
+// Escape from the keyboard, through the application's widget tree to the
+// screen on top. Title 0 switches off only the main menu's and the exit
+// dialog's Escape; a game screen opens the in-game menu in both titles and the
+// other screens keep theirs.
+TEST_F(MenuMainTest, EscapePerTitleFromTheKeyboard) {
+    for (const int row : {EMenuId::ID_EXIT_DIALOG, EMenuId::ID_IN_GAME, EMenuId::ID_SETTINGS_DIALOG})
+        WriteLayout(row, "<scene><root/></scene>");
+    SetScreenFactory(EMenuId::ID_HOTEL_GAME, [](const boost::shared_ptr<IMenuOwner>& owner, const std::string&) {
+        const boost::shared_ptr<TGameBase> game(new TGameBase);
+        game->Init(game, owner, std::string());
+        return boost::static_pointer_cast<TMenuBase>(game);
+    });
     ASSERT_TRUE(env.manager->CreateProfile(L"Ann"));
-    for (const char* title : {"Morvane Tovin", "Quister Lodes"}) {
-        SCOPED_TRACE(title);
-        StartApp(title);
+    const auto escape = [this] {
+        ASSERT_TRUE(app->GetWidgetManager());
+        app->GetWidgetManager()->KeyDown(27);
+        Frame();
+    };
+    struct Case {
+        const char* title;
+        bool leaves;  // the main menu's and the exit dialog's Escape
+    } cases[] = {{"Morvane Tovin", false}, {"Quister Lodes", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        StartApp(c.title);
         Profiles()->SelectProfile(L"nobody");
-        const boost::shared_ptr<TMenuMain> main = ShowMain();
-        main->OnKey(27);
-        const bool second = std::string(title) == "Quister Lodes";
-        EXPECT_EQ(Stack(), second ? (std::vector<int>{0, EMenuId::ID_EXIT_DIALOG}) : std::vector<int>{0});
+        ShowMain();
+        escape();
+        EXPECT_EQ(Stack(), c.leaves ? (std::vector<int>{0, EMenuId::ID_EXIT_DIALOG}) : std::vector<int>{0});
         EXPECT_FALSE(app->IsQuitRequested());
+
+        if (!c.leaves) {
+            Menus()->OpenScreenOnTop(EMenuId::ID_EXIT_DIALOG);
+            Frame();
+        }
+        escape();  // on the exit dialog
+        EXPECT_EQ(Stack(), c.leaves ? std::vector<int>{0} : (std::vector<int>{0, EMenuId::ID_EXIT_DIALOG}));
+
+        Menus()->OpenScreenOnTop(EMenuId::ID_SETTINGS_DIALOG);
+        Frame();
+        ASSERT_EQ(Stack().back(), EMenuId::ID_SETTINGS_DIALOG);
+        escape();
+        EXPECT_NE(Stack().back(), EMenuId::ID_SETTINGS_DIALOG) << "the settings close in both titles";
+
+        Menus()->ShowScreen(EMenuId::ID_HOTEL_GAME);
+        Frame();
+        ASSERT_EQ(Stack().back(), EMenuId::ID_HOTEL_GAME);
+        const size_t depth = Stack().size();
+        escape();
+        EXPECT_EQ(Stack().back(), EMenuId::ID_IN_GAME);
+        EXPECT_EQ(Stack().size(), depth + 1);
+        escape();  // and closes it again
+        EXPECT_EQ(Stack().back(), EMenuId::ID_HOTEL_GAME);
+        EXPECT_EQ(Stack().size(), depth);
         app.reset();
     }
 }

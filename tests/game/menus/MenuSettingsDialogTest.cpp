@@ -253,6 +253,7 @@ TEST_F(SettingsDialogTest, ASmallDesktopLocksFullScreenAndShowsTheWarning) {
 
 TEST_F(SettingsDialogTest, EnterAndEscapeActOnlyOnceTheManagerStarted) {
     app->SetMusicVolume(0.5f);
+    app->GetMenuManager()->SetInitialised(false);  // not started yet
     auto d = Open();
     for (int key : {13, 27, 65}) d->OnKey(key);
     EXPECT_TRUE(IsOpen());

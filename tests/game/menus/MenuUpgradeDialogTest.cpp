@@ -376,6 +376,7 @@ TEST_F(UpgradeDialogTest, WithoutAGameOrAProfileNothingIsListedOrBought) {
 TEST_F(UpgradeDialogTest, EscapeOpensTheInGameMenuOnceTheManagerStarted) {
     StartGame(-1, 0);
     OpenShop();
+    app->GetMenuManager()->SetInitialised(false);  // not started yet
     shop->OnKey(27);
     EXPECT_TRUE(app->GetMenuManager()->GetStack().empty());
     app->GetMenuManager()->SetInitialised(true);

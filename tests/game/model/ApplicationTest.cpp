@@ -7,6 +7,7 @@
 
 #include "engine/core/TextUtils.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/scene/SceneObjects.h"
 #include "engine/shell/System.h"
 #include "engine/sound/SilentSound.h"
 #include "engine/widgets/ICursorManager.h"
@@ -250,7 +251,14 @@ std::vector<int> StackOf(const TApplication& app) {
 TEST_F(ApplicationWithProfile, StartUpOpensTheIntroAndTheLoadEndClosesItsOwnLoadingScreen) {
     ASSERT_TRUE(app->GetMenuManager());
     EXPECT_TRUE(StackOf(*app).empty());  // made without a first screen
-    EXPECT_FALSE(app->GetMenuManager()->IsInitialised());  // title 0: no Escape or Enter on the menus
+    // Title 0: no Escape on the main menu and the exit dialog; the other screens
+    // and the game screens still answer their keys.
+    EXPECT_TRUE(app->GetMenuManager()->IsInitialised());
+    EXPECT_FALSE(app->GetMenuManager()->IsEscapeEnabled());
+    // The application's making clears the engine's forced-text flag.
+    Kelm::SetForcedTextFlag(true);
+    ASSERT_TRUE(TestApplication::Make());
+    EXPECT_FALSE(Kelm::IsForcedTextFlagSet());
 
     // The first batch's loading screen comes first, the intro goes above it.
     ASSERT_TRUE(app->ShowLoadingScreen(3));
@@ -272,6 +280,7 @@ TEST_F(ApplicationWithProfile, TitleOneAnswersTheCloseButtonWithTheExitDialog) {
     const boost::shared_ptr<TestApplication> quister = TestApplication::Make("Quister Lodes");
     quister->CreateManagers();
     EXPECT_TRUE(quister->GetMenuManager()->IsInitialised());
+    EXPECT_TRUE(quister->GetMenuManager()->IsEscapeEnabled());
     quister->mbLoadingScreenUp = true;
     quister->OnCloseRequested();
     EXPECT_TRUE(StackOf(*quister).empty());

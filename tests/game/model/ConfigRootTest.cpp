@@ -15,8 +15,10 @@
 #include "engine/resources/PlayerProfile.h"
 #include "game/model/Config.h"
 #include "game/model/RunValues.h"
+#include "game/model/TrophyManager.h"
 #include "tests/fuzz/ConfigFileEntries.h"
 #include "tests/game/model/ConfigScenes.h"
+#include "tests/game/model/GameAppTestSupport.h"
 #include "tests/support/CorpusReplay.h"
 #include "tests/support/FakeGame.h"
 #include "tests/support/ProfileTestSupport.h"
@@ -141,11 +143,63 @@ std::wstring Stored(const char* key) {
     return text;
 }
 
+// A trophy that counts how often the game profile's save step writes it.
+class CountingTrophy : public ITrophy {
+public:
+    explicit CountingTrophy(int* writes) : mWrites(writes) {}
+    void ReadFromProfile() override {}
+    void WriteToProfile() override { ++*mWrites; }
+
+private:
+    int* mWrites;
+};
+
+// The game's application with its profile manager (no profile yet) and one
+// counting trophy, and an owner that hands the fake game's screen to it.
+class UpgradeLevels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        env.manager->LoadGlobalConfiguration();  // the settings, as the platform reads them
+        app = gametest::TestApplication::Make();
+        ASSERT_TRUE(app);
+        app->CreateManagers();
+        const boost::shared_ptr<TTrophyManager> trophies = app->GetTrophyManager();
+        trophies->Attach(
+            trophies, app, [](const std::string&) { return 0; },
+            [this](lua_State*, const boost::shared_ptr<TApplication>&, const boost::shared_ptr<TTrophyInfo>&) {
+                return boost::shared_ptr<ITrophy>(new CountingTrophy(&trophyWrites));
+            });
+        ASSERT_EQ("", trophies->RunScript("Trophy{ ID = 'A', Name = 'a', GainedDescription = 'g', "
+                                          "NotGainedDescription = 'n', Kind = 'Normal', Hidden = false, "
+                                          "Progress = { Type = 'Simple' } }\n"));
+        ASSERT_EQ(1u, trophies->GetTrophies().size());
+        owner.reset(new gametest::ApplicationOwner);
+        owner->application = app.get();
+    }
+    void TearDown() override { SetRunValuesSource(TRunValuesSource()); }
+
+    boost::shared_ptr<FakeGame> Game() {
+        return MakeConfiguredGame<THotelConfig>(SceneFromText("", kUpgradeVariables), owner);
+    }
+    // The trophy writes since the last call: the game profile's own save step
+    // runs only when the game's profile manager saves, not the engine's bare save.
+    int TakeTrophyWrites() {
+        const int writes = trophyWrites;
+        trophyWrites = 0;
+        return writes;
+    }
+
+    Kelm::testing_support::ProfileTestEnvironment env;
+    gametest::FakeCalendar calendar;
+    boost::shared_ptr<gametest::TestApplication> app;
+    boost::shared_ptr<gametest::ApplicationOwner> owner;
+    int trophyWrites = 0;
+};
+
 }  // namespace
 
-TEST(ConfigRoot, UpgradeLevelsThroughTheProfile) {
-    Kelm::testing_support::ProfileTestEnvironment env;
-    ASSERT_TRUE(Kelm::CreateAndSelectProfile(L"Ann"));
+TEST_F(UpgradeLevels, ComeFromAndGoBackToTheProfileThroughTheGamesProfileManager) {
+    ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Ann"));
     const boost::shared_ptr<Kelm::PlayerProfile> profile = Kelm::GetCurrentPlayerProfile();
     profile->SetValue("1.Common.CharacterPlayer", L"1");
     profile->SetValue("1.Level_03.Elevator00", L"2");
@@ -153,17 +207,20 @@ TEST(ConfigRoot, UpgradeLevelsThroughTheProfile) {
     profile->SetValue("1.Level_02.ItemLamp", L"0");    // another level's
     RunAtLevel3(false);
     {
-        const auto game = MakeConfiguredGame<THotelConfig>(SceneFromText("", kUpgradeVariables));
+        const auto game = Game();
         const auto& records = game->config->upgradeConfigs;
         EXPECT_EQ("Level_03", game->config->levelName);
         EXPECT_EQ(1, records.at("CharacterPlayer")->GetLevel());
         EXPECT_EQ(2, records.at("Elevator00")->GetLevel());
         EXPECT_EQ(-1, records.at("ItemLamp")->GetLevel());
         records.at("ItemLamp")->SetLevel(0);  // bought in the shop
+        TakeTrophyWrites();
         game->config->SaveUpgradeLevels();
+        EXPECT_EQ(1, TakeTrophyWrites()) << "saved through the game's profile manager";
         EXPECT_EQ(L"0", Stored("1.Level_03.ItemLamp"));
         records.at("Elevator00")->SetLevel(1);
-    }  // the root saves when it goes
+    }  // the root saves when it goes, and so does the game screen
+    EXPECT_EQ(2, TakeTrophyWrites()) << "saved through the game's profile manager";
     EXPECT_EQ(L"1", Stored("1.Level_03.Elevator00"));
     EXPECT_EQ(L"1", Stored("1.Common.CharacterPlayer"));
     EXPECT_EQ(L"0", Stored("1.Level_02.ItemLamp"));
@@ -171,10 +228,12 @@ TEST(ConfigRoot, UpgradeLevelsThroughTheProfile) {
     EXPECT_NE(std::string::npos, env.Read(Kelm::ProfileXmlFileName(0)).find("Level_03.Elevator00"))
         << "written to the profile file";
 
-    // Endless: every record at its reset level, nothing written.
+    // Endless: every record at its reset level, nothing written, the profile
+    // saved all the same (on reading and on leaving).
     RunAtLevel3(true);
     {
-        const auto game = MakeConfiguredGame<THotelConfig>(SceneFromText("", kUpgradeVariables));
+        const auto game = Game();
+        EXPECT_EQ(1, TakeTrophyWrites());
         const auto& records = game->config->upgradeConfigs;
         EXPECT_TRUE(game->config->endless);
         EXPECT_EQ(0, records.at("Elevator00")->GetLevel());
@@ -182,23 +241,31 @@ TEST(ConfigRoot, UpgradeLevelsThroughTheProfile) {
         records.at("CharacterPlayer")->SetLevel(1);
         records.at("Elevator00")->SetLevel(2);
     }
+    EXPECT_EQ(2, TakeTrophyWrites());  // the root's save and the screen's
     EXPECT_EQ(L"1", Stored("1.Level_03.Elevator00"));
     EXPECT_EQ(L"1", Stored("1.Common.CharacterPlayer"));
-    SetRunValuesSource(TRunValuesSource());
 }
 
-TEST(ConfigRoot, WithoutAProfileNothingIsReadOrWritten) {
-    Kelm::testing_support::ProfileTestEnvironment env;
+TEST_F(UpgradeLevels, WithoutAProfileNothingIsReadOrWritten) {
     RunAtLevel3(false);
+    app->GetProfileManager()->SelectProfile(L"");
+    ASSERT_FALSE(app->GetProfileManager()->GetCurrentProfile());
     {
-        const auto game = MakeConfiguredGame<THotelConfig>(SceneFromText("", kUpgradeVariables));
+        const auto game = Game();
         EXPECT_EQ(-1, game->config->upgradeConfigs.at("Elevator00")->level);  // not even reset
         EXPECT_EQ("", game->config->levelName);
-        ASSERT_TRUE(Kelm::CreateAndSelectProfile(L"Late"));  // a profile chosen later is left alone
+        ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Late"));  // a profile chosen later is left alone
         game->config->upgradeConfigs.at("Elevator00")->SetLevel(1);
     }
     EXPECT_EQ(L"(none)", Stored("1.Level_03.Elevator00"));
-    SetRunValuesSource(TRunValuesSource());
+}
+
+TEST(ConfigRoot, AScreenWithoutTheGamesApplicationReadsNoLevels) {
+    Kelm::testing_support::ProfileTestEnvironment env;
+    ASSERT_TRUE(Kelm::CreateAndSelectProfile(L"Ann"));  // an engine profile, but no game application
+    Kelm::GetCurrentPlayerProfile()->SetValue("1.Level_00.Elevator00", L"2");
+    const auto game = MakeConfiguredGame<THotelConfig>(SceneFromText("", kUpgradeVariables));
+    EXPECT_EQ(-1, game->config->upgradeConfigs.at("Elevator00")->level);
 }
 
 TEST(ConfigRoot, DemoLevelFilesOfBothTitles) {
@@ -259,7 +326,7 @@ TEST(ConfigRoot, DemoLevelFilesOfBothTitles) {
 }
 
 TEST(ConfigRoot, CorpusReplay) {
-    Kelm::testfiles::ReplayCorpus("config", &Kelm::fuzz::ReadConfigFile, "Config:", 2);
+    Kelm::testfiles::ReplayCorpus("config", &Kelm::fuzz::ReadConfigFile, "Config:");
 }
 
 // A stage number that cannot be used gets the default and one line naming the

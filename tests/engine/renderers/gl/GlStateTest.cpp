@@ -86,18 +86,24 @@ TEST_F(GlState, RepeatedDrawsOfOneImageSendOnlyTheDraw) {
     ASSERT_TRUE(renderer->SetRenderTarget(target.get()));
     ASSERT_TRUE(renderer->BeginFrame());
     renderer->DrawImagePlain(a.get(), 0, 0, kOpaqueWhite);
+    renderer->Gl();  // sends it: the arrays now point at the pending list
 
+    // Two more of the same image: nothing reaches the device until something else
+    // does; then the two go in one draw, with no other call.
     Reset();
     renderer->DrawImagePlain(a.get(), 20, 0, kOpaqueWhite);
     renderer->DrawImagePlain(a.get(), 40, 0, 0x80FFFFFFu);
-    EXPECT_EQ(gCounts.drawArrays, 2);
-    EXPECT_EQ(gCounts.Total(), 2) << "binds " << gCounts.bindTexture << ", env " << gCounts.texEnv << ", pointers "
+    EXPECT_EQ(gCounts.Total(), 0);
+    renderer->Gl();
+    EXPECT_EQ(gCounts.drawArrays, 1);
+    EXPECT_EQ(gCounts.Total(), 1) << "binds " << gCounts.bindTexture << ", env " << gCounts.texEnv << ", pointers "
                                   << gCounts.pointers << ", enable/disable " << gCounts.enable << "/"
                                   << gCounts.disable;
 
     // Another image: one bind, nothing else but the draw.
     Reset();
     renderer->DrawImagePlain(b.get(), 60, 0, kOpaqueWhite);
+    renderer->Gl();
     EXPECT_EQ(gCounts.bindTexture, 1);
     EXPECT_EQ(gCounts.drawArrays, 1);
     EXPECT_EQ(gCounts.texEnv + gCounts.blendFunc + gCounts.pointers + gCounts.activeTexture, 0);
@@ -171,7 +177,9 @@ TEST_F(GlState, StagesVSyncAndForcedLinearFiltering) {
     renderer->SetForceLinearFiltering(false);
 }
 
-TEST_F(GlState, SpriteBatchesHoldAtMost191Sprites) {
+// The common layer builds sprites in batches of at most 191; consecutive batches
+// of one image still reach the device as one call.
+TEST_F(GlState, SpriteBatchesOfAnySizeAreOneDeviceCall) {
     auto image = LoadPicture("sprite", Picture(4, 4, 0xFFFFFFFFu));
     std::vector<SpriteRect> sprites(400);
     for (size_t i = 0; i < sprites.size(); ++i) {
@@ -184,10 +192,11 @@ TEST_F(GlState, SpriteBatchesHoldAtMost191Sprites) {
     ASSERT_TRUE(renderer->BeginFrame());
     struct Case {
         int count, draws;
-    } cases[] = {{191, 1}, {192, 2}, {382, 2}, {383, 3}, {0, 1}};
+    } cases[] = {{191, 1}, {192, 1}, {382, 1}, {383, 1}, {0, 0}};
     for (const Case& c : cases) {
         Reset();
         renderer->DrawSpriteRects(image.get(), sprites.data(), c.count);
+        renderer->Gl();
         EXPECT_EQ(gCounts.drawArrays, c.draws) << c.count << " sprites";
     }
     ASSERT_TRUE(renderer->EndFrame());

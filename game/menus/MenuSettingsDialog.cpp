@@ -75,6 +75,8 @@ void TMenuSettingsDialog::LoadLayout() {
     mUseGameCursorsLabelButton = FindButton("UseGameCursorsLabelButton");
     mDifficultyLabelButton = FindButton("DifficultyLabelButton");
     mTutorialLabelButton = FindButton("TutorialLabelButton");
+    mMusicTrackButton = FindButton("MusicTrackButton");
+    mSoundTrackButton = FindButton("SoundTrackButton");
 
     mInitialMusicVolume = app ? app->GetMusicVolume() : 0.0f;
     mInitialSfxVolume = app ? app->GetSfxVolume() : 0.0f;
@@ -124,6 +126,23 @@ void TMenuSettingsDialog::OnButtonClick(const TButtonPtr& button) {
         Accept();
     else if (button->mName == "NoButton" || button->mName == "CreditsButton")
         Cancel();
+    else if (button == mMusicTrackButton)
+        MoveKnobToMouse(mMusicVolumeButton);
+    else if (button == mSoundTrackButton)
+        MoveKnobToMouse(mSoundVolumeButton);
+}
+
+void TMenuSettingsDialog::MoveKnobToMouse(const TButtonPtr& slider) {
+    const boost::shared_ptr<Kelm::Clip> clip = slider ? slider->GetClip() : boost::shared_ptr<Kelm::Clip>();
+    if (!clip || slider->mSlideMode == TButton::kNoSlide || slider->mSliderMax <= slider->mSliderMin) return;
+    // The knob's clip sits at the knob's middle, so the mouse's place in the
+    // clip's parent is where the knob goes.
+    const Kelm::KelmVector2 mouse = MouseInParentOf(clip);
+    const float along = slider->mSlideMode == TButton::kHorizontal ? mouse.x : mouse.y;
+    const float share = (along - slider->mSliderMin) / (slider->mSliderMax - slider->mSliderMin);
+    slider->SetSliderValue(slider->mValueMin + share * (slider->mValueMax - slider->mValueMin));
+    OnSliderMove(slider);
+    OnSliderRelease(slider);
 }
 
 void TMenuSettingsDialog::OnCheckBoxClick(const TButtonPtr& button) {

@@ -2,7 +2,9 @@
 // The settings dialog: music and effect volume sliders, and check buttons for
 // the game's own cursors, full screen, expert difficulty and tutorials. Every
 // change acts at once; Yes (or Enter) keeps them, No, Credits or Escape put
-// back what changed, and both close the dialog. The volumes, cursors and
+// back what changed, and both close the dialog. A click on a slider's track
+// ("MusicTrackButton", "SoundTrackButton") moves its knob there and sets that
+// volume, as letting go of the knob there would. The volumes, cursors and
 // screen mode reach the settings file through the application and the main
 // loop at shutdown; the difficulty and tutorial choice live in the profile.
 #include <string>
@@ -37,6 +39,8 @@ public:
 
 protected:
     void Close();
+    // The knob to the mouse along its axis, then moved and released there.
+    void MoveKnobToMouse(const TButtonPtr& slider);
 
     float mInitialSfxVolume = 0.0f;
     float mInitialMusicVolume = 0.0f;
@@ -46,6 +50,6 @@ protected:
     bool mInitialTutorialSkip = false;
     TButtonPtr mMusicVolumeButton, mSoundVolumeButton, mFullscreenButton, mUseGameCursorsButton, mDifficultyButton,
         mTutorialButton, mFullscreenLabelButton, mUseGameCursorsLabelButton, mDifficultyLabelButton,
-        mTutorialLabelButton;
+        mTutorialLabelButton, mMusicTrackButton, mSoundTrackButton;
     boost::shared_ptr<TGameProfile> mProfile;
 };

@@ -62,6 +62,62 @@ TEST_F(DemoGardenTest, TheShopHasTwoPagesOfItemsWithCheckingIconsAndTheirHints) 
         EXPECT_TRUE(resources->FindSoundRes(sound)) << sound;
 }
 
+// The page arrows belong to the item panel: in the buy panel, where they
+// turn no page, they are not drawn and take no click.
+TEST_F(DemoGardenTest, ThePageArrowsShowOnlyWithTheItemPanel) {
+    const auto shown = [this](const char* name) { return IsObjectShown(screen->FindButton(name)->GetClip()); };
+    EXPECT_TRUE(shown("ScrollLeftButton"));
+    EXPECT_TRUE(shown("ScrollRightButton"));
+    EXPECT_TRUE(shown("PlayButton"));
+    Press("ItemBenchButton");
+    ASSERT_TRUE(Shown("BuyPanel"));
+    EXPECT_FALSE(shown("ScrollLeftButton"));
+    EXPECT_FALSE(shown("ScrollRightButton"));
+    EXPECT_TRUE(shown("BackButton"));
+    Press("ItemBenchKind00Button");  // bought: back to the item panel
+    ASSERT_FALSE(Shown("BuyPanel"));
+    EXPECT_TRUE(shown("ScrollLeftButton"));
+    EXPECT_TRUE(shown("ScrollRightButton"));
+}
+
+// A kind's hint stands beside the buy panel's kinds, on the side its item
+// names, and covers none of them.
+TEST_F(DemoGardenTest, AKindsHintStandsClearOfTheKinds) {
+    const struct {
+        const char* item;
+        bool right;
+    } items[] = {{"ItemBench", true}, {"ItemTable", false}};
+    Press("ItemBenchButton");
+    Press("ItemBenchKind00Button");  // the table needs the bench
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.item);
+        Press(std::string(item.item) + "Button");
+        ASSERT_TRUE(Shown("BuyPanel"));
+        float first = 1e9f, last = -1e9f;
+        TButtonPtr hovered;
+        for (const auto& slot : house->GetBuySlots()) {
+            if (!slot->mButton) continue;
+            const float x = slot->mButton->GetClip()->GetWorldPosition().x;
+            first = std::min(first, x);
+            last = std::max(last, x + slot->mButton->mWidget->GetWidth());
+            if (!hovered) hovered = slot->mButton;
+            Hover(slot->mButton, false);
+        }
+        ASSERT_TRUE(hovered);
+        Hover(hovered);
+        house->Update(0.0f);
+        ASSERT_TRUE(Shown("ItemHintPanel"));
+        // The panel's left edge is its position; its hint text ends 250 to the right.
+        const float left = Object("ItemHintPanel")->GetWorldPosition().x, right = left + 250.0f;
+        if (item.right)
+            EXPECT_GE(left, last);
+        else
+            EXPECT_LE(right, first);
+        Hover(hovered, false);
+        Press("BackButton");
+    }
+}
+
 TEST_F(DemoGardenTest, BuyingTheBenchAndTheFountainOpensWalkPoints) {
     Press("ItemBenchButton");
     Press("ItemBenchKind00Button");

@@ -41,9 +41,9 @@ TEST_F(DemoLayoutsTest, EveryMenuLayoutLoadsWithItsButtons) {
         {EMenuId::ID_TRY_EXPERT_MODE_DIALOG, "NoButton: YesButton: "},
         {EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG, "OKButton: "},
         {EMenuId::ID_SETTINGS_DIALOG,
-         "DifficultyButton: DifficultyLabelButton: FullscreenButton: FullscreenLabelButton: MusicVolumeButton: NoButton: "
-         "SoundVolumeButton: TutorialButton: TutorialLabelButton: UseGameCursorsButton: UseGameCursorsLabelButton: "
-         "YesButton: "},
+         "DifficultyButton: DifficultyLabelButton: FullscreenButton: FullscreenLabelButton: MusicTrackButton: "
+         "MusicVolumeButton: NoButton: SoundTrackButton: SoundVolumeButton: TutorialButton: TutorialLabelButton: "
+         "UseGameCursorsButton: UseGameCursorsLabelButton: YesButton: "},
     };
     const boost::shared_ptr<menutest::FakeOwner> owner(new menutest::FakeOwner);
     for (const char* title : {"data", "dataQX"}) {

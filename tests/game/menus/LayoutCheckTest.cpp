@@ -55,7 +55,22 @@ bool PngSize(const fs::path& file, int& width, int& height) {
 struct Box {
     std::string name;
     float left, top, right, bottom;
+    // A slider's knob rides on its track: both sit in the slider's group clip.
+    Clip* sliderGroup;
+    bool slider;
 };
+
+// The clip two levels above a button's own clip: the group of its holder;
+// null when that is the scene's root, which groups nothing.
+Clip* GroupOf(const boost::shared_ptr<Clip>& clip) {
+    const boost::shared_ptr<Clip> holder = clip ? clip->GetParent() : boost::shared_ptr<Clip>();
+    const boost::shared_ptr<Clip> group = holder ? holder->GetParent() : boost::shared_ptr<Clip>();
+    return group && group->GetParent() ? group.get() : nullptr;
+}
+
+bool KnobOnItsTrack(const Box& a, const Box& b) {
+    return (a.slider || b.slider) && a.sliderGroup != nullptr && a.sliderGroup == b.sliderGroup;
+}
 
 bool Overlap(const Box& a, const Box& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -167,12 +182,13 @@ protected:
             if (!IsObjectShown(clip)) continue;
             const Kelm::KelmVector2 at = clip->GetWorldPosition();
             const float x = at.x + button->mAnchorX, y = at.y + button->mAnchorY;
-            const Box box{button->mName, x - width / 2, y - height / 2, x + width / 2, y + height / 2};
+            const Box box{button->mName,   x - width / 2, y - height / 2, x + width / 2, y + height / 2,
+                          GroupOf(clip), button->mSlideMode != TButton::kNoSlide};
             EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= kScreenWidth && box.bottom <= kScreenHeight)
                 << file << ": " << button->mName << " (" << box.left << ", " << box.top << ") - (" << box.right
                 << ", " << box.bottom << ") leaves the 1024 x 768 screen";
             for (const Box& other : shown)
-                EXPECT_FALSE(Overlap(box, other)) << file << ": " << button->mName << " overlaps " << other.name;
+                EXPECT_FALSE(Overlap(box, other) && !KnobOnItsTrack(box, other)) << file << ": " << button->mName << " overlaps " << other.name;
             shown.push_back(box);
         }
     }

@@ -1,0 +1,130 @@
+// The options dialog's volume sliders as a player uses them, in each title run
+// in-process on its real data: Options on the main menu opens the dialog; a
+// click on a slider's drawn track moves the knob there, and the volume text
+// and the volume itself follow; the knob, drawn over its track, still takes
+// the mouse and drags.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/TextUtils.h"
+#include "engine/scene/Clip.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TextRenderable.h"
+#include "game/framework/MenuBase.h"
+#include "game/menus/MenuSettingsDialog.h"
+#include "game/model/GameProfile.h"
+#include "game/model/ProfileManager.h"
+#include "tests/game/app/InProcessGame.h"
+
+namespace {
+
+struct Title {
+    const char* line;  // the game.ini text
+    const char* data;
+};
+
+class OptionsRun : public gamerun::InProcessGame, public ::testing::WithParamInterface<Title> {
+protected:
+    // A player who has answered the difficulty, on the main menu with the
+    // options dialog opened by its button.
+    void OpenOptions() {
+        StartGame(GetParam().line, GetParam().data, std::string(), 100, [this]() {
+            ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Tester"));
+            ASSERT_TRUE(app->GetCurrentGameProfile());
+            app->GetCurrentGameProfile()->SetDifficultySelected(true);
+        });
+        ASSERT_TRUE(StepUntil([&] {
+            Press(SDLK_SPACE, SDL_SCANCODE_SPACE);
+            return Panel(EMenuId::ID_MAIN) != nullptr;
+        }));
+        Step();
+        ClickButton("OptionsButton");
+        ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_SETTINGS_DIALOG) != nullptr; }, 30));
+        Step();
+        dialog = Panel(EMenuId::ID_SETTINGS_DIALOG);
+    }
+    TButtonPtr Button(const std::string& name) {
+        const TButtonPtr button = dialog ? dialog->FindButton(name) : TButtonPtr();
+        EXPECT_TRUE(button && button->mWidget) << name;
+        return button;
+    }
+    // A place on a button as drawn: its widget's left edge plus that share of
+    // its width, at its middle height.
+    void Along(const TButtonPtr& button, float share, float& x, float& y) {
+        x = button->mWidget->GetX() + share * button->mWidget->GetWidth();
+        y = button->mWidget->GetY() + button->mWidget->GetHeight() / 2.0f;
+    }
+    std::wstring Shown(const std::string& path) {
+        const boost::shared_ptr<Kelm::Clip> clip = dialog->GetLayoutScene()->GetRoot()->FindChild(path);
+        const auto text = clip ? boost::dynamic_pointer_cast<Kelm::TRenderableString>(clip->GetContent())
+                               : boost::shared_ptr<Kelm::TRenderableString>();
+        return text ? text->GetWideText() : L"<none>";
+    }
+
+    boost::shared_ptr<TMenuBase> dialog;
+};
+
+TEST_P(OptionsRun, AClickOnATrackMovesTheKnobThereAndSetsTheVolume) {
+    OpenOptions();
+    ASSERT_TRUE(dialog);
+    const TButtonPtr musicTrack = Button("MusicTrackButton"), soundTrack = Button("SoundTrackButton");
+    const TButtonPtr music = Button("MusicVolumeButton"), sound = Button("SoundVolumeButton");
+    ASSERT_TRUE(musicTrack && soundTrack && music && sound);
+
+    // The knob's travel spans the drawn track: a share of the track is that volume.
+    const struct {
+        const char* group;
+        float share;
+        const char* text;
+    } clicks[] = {{"Music", 0.25f, "25%"}, {"Music", 0.8f, "80%"}, {"Sound", 0.4f, "40%"}, {"Sound", 0.05f, "5%"}};
+    for (const auto& click : clicks) {
+        const bool isMusic = std::string(click.group) == "Music";
+        const TButtonPtr& track = isMusic ? musicTrack : soundTrack;
+        const TButtonPtr& knob = isMusic ? music : sound;
+        float x = 0, y = 0;
+        Along(track, click.share, x, y);
+        // Half a pixel on, so the click's whole pixel does not round below the share.
+        ClickAt(x + 0.5f, y);
+        SCOPED_TRACE(std::string(click.group) + " at " + click.text);
+        EXPECT_NEAR(knob->GetSliderValue(), click.share, 0.005f);
+        // The knob's middle is where the mouse went.
+        EXPECT_NEAR(knob->mWidget->GetX() + knob->mWidget->GetWidth() / 2.0f, x, 1.0f);
+        EXPECT_EQ(Shown(std::string(click.group) + ".Text"), Kelm::WidenString(click.text));
+        EXPECT_EQ(Shown(std::string(click.group) + ".TextShadow"), Kelm::WidenString(click.text));
+        EXPECT_NEAR(isMusic ? app->GetMusicVolume() : app->GetSfxVolume(), click.share, 0.005f);
+    }
+    EXPECT_NEAR(app->GetMusicVolume(), 0.8f, 0.005f);  // the other slider's click left it alone
+
+    // No puts back the volumes the dialog opened with.
+    ClickButton("NoButton");
+    EXPECT_NEAR(app->GetSfxVolume(), 1.0f, 0.005f);
+}
+
+TEST_P(OptionsRun, TheKnobOverItsTrackStillDrags) {
+    OpenOptions();
+    ASSERT_TRUE(dialog);
+    const TButtonPtr music = Button("MusicVolumeButton"), track = Button("MusicTrackButton");
+    ASSERT_TRUE(music && track);
+    const float start = music->GetSliderValue();
+    float x = music->mWidget->GetX() + music->mWidget->GetWidth() / 2.0f;
+    const float y = music->mWidget->GetY() + music->mWidget->GetHeight() / 2.0f;
+    // Knob pressed and pulled a quarter of the track to the left.
+    const float quarter = track->mWidget->GetWidth() / 4.0f;
+    MouseMove(x, y, 0);
+    MouseDown(x, y);
+    for (int i = 1; i <= 4; ++i) MouseMove(x - i * quarter / 4.0f, y);
+    MouseUp(x - quarter, y);
+    EXPECT_NEAR(music->GetSliderValue(), start - 0.25f, 0.01f);
+    EXPECT_NEAR(app->GetMusicVolume(), start - 0.25f, 0.01f);
+    EXPECT_EQ(Shown("Music.Text"), Kelm::WidenString(TMenuSettingsDialog::VolumeText(music->GetSliderValue())));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothTitles, OptionsRun,
+                         ::testing::Values(Title{"Morvane Tovin", "data"}, Title{"Quister Lodes", "dataQX"}),
+                         [](const ::testing::TestParamInfo<Title>& info) {
+                             return std::string(info.param.data) == "data" ? std::string("Title0")
+                                                                          : std::string("Title1");
+                         });
+
+}  // namespace

@@ -1,7 +1,9 @@
-// Scene::Load of a generated 1 MB layout (clips, rectangles, typed values)
-// against a bare XMLParser pass over the same bytes; after the runs the ratio
-// of the two is printed (the aim is 3 or less).
+// Scene::Load of a generated 1 MB layout (clips, rectangles, typed values), the
+// scene's teardown included, against a bare XMLParser pass over the same bytes;
+// after the runs the ratio of the two is printed (the aim is 3 or less). Both
+// run with the allocator keeping freed memory, as a running game's heap does.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
@@ -47,8 +49,11 @@ void BM_SceneLoad(benchmark::State& state) {
     const std::string& file = LayoutFile();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
-        if (!scene->Load(file)) state.SkipWithError("the layout did not load");
+        {
+            // The scene is let go inside the timing: its teardown is part of the cost.
+            const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
+            if (!scene->Load(file)) state.SkipWithError("the layout did not load");
+        }
         gSceneSeconds += Seconds(start);
         ++gSceneRuns;
     }
@@ -76,6 +81,8 @@ BENCHMARK(BM_XmlParserPass)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -133,8 +133,14 @@ void Animation_HandLoop(benchmark::State& state) {
     }
 }
 
-BENCHMARK(Animation_Clips)->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Animation_HandLoop)->Arg(2000)->Unit(benchmark::kMillisecond);
+const int kCounts[] = {500, 2000, 8000};
+
+void Counts(benchmark::internal::Benchmark* b) {
+    for (int n : kCounts) b->Arg(n);
+}
+
+BENCHMARK(Animation_Clips)->Apply(Counts)->Unit(benchmark::kMillisecond);
+BENCHMARK(Animation_HandLoop)->Apply(Counts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -143,7 +149,10 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nAnimated clips vs a hand loop over flat keys (aim: ratio <= 10):\n");
-    reporter.PrintRatio("Animation_Clips/2000", "Animation_HandLoop/2000");
+    std::printf("\nAnimated clips vs a hand loop over flat keys (aim: ratio <= 8 at 8,000 clips):\n");
+    for (int n : kCounts) {
+        const std::string arg = "/" + std::to_string(n);
+        reporter.PrintRatio("Animation_Clips" + arg, "Animation_HandLoop" + arg, n == 8000 ? "<= 8" : nullptr);
+    }
     return 0;
 }

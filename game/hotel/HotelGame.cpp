@@ -57,13 +57,9 @@ void THotelGame::OnMouseUp(int x, int y, int button, int /*clicks*/) {
 }
 
 void THotelGame::GetResourceGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) {
-    // The first level's group holds what every hotel level shares (figures,
-    // fittings, sounds, particles); a later level's group adds its own.
-    const std::string shared = FormatLevelName(0);
-    if (msLevelName != shared) {
-        groups.push_back(shared);
-        atlasSets.push_back(shared);
-    }
+    // Only the level's own pictures: what every hotel level shares (figures,
+    // fittings, sounds, particles) is in the application's groups "CommonGame"
+    // and "CharacterAnimation", held for the whole run.
     groups.push_back(msLevelName);
     atlasSets.push_back(msLevelName);
 }

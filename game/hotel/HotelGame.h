@@ -24,7 +24,7 @@ public:
     void MouseDrag(int x, int y) override { MouseMove(x, y); }
     void OnMouseDown(int x, int y, int button, int clicks) override;
     void OnMouseUp(int x, int y, int button, int clicks) override;
-    // The level's group; before it, for a later level, the first level's, which the levels share.
+    // The level's own group, "Level_NN"; it goes when the screen goes.
     void GetResourceGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) override;
     void OnButtonClick(const TButtonPtr& button) override;
 

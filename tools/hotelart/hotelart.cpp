@@ -16,8 +16,10 @@
 //   build/bin/hotelart dataQX cutscene   the hotels from the street, for the cutscenes
 //
 // Adding art: put a drawing function below and a line into Pictures() with a
-// mode of your own (or "level"); add the image records at the end of the group
-// "Level_00" in properties/ResourceManifest.xml. Figures go into Figures().
+// mode of your own (or "level"); add the image records of what every level
+// shares at the end of the group "CommonGame" (figures: "CharacterAnimation")
+// in properties/ResourceManifest.xml, a level's own into its "Level_NN".
+// Figures go into Figures().
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

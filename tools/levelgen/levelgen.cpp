@@ -397,7 +397,8 @@ std::string LevelFile(const Plan& plan) {
       << "\n     Written by build/bin/levelgen from its plan table: change the table and run it\n"
          "     again rather than editing this file. Its background is IMAGE_HOTEL_BACKGROUND_"
       << Name("%02d", plan.number) << " (group\n     \"" << Name("Level_%02d", plan.number)
-      << "\"); everything else comes from the first level's group \"Level_00\". -->\n<scene>\n"
+      << "\"); everything else comes from the groups \"CommonGame\" and \"CharacterAnimation\", which\n"
+         "     every hotel level shares. -->\n<scene>\n"
       << Library() << "  <root>\n"
       << "    <ImageEx name=\"Background\" Path=\"IMAGE_HOTEL_BACKGROUND_" << Name("%02d", plan.number)
       << "\" align=\"left\" valign=\"top\"/>\n";

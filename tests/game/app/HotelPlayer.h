@@ -33,6 +33,43 @@
 
 namespace gamerun {
 
+// A rectangle of the logical screen.
+struct ScreenArea {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool Holds(float px, float py) const { return px >= x && px <= x + w && py >= y && py <= y + h; }
+};
+
+// Drawn: the clip and every clip above it visible.
+inline bool IsDrawn(boost::shared_ptr<Kelm::Clip> clip) {
+    if (!clip) return false;
+    for (; clip; clip = clip->GetParent())
+        if (!clip->IsVisible()) return false;
+    return true;
+}
+
+// A clickable place of a hotel level (a "...Def" record): its struct names the
+// clip, the size and how the size lies around the clip. False when the record
+// is missing or its clip is not drawn.
+inline bool FindPlaceArea(const boost::shared_ptr<Kelm::Scene>& scene, const std::string& name, ScreenArea& area) {
+    const boost::shared_ptr<Kelm::sVar> place = scene ? scene->GetVariable(name) : boost::shared_ptr<Kelm::sVar>();
+    if (!place) return false;
+    std::string path, align, valign;
+    int w = 0, h = 0;
+    place->GetString("clip", path, "");
+    place->GetString("align", align, "left");
+    place->GetString("valign", valign, "top");
+    place->GetInt("width", w, 0);
+    place->GetInt("height", h, 0);
+    const boost::shared_ptr<Kelm::Clip> clip = scene->GetObject("_root." + path);
+    if (!IsDrawn(clip)) return false;
+    const Kelm::KelmVector2 at = clip->GetAbsolutePosition();
+    area.w = static_cast<float>(w);
+    area.h = static_cast<float>(h);
+    area.x = align == "center" ? at.x - area.w / 2 : align == "right" ? at.x - area.w : at.x;
+    area.y = valign == "center" ? at.y - area.h / 2 : valign == "bottom" ? at.y - area.h : at.y;
+    return true;
+}
+
 class HotelPlayer : public InProcessGame {
 protected:
     // Seconds of play in frames of the fixed step (100 ms of clock at time scale 2.5).
@@ -44,10 +81,7 @@ protected:
     }
     // ---- What a person sees of the hotel: the level's scene as drawn ----
     typedef boost::shared_ptr<Kelm::Clip> ClipPtr;
-    struct Area {
-        float x = 0, y = 0, w = 0, h = 0;
-        bool Holds(float px, float py) const { return px >= x && px <= x + w && py >= y && py <= y + h; }
-    };
+    typedef ScreenArea Area;
 
     boost::shared_ptr<Kelm::Scene> Hotel() {
         for (const TMenuManager::Entry& entry : app->GetMenuManager()->GetStack())
@@ -58,13 +92,7 @@ protected:
         const boost::shared_ptr<Kelm::Scene> scene = Hotel();
         return scene ? scene->GetObject("_root." + path) : ClipPtr();
     }
-    // Drawn: the clip and every clip above it visible.
-    static bool OnScreen(ClipPtr clip) {
-        if (!clip) return false;
-        for (; clip; clip = clip->GetParent())
-            if (!clip->IsVisible()) return false;
-        return true;
-    }
+    static bool OnScreen(const ClipPtr& clip) { return IsDrawn(clip); }
     static boost::shared_ptr<Kelm::TImageExRenderable> PictureAt(const ClipPtr& clip) {
         return clip ? boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(clip->GetContent())
                     : boost::shared_ptr<Kelm::TImageExRenderable>();
@@ -79,28 +107,7 @@ protected:
         }
         return std::string();
     }
-    // A clickable place of the level file: its struct names the clip, the
-    // size and how the size lies around the clip.
-    bool PlaceArea(const std::string& name, Area& area) {
-        const boost::shared_ptr<Kelm::Scene> scene = Hotel();
-        const boost::shared_ptr<Kelm::sVar> place = scene ? scene->GetVariable(name) : boost::shared_ptr<Kelm::sVar>();
-        if (!place) return false;
-        std::string path, align, valign;
-        int w = 0, h = 0;
-        place->GetString("clip", path, "");
-        place->GetString("align", align, "left");
-        place->GetString("valign", valign, "top");
-        place->GetInt("width", w, 0);
-        place->GetInt("height", h, 0);
-        const ClipPtr clip = Object(path);
-        if (!OnScreen(clip)) return false;
-        const Kelm::KelmVector2 at = clip->GetAbsolutePosition();
-        area.w = static_cast<float>(w);
-        area.h = static_cast<float>(h);
-        area.x = align == "center" ? at.x - area.w / 2 : align == "right" ? at.x - area.w : at.x;
-        area.y = valign == "center" ? at.y - area.h / 2 : valign == "bottom" ? at.y - area.h : at.y;
-        return true;
-    }
+    bool PlaceArea(const std::string& name, Area& area) { return FindPlaceArea(Hotel(), name, area); }
     // The numbered icons of the errands still to run.
     std::vector<Area> ErrandIcons() {
         std::vector<Area> icons;

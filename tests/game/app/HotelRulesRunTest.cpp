@@ -22,6 +22,7 @@
 #include "game/hotel/HotelGame.h"
 #include "game/model/ProfileManager.h"
 #include "game/model/Request.h"
+#include "tests/game/app/HotelPlayer.h"
 #include "tests/game/app/InProcessGame.h"
 
 namespace {
@@ -57,25 +58,13 @@ protected:
         const boost::shared_ptr<TGameBase> screen = hotel ? hotel->GetOwner() : boost::shared_ptr<TGameBase>();
         return screen && screen->GetLayoutScene() ? screen->GetLayoutScene()->GetObject("_root." + path) : ClipPtr();
     }
-    // The clickable place of a "...Def" record of the level: its clip's
-    // position with the record's size laid around it as the record says.
+    // The middle of a clickable place of the level, as the person-like player finds it.
     bool PlaceCentre(const std::string& name, float& x, float& y) {
         const boost::shared_ptr<THotelImpl> hotel = Hotel();
-        const boost::shared_ptr<Kelm::Scene> scene = hotel ? hotel->GetOwner()->GetLayoutScene() : nullptr;
-        const boost::shared_ptr<Kelm::sVar> place = scene ? scene->GetVariable(name) : nullptr;
-        if (!place) return false;
-        std::string path, align, valign;
-        int w = 0, h = 0;
-        place->GetString("clip", path, "");
-        place->GetString("align", align, "left");
-        place->GetString("valign", valign, "top");
-        place->GetInt("width", w, 0);
-        place->GetInt("height", h, 0);
-        const ClipPtr clip = Object(path);
-        if (!clip) return false;
-        const Kelm::KelmVector2 at = clip->GetAbsolutePosition();
-        x = (align == "center" ? at.x : align == "right" ? at.x - w / 2.0f : at.x + w / 2.0f);
-        y = (valign == "center" ? at.y : valign == "bottom" ? at.y - h / 2.0f : at.y + h / 2.0f);
+        gamerun::ScreenArea area;
+        if (!hotel || !gamerun::FindPlaceArea(hotel->GetOwner()->GetLayoutScene(), name, area)) return false;
+        x = area.x + area.w / 2;
+        y = area.y + area.h / 2;
         return true;
     }
     // The first guest standing still at the desk, taken by the mouse to the room.
@@ -150,9 +139,10 @@ TEST_F(HotelRulesRun, APressOnARequestBubbleQueuesTheRoomAndOneBesideItDoesNot) 
     EXPECT_EQ(Hotel()->GetActions()->front()->mName, "Room01Def");
 }
 
-// The level's pictures, sounds and particles go with its screen: leaving the
-// hotel for the main menu unloads the group "Level_00"; the next level's screen
-// loads its own group.
+// The level's own pictures go with its screen: leaving the hotel for the main
+// menu unloads the group "Level_00" and keeps the application's groups, which
+// hold what every level shares; the next level's screen loads its own group
+// and not the first level's.
 TEST_F(HotelRulesRun, TheHotelScreenUnloadsItsLevelsGroupWhenItGoes) {
     StartStage(0);
     Kelm::ResourceManager& resources = *system.mResourceManager;
@@ -162,17 +152,24 @@ TEST_F(HotelRulesRun, TheHotelScreenUnloadsItsLevelsGroupWhenItGoes) {
         const boost::shared_ptr<Kelm::cResInstance> handle = resources.GetResourceGroup(group);
         return handle && handle->IsLoaded();
     };
+    const char* const shared[] = {"CommonGame", "CharacterAnimation"};
     ASSERT_TRUE(loaded("Level_00"));
+    for (const char* group : shared) ASSERT_TRUE(loaded(group)) << group;
     app->GetMenuManager()->ShowScreen(EMenuId::ID_MAIN);
     ASSERT_TRUE(FramesUntil([&] { return Top() == EMenuId::ID_MAIN && !Hotel(); }, Frames(10)));
     Step();
     EXPECT_FALSE(loaded("Level_00"));
+    for (const char* group : shared) EXPECT_TRUE(loaded(group)) << group;
 
     app->mCurrentLevel = 1;
     app->mCurrentStage = 0;
     app->GetMenuManager()->ShowScreen(EMenuId::ID_HOTEL_GAME);
     ASSERT_TRUE(FramesUntil([&] { return Hotel() != nullptr; }, Frames(60)));
     EXPECT_TRUE(FramesUntil([&] { return loaded("Level_01"); }, Frames(60)));
+    for (const char* group : shared) EXPECT_TRUE(loaded(group)) << group;
+    EXPECT_FALSE(loaded("Level_00"));
+    // The shared figures are there to draw: the player's standing picture.
+    EXPECT_TRUE(resources.GetImagePtr("IMAGE_PLAYER_IDLE_RIGHT"));
 }
 
 // The messages of the shipped level as drawn: the start message once, when

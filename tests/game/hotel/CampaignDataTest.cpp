@@ -58,7 +58,8 @@ protected:
         ASSERT_TRUE(resources->LoadManifest("properties/ResourceManifest.xml")) << resources->GetErrorText();
         for (int level = 0; level < kLevels; ++level)
             ASSERT_TRUE(resources->LoadGroupNow(Name("Level_%02d", level))) << level;
-        ASSERT_TRUE(resources->LoadGroupNow("Init"));
+        for (const char* group : {"Init", "CommonGame", "CharacterAnimation"})
+            ASSERT_TRUE(resources->LoadGroupNow(group)) << group;
         texts = Kelm::testfiles::ReadBytes("properties/localized/Text.xml");
     }
     void TearDown() override { fs::current_path(folder); }

@@ -78,7 +78,8 @@ protected:
         fs::current_path(fs::path(KELM_SOURCE_DIR) / "dataQX");
         resources->SetParticleLoader(Kelm::CreateParticleLoader());
         ASSERT_TRUE(resources->LoadManifest("properties/ResourceManifest.xml")) << resources->GetErrorText();
-        for (const char* group : {"Init", "Level_00"}) ASSERT_TRUE(resources->LoadGroupNow(group)) << group;
+        for (const char* group : {"Init", "CommonGame", "CharacterAnimation", "Level_00"})
+            ASSERT_TRUE(resources->LoadGroupNow(group)) << group;
     }
     void TearDown() override { fs::current_path(folder); }
 

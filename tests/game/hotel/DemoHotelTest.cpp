@@ -1,7 +1,8 @@
 // Title 1's demo hotel as it ships: dataQX/properties/level/Level_00.xml with
-// the group "Level_00" of the manifest loads without a complaint, holds every
-// name the level code and the later hotel work rely on, its walk graph links
-// both ways, and the level logic finds its rooms, lift, desks and player.
+// the manifest's groups "CommonGame", "CharacterAnimation" (what every level
+// shares) and "Level_00" loads without a complaint, holds every name the level
+// code and the later hotel work rely on, its walk graph links both ways, and
+// the level logic finds its rooms, lift, desks and player.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -50,7 +51,8 @@ protected:
         fs::current_path(fs::path(KELM_SOURCE_DIR) / "dataQX");
         resources->SetParticleLoader(Kelm::CreateParticleLoader());  // as the game's start-up does
         ASSERT_TRUE(resources->LoadManifest("properties/ResourceManifest.xml")) << resources->GetErrorText();
-        for (const char* group : {"Init", "Level_00"}) ASSERT_TRUE(resources->LoadGroupNow(group)) << group;
+        for (const char* group : {"Init", "CommonGame", "CharacterAnimation", "Level_00"})
+            ASSERT_TRUE(resources->LoadGroupNow(group)) << group;
     }
     void TearDown() override { fs::current_path(folder); }
 
@@ -132,32 +134,41 @@ TEST_F(DemoHotelTest, TheSceneHoldsEveryNameOfTheLevel) {
     EXPECT_EQ(height, 96);
 }
 
-// Every picture and sound record of the group has its file (the figure sheets
-// and hotelart's pictures are committed beside the level).
-TEST_F(DemoHotelTest, EveryRecordOfTheGroupHasItsFile) {
+// Every picture and sound record of the groups a hotel level loads has its
+// file (the figure sheets and hotelart's pictures are committed beside the
+// level): the levels' own groups and the shared "CommonGame" and
+// "CharacterAnimation", in every section that names them.
+TEST_F(DemoHotelTest, EveryRecordOfTheHotelGroupsHasItsFile) {
     std::ifstream in("properties/ResourceManifest.xml");
     std::stringstream text;
     text << in.rdbuf();
     const std::string manifest = text.str();
-    const size_t begin = manifest.find("<Resources id=\"Level_00\">");
-    ASSERT_NE(begin, std::string::npos);
-    const std::string group = manifest.substr(begin, manifest.find("</Resources>", begin) - begin);
+    const std::regex head("<Resources id=\"(Level_0[0-4]|CommonGame|CharacterAnimation)\">");
     const std::regex record("<(SetDefaults|Image|Sound|Particle) path=\"([^\"]*)\"");
-    std::string folder;
+    std::set<std::string> groups;
     int files = 0;
-    for (std::sregex_iterator it(group.begin(), group.end(), record), end; it != end; ++it) {
-        const std::string kind = (*it)[1], path = (*it)[2];
-        if (kind == "SetDefaults") {
-            folder = path;
-            continue;
+    for (std::sregex_iterator s(manifest.begin(), manifest.end(), head), none; s != none; ++s) {
+        const std::string name = (*s)[1];
+        groups.insert(name);
+        const size_t begin = static_cast<size_t>(s->position() + s->length());
+        const std::string group = manifest.substr(begin, manifest.find("</Resources>", begin) - begin);
+        std::string folder;
+        for (std::sregex_iterator it(group.begin(), group.end(), record), end; it != end; ++it) {
+            const std::string kind = (*it)[1], path = (*it)[2];
+            if (kind == "SetDefaults") {
+                folder = path;
+                continue;
+            }
+            const fs::path base = fs::path(folder) / path;
+            bool found = fs::exists(base);
+            for (const char* extension : {".png", ".ogg", ".wav", ".au"})
+                found = found || fs::exists(base.string() + extension);
+            EXPECT_TRUE(found) << name << ": " << base;
+            ++files;
         }
-        const fs::path base = fs::path(folder) / path;
-        bool found = fs::exists(base);
-        for (const char* extension : {".png", ".ogg", ".wav", ".au"}) found = found || fs::exists(base.string() + extension);
-        EXPECT_TRUE(found) << base;
-        ++files;
     }
-    EXPECT_GT(files, 100);
+    EXPECT_EQ(groups.size(), 7u);
+    EXPECT_GT(files, 300);
 }
 
 TEST_F(DemoHotelTest, TheGraphHasEveryNodeAndEachLinkGoesBothWays) {

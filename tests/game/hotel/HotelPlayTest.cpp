@@ -226,8 +226,8 @@ TEST_F(HotelPlay, LevelThreeNamesItsFileAndGroup) {
     EXPECT_EQ(game->GetLevelName(), "Level_03");
     std::vector<std::string> groups, atlases;
     game->GetResourceGroups(groups, atlases);
-    // The first level's group too: its figures, fittings, sounds and particles are every level's.
-    EXPECT_EQ(groups, (std::vector<std::string>{"Level_00", "Level_03"}));
+    // Its own group only: what the levels share comes with the application's groups.
+    EXPECT_EQ(groups, (std::vector<std::string>{"Level_03"}));
     EXPECT_EQ(atlases, groups);
     game->LoadLayout();
     EXPECT_TRUE(game->GetLayoutScene()->GetObject("_root.Level03Only"));

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -41,14 +41,19 @@ const std::string& LayoutFile() {
 double gSceneSeconds = 0, gParserSeconds = 0;
 int64_t gSceneRuns = 0, gParserRuns = 0;
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// The thread's CPU time: a busy machine's waits stay out of both sides.
+double CpuSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+
+double Seconds(double start) { return CpuSeconds() - start; }
 
 void BM_SceneLoad(benchmark::State& state) {
     const std::string& file = LayoutFile();
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuSeconds();
         {
             // The scene is let go inside the timing: its teardown is part of the cost.
             const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
@@ -64,7 +69,7 @@ BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond);
 void BM_XmlParserPass(benchmark::State& state) {
     const std::string& file = LayoutFile();
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuSeconds();
         Kelm::XMLParser parser;
         if (!parser.OpenFile(file, 1, true)) state.SkipWithError("cannot open the layout");
         Kelm::XMLElement element;
@@ -88,7 +93,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (gSceneRuns > 0 && gParserRuns > 0)
-        std::printf("Scene::Load / XMLParser pass: %.2f (aim: 3 or less)\n",
+        std::printf("Scene::Load / XMLParser pass, CPU time: %.2f (aim: 3 or less)\n",
                     (gSceneSeconds / gSceneRuns) / (gParserSeconds / gParserRuns));
     std::remove(LayoutFile().c_str());
     return 0;

@@ -1,14 +1,23 @@
-// Data files: XML parse throughput and archive read throughput, each beside the
-// same work done by pugixml on the same bytes, with the ratio printed at the end.
+// Data files: XML parsing and archive reads, each beside the same work done by
+// the plainest fast means on the same bytes, with the ratios printed at the end.
 //
 //   XmlParse/*        a generated 1 MB scene-like file, read and parsed whole;
 //                     every element, attribute and text is visited.
-//   ArchiveXml/*      the same file stored in an archive: read through the file
+//   XmlLevels/*       the shipped level files of both titles, the same way.
+//   ArchiveXml/*      the 1 MB file stored in an archive: read through the file
 //                     layer, then parsed (ours: the XML parser opens it itself).
 //   ArchiveRead/*     the stored bytes alone: through the layer vs plain fread.
+//
+// Both sides run warm: the allocator is told to keep freed memory (no page
+// faults on memory handed out again) and pugixml reuses one document, so the
+// figures compare parsing, not the kernel's page handling. pugixml parses with
+// its default options (entities decoded in texts and values, line ends
+// normalised); ours decodes texts into wide characters and leaves values raw.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -48,9 +57,24 @@ std::string GenerateScene(size_t target) {
     return xml;
 }
 
+// Every level file the two titles ship.
+std::vector<std::string> LevelFiles() {
+    std::vector<std::string> files;
+    for (const char* folder : {"data/properties/level", "dataQX/properties/level"}) {
+        const fs::path dir = fs::path(KELM_SOURCE_DIR) / folder;
+        std::error_code ec;
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec))
+            if (entry.path().extension() == ".xml") files.push_back(entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 struct Fixture {
     fs::path folder, file, archive;
     std::string bytes;
+    std::vector<std::string> levels;
+    int64_t levelBytes = 0;
     Fixture() {
         folder = fs::temp_directory_path() / ("kelm_bench_" + std::to_string(::getpid()));
         fs::create_directories(folder / "src");
@@ -66,6 +90,12 @@ struct Fixture {
             std::fprintf(stderr, "bench: %s\n", error.c_str());
             std::exit(1);
         }
+        levels = LevelFiles();
+        if (levels.empty()) {
+            std::fprintf(stderr, "bench: no level files under %s\n", KELM_SOURCE_DIR);
+            std::exit(1);
+        }
+        for (const std::string& level : levels) levelBytes += static_cast<int64_t>(fs::file_size(level));
     }
     ~Fixture() {
         std::error_code ec;
@@ -78,6 +108,7 @@ Fixture& Data() {
     return fixture;
 }
 
+// As the scene reader opens its files: single bytes, forced.
 size_t ParseKelm(const std::string& path) {
     Kelm::XMLParser parser;
     if (!parser.OpenFile(path, 1, true)) std::abort();
@@ -98,6 +129,18 @@ size_t Visit(const pugi::xml_node& node) {
     return items;
 }
 
+// One document for the whole run: pugixml keeps its pages between loads.
+pugi::xml_document& Document() {
+    static pugi::xml_document document;
+    return document;
+}
+
+size_t ParsePugixml(const std::string& path) {
+    pugi::xml_document& doc = Document();
+    if (!doc.load_file(path.c_str())) std::abort();
+    return Visit(doc);
+}
+
 void XmlParse_Kelm(benchmark::State& state) {
     const std::string path = Data().file.string();
     for (auto _ : state) benchmark::DoNotOptimize(ParseKelm(path));
@@ -106,12 +149,22 @@ void XmlParse_Kelm(benchmark::State& state) {
 
 void XmlParse_Pugixml(benchmark::State& state) {
     const std::string path = Data().file.string();
-    for (auto _ : state) {
-        pugi::xml_document doc;
-        if (!doc.load_file(path.c_str())) std::abort();
-        benchmark::DoNotOptimize(Visit(doc));
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(ParsePugixml(path));
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Data().bytes.size()));
+}
+
+void XmlLevels_Kelm(benchmark::State& state) {
+    const std::vector<std::string>& levels = Data().levels;
+    for (auto _ : state)
+        for (const std::string& level : levels) benchmark::DoNotOptimize(ParseKelm(level));
+    state.SetBytesProcessed(state.iterations() * Data().levelBytes);
+}
+
+void XmlLevels_Pugixml(benchmark::State& state) {
+    const std::vector<std::string>& levels = Data().levels;
+    for (auto _ : state)
+        for (const std::string& level : levels) benchmark::DoNotOptimize(ParsePugixml(level));
+    state.SetBytesProcessed(state.iterations() * Data().levelBytes);
 }
 
 std::string ReadThroughLayer(const char* name) {
@@ -134,7 +187,7 @@ void ArchiveXml_Pugixml(benchmark::State& state) {
     Data();
     for (auto _ : state) {
         std::string bytes = ReadThroughLayer("pak/scene.xml");
-        pugi::xml_document doc;
+        pugi::xml_document& doc = Document();
         if (!doc.load_buffer_inplace(&bytes[0], bytes.size())) std::abort();
         benchmark::DoNotOptimize(Visit(doc));
     }
@@ -159,45 +212,60 @@ void ArchiveRead_Fread(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Data().bytes.size()));
 }
 
-BENCHMARK(XmlParse_Kelm)->Unit(benchmark::kMillisecond);
-BENCHMARK(XmlParse_Pugixml)->Unit(benchmark::kMillisecond);
-BENCHMARK(ArchiveXml_Kelm)->Unit(benchmark::kMillisecond);
-BENCHMARK(ArchiveXml_Pugixml)->Unit(benchmark::kMillisecond);
-BENCHMARK(ArchiveRead_Kelm)->Unit(benchmark::kMillisecond);
-BENCHMARK(ArchiveRead_Fread)->Unit(benchmark::kMillisecond);
+// Five runs each; the ratios compare medians of CPU time, which a busy machine
+// disturbs less than wall time (both sides run on one thread).
+#define KELM_XML_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
+KELM_XML_BENCH(XmlParse_Kelm);
+KELM_XML_BENCH(XmlParse_Pugixml);
+KELM_XML_BENCH(XmlLevels_Kelm);
+KELM_XML_BENCH(XmlLevels_Pugixml);
+KELM_XML_BENCH(ArchiveXml_Kelm);
+KELM_XML_BENCH(ArchiveXml_Pugixml);
+KELM_XML_BENCH(ArchiveRead_Kelm);
+KELM_XML_BENCH(ArchiveRead_Fread);
 
-// Keeps each run's throughput so that the ratios can be printed after the table.
+// Keeps each benchmark's median CPU time (or its single run's, when run with
+// other repetition settings) so that the ratios can be printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            const auto it = run.counters.find("bytes_per_second");
-            if (it != run.counters.end() && run.run_type == Run::RT_Iteration)
-                mRates[run.benchmark_name()] = it->second.value;
+            if (run.error_occurred) continue;
+            const std::string name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                mTimes[name] = run.GetAdjustedCPUTime();
+            else if (run.run_type == Run::RT_Iteration && mTimes.count(name) == 0)
+                mTimes[name] = run.GetAdjustedCPUTime();
         }
     }
-    void PrintRatio(const char* what, const std::string& ours, const std::string& theirs) const {
-        const auto a = mRates.find(ours), b = mRates.find(theirs);
-        if (a == mRates.end() || b == mRates.end() || b->second <= 0) return;
-        std::printf("%-44s %8.1f MB/s vs %8.1f MB/s  ratio %.2f\n", what, a->second / 1e6, b->second / 1e6,
-                    a->second / b->second);
+    void PrintRatio(const char* what, const std::string& ours, const std::string& theirs, const char* aim) const {
+        const auto a = mTimes.find(ours), b = mTimes.find(theirs);
+        if (a == mTimes.end() || b == mTimes.end() || b->second <= 0) return;
+        std::printf("%-40s %8.3f ms vs %8.3f ms  ratio %.2f", what, a->second, b->second, a->second / b->second);
+        if (aim != nullptr) std::printf("  (aim %s)", aim);
+        std::printf("\n");
     }
 
 private:
-    std::map<std::string, double> mRates;
+    std::map<std::string, double> mTimes;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Freed memory stays with the process for both sides: no trimming, and large
+    // blocks come from the heap, not from fresh mappings.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nThroughput (ours vs the yardstick):\n");
-    reporter.PrintRatio("XML parse, loose file (Kelm / pugixml)", "XmlParse_Kelm", "XmlParse_Pugixml");
-    reporter.PrintRatio("XML from an archive (Kelm / pugixml)", "ArchiveXml_Kelm", "ArchiveXml_Pugixml");
-    reporter.PrintRatio("archive read (file layer / plain fread)", "ArchiveRead_Kelm", "ArchiveRead_Fread");
+    std::printf("\nCPU time per pass, medians (ours vs the yardstick):\n");
+    reporter.PrintRatio("XML parse, 1 MB file (Kelm / pugixml)", "XmlParse_Kelm", "XmlParse_Pugixml", "<= 1");
+    reporter.PrintRatio("XML parse, level files (Kelm / pugixml)", "XmlLevels_Kelm", "XmlLevels_Pugixml", "<= 1");
+    reporter.PrintRatio("XML from an archive (Kelm / pugixml)", "ArchiveXml_Kelm", "ArchiveXml_Pugixml", nullptr);
+    reporter.PrintRatio("archive read (file layer / plain fread)", "ArchiveRead_Kelm", "ArchiveRead_Fread", nullptr);
     return 0;
 }

@@ -1,17 +1,24 @@
 // Resource groups: loading a group of 100 PNG images (256 x 256 RGBA) through
-// the resource manager, from loose files and from an archive, beside decoding the
-// same files with plain libpng calls; the ratio is printed at the end, followed by
-// the background loader's effect on the main thread's frame time.
+// the resource manager with the engine's own image reader (the null renderer's
+// images decode their files with it), beside decoding the same files with plain
+// libpng calls; the ratios are printed at the end, followed by the background
+// loader's effect on the main thread's frame time.
 //
-//   GroupLoad/PlainLibpng   png_image_begin_read_from_file + finish_read per file,
-//                           the decoded pixels kept until the group is complete
-//   GroupLoad/Loose         ResourceManager::LoadGroupNow over loose files
-//   GroupLoad/Archive       the same group stored in an archive
+//   GroupLoad/PlainLibpng    libpng's row API over stdio per file, into the
+//                            engine's pixel layout; the pixels are let go after
+//                            each file, as the null renderer's images do
 //
-// "Our load" decodes with libpng inside a bench image class, read through the
-// file layer; the back ends' own image reader takes its place once it exists, so
-// the figures cover the manager, its locks and the file layer around the decode.
+// Both sides run with the allocator keeping freed memory, so neither pays page
+// faults for buffers handed out again.
+//   GroupLoad/Loose          ResourceManager::LoadGroupNow over loose files named
+//                            by full path without extension (the reader tries
+//                            the formats in its order, as for every manifest name)
+//   GroupLoad/SearchFolders  the same names relative, found through the game's
+//                            four search folders from the executable's folder
+//                            (the language folders missing, as in the demo data)
+//   GroupLoad/Archive        the same group stored in an archive
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <png.h>
 #include <unistd.h>
 
@@ -42,60 +49,6 @@ namespace fs = std::filesystem;
 const int kImages = 100;
 const int kSize = 256;
 
-bool ReadThroughLayer(const std::string& name, std::vector<unsigned char>& out) {
-    Kelm::PakFileHandle* h = Kelm::PakFOpen(name.c_str(), "rb");
-    if (h == nullptr) return false;
-    Kelm::PakFSeek(h, 0, 2);
-    out.resize(static_cast<size_t>(Kelm::PakFTell(h)));
-    Kelm::PakFSeek(h, 0, 0);
-    out.resize(Kelm::PakFRead(out.data(), 1, out.size(), h));
-    Kelm::PakFClose(h);
-    return true;
-}
-
-// An image that decodes its PNG file with libpng, read through the file layer;
-// the pixels are stored under the renderer lock, as the back ends do.
-class PngImage : public Kelm::Image {
-public:
-    bool Apply(int) override { return true; }
-    bool IsLoaded() override { return mLoaded; }
-    bool LoadFiles(const std::string& colorFile, const std::string& alphaFile) override {
-        std::vector<unsigned char> bytes;
-        if (!ReadThroughLayer(colorFile + ".png", bytes)) return false;
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
-        image.format = PNG_FORMAT_RGBA;
-        std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-        if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return false;
-        {
-            Kelm::RendererLock lock;
-            mPixels.swap(pixels);
-        }
-        mWidth = static_cast<int>(image.width);
-        mHeight = static_cast<int>(image.height);
-        mLoaded = true;
-        FinishLoad(colorFile, alphaFile);
-        return true;
-    }
-    bool CreateRenderTarget(int, int, int) override { return true; }
-    bool SetPixels(int, int, const uint32_t*) override { return true; }
-    void Reset() override { mPixels.clear(); }
-
-private:
-    std::vector<unsigned char> mPixels;
-};
-
-class PngRenderer : public Kelm::NullRenderer {
-public:
-    boost::shared_ptr<Kelm::Image> CreateImage() override { return boost::shared_ptr<Kelm::Image>(new PngImage); }
-    void Lock() override { mLock.lock(); }
-    void Unlock() override { mLock.unlock(); }
-
-private:
-    std::recursive_mutex mLock;
-};
-
 bool WritePng(const fs::path& path, int seed) {
     std::vector<unsigned char> pixels(static_cast<size_t>(kSize * kSize * 4));
     uint32_t noise = static_cast<uint32_t>(seed) * 2654435761u + 1u;
@@ -119,36 +72,47 @@ bool WritePng(const fs::path& path, int seed) {
 // The images, an archive of them, a manifest with one group for each, and a
 // platform object with the renderer and resource manager.
 struct Fixture {
-    fs::path folder;
+    fs::path folder, before;
     std::vector<std::string> files;
     Kelm::System system;
     boost::shared_ptr<Kelm::ResourceManager> resources;
 
     Fixture() {
         folder = fs::temp_directory_path() / ("kelm_resource_bench_" + std::to_string(::getpid()));
-        fs::create_directories(folder / "src" / "images");
-        std::string loose = "<Resources id=\"Loose\">\n", stored = "<Resources id=\"Archive\">\n";
+        // The game's layout: the executable's folder beside the data's "Game"
+        // folder, which holds the images (also packed into an archive).
+        const fs::path game = folder / "Morvane" / "data" / "Game";
+        fs::create_directories(game / "images");
+        fs::create_directories(folder / "bin");
+        std::string loose = "<Resources id=\"Loose\">\n", stored = "<Resources id=\"Archive\">\n",
+                    searched = "<Resources id=\"SearchFolders\">\n";
         for (int i = 0; i < kImages; ++i) {
             const std::string name = "Picture" + std::to_string(i);
-            const fs::path file = folder / "src" / "images" / (name + ".png");
+            const fs::path file = game / "images" / (name + ".png");
             if (!WritePng(file, i)) Fail("cannot write " + file.string());
             files.push_back(file.string());
-            loose += "<Image path=\"" + (folder / "src" / "images" / name).string() + "\" id=\"LOOSE_" +
-                     std::to_string(i) + "\"/>\n";
-            stored += "<Image path=\"pak/images/" + name + "\" id=\"PAK_" + std::to_string(i) + "\"/>\n";
+            const std::string n = std::to_string(i);
+            loose += "<Image path=\"" + (game / "images" / name).string() + "\" id=\"LOOSE_" + n + "\"/>\n";
+            stored += "<Image path=\"pak/images/" + name + "\" id=\"PAK_" + n + "\"/>\n";
+            searched += "<Image path=\"images/" + name + "\" id=\"SEARCHED_" + n + "\"/>\n";
         }
+        before = fs::current_path();
+        fs::current_path(folder / "bin");
+        for (const char* search : {"../Morvane/data/Game_en/", "../Morvane/data/Game/",
+                                   "../../../../Morvane/data/Game_en/", "../../../../Morvane/data/Game/"})
+            Kelm::GetPakInterface()->AddSearchFolder(search);
         std::vector<Kelm::PakSourceFile> sources;
         std::string error;
         const std::string archive = (folder / "bench.pak").string();
-        if (!Kelm::CollectPakFolder((folder / "src").string(), sources, error) ||
+        if (!Kelm::CollectPakFolder(game.string(), sources, error) ||
             !Kelm::WritePakArchive(archive, sources, error) ||
             !Kelm::GetPakInterface()->AddPakFile(archive, "PAK\\"))
             Fail(error);
         const fs::path manifest = folder / "manifest.xml";
-        std::ofstream(manifest) << "<ResourceManifest>\n" << loose << "</Resources>\n" << stored
-                                << "</Resources>\n</ResourceManifest>\n";
+        std::ofstream(manifest) << "<ResourceManifest>\n" << loose << "</Resources>\n" << stored << "</Resources>\n"
+                                << searched << "</Resources>\n</ResourceManifest>\n";
 
-        system.mRenderer.reset(new PngRenderer);
+        system.mRenderer.reset(new Kelm::NullRenderer);
         resources.reset(new Kelm::ResourceManager);
         system.mResourceManager = resources;
         Kelm::System::SetInstance(&system);
@@ -159,6 +123,7 @@ struct Fixture {
         system.mResourceManager.reset();
         Kelm::System::SetInstance(nullptr);
         std::error_code ec;
+        fs::current_path(before, ec);
         fs::remove_all(folder, ec);
     }
     [[noreturn]] static void Fail(const std::string& what) {
@@ -172,24 +137,49 @@ Fixture& Data() {
     return fixture;
 }
 
+// Plain libpng at its plainest fast: stdio and the row API, asking for the same
+// conversions the engine's reader asks for (8-bit BGRA words).
+bool DecodePlain(const std::string& file, std::vector<uint32_t>& pixels) {
+    FILE* f = std::fopen(file.c_str(), "rb");
+    if (f == nullptr) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<png_bytep> rows;
+    bool ok = false;
+    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, f);
+        png_read_info(png, info);
+        png_set_expand(png);
+        png_set_strip_16(png);
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+        png_set_gray_to_rgb(png);
+        png_set_bgr(png);
+        png_set_interlace_handling(png);
+        png_read_update_info(png, info);
+        const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+        pixels.resize(static_cast<size_t>(width) * height);
+        rows.resize(height);
+        for (png_uint_32 y = 0; y < height; ++y)
+            rows[y] = reinterpret_cast<png_bytep>(pixels.data() + static_cast<size_t>(y) * width);
+        png_read_image(png, rows.data());
+        png_read_end(png, nullptr);
+        ok = true;
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return ok;
+}
+
 void GroupLoad_PlainLibpng(benchmark::State& state) {
     const std::vector<std::string>& files = Data().files;
-    // The decoded images stay in memory until the group is complete, as loaded
-    // images do.
-    std::vector<std::vector<unsigned char>> group;
     for (auto _ : state) {
         for (const std::string& file : files) {
-            png_image image{};
-            image.version = PNG_IMAGE_VERSION;
-            if (!png_image_begin_read_from_file(&image, file.c_str())) std::abort();
-            image.format = PNG_FORMAT_RGBA;
-            group.emplace_back(PNG_IMAGE_SIZE(image));
-            if (!png_image_finish_read(&image, nullptr, group.back().data(), 0, nullptr)) std::abort();
-            benchmark::DoNotOptimize(group.back().data());
+            // The pixels go once the size is known, as the null renderer's images
+            // let theirs go.
+            std::vector<uint32_t> pixels;
+            if (!DecodePlain(file, pixels)) std::abort();
+            benchmark::DoNotOptimize(pixels.data());
         }
-        state.PauseTiming();
-        group.clear();
-        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kImages);
 }
@@ -206,19 +196,30 @@ void LoadGroup(benchmark::State& state, const char* group) {
 }
 
 void GroupLoad_Loose(benchmark::State& state) { LoadGroup(state, "Loose"); }
+void GroupLoad_SearchFolders(benchmark::State& state) { LoadGroup(state, "SearchFolders"); }
 void GroupLoad_Archive(benchmark::State& state) { LoadGroup(state, "Archive"); }
 
-BENCHMARK(GroupLoad_PlainLibpng)->Unit(benchmark::kMillisecond);
-BENCHMARK(GroupLoad_Loose)->Unit(benchmark::kMillisecond);
-BENCHMARK(GroupLoad_Archive)->Unit(benchmark::kMillisecond);
+// Five runs each; the ratios compare medians of CPU time (one thread each side).
+#define KELM_GROUP_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
+KELM_GROUP_BENCH(GroupLoad_PlainLibpng);
+KELM_GROUP_BENCH(GroupLoad_Loose);
+KELM_GROUP_BENCH(GroupLoad_SearchFolders);
+KELM_GROUP_BENCH(GroupLoad_Archive);
 
-// Keeps each run's rate so that the ratios can be printed after the table.
+// Keeps each benchmark's median CPU time so that the ratios can be printed
+// after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const std::string name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                mTimes[name] = run.GetAdjustedCPUTime();
+            else if (run.run_type == Run::RT_Iteration && mTimes.count(name) == 0)
+                mTimes[name] = run.GetAdjustedCPUTime();
+        }
     }
     void PrintRatio(const char* what, const std::string& ours, const std::string& theirs) const {
         const auto a = mTimes.find(ours), b = mTimes.find(theirs);
@@ -269,12 +270,16 @@ FrameTimes RunFrames(bool whileLoading) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nGroup of %d PNG images %dx%d (ours / plain libpng decode):\n", kImages, kSize, kSize);
+    std::printf("\nGroup of %d PNG images %dx%d, CPU time, medians (ours / plain libpng decode):\n", kImages, kSize,
+                kSize);
     reporter.PrintRatio("loose files", "GroupLoad_Loose", "GroupLoad_PlainLibpng");
+    reporter.PrintRatio("through the search folders", "GroupLoad_SearchFolders", "GroupLoad_PlainLibpng");
     reporter.PrintRatio("archive", "GroupLoad_Archive", "GroupLoad_PlainLibpng");
 
     const FrameTimes idle = RunFrames(false);

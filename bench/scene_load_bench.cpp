@@ -1,9 +1,11 @@
-// Scene::Load of a generated 1 MB layout (clips, rectangles, typed values)
-// against a bare XMLParser pass over the same bytes; after the runs the ratio
-// of the two is printed (the aim is 3 or less).
+// Scene::Load of a generated 1 MB layout (clips, rectangles, typed values), the
+// scene's teardown included, against a bare XMLParser pass over the same bytes;
+// after the runs the ratio of the two is printed (the aim is 3 or less). Both
+// run with the allocator keeping freed memory, as a running game's heap does.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -39,16 +41,24 @@ const std::string& LayoutFile() {
 double gSceneSeconds = 0, gParserSeconds = 0;
 int64_t gSceneRuns = 0, gParserRuns = 0;
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// The thread's CPU time: a busy machine's waits stay out of both sides.
+double CpuSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+
+double Seconds(double start) { return CpuSeconds() - start; }
 
 void BM_SceneLoad(benchmark::State& state) {
     const std::string& file = LayoutFile();
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
-        if (!scene->Load(file)) state.SkipWithError("the layout did not load");
+        const double start = CpuSeconds();
+        {
+            // The scene is let go inside the timing: its teardown is part of the cost.
+            const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
+            if (!scene->Load(file)) state.SkipWithError("the layout did not load");
+        }
         gSceneSeconds += Seconds(start);
         ++gSceneRuns;
     }
@@ -59,7 +69,7 @@ BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond);
 void BM_XmlParserPass(benchmark::State& state) {
     const std::string& file = LayoutFile();
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuSeconds();
         Kelm::XMLParser parser;
         if (!parser.OpenFile(file, 1, true)) state.SkipWithError("cannot open the layout");
         Kelm::XMLElement element;
@@ -76,12 +86,14 @@ BENCHMARK(BM_XmlParserPass)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (gSceneRuns > 0 && gParserRuns > 0)
-        std::printf("Scene::Load / XMLParser pass: %.2f (aim: 3 or less)\n",
+        std::printf("Scene::Load / XMLParser pass, CPU time: %.2f (aim: 3 or less)\n",
                     (gSceneSeconds / gSceneRuns) / (gParserSeconds / gParserRuns));
     std::remove(LayoutFile().c_str());
     return 0;

@@ -15,7 +15,6 @@
 
 #include <boost/make_shared.hpp>
 
-#include "bench/RatioReporter.h"
 #include "engine/core/KelmMatrix3.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/renderers/null/NullRenderer.h"
@@ -133,17 +132,54 @@ void Animation_HandLoop(benchmark::State& state) {
     }
 }
 
-BENCHMARK(Animation_Clips)->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Animation_HandLoop)->Arg(2000)->Unit(benchmark::kMillisecond);
+const int kCounts[] = {500, 2000, 8000};
+
+void Counts(benchmark::internal::Benchmark* b) {
+    for (int n : kCounts) b->Arg(n);
+}
+
+// Three runs each; the ratios compare medians of CPU time, which a busy machine
+// disturbs less than wall time (both sides run on one thread).
+BENCHMARK(Animation_Clips)->Apply(Counts)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(Animation_HandLoop)->Apply(Counts)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+class CpuRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                mTimes[name] = run.GetAdjustedCPUTime();
+            else if (run.run_type == Run::RT_Iteration && mTimes.count(name) == 0)
+                mTimes[name] = run.GetAdjustedCPUTime();
+        }
+    }
+    void PrintRatio(const std::string& ours, const std::string& flat, const char* aim) const {
+        const auto a = mTimes.find(ours), b = mTimes.find(flat);
+        if (a == mTimes.end() || b == mTimes.end() || b->second <= 0) return;
+        std::printf("%-24s %8.3f ms vs %8.3f ms per frame  ratio %.2f", ours.c_str(), a->second, b->second,
+                    a->second / b->second);
+        if (aim != nullptr) std::printf("  (aim %s)", aim);
+        std::printf("\n");
+    }
+
+private:
+    std::map<std::string, double> mTimes;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    CpuRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nAnimated clips vs a hand loop over flat keys (aim: ratio <= 10):\n");
-    reporter.PrintRatio("Animation_Clips/2000", "Animation_HandLoop/2000");
+    std::printf("\nAnimated clips vs a hand loop over flat keys, CPU time, medians:\n");
+    for (int n : kCounts) {
+        const std::string arg = "/" + std::to_string(n);
+        reporter.PrintRatio("Animation_Clips" + arg, "Animation_HandLoop" + arg, n == 8000 ? "<= 8" : nullptr);
+    }
     return 0;
 }

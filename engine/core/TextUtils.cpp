@@ -185,14 +185,6 @@ int CompareNoCaseWide(const wchar_t* a, const wchar_t* b) {
     }
 }
 
-bool StringLess::operator()(const char* a, const char* b) const {
-    if (mIgnoreCase) return CompareNoCase(a, b) < 0;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
-    const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
-    while (*p && *p == *q) ++p, ++q;
-    return *p < *q;
-}
-
 int Random() { return GetRandomGenerator().Next(); }
 
 uint32_t RandomInt(uint32_t n) { return n == 0 ? 0 : GetRandomGenerator().NextBelow(n); }

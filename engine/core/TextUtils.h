@@ -48,7 +48,21 @@ struct StringLess {
     bool mIgnoreCase = true;
     StringLess() = default;
     explicit StringLess(bool ignoreCase) : mIgnoreCase(ignoreCase) {}
-    bool operator()(const char* a, const char* b) const;
+    // Inline: attribute lists and maps compare names in tight loops.
+    bool operator()(const char* a, const char* b) const {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
+        const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
+        if (mIgnoreCase) {
+            for (;; ++p, ++q) {
+                const unsigned char x = (*p >= 'A' && *p <= 'Z') ? *p + ('a' - 'A') : *p;
+                const unsigned char y = (*q >= 'A' && *q <= 'Z') ? *q + ('a' - 'A') : *q;
+                if (x != y) return x < y;
+                if (x == 0) return false;
+            }
+        }
+        while (*p && *p == *q) ++p, ++q;
+        return *p < *q;
+    }
     bool operator()(const std::string& a, const std::string& b) const { return (*this)(a.c_str(), b.c_str()); }
 };
 

@@ -56,6 +56,19 @@ bool UTFReader::DetectEncoding() {
 bool UTFReader::LoadIntoMemory() {
     if (mBuffer) return true;
     if (!mFile) return false;
+    return CopyFile(true);
+}
+
+bool UTFReader::LoadFreshFile(PakFileHandle* file, int encoding) {
+    SetFile(nullptr, encoding);
+    if (!file) return false;
+    mFile = file;
+    if (!CopyFile(false)) return false;
+    DetectEncoding();
+    return true;
+}
+
+bool UTFReader::CopyFile(bool rewind) {
     bool isFolder = false;
     const int64_t measured = PakFSize(mFile, &isFolder);
     if (measured < 0) {
@@ -74,11 +87,11 @@ bool UTFReader::LoadIntoMemory() {
             FormatStringAnyLength("cannot be read: no memory for its %lld bytes", static_cast<long long>(measured));
         return false;
     }
-    PakFSeek(mFile, 0, 0);
+    if (rewind) PakFSeek(mFile, 0, 0);
     const size_t got = capacity ? PakFRead(mBuffer.get(), 1, capacity, mFile) : 0;
     mSize = static_cast<int>(got);
     mBuffer[mSize] = '\0';
-    PakFSeek(mFile, 0, 0);
+    if (rewind) PakFSeek(mFile, 0, 0);
     mPosition = 0;
     mFile = nullptr;
     return true;
@@ -123,15 +136,6 @@ void UTFReader::SkipBOM() {
     const int left = mSize - mPosition;
     if (left >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) mPosition += 3;
     else if (left >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF))) mPosition += 2;
-}
-
-bool UTFReader::ReadByte(unsigned char& byte, bool& error) {
-    byte = 0;
-    error = false;
-    SkipBOMAtStart();
-    if (!mBuffer || mPosition >= mSize) return false;
-    byte = static_cast<unsigned char>(mBuffer[mPosition++]);
-    return true;
 }
 
 bool UTFReader::ReadChar(wchar_t& character, bool& error) {
@@ -249,7 +253,7 @@ bool UTFReader::ReadUtf16(wchar_t& character) {
     }
 }
 
-const bool* UTFReader::TableFor(const std::string& set) {
+const ByteSet& UTFReader::TableFor(const std::string& set) {
     for (int i = 0; i < mTableCount; ++i) {
         if (mTables[i].set == set) return mTables[i].member;
     }
@@ -257,52 +261,22 @@ const bool* UTFReader::TableFor(const std::string& set) {
     mNextTable = (mNextTable + 1) % 4;
     if (mTableCount < 4) ++mTableCount;
     t.set = set;
-    std::memset(t.member, 0, sizeof t.member);
-    for (char c : set) t.member[static_cast<unsigned char>(c)] = true;
+    t.member = ByteSet("");
+    for (char c : set) t.member.member[static_cast<unsigned char>(c)] = true;
     return t.member;
 }
 
-bool UTFReader::SkipPastByte(char byte) {
-    SkipBOMAtStart();
-    if (!mBuffer || mPosition >= mSize) return false;
-    const void* hit = std::memchr(mBuffer.get() + mPosition, byte, static_cast<size_t>(mSize - mPosition));
+bool UTFReader::SkipPastByteFar(char byte, int from) {
+    if (from >= mSize) {
+        mPosition = mSize;
+        return false;
+    }
+    const void* hit = std::memchr(mBuffer.get() + from, byte, static_cast<size_t>(mSize - from));
     if (!hit) {
         mPosition = mSize;
         return false;
     }
     mPosition = static_cast<int>(static_cast<const char*>(hit) - mBuffer.get()) + 1;
-    return true;
-}
-
-bool UTFReader::SkipToAnyOfBytes(const std::string& set, char& found) {
-    SkipBOMAtStart();
-    if (!mBuffer) return false;
-    const bool* member = TableFor(set);
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(mBuffer.get());
-    int i = mPosition;
-    while (i < mSize && !member[p[i]]) ++i;
-    if (i >= mSize) {
-        mPosition = mSize;
-        return false;
-    }
-    found = static_cast<char>(p[i]);
-    mPosition = i + 1;
-    return true;
-}
-
-bool UTFReader::SkipWhileAnyOfBytes(const std::string& set, char& found) {
-    SkipBOMAtStart();
-    if (!mBuffer) return false;
-    const bool* member = TableFor(set);
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(mBuffer.get());
-    int i = mPosition;
-    while (i < mSize && member[p[i]]) ++i;
-    if (i >= mSize) {
-        mPosition = mSize;
-        return false;
-    }
-    found = static_cast<char>(p[i]);
-    mPosition = i + 1;
     return true;
 }
 

@@ -15,6 +15,15 @@ namespace Kelm {
 
 struct PakFileHandle;
 
+// A set of bytes as a lookup table, made once (at compile time for a literal).
+struct ByteSet {
+    bool member[256] = {};
+    constexpr explicit ByteSet(const char* bytes) {
+        for (; *bytes != '\0'; ++bytes) member[static_cast<unsigned char>(*bytes)] = true;
+    }
+    bool Has(unsigned char c) const { return member[c]; }
+};
+
 class UTFReader {
 public:
     enum { kUtf8 = 0, kSingleByte = 1, kUtf8Bom = 2, kUtf16 = 3, kUtf16Le = 4, kUtf16Be = 5 };
@@ -37,6 +46,10 @@ public:
     // larger than the copy can address (kMaxBytes) or one there is no memory for
     // is refused, with the reason in GetLoadError.
     bool LoadIntoMemory();
+    // SetFile and LoadIntoMemory in one for a file just opened (read position 0)
+    // that the caller closes next: the byte-order mark is read from the copy, and
+    // the file is neither sought nor rewound.
+    bool LoadFreshFile(PakFileHandle* file, int encoding);
     // Why the last LoadIntoMemory refused ("is a folder", ...); empty otherwise.
     const std::string& GetLoadError() const { return mLoadError; }
     // Positions in the copy are ints; one byte stays for the terminating zero.
@@ -49,6 +62,8 @@ public:
     // the position is clamped to the copy.
     int Seek(int offset, int origin);
     int GetPosition() const { return mPosition; }
+    // For a caller that scanned the copy itself: 0 <= position <= size.
+    void SetPosition(int position) { mPosition = position; }
     int GetSize() const { return mSize; }
     char* GetBuffer() { return mBuffer.get(); }
     const char* GetBuffer() const { return mBuffer.get(); }
@@ -57,16 +72,74 @@ public:
 
     // Consumes exactly a byte-order mark (EF BB BF, FF FE or FE FF) at the position.
     void SkipBOM();
-    bool ReadByte(unsigned char& byte, bool& error);
+    bool ReadByte(unsigned char& byte, bool& error) {
+        byte = 0;
+        error = false;
+        SkipBOMAtStart();
+        if (!mBuffer || mPosition >= mSize) return false;
+        byte = static_cast<unsigned char>(mBuffer[mPosition++]);
+        return true;
+    }
     // One character by the encoding. False at the end of the input (error false)
     // or on a malformed sequence (error true; the UTF-8 read tells them apart).
     bool ReadChar(wchar_t& character, bool& error);
 
+    // ReadChar with a short way for a byte below 0x80 of single-byte or UTF-8
+    // text, which is that character in both.
+    bool ReadCharQuick(wchar_t& character, bool& error) {
+        if (mPosition < mSize && !mAtStart && mPendingLow == 0 &&
+            static_cast<unsigned char>(mBuffer[mPosition]) < 0x80 &&
+            (mEncoding == kUtf8 || mEncoding == kSingleByte || mEncoding == kUtf8Bom)) {
+            character = static_cast<wchar_t>(mBuffer[mPosition++]);
+            error = false;
+            return true;
+        }
+        return ReadChar(character, error);
+    }
+    // Whether bytes below 0x80 are characters of their own (single-byte or UTF-8
+    // text past its start), so that a caller may take a run of them at once.
+    bool BytesAreCharacters() const {
+        return !mAtStart && mPendingLow == 0 &&
+               (mEncoding == kUtf8 || mEncoding == kSingleByte || mEncoding == kUtf8Bom);
+    }
+
     // Raw-byte scanners; each returns false when the input ends first.
-    bool SkipPastByte(char byte);
-    bool SkipToAnyOfBytes(const std::string& set, char& found);
+    bool SkipPastByte(char byte) {
+        SkipBOMAtStart();
+        if (!mBuffer || mPosition >= mSize) return false;
+        // The byte is mostly near (the next tag, the end of a value): a few steps
+        // before handing the rest to memchr.
+        const char* p = mBuffer.get();
+        const int near = mPosition + 16 < mSize ? mPosition + 16 : mSize;
+        for (int i = mPosition; i < near; ++i) {
+            if (p[i] == byte) {
+                mPosition = i + 1;
+                return true;
+            }
+        }
+        return SkipPastByteFar(byte, near);
+    }
+    bool SkipToAnyOfBytes(const std::string& set, char& found) { return SkipToAnyOfBytes(TableFor(set), found); }
+    bool SkipToAnyOfBytes(const ByteSet& set, char& found) {
+        SkipBOMAtStart();
+        if (!mBuffer) return false;
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(mBuffer.get());
+        int i = mPosition;
+        while (i < mSize && !set.Has(p[i])) ++i;
+        return Stop(i, found);
+    }
     // The first byte not in the set is consumed and returned.
-    bool SkipWhileAnyOfBytes(const std::string& set, char& found);
+    bool SkipWhileAnyOfBytes(const std::string& set, char& found) {
+        return SkipWhileAnyOfBytes(TableFor(set), found);
+    }
+    bool SkipWhileAnyOfBytes(const ByteSet& set, char& found) {
+        SkipBOMAtStart();
+        if (!mBuffer) return false;
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(mBuffer.get());
+        int i = mPosition;
+        while (i < mSize && set.Has(p[i])) ++i;
+        return Stop(i, found);
+    }
     // A byte that breaks a partial match is not tried again as a new start.
     bool SkipPastBytes(const std::string& text);
 
@@ -86,7 +159,20 @@ private:
         }
     }
     // A byte table for the set, cached for the few sets a parser uses in turn.
-    const bool* TableFor(const std::string& set);
+    const ByteSet& TableFor(const std::string& set);
+    bool SkipPastByteFar(char byte, int from);
+    // Copies the attached file from its current position (its start).
+    bool CopyFile(bool rewind);
+    // A scan ends at i: past the end, or on the byte found (consumed).
+    bool Stop(int i, char& found) {
+        if (i >= mSize) {
+            mPosition = mSize;
+            return false;
+        }
+        found = mBuffer[i];
+        mPosition = i + 1;
+        return true;
+    }
     bool ReadUtf8(wchar_t& character, bool& error);
     bool ReadUtf16(wchar_t& character);
 
@@ -103,7 +189,7 @@ private:
 
     struct ByteTable {
         std::string set;
-        bool member[256];
+        ByteSet member{""};
     };
     ByteTable mTables[4];
     int mTableCount = 0;

@@ -1,12 +1,106 @@
 #include "engine/io/XMLParser.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/io/PakInterface.h"
 #include "engine/core/StringUtils.h"
 
 namespace Kelm {
+
+namespace {
+// The byte sets of the tag scanner, made at compile time.
+constexpr ByteSet kNameEnd("/> \t\r\n");
+constexpr ByteSet kTagEnd("/>");
+constexpr ByteSet kTagSpace(" \t\r\n");
+constexpr ByteSet kAttributeNameEnd("= \r\n");
+// Around an attribute's '=' a tab is no space.
+constexpr ByteSet kAttributeSpace(" \r\n");
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// XMLAttributeMap
+
+std::vector<XMLAttributeMap::value_type>::iterator XMLAttributeMap::LowerBound(const char* name) {
+    return std::lower_bound(mItems.begin(), mItems.end(), name,
+                            [this](const value_type& item, const char* n) { return mLess(item.first, n); });
+}
+
+XMLAttributeMap::const_iterator XMLAttributeMap::find(const char* name) const {
+    const auto it = const_cast<XMLAttributeMap*>(this)->LowerBound(name);
+    return it != mItems.end() && !mLess(name, it->first) ? const_iterator(it) : end();
+}
+
+bool XMLAttributeMap::emplace(const char* name, const char* value) {
+    const auto it = LowerBound(name);
+    if (it != mItems.end() && !mLess(name, it->first)) return false;
+    mItems.insert(it, value_type(name, value));
+    return true;
+}
+
+const char*& XMLAttributeMap::operator[](const char* name) {
+    auto it = LowerBound(name);
+    if (it == mItems.end() || mLess(name, it->first)) it = mItems.insert(it, value_type(name, nullptr));
+    return it->second;
+}
+
+namespace {
+// A name's first eight bytes (folded to lower case when case is ignored), packed
+// so that comparing two packs orders the names as far as those bytes go.
+// Plain members only: the sort's scratch array needs no initialising.
+struct PackedName {
+    uint64_t head;
+    bool complete;  // the name ends within the pack
+    const char* name;
+    const char* value;
+};
+
+PackedName Pack(const XMLAttributeMap::value_type& item, bool ignoreCase) {
+    uint64_t head = 0;
+    int i = 0;
+    for (; i < 8 && item.first[i] != '\0'; ++i) {
+        unsigned char c = static_cast<unsigned char>(item.first[i]);
+        if (ignoreCase && c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + ('a' - 'A'));
+        head |= static_cast<uint64_t>(c) << (56 - 8 * i);
+    }
+    return PackedName{head, i < 8, item.first, item.second};
+}
+}  // namespace
+
+void XMLAttributeMap::Settle() {
+    const size_t n = mItems.size();
+    if (n < 2) return;
+    const auto less = [this](const PackedName& a, const PackedName& b) {
+        if (a.head != b.head) return a.head < b.head;
+        // Equal packs: both names end inside them (equal), or both go on.
+        return !a.complete && mLess(a.name + 8, b.name + 8);
+    };
+    std::vector<PackedName> big;
+    PackedName small[16];
+    PackedName* packed = small;
+    if (n > 16) {
+        big.resize(n);
+        packed = big.data();
+    }
+    for (size_t i = 0; i < n; ++i) packed[i] = Pack(mItems[i], mLess.mIgnoreCase);
+    if (n <= 16) {
+        // Stable insertion sort: a later duplicate stays behind the first.
+        for (size_t i = 1; i < n; ++i) {
+            const PackedName item = packed[i];
+            size_t j = i;
+            for (; j > 0 && less(item, packed[j - 1]); --j) packed[j] = packed[j - 1];
+            packed[j] = item;
+        }
+    } else {
+        std::stable_sort(packed, packed + n, less);
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (kept == 0 || less(packed[kept - 1], packed[i])) packed[kept++] = packed[i];
+    mItems.resize(kept);
+    for (size_t i = 0; i < kept; ++i) mItems[i] = value_type(packed[i].name, packed[i].value);
+}
 
 // ---------------------------------------------------------------------------
 // XMLElement
@@ -59,9 +153,8 @@ bool XMLParser::OpenFile(const std::string& path, int encoding, bool force) {
         mFailed = true;
         return false;
     }
-    mReader.SetFile(mFile, encoding);
+    const bool read = mReader.LoadFreshFile(mFile, encoding);
     if (force) mReader.SetEncoding(encoding);
-    const bool read = mReader.LoadIntoMemory();
     PakFClose(mFile);
     mFile = nullptr;
     mFailed = !read;
@@ -86,14 +179,15 @@ bool XMLParser::SyntaxError() {
     return false;
 }
 
-void XMLParser::Terminate(int index) {
-    const char* buffer = mReader.GetBuffer();
+inline void XMLParser::Terminate(int index) {
+    char* buffer = mReader.GetBuffer();
+    if (index < 0 || index >= mReader.GetSize()) return;
     if (buffer[index] == '\n') {
         if (index < mCountedPosition) --mCountedLines;
         mTerminatedLineFeeds.insert(
             std::upper_bound(mTerminatedLineFeeds.begin(), mTerminatedLineFeeds.end(), index), index);
     }
-    mReader.SetByte(index, '\0');
+    buffer[index] = '\0';
 }
 
 int XMLParser::GetCurrentLineNum() const {
@@ -133,22 +227,100 @@ bool XMLParser::ReadTag(XMLElement& element) {
 
         element.mType = XMLElement::kStartTag;
         element.mName = buffer + tagStart + 1;
-        char delimiter;
-        if (!mReader.SkipToAnyOfBytes("/> \t\r\n", delimiter)) {
-            mReader.Seek(tagStart, 0);
-            return SyntaxError();
-        }
-        Terminate(mReader.GetPosition() - 1);
-        if (!ReadStartTagEnd(element, delimiter)) {
-            if (!mFailed) mReader.Seek(tagStart, 0);
-            return SyntaxError();
-        }
-        return true;
+        return ReadStartTagRest(element, tagStart);
     }
 }
 
-// After the name: attributes (or, with skip attributes on, anything) up to the
-// tag's end. False when the input ends inside the tag or an attribute is malformed.
+namespace {
+// The index of the next byte equal to c at or after from; -1 when none. The
+// byte is mostly near (the end of a value), so a few steps come before memchr.
+inline int FindByte(const unsigned char* b, int from, int size, unsigned char c) {
+    const int near = from + 16 < size ? from + 16 : size;
+    for (int i = from; i < near; ++i)
+        if (b[i] == c) return i;
+    if (near >= size) return -1;
+    const void* hit = std::memchr(b + near, c, static_cast<size_t>(size - near));
+    return hit ? static_cast<int>(static_cast<const unsigned char*>(hit) - b) : -1;
+}
+}  // namespace
+
+// The rest of a start tag from its name's second byte: the name, the attributes
+// (or, with skip attributes on, anything) and the tag's end. Every file's tags
+// come through here, so it scans the copy with a position of its own.
+bool XMLParser::ReadStartTagRest(XMLElement& element, int tagStart) {
+    unsigned char* b = reinterpret_cast<unsigned char*>(mReader.GetBuffer());
+    const int size = mReader.GetSize();
+    int pos = mReader.GetPosition();
+    while (pos < size && !kNameEnd.Has(b[pos])) ++pos;
+    if (pos >= size) {
+        mReader.Seek(tagStart, 0);
+        return SyntaxError();
+    }
+    const unsigned char delimiter = b[pos];
+    Terminate(pos++);
+    if (delimiter == '>' || delimiter == '/' || mSkipAttributes) {
+        mReader.SetPosition(pos);
+        if (ReadStartTagEnd(element, static_cast<char>(delimiter))) return true;
+        mReader.Seek(tagStart, 0);
+        return SyntaxError();
+    }
+    // A malformed attribute is reported where the reading stopped.
+    const auto attributeError = [&](int at) {
+        mReader.SetPosition(at);
+        element.mAttributes.Settle();
+        return SyntaxError();
+    };
+    for (;;) {
+        while (pos < size && kTagSpace.Has(b[pos])) ++pos;
+        if (pos >= size) {
+            // The input ends inside the tag: reported at its start.
+            mReader.Seek(tagStart, 0);
+            element.mAttributes.Settle();
+            return SyntaxError();
+        }
+        if (b[pos] == '>') {
+            mState = 2;
+            ++pos;
+            break;
+        }
+        if (b[pos] == '/') {
+            mState = 1;
+            mPendingName = element.mName;
+            ++pos;
+            break;
+        }
+        // The name runs to '=', a space or a line end (a tab belongs to it);
+        // spaces and line ends may stand around the '='.
+        const int nameStart = pos;
+        while (pos < size && !kAttributeNameEnd.Has(b[pos])) ++pos;
+        if (pos >= size) return attributeError(size);
+        unsigned char found = b[pos];
+        Terminate(pos++);
+        if (found != '=') {
+            while (pos < size && kAttributeSpace.Has(b[pos])) ++pos;
+            if (pos >= size) return attributeError(size);
+            if (b[pos++] != '=') return attributeError(pos);
+        }
+        while (pos < size && kAttributeSpace.Has(b[pos])) ++pos;
+        if (pos >= size) return attributeError(size);
+        const unsigned char quote = b[pos++];
+        if (quote != '"' && quote != '\'') return attributeError(pos);
+        const int valueStart = pos;
+        const int valueEnd = FindByte(b, pos, size, quote);
+        // Reported on the line where the value starts.
+        if (valueEnd < 0) return attributeError(valueStart - 1);
+        Terminate(valueEnd);
+        pos = valueEnd + 1;
+        element.mAttributes.AppendUnsorted(reinterpret_cast<char*>(b) + nameStart,
+                                           reinterpret_cast<char*>(b) + valueStart);
+    }
+    mReader.SetPosition(pos);
+    element.mAttributes.Settle();
+    return true;
+}
+
+// After the name's delimiter: the tag's end, or with skip attributes on anything
+// up to it. False when the input ends inside the tag.
 bool XMLParser::ReadStartTagEnd(XMLElement& element, char delimiter) {
     if (delimiter == '>') {
         mState = 2;
@@ -162,7 +334,7 @@ bool XMLParser::ReadStartTagEnd(XMLElement& element, char delimiter) {
     if (mSkipAttributes) {
         for (;;) {
             char found;
-            if (!mReader.SkipToAnyOfBytes("/>", found)) return false;
+            if (!mReader.SkipToAnyOfBytes(kTagEnd, found)) return false;
             if (found == '>') {
                 mState = 2;
                 return true;
@@ -170,7 +342,7 @@ bool XMLParser::ReadStartTagEnd(XMLElement& element, char delimiter) {
             unsigned char next;
             bool error;
             if (!mReader.ReadByte(next, error)) return false;
-            mReader.Seek(-1, 1);
+            mReader.SetPosition(mReader.GetPosition() - 1);
             if (next == '>') {
                 mState = 1;
                 mPendingName = element.mName;
@@ -178,44 +350,7 @@ bool XMLParser::ReadStartTagEnd(XMLElement& element, char delimiter) {
             }
         }
     }
-    for (;;) {
-        char found;
-        if (!mReader.SkipWhileAnyOfBytes(" \t\r\n", found)) return false;
-        if (found == '>') {
-            mState = 2;
-            return true;
-        }
-        if (found == '/') {
-            mState = 1;
-            mPendingName = element.mName;
-            return true;
-        }
-        mReader.Seek(-1, 1);
-        if (!ReadAttribute(element)) {
-            mFailed = true;
-            return false;
-        }
-    }
-}
-
-bool XMLParser::ReadAttribute(XMLElement& element) {
-    char* buffer = mReader.GetBuffer();
-    const int nameStart = mReader.GetPosition();
-    char found;
-    if (!mReader.SkipToAnyOfBytes("= \r\n", found)) return false;
-    Terminate(mReader.GetPosition() - 1);
-    if (found != '=' && (!mReader.SkipWhileAnyOfBytes(" \r\n", found) || found != '=')) return false;
-    char quote;
-    if (!mReader.SkipWhileAnyOfBytes(" \r\n", quote) || (quote != '"' && quote != '\'')) return false;
-    const int valueStart = mReader.GetPosition();
-    if (!mReader.SkipPastByte(quote)) {
-        // Reported on the line where the value starts.
-        mReader.Seek(valueStart - 1, 0);
-        return false;
-    }
-    Terminate(mReader.GetPosition() - 1);
-    element.mAttributes.emplace(buffer + nameStart, buffer + valueStart);
-    return true;
+    return false;
 }
 
 bool XMLParser::ReadEndTag(XMLElement& element) {
@@ -238,10 +373,10 @@ bool XMLParser::ReadText(XMLElement& element) {
     int before;
     do {
         before = mReader.GetPosition();
-        if (!mReader.ReadChar(c, error)) return error ? SyntaxError() : false;
+        if (!mReader.ReadCharQuick(c, error)) return error ? SyntaxError() : false;
     } while (c == L' ' || c == L'\n' || c == L'\t' || c == L'\r');
     if (c == L'<') {
-        mReader.Seek(before, 0);
+        mReader.SetPosition(before);
         mState = 0;
         return ReadTag(element);
     }
@@ -253,7 +388,7 @@ bool XMLParser::ReadText(XMLElement& element) {
     int entityStart = 0;
     for (;;) {
         if (c == L'<') {
-            mReader.Seek(before, 0);
+            mReader.SetPosition(before);
             break;
         }
         if (inEntity) {
@@ -267,9 +402,22 @@ bool XMLParser::ReadText(XMLElement& element) {
             entityStart = mReader.GetPosition();
         } else {
             text += c;
+            if (mReader.BytesAreCharacters()) {
+                // The plain bytes after it go in as one run.
+                const int from = mReader.GetPosition();
+                const int size = mReader.GetSize();
+                int to = from;
+                while (to < size && static_cast<unsigned char>(buffer[to]) < 0x80 && buffer[to] != '<' &&
+                       buffer[to] != '&')
+                    ++to;
+                if (to > from) {
+                    text.append(buffer + from, buffer + to);
+                    mReader.SetPosition(to);
+                }
+            }
         }
         before = mReader.GetPosition();
-        if (!mReader.ReadChar(c, error)) {
+        if (!mReader.ReadCharQuick(c, error)) {
             if (error) {
                 mReader.Seek(before, 0);
                 return SyntaxError();

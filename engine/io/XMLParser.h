@@ -7,7 +7,7 @@
 // start and an end tag, names and values are raw bytes (not decoded), text is
 // decoded with the entities quot, apos, amp, lt, gt, nbsp (a space), cr (a line
 // feed) and &#number;. Errors are a flag and a line number; callers word them.
-#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -18,10 +18,45 @@ namespace Kelm {
 
 struct PakFileHandle;
 
+// An element's attributes: (name, value) pairs ordered by name, each name once.
+// A flat list rather than a tree: an element has a handful of attributes, and a
+// reused element keeps its storage, so reading a file allocates nothing per tag.
+class XMLAttributeMap {
+public:
+    typedef std::pair<const char*, const char*> value_type;
+    typedef std::vector<value_type>::const_iterator const_iterator;
+    typedef const_iterator iterator;
+
+    explicit XMLAttributeMap(StringLess less) : mLess(less) {}
+
+    const_iterator begin() const { return mItems.begin(); }
+    const_iterator end() const { return mItems.end(); }
+    size_t size() const { return mItems.size(); }
+    bool empty() const { return mItems.empty(); }
+    void clear() { mItems.clear(); }
+    const_iterator find(const char* name) const;
+    size_t count(const char* name) const { return find(name) == end() ? 0 : 1; }
+    // Inserts unless the name is present (the first value stays); true when inserted.
+    bool emplace(const char* name, const char* value);
+    // The value slot of the name, made (empty) when missing.
+    const char*& operator[](const char* name);
+
+    // For the parser: pairs appended in file order, then Settle sorts them and
+    // drops every repeated name but its first, as emplace one by one would.
+    void AppendUnsorted(const char* name, const char* value) { mItems.emplace_back(name, value); }
+    void Settle();
+
+private:
+    std::vector<value_type>::iterator LowerBound(const char* name);
+
+    std::vector<value_type> mItems;
+    StringLess mLess;
+};
+
 class XMLElement {
 public:
     enum Type { kNone = 0, kStartTag = 1, kEndTag = 2, kText = 3 };
-    typedef std::map<const char*, const char*, StringLess> AttributeMap;
+    typedef XMLAttributeMap AttributeMap;
 
     // Attribute names compared without case.
     XMLElement() : mAttributes(StringLess(true)) {}
@@ -76,7 +111,7 @@ private:
     bool ReadTag(XMLElement& element);
     bool ReadEndTag(XMLElement& element);
     bool ReadText(XMLElement& element);
-    bool ReadAttribute(XMLElement& element);
+    bool ReadStartTagRest(XMLElement& element, int tagStart);
     bool ReadStartTagEnd(XMLElement& element, char delimiter);
     bool SyntaxError();
     // Ends a name or value inside the copy, keeping the line count right when the

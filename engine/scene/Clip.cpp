@@ -1,6 +1,7 @@
 #include "engine/scene/Clip.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/graphics/GuiGraphics.h"
 #include "engine/scene/DottedPath.h"
@@ -19,7 +20,55 @@ unsigned NextWalk() {
     if (++gLastWalk == 0) ++gLastWalk;
     return gLastWalk;
 }
+
+// Walks borrow what they visit. While one runs, whatever a change takes out of
+// a tree is kept here, and released when the outermost walk on the thread ends.
+thread_local int tWalkDepth = 0;
+thread_local std::vector<boost::shared_ptr<void>>* tKept = nullptr;
+thread_local Clip* tUpdating = nullptr;
+
+class WalkScope {
+public:
+    WalkScope() { ++tWalkDepth; }
+    ~WalkScope() {
+        if (--tWalkDepth != 0 || tKept == nullptr) return;
+        // Released outside any walk: what their destructors take out goes at once.
+        while (!tKept->empty()) {
+            std::vector<boost::shared_ptr<void>> released;
+            released.swap(*tKept);
+        }
+    }
+    WalkScope(const WalkScope&) = delete;
+    WalkScope& operator=(const WalkScope&) = delete;
+};
+
+template <class T>
+void KeepWhileWalking(const boost::shared_ptr<T>& p) {
+    if (tWalkDepth == 0 || !p) return;
+    if (tKept == nullptr) tKept = new std::vector<boost::shared_ptr<void>>;  // lives as long as the thread
+    tKept->push_back(p);
+}
+
+// The content update of a walk names its clip (for the content's own lookups).
+class UpdatingScope {
+public:
+    explicit UpdatingScope(Clip* clip) : mOuter(tUpdating) { tUpdating = clip; }
+    ~UpdatingScope() { tUpdating = mOuter; }
+    UpdatingScope(const UpdatingScope&) = delete;
+    UpdatingScope& operator=(const UpdatingScope&) = delete;
+
+private:
+    Clip* mOuter;
+};
+
+bool SameScene(const boost::weak_ptr<Scene>& a, const boost::weak_ptr<Scene>& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
 }  // namespace
+
+bool Clip::InWalk() { return tWalkDepth > 0; }
+
+Clip* Clip::UpdatingClip() { return tUpdating; }
 
 // ---- Construction ----
 
@@ -45,12 +94,10 @@ void Clip::SetColor(const Color& c) {
 }
 
 void Clip::UpdateChildren() {
+    const WalkScope scope;
     const KelmMatrix3 world = GetWorldMatrix();
-    if (const boost::shared_ptr<TClipContent> content = mContent) content->SetWorldTransform(world);
-    for (size_t i = 0; i < mChildren.size(); ++i) {
-        const Ptr child = mChildren[i];
-        child->SetParentMatrix(world);
-    }
+    if (TClipContent* content = mContent.get()) content->SetWorldTransform(world);
+    for (size_t i = 0; i < mChildren.size(); ++i) mChildren[i]->SetParentMatrix(world);
 }
 
 // ---- The frame ----
@@ -62,16 +109,17 @@ void Clip::WalkChildren(F f) {
     mWalk.walking = walk;
     size_t i = 0;
     while (i < mChildren.size()) {
-        if (mChildren[i]->mWalk.visitedIn == walk) {
+        // Borrowed: a child removed while it runs is kept until the walk ends.
+        Clip* const child = mChildren[i].get();
+        if (child->mWalk.visitedIn == walk) {
             ++i;
             continue;
         }
-        const Ptr child = mChildren[i];  // alive while it runs, even when removed
         child->mWalk.visitedIn = walk;
         f(*child);
         // The list changed under the call: look again from the start; the marks
         // skip the children already visited.
-        if (i < mChildren.size() && mChildren[i] == child)
+        if (i < mChildren.size() && mChildren[i].get() == child)
             ++i;
         else
             i = 0;
@@ -79,16 +127,30 @@ void Clip::WalkChildren(F f) {
     mWalk.walking = outer;
 }
 
-bool Clip::PassesGroupGate() const {
-    const boost::shared_ptr<Scene> scene = mScene.lock();
-    return !scene || (scene->GetActiveGroups() & mGroup) != 0;
+Clip::Gate Clip::GateFor(const Gate& parent, boost::shared_ptr<Scene>& held) const {
+    if (parent.ref != nullptr && SameScene(*parent.ref, mScene)) return Gate{&mScene, parent.scene};
+    // Another scene than the parent's (or the top of the walk): looked up once
+    // and held for this subtree.
+    held = mScene.lock();
+    return Gate{&mScene, held.get()};
 }
 
 void Clip::Update(float dt) {
-    if (!PassesGroupGate()) return;
-    if (const boost::shared_ptr<TClipContent> content = mContent) content->Update(dt);
-    WalkChildren([dt](Clip& child) { child.Update(dt); });
-    if (const boost::shared_ptr<TTransModifer> modifier = mTransModifier) modifier->Update(dt);
+    const WalkScope scope;
+    const Ptr self = mSelf.lock();  // the top of the walk lives until it is over
+    UpdateWalk(dt, Gate{nullptr, nullptr});
+}
+
+void Clip::UpdateWalk(float dt, const Gate& parent) {
+    boost::shared_ptr<Scene> held;
+    const Gate gate = GateFor(parent, held);
+    if (gate.scene != nullptr && (gate.scene->GetActiveGroups() & mGroup) == 0) return;
+    if (TClipContent* content = mContent.get()) {
+        const UpdatingScope updating(this);
+        content->Update(dt);
+    }
+    WalkChildren([dt, &gate](Clip& child) { child.UpdateWalk(dt, gate); });
+    if (TTransModifer* modifier = mTransModifier.get()) modifier->Update(dt);
     if (mAbsoluteSize) {
         if (const boost::shared_ptr<IZoomManager> zoom = GetZoomManager()) {
             const float s = zoom->GetTransform().mScaleX;
@@ -99,18 +161,29 @@ void Clip::Update(float dt) {
 }
 
 void Clip::Draw(Graphics* g, const KelmMatrix3& m) {
-    if (!mVisible || !PassesGroupGate()) return;
+    const WalkScope scope;
+    const Ptr self = mSelf.lock();
+    DrawWalk(g, m, Gate{nullptr, nullptr});
+}
 
-    if (const boost::shared_ptr<TFader> fader = mFader.lock()) {
-        const float v = fader->GetValue();
-        if (static_cast<float>(mOwnColor.mAlpha) / 255.0f != v) {
-            mOwnColor.mAlpha = static_cast<int32_t>(v * 255.0f);
-            SetColor(mOwnColor);
+void Clip::DrawWalk(Graphics* g, const KelmMatrix3& m, const Gate& parent) {
+    if (!mVisible) return;
+    boost::shared_ptr<Scene> held;
+    const Gate gate = GateFor(parent, held);
+    if (gate.scene != nullptr && (gate.scene->GetActiveGroups() & mGroup) == 0) return;
+
+    if (!mFader.expired()) {
+        if (const boost::shared_ptr<TFader> fader = mFader.lock()) {
+            const float v = fader->GetValue();
+            if (static_cast<float>(mOwnColor.mAlpha) / 255.0f != v) {
+                mOwnColor.mAlpha = static_cast<int32_t>(v * 255.0f);
+                SetColor(mOwnColor);
+            }
         }
     }
 
     KelmMatrix3 world;
-    if (const boost::shared_ptr<TTransModifer> modifier = mTransModifier) {
+    if (TTransModifer* modifier = mTransModifier.get()) {
         // The modified matrix is pushed to content and children; the local one
         // comes back unpushed, so they keep the modified one until the next push.
         const KelmMatrix3 saved = mMyTransform;
@@ -126,10 +199,10 @@ void Clip::Draw(Graphics* g, const KelmMatrix3& m) {
 
     Graphics* target = g;
     if (mDrawAbsolute && g != nullptr) target = GuiGraphics::GetInstance(*g);
-    const boost::shared_ptr<TRenderModifer> renderModifier = mRenderModifier;
+    TRenderModifer* const renderModifier = mRenderModifier.get();
     if (renderModifier) renderModifier->BeginDraw(this, target);
-    if (const boost::shared_ptr<TClipContent> content = mContent) content->Render(target, combined);
-    WalkChildren([target, &m](Clip& child) { child.Draw(target, m); });
+    if (TClipContent* content = mContent.get()) content->Render(target, combined);
+    WalkChildren([target, &m, &gate](Clip& child) { child.DrawWalk(target, m, gate); });
     if (renderModifier) renderModifier->EndDraw(this, target);
 }
 
@@ -148,6 +221,17 @@ Clip::Ptr Clip::FindChildByPath(const char* const* parts, int count) const {
         return count == 1 ? child : child->FindChildByPath(parts + 1, count - 1);
     }
     return Ptr();
+}
+
+Clip* Clip::FindDirectChild(const char* prefix, const std::string& name) const {
+    const size_t prefixLength = std::strlen(prefix);
+    for (const Ptr& child : mChildren) {
+        const std::string& n = child->mName;
+        if (n.size() == prefixLength + name.size() && n.compare(0, prefixLength, prefix) == 0 &&
+            n.compare(prefixLength, std::string::npos, name) == 0)
+            return child.get();
+    }
+    return nullptr;
 }
 
 Clip::Ptr Clip::FindChild(const std::string& path) const {
@@ -189,9 +273,45 @@ bool Clip::IsWithin(const Clip* other) const {
 // ---- Children ----
 
 bool Clip::HasChildNamed(const std::string& name) const {
-    for (const Ptr& child : mChildren)
-        if (child->mName == name) return true;
-    return false;
+    if (mChildren.size() < kIndexedFrom) {
+        for (const Ptr& child : mChildren)
+            if (child->mName == name) return true;
+        return false;
+    }
+    NameIndex::Counts* counts = mNameIndex.counts.get();
+    if (counts == nullptr || counts->total != mChildren.size()) {
+        // Made (or made again after children came in another way, as an
+        // archive load brings them).
+        if (counts == nullptr) mNameIndex.counts.reset(counts = new NameIndex::Counts);
+        counts->names.clear();
+        for (const Ptr& child : mChildren) ++counts->names[child->mName];
+        counts->total = mChildren.size();
+    }
+    return counts->names.count(name) != 0;
+}
+
+void Clip::IndexAdded(const Clip& child) {
+    NameIndex::Counts* counts = mNameIndex.counts.get();
+    if (counts == nullptr) return;
+    ++counts->names[child.mName];
+    ++counts->total;
+}
+
+void Clip::IndexRemoved(const Clip& child) {
+    NameIndex::Counts* counts = mNameIndex.counts.get();
+    if (counts == nullptr) return;
+    const auto it = counts->names.find(child.mName);
+    if (it != counts->names.end() && --it->second == 0) counts->names.erase(it);
+    --counts->total;
+}
+
+void Clip::SetName(const std::string& name) {
+    if (name == mName) return;
+    const Ptr parent = mParent.lock();
+    const bool listed = parent && parent->FindChildIt(this) != parent->mChildren.end();
+    if (listed) parent->IndexRemoved(*this);
+    mName = name;
+    if (listed) parent->IndexAdded(*this);
 }
 
 Clip::ChildList::iterator Clip::FindChildIt(const Clip* c) {
@@ -219,7 +339,10 @@ Clip::Ptr Clip::NewChild(const boost::shared_ptr<TClipContent>& content, const s
 
 Clip::Ptr Clip::AddChild(const boost::shared_ptr<TClipContent>& content, const std::string& name) {
     Ptr child = NewChild(content, name);
-    if (child) mChildren.push_back(child);
+    if (child) {
+        mChildren.push_back(child);
+        IndexAdded(*child);
+    }
     return child;
 }
 
@@ -229,6 +352,7 @@ Clip::Ptr Clip::InsertChildAfter(const Ptr& reference, const boost::shared_ptr<T
     if (!child) return child;
     ChildList::iterator it = FindChildIt(reference.get());
     mChildren.insert(it == mChildren.end() ? it : it + 1, child);
+    IndexAdded(*child);
     return child;
 }
 
@@ -237,6 +361,7 @@ Clip::Ptr Clip::AddChildCopy(const Ptr& c) {
     Ptr copy = c->CloneClip();
     Adopt(copy);
     mChildren.push_back(copy);
+    IndexAdded(*copy);
     return copy;
 }
 
@@ -246,10 +371,14 @@ Clip::Ptr Clip::InsertChildCopyAfter(const Ptr& reference, const Ptr& c) {
     Adopt(copy);
     ChildList::iterator it = FindChildIt(reference.get());
     mChildren.insert(it == mChildren.end() ? it : it + 1, copy);
+    IndexAdded(*copy);
     return copy;
 }
 
-void Clip::Detach(Clip& child) { child.mParent.reset(); }
+void Clip::Detach(Clip& child) {
+    child.mParent.reset();
+    IndexRemoved(child);
+}
 
 bool Clip::Move(const Ptr& c, const Ptr& reference, bool after) {
     if (const Ptr former = c->mParent.lock()) former->RemoveChildClip(c);
@@ -258,6 +387,7 @@ bool Clip::Move(const Ptr& c, const Ptr& reference, bool after) {
     ChildList::iterator at = reference ? FindChildIt(reference.get()) : mChildren.end();
     if (at != mChildren.end() && after) ++at;
     mChildren.insert(at, c);
+    IndexAdded(*c);
     return true;
 }
 
@@ -292,7 +422,9 @@ Clip::Ptr Clip::ReplaceChild(const Ptr& c, const std::string& name, bool keepTra
     copy->UpdateChildren();
     copy->mWalk.visitedIn = mWalk.walking;
     Detach(**it);
+    KeepWhileWalking(*it);
     *it = copy;
+    IndexAdded(*copy);
     return copy;
 }
 
@@ -310,7 +442,9 @@ Clip::Ptr Clip::ReplaceChildWithNew(const boost::shared_ptr<TClipContent>& conte
     fresh->SetContentDerived(content);
     fresh->mWalk.visitedIn = mWalk.walking;
     Detach(**it);
+    KeepWhileWalking(*it);
     *it = fresh;
+    IndexAdded(*fresh);
     return fresh;
 }
 
@@ -320,6 +454,7 @@ bool Clip::RemoveChildByRenderable(const boost::shared_ptr<TRenderable>& r) {
     if (it == mChildren.end()) return false;
     const Ptr child = *it;  // alive until it is out of the list
     Detach(*child);
+    KeepWhileWalking(child);
     mChildren.erase(it);
     return true;
 }
@@ -331,6 +466,7 @@ bool Clip::RemoveChild(const std::string& name) {
     if (it == mChildren.end()) return false;
     const Ptr child = *it;
     Detach(*child);
+    KeepWhileWalking(child);
     mChildren.erase(it);
     return true;
 }
@@ -355,6 +491,7 @@ bool Clip::RemoveChildClip(const Ptr& c) {
     ChildList::iterator it = FindChildIt(c.get());
     if (!c || it == mChildren.end()) return false;
     Detach(*c);
+    KeepWhileWalking(c);
     mChildren.erase(it);
     return true;
 }
@@ -362,11 +499,16 @@ bool Clip::RemoveChildClip(const Ptr& c) {
 void Clip::RemoveAllChildren() {
     ChildList children;
     children.swap(mChildren);
-    for (const Ptr& child : children) Detach(*child);
+    mNameIndex.counts.reset();
+    for (const Ptr& child : children) {
+        child->mParent.reset();
+        KeepWhileWalking(child);
+    }
 }
 
 void Clip::RemoveAll() {
     RemoveAllChildren();
+    KeepWhileWalking(mContent);
     mContent.reset();
 }
 
@@ -425,8 +567,19 @@ Clip::Ptr Clip::CloneClip() const {
 // ---- Colours, flags and links ----
 
 void Clip::SetContent(const boost::shared_ptr<TClipContent>& content) {
+    KeepWhileWalking(mContent);
     mContent = content;
     if (content) content->SetWorldTransform(GetWorldMatrix());
+}
+
+void Clip::SetRenderModifier(const boost::shared_ptr<TRenderModifer>& m) {
+    KeepWhileWalking(mRenderModifier);
+    mRenderModifier = m;
+}
+
+void Clip::SetTransModifier(const boost::shared_ptr<TTransModifer>& m) {
+    KeepWhileWalking(mTransModifier);
+    mTransModifier = m;
 }
 
 void Clip::SetParent(const Ptr& p) {
@@ -443,13 +596,11 @@ void Clip::ApplyTransModifier() {
 void Clip::SetColorARGB(int argb) { SetParentColor(Color(static_cast<uint32_t>(argb))); }
 
 void Clip::SetParentColor(const Color& p) {
+    const WalkScope scope;
     mParentColor = p;
     const Color effective = MultiplyColors(mParentColor, mOwnColor);
-    for (size_t i = 0; i < mChildren.size(); ++i) {
-        const Ptr child = mChildren[i];
-        child->SetColor(effective);
-    }
-    if (const boost::shared_ptr<TClipContent> content = mContent) content->SetColor(effective);
+    for (size_t i = 0; i < mChildren.size(); ++i) mChildren[i]->SetColor(effective);
+    if (TClipContent* content = mContent.get()) content->SetColor(effective);
 }
 
 Color Clip::GetColor() const { return MultiplyColors(mParentColor, mOwnColor); }

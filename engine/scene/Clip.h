@@ -12,7 +12,9 @@
 // Sections: modifier interfaces; construction; the frame; lookups; children
 // (add, copy, move, replace, remove, reorder); colours, flags and links; names
 // other parts of the program call.
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
@@ -84,10 +86,19 @@ public:
 
     // Content, children, transform modifier; also while invisible. Skipped with
     // the subtree when the clip's group shares no bit with its scene's mask.
+    // A walk borrows the clips and contents it visits: whatever a change takes
+    // out of a tree while a walk runs (a child, a content, a modifier) is
+    // released only when the outermost walk is over, so a clip removed during
+    // its own update is not freed under the walk.
     void Update(float dt) override;
     // Content, then children (drawn over it), with the combined matrix
     // world x m. Skipped when invisible or gated as Update.
     virtual void Draw(Graphics* g, const KelmMatrix3& m);
+    // True while a walk (Update, Draw, a push of matrices or colours) runs on
+    // this thread.
+    static bool InWalk();
+    // The clip whose content is being updated by the running walk, if any.
+    static Clip* UpdatingClip();
     void DrawAt(Graphics* g, float x, float y);
     void DrawAt(Graphics* g) { DrawAt(g, 0.0f, 0.0f); }
     void SetVisible(bool visible) { mVisible = visible; }
@@ -101,6 +112,9 @@ public:
     Ptr FindChildByPath(const char* const* parts, int count) const;
     // A dotted path below this clip (a plain name finds a direct child).
     Ptr FindChild(const std::string& path) const;
+    // The first direct child named prefix + name, borrowed (no reference is
+    // taken): for lookups made every frame inside a walk.
+    Clip* FindDirectChild(const char* prefix, const std::string& name) const;
     const boost::shared_ptr<TClipContent>& GetContent() const { return mContent; }
     // The content when it is drawable.
     boost::shared_ptr<TRenderable> GetRenderable() const;
@@ -189,8 +203,8 @@ public:
     void SetParent(const Ptr& p);
     // This clip and its subtree now belong to the scene (clips moved in by a merge).
     void SetSceneRecursive(const boost::weak_ptr<Scene>& scene);
-    void SetRenderModifier(const boost::shared_ptr<TRenderModifer>& m) { mRenderModifier = m; }
-    void SetTransModifier(const boost::shared_ptr<TTransModifer>& m) { mTransModifier = m; }
+    void SetRenderModifier(const boost::shared_ptr<TRenderModifer>& m);
+    void SetTransModifier(const boost::shared_ptr<TTransModifer>& m);
     void SetDrawCenter(bool flag, int argb) {
         mDrawCenter = flag;
         mCenterColor = argb;
@@ -204,7 +218,8 @@ public:
     void MoveBy(const KelmVector2& v) { TranslateVec(v); }
     void SetPosition(float x, float y) { SetTranslation(x, y); }
     void SetPositionAbsolute(float x, float y) { mTTransformSetTranslationAbsolute(x, y); }
-    void SetName(const std::string& name) { mName = name; }
+    // No uniqueness check; the parent's name index follows.
+    void SetName(const std::string& name);
     // Sets the parent colour from 0xAARRGGBB.
     void SetColorARGB(int argb);
     // Parent colour := p; every child and the content get the new effective colour.
@@ -255,8 +270,37 @@ private:
         WalkState& operator=(const WalkState&) { return *this; }
     };
 
-    bool PassesGroupGate() const;
+    // Counts of the children's names, so that the duplicate check of a wide
+    // clip is one lookup. Made on the first check of a clip with kIndexedFrom
+    // children or more, then kept up to date; a copy starts without one.
+    struct NameIndex {
+        struct Counts {
+            std::unordered_map<std::string, int> names;
+            size_t total = 0;  // children counted
+        };
+        std::unique_ptr<Counts> counts;
+        NameIndex() = default;
+        NameIndex(const NameIndex&) {}
+        NameIndex& operator=(const NameIndex&) {
+            counts.reset();
+            return *this;
+        }
+    };
+    static const size_t kIndexedFrom = 8;
+
+    // The scene whose group mask gates a walk's clips: found once for a tree
+    // and handed down while the children share it.
+    struct Gate {
+        const boost::weak_ptr<Scene>* ref;
+        Scene* scene;
+    };
+    Gate GateFor(const Gate& parent, boost::shared_ptr<Scene>& held) const;
+    void UpdateWalk(float dt, const Gate& parent);
+    void DrawWalk(Graphics* g, const KelmMatrix3& m, const Gate& parent);
+
     bool HasChildNamed(const std::string& name) const;
+    void IndexAdded(const Clip& child);
+    void IndexRemoved(const Clip& child);
     ChildList::iterator FindChildIt(const Clip* c);
     // Parent, parent matrix, and the mark that keeps it out of a running walk.
     void Adopt(const Ptr& child);
@@ -288,6 +332,7 @@ private:
     bool mDrawAbsolute = false;
     bool mAbsoluteSize = false;
     WalkState mWalk;
+    mutable NameIndex mNameIndex;
 };
 
 }  // namespace Kelm

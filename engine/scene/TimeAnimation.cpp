@@ -316,11 +316,18 @@ void TTimeAnimation::RunStep(bool intermediate) {
     }
 }
 
+void TTimeAnimation::SetOwner(const boost::weak_ptr<Clip>& owner) {
+    mOwner = owner;
+    mOwnerSeen = owner.lock().get();
+}
+
 void TTimeAnimation::Update(float dt) {
-    // A callback may take this content off its clip; stay alive until done.
+    // A callback may take this content off its clip; stay alive until done. A
+    // clip walk keeps what is taken off until it is over; elsewhere, hold it.
     boost::shared_ptr<TClipContent> keep;
-    if (const boost::shared_ptr<Clip> owner = mOwner.lock())
-        if (owner->GetContent().get() == this) keep = owner->GetContent();
+    if (!Clip::InWalk())
+        if (const boost::shared_ptr<Clip> owner = mOwner.lock())
+            if (owner->GetContent().get() == this) keep = owner->GetContent();
     mAccumulator += dt;
     const int due = static_cast<int>(static_cast<double>(mAccumulator) / static_cast<double>(kFramePeriod));
     const int steps = std::min(due, kMaxStepsPerUpdate);
@@ -370,8 +377,22 @@ void TTimeAnimation::RestartRecursive() {
 }
 
 void TTimeAnimation::Step(bool intermediate) {
-    const boost::shared_ptr<Clip> owner = mOwner.lock();
-    if (!owner) return;
+    // Updated by a clip walk through its owner: the walk keeps the owner alive.
+    if (mOwnerSeen != nullptr && Clip::UpdatingClip() == mOwnerSeen && !mOwner.expired()) {
+        StepOwner(*mOwnerSeen, intermediate);
+        return;
+    }
+    if (const boost::shared_ptr<Clip> owner = mOwner.lock()) StepOwner(*owner, intermediate);
+}
+
+namespace {
+// A name the dotted-path lookup takes as one plain part.
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && name.find('.') == std::string::npos && name.find('\0') == std::string::npos;
+}
+}  // namespace
+
+void TTimeAnimation::StepOwner(Clip& owner, bool intermediate) {
     for (const Timeline& timeline : mTimelines) {
         const std::vector<KeyFrame>& keys = timeline.keys;
         if (keys.empty() || keys.back().time < mFrame) continue;
@@ -381,12 +402,24 @@ void TTimeAnimation::Step(bool intermediate) {
         if (i == n) continue;
         if (intermediate && keys[i].time != mFrame) continue;
 
-        const Clip::Ptr pivot = owner->FindChild(kPivotPrefix + timeline.name);
-        const Clip::Ptr target = pivot ? pivot->FindChild(timeline.name) : Clip::Ptr();
-        if (!target) continue;
+        // The pivot and target are borrowed for the appliers: they hold no
+        // reference, and a clip taken out meanwhile lives on until the walk ends.
+        Clip* pivot;
+        Clip* target;
+        Clip::Ptr heldPivot, heldTarget;
+        if (IsPlainName(timeline.name)) {
+            pivot = owner.FindDirectChild(kPivotPrefix, timeline.name);
+            target = pivot ? pivot->FindDirectChild("", timeline.name) : nullptr;
+        } else {
+            heldPivot = owner.FindChild(kPivotPrefix + timeline.name);
+            heldTarget = heldPivot ? heldPivot->FindChild(timeline.name) : Clip::Ptr();
+            pivot = heldPivot.get();
+            target = heldTarget.get();
+        }
+        if (target == nullptr) continue;
         const KeyFrame& next = keys[std::min(i + 1, n - 1)];
         const KeyFrameSegment segment = {&keys[i == 0 ? 0 : i - 1], &keys[i], &next,
-                                         &keys[i + 2 < n ? i + 2 : n - 1], pivot.get(), target.get()};
+                                         &keys[i + 2 < n ? i + 2 : n - 1], pivot, target};
         for (const KeyFrameApplier& apply : next.appliers) apply(*this, segment);
     }
 }

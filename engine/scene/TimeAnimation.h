@@ -93,7 +93,7 @@ public:
 
     // ---- Construction ----
 
-    void SetOwner(const boost::weak_ptr<Clip>& owner) { mOwner = owner; }
+    void SetOwner(const boost::weak_ptr<Clip>& owner);
     boost::shared_ptr<Clip> GetOwner() const { return mOwner.lock(); }
     boost::shared_ptr<Clip> GetClip() const { return GetOwner(); }
     void SetJumpTo(const std::string& label) { mJumpTo = label; }
@@ -154,11 +154,15 @@ public:
 private:
     // One step as the clock makes it: keys, named frames, the frame counter.
     void RunStep(bool intermediate);
+    void StepOwner(Clip& owner, bool intermediate);
     template <typename F>
     void ForEachChildAnimation(F f);
     int CountNamedFrames() const;
 
     boost::weak_ptr<Clip> mOwner;
+    // The owner's address as SetOwner saw it: while the walk updates that clip
+    // (and the owner lives), steps use it without taking a reference.
+    Clip* mOwnerSeen = nullptr;
     std::string mJumpTo;
     std::map<std::string, std::vector<NamedFrame>> mNamedFrames;
     std::map<std::string, boost::function<void()>> mCallbacks;

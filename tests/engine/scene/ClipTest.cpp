@@ -365,6 +365,119 @@ TEST(Clip, WalksSurviveCallbacksThatChangeTheChildren) {
     }
 }
 
+// The duplicate-name rule holds alike for a narrow clip (names compared one by
+// one) and a wide one (names looked up in its index), through every change that
+// adds, removes or renames a child.
+TEST(Clip, ChildNamesStayUniqueInNarrowAndWideClips) {
+    const boost::shared_ptr<TClipContent> none;
+    for (const int width : {3, 40}) {
+        SCOPED_TRACE("width " + std::to_string(width));
+        const Clip::Ptr root = Clip::Create("_root");
+        for (int i = 0; i < width; ++i) ASSERT_TRUE(root->AddChild(none, "n" + std::to_string(i)));
+        const std::string last = "n" + std::to_string(width - 1);
+        EXPECT_FALSE(root->AddChild(none, "n1"));
+        EXPECT_FALSE(root->AddChild(none, last));
+        EXPECT_FALSE(root->AttachChild(Clip::Create("n0")));
+        EXPECT_FALSE(root->AddChildCopy(Clip::Create("n2")));
+        // Unnamed children never clash.
+        EXPECT_TRUE(root->AddChild(none, ""));
+        EXPECT_TRUE(root->AddChild(none, ""));
+
+        // Removed names are free again, by every way of removing.
+        EXPECT_TRUE(root->RemoveChild(std::string("n1")));
+        EXPECT_TRUE(root->AddChild(none, "n1"));
+        const Clip::Ptr moved = Clip::Create("elsewhere");
+        EXPECT_TRUE(moved->AttachChild(root->FindChild("n0")));
+        EXPECT_TRUE(root->AddChild(none, "n0"));
+        EXPECT_FALSE(moved->AttachChild(root->FindChild("n0")));  // moved holds an "n0" now
+
+        // A renamed child frees its old name and takes its new one.
+        root->FindChild("n2")->SetName("renamed");
+        EXPECT_TRUE(root->AddChild(none, "n2"));
+        EXPECT_FALSE(root->AddChild(none, "renamed"));
+
+        // A replaced child keeps the name taken; a copy of the clip keeps the rule.
+        EXPECT_TRUE(root->ReplaceChild(Clip::Create("x"), last, false));
+        EXPECT_FALSE(root->AddChild(none, last));
+        const Clip::Ptr copy = root->CloneClip();
+        EXPECT_FALSE(copy->AddChild(none, last));
+        EXPECT_TRUE(copy->AddChild(none, "new"));
+
+        // Emptied, every name is free.
+        root->RemoveAllChildren();
+        EXPECT_TRUE(root->AddChild(none, "n1"));
+        EXPECT_TRUE(root->AddChild(none, last));
+    }
+}
+
+// A content that says when it goes.
+class Mortal : public TUpdatable {
+public:
+    explicit Mortal(bool* gone) : mGone(gone) {}
+    ~Mortal() override { *mGone = true; }
+    TClipContent* Clone() override { return new Mortal(mGone); }
+    void Update(float) override {
+        if (onUpdate) onUpdate();
+    }
+    void Render(Graphics*, const KelmMatrix3&) override {
+        if (onRender) onRender();
+    }
+    std::function<void()> onUpdate, onRender;
+
+private:
+    bool* mGone;
+};
+
+// Walks borrow the clips they visit: what a callback takes out of the tree
+// (its own clip, its own content) is freed only when the walk is over, so
+// the walk and the callback never run on freed memory.
+TEST(Clip, WhatAWalkTakesOutIsFreedWhenTheWalkEnds) {
+    enum Change { kRemoveOwnClipInUpdate, kReplaceOwnContentInUpdate, kRemoveOwnClipInDraw, kClearParentInUpdate };
+    const struct {
+        const char* what;
+        Change change;
+    } rows[] = {
+        {"its clip removed during its own update", kRemoveOwnClipInUpdate},
+        {"its content replaced during its own update", kReplaceOwnContentInUpdate},
+        {"its clip removed during its own drawing", kRemoveOwnClipInDraw},
+        {"its parent emptied during its update", kClearParentInUpdate},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        bool gone = false;
+        const Clip::Ptr root = Clip::Create("_root");
+        Clip* const group = root->AddChild(boost::shared_ptr<TClipContent>(), "group").get();
+        boost::shared_ptr<Mortal> mortal(new Mortal(&gone));
+        Clip* const clip = group->AddChild(mortal, "b").get();
+        Mortal* const content = mortal.get();
+        bool goneDuringCall = true;
+        std::string nameAfterChange;
+        const std::function<void()> change = [&]() {
+            switch (r.change) {
+                case kRemoveOwnClipInUpdate:
+                case kRemoveOwnClipInDraw: group->RemoveChild(std::string("b")); break;
+                case kReplaceOwnContentInUpdate: clip->SetContent(boost::shared_ptr<TClipContent>()); break;
+                case kClearParentInUpdate: root->RemoveAll(); break;
+            }
+            goneDuringCall = gone;
+            nameAfterChange = clip->GetName();
+            content->onUpdate = nullptr;
+            content->onRender = nullptr;
+        };
+        if (r.change == kRemoveOwnClipInDraw)
+            mortal->onRender = change;
+        else
+            mortal->onUpdate = change;
+        // Only the tree holds the content from here on.
+        mortal.reset();
+        Frame(*root);
+        EXPECT_FALSE(goneDuringCall);
+        EXPECT_EQ(nameAfterChange, "b");
+        EXPECT_TRUE(gone);
+        EXPECT_FALSE(Clip::InWalk());
+    }
+}
+
 // A zoom manager that shows twice the logical screen's extent.
 class DoubleZoom : public ZoomManager {
 public:

@@ -43,3 +43,31 @@ public:
 private:
     std::map<std::string, double> mTimes;
 };
+
+// The same kept from CPU time, the median when the benchmark repeats (else the
+// single run's), labelled: "what a ms vs b ms  ratio a/b  (aim ...)".
+class CpuRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const std::string name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                mTimes[name] = run.GetAdjustedCPUTime();
+            else if (run.run_type == Run::RT_Iteration && mTimes.count(name) == 0)
+                mTimes[name] = run.GetAdjustedCPUTime();
+        }
+    }
+    void PrintRatio(const char* what, const std::string& ours, const std::string& theirs,
+                    const char* aim = nullptr) const {
+        const auto a = mTimes.find(ours), b = mTimes.find(theirs);
+        if (a == mTimes.end() || b == mTimes.end() || b->second <= 0) return;
+        std::printf("%-44s %8.3f ms vs %8.3f ms  ratio %.2f", what, a->second, b->second, a->second / b->second);
+        if (aim != nullptr) std::printf("  (aim %s)", aim);
+        std::printf("\n");
+    }
+
+private:
+    std::map<std::string, double> mTimes;
+};

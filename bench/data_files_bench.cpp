@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "engine/io/PakInterface.h"
 #include "engine/io/PakWriter.h"
 #include "engine/io/XMLParser.h"
@@ -224,32 +225,6 @@ KELM_XML_BENCH(ArchiveXml_Pugixml);
 KELM_XML_BENCH(ArchiveRead_Kelm);
 KELM_XML_BENCH(ArchiveRead_Fread);
 
-// Keeps each benchmark's median CPU time (or its single run's, when run with
-// other repetition settings) so that the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const std::string name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                mTimes[name] = run.GetAdjustedCPUTime();
-            else if (run.run_type == Run::RT_Iteration && mTimes.count(name) == 0)
-                mTimes[name] = run.GetAdjustedCPUTime();
-        }
-    }
-    void PrintRatio(const char* what, const std::string& ours, const std::string& theirs, const char* aim) const {
-        const auto a = mTimes.find(ours), b = mTimes.find(theirs);
-        if (a == mTimes.end() || b == mTimes.end() || b->second <= 0) return;
-        std::printf("%-40s %8.3f ms vs %8.3f ms  ratio %.2f", what, a->second, b->second, a->second / b->second);
-        if (aim != nullptr) std::printf("  (aim %s)", aim);
-        std::printf("\n");
-    }
-
-private:
-    std::map<std::string, double> mTimes;
-};
 
 }  // namespace
 
@@ -260,7 +235,7 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    CpuRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nCPU time per pass, medians (ours vs the yardstick):\n");
     reporter.PrintRatio("XML parse, 1 MB file (Kelm / pugixml)", "XmlParse_Kelm", "XmlParse_Pugixml", "<= 1");

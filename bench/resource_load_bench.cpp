@@ -37,6 +37,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
 #include "engine/renderers/null/NullRenderer.h"
+#include "bench/RatioReporter.h"
 #include "engine/io/PakInterface.h"
 #include "engine/io/PakWriter.h"
 #include "engine/resources/ResourceManager.h"
@@ -206,31 +207,6 @@ KELM_GROUP_BENCH(GroupLoad_Loose);
 KELM_GROUP_BENCH(GroupLoad_SearchFolders);
 KELM_GROUP_BENCH(GroupLoad_Archive);
 
-// Keeps each benchmark's median CPU time so that the ratios can be printed
-// after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const std::string name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                mTimes[name] = run.GetAdjustedCPUTime();
-            else if (run.run_type == Run::RT_Iteration && mTimes.count(name) == 0)
-                mTimes[name] = run.GetAdjustedCPUTime();
-        }
-    }
-    void PrintRatio(const char* what, const std::string& ours, const std::string& theirs) const {
-        const auto a = mTimes.find(ours), b = mTimes.find(theirs);
-        if (a == mTimes.end() || b == mTimes.end() || b->second <= 0) return;
-        std::printf("%-44s %8.2f ms vs %8.2f ms  ratio %.2f (aim: at most 1.3)\n", what, a->second, b->second,
-                    a->second / b->second);
-    }
-
-private:
-    std::map<std::string, double> mTimes;
-};
 
 // Frame times of the main thread: each frame looks up and draws 50 loaded
 // images; measured idle and while a background batch loads the archive group.
@@ -274,13 +250,13 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    CpuRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nGroup of %d PNG images %dx%d, CPU time, medians (ours / plain libpng decode):\n", kImages, kSize,
                 kSize);
-    reporter.PrintRatio("loose files", "GroupLoad_Loose", "GroupLoad_PlainLibpng");
-    reporter.PrintRatio("through the search folders", "GroupLoad_SearchFolders", "GroupLoad_PlainLibpng");
-    reporter.PrintRatio("archive", "GroupLoad_Archive", "GroupLoad_PlainLibpng");
+    reporter.PrintRatio("loose files", "GroupLoad_Loose", "GroupLoad_PlainLibpng", "<= 1.3");
+    reporter.PrintRatio("through the search folders", "GroupLoad_SearchFolders", "GroupLoad_PlainLibpng", "<= 1.3");
+    reporter.PrintRatio("archive", "GroupLoad_Archive", "GroupLoad_PlainLibpng", "<= 1.3");
 
     const FrameTimes idle = RunFrames(false);
     const FrameTimes loading = RunFrames(true);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "engine/graphics/GuiGraphics.h"
 #include "engine/scene/DottedPath.h"
@@ -32,11 +34,13 @@ public:
     WalkScope() { ++tWalkDepth; }
     ~WalkScope() {
         if (--tWalkDepth != 0 || tKept == nullptr) return;
-        // Released outside any walk: what their destructors take out goes at once.
-        while (!tKept->empty()) {
-            std::vector<boost::shared_ptr<void>> released;
-            released.swap(*tKept);
-        }
+        // Released outside any walk: what their destructors take out goes at
+        // once. The list goes with them (kept things are rare), so a thread
+        // that ends leaves nothing behind; a walk started by one of those
+        // destructors keeps into a list of its own.
+        std::unique_ptr<std::vector<boost::shared_ptr<void>>> released(tKept);
+        tKept = nullptr;
+        released.reset();
     }
     WalkScope(const WalkScope&) = delete;
     WalkScope& operator=(const WalkScope&) = delete;
@@ -45,7 +49,7 @@ public:
 template <class T>
 void KeepWhileWalking(const boost::shared_ptr<T>& p) {
     if (tWalkDepth == 0 || !p) return;
-    if (tKept == nullptr) tKept = new std::vector<boost::shared_ptr<void>>;  // lives as long as the thread
+    if (tKept == nullptr) tKept = new std::vector<boost::shared_ptr<void>>;  // freed when the outermost walk ends
     tKept->push_back(p);
 }
 

@@ -99,6 +99,14 @@ struct Capture {
     std::vector<std::pair<unsigned, int> > runs;  // texture, vertex count
 } gCapture;
 
+// A fresh capture that keeps the real entry points.
+void ResetCapture(bool on) {
+    const GlFunctions real = gCapture.real;
+    gCapture = Capture();
+    gCapture.on = on;
+    gCapture.real = real;
+}
+
 void CVertexPointer(int size, GlFunctions::Enum type, int stride, const void* p) {
     gCapture.vertices = static_cast<const uint8_t*>(p), gCapture.vertexStride = stride;
     gCapture.real.VertexPointer(size, type, stride, p);
@@ -387,7 +395,7 @@ void GameFrame(benchmark::State& state) {
         const double a = ThreadSeconds();
         game->app->UpdateFrame();
         const double b = ThreadSeconds();
-        gCapture = Capture{false, gCapture.real};
+        ResetCapture(false);
         game->app->DrawFrame();
         const double c = ThreadSeconds();
         state.SetIterationTime(c - b);
@@ -418,7 +426,7 @@ void GamePeer(benchmark::State& state) {
     // One frame captured: what it drew into the back target, in order.
     game->services->now += kStepMs;
     game->app->UpdateFrame();
-    gCapture = Capture{true, gCapture.real};
+    ResetCapture(true);
     game->app->DrawFrame();
     gCapture.on = false;
     CapturingGl* gl = static_cast<CapturingGl*>(game->system.mRenderer.get());

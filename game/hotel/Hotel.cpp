@@ -373,6 +373,8 @@ void THotelImpl::SetState(EHotelState::TYPE state) {
         EnterPlay(old);
         break;
     case EHotelState::LEVEL_END:
+        // The summary says how the shift went; its sign would only peek out beside it.
+        if (mEndOfShiftClip) mEndOfShiftClip->SetVisible(false);
         FrameDelay() = 5;
         if (mCommands) mCommands->AddCommand([this]() { ShowLevelEnd(); }, 0.0f, 0.0f);
         break;

@@ -253,9 +253,12 @@ TEST(HotelStates, AnEmptyHotelEndsOnceTwoAndAHalfSecondsAfterTheRuleFires) {
     EXPECT_TRUE(level.scene->GetObject("_root.EndOfShift")->IsVisible());
     level.hotel->Update(0.2f);
     EXPECT_EQ(level.hotel->GetState(), EHotelState::LEVEL_END);
+    // The shift's sign goes with the shift: it would peek out beside the summary.
+    EXPECT_FALSE(level.scene->GetObject("_root.EndOfShift")->IsVisible());
     // Once: the level end stays, and the next frames only count the delay down.
     for (int i = 0; i < 40; ++i) level.hotel->Update(0.1f);
     EXPECT_EQ(level.hotel->GetState(), EHotelState::LEVEL_END);
+    EXPECT_FALSE(level.scene->GetObject("_root.EndOfShift")->IsVisible());
 }
 
 TEST(HotelStates, ScheduledGuestsHoldTheEndUntilMinusThreeSeconds) {

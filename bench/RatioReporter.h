@@ -52,7 +52,9 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
-            const std::string name = run.run_name.function_name;
+            // "Name", or "Name/arg" for a benchmark run with arguments.
+            const std::string name = run.run_name.function_name +
+                                     (run.run_name.args.empty() ? std::string() : "/" + run.run_name.args);
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
                 mTimes[name] = run.GetAdjustedCPUTime();
             else if (run.run_type == Run::RT_Iteration && mTimes.count(name) == 0)

@@ -15,6 +15,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include "bench/RatioReporter.h"
 #include "engine/core/KelmMatrix3.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/renderers/null/NullRenderer.h"
@@ -143,31 +144,6 @@ void Counts(benchmark::internal::Benchmark* b) {
 BENCHMARK(Animation_Clips)->Apply(Counts)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(Animation_HandLoop)->Apply(Counts)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
-class CpuRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                mTimes[name] = run.GetAdjustedCPUTime();
-            else if (run.run_type == Run::RT_Iteration && mTimes.count(name) == 0)
-                mTimes[name] = run.GetAdjustedCPUTime();
-        }
-    }
-    void PrintRatio(const std::string& ours, const std::string& flat, const char* aim) const {
-        const auto a = mTimes.find(ours), b = mTimes.find(flat);
-        if (a == mTimes.end() || b == mTimes.end() || b->second <= 0) return;
-        std::printf("%-24s %8.3f ms vs %8.3f ms per frame  ratio %.2f", ours.c_str(), a->second, b->second,
-                    a->second / b->second);
-        if (aim != nullptr) std::printf("  (aim %s)", aim);
-        std::printf("\n");
-    }
-
-private:
-    std::map<std::string, double> mTimes;
-};
 
 }  // namespace
 
@@ -179,7 +155,8 @@ int main(int argc, char** argv) {
     std::printf("\nAnimated clips vs a hand loop over flat keys, CPU time, medians:\n");
     for (int n : kCounts) {
         const std::string arg = "/" + std::to_string(n);
-        reporter.PrintRatio("Animation_Clips" + arg, "Animation_HandLoop" + arg, n == 8000 ? "<= 8" : nullptr);
+        reporter.PrintRatio(("Animation_Clips" + arg).c_str(), "Animation_Clips" + arg, "Animation_HandLoop" + arg,
+                            n == 8000 ? "<= 8" : nullptr);
     }
     return 0;
 }

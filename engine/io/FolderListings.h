@@ -31,7 +31,7 @@ enum class FolderCheck {
 FolderEntry FindInFolder(const std::string& folder, const std::string& name, std::string& match, FolderCheck check);
 
 // The key a folder's listing is kept under: absolute, "." and empty components
-// and trailing separators dropped ("/work/../a/b"). ".." is kept as it is, since
+// and trailing separators dropped ("/data/../a/b"). ".." is kept as it is, since
 // through a link it may name another folder than the textual parent.
 std::string FolderListingKey(const std::string& folder);
 

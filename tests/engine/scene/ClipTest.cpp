@@ -461,8 +461,13 @@ TEST(Clip, WhatAWalkTakesOutIsFreedWhenTheWalkEnds) {
             }
             goneDuringCall = gone;
             nameAfterChange = clip->GetName();
-            content->onUpdate = nullptr;
-            content->onRender = nullptr;
+            // This lambda runs as one of the two callbacks: move it into a local
+            // so that clearing them does not free it while it still runs.
+            Mortal* const self = content;
+            std::function<void()> running;
+            running.swap(r.change == kRemoveOwnClipInDraw ? self->onRender : self->onUpdate);
+            self->onUpdate = nullptr;
+            self->onRender = nullptr;
         };
         if (r.change == kRemoveOwnClipInDraw)
             mortal->onRender = change;

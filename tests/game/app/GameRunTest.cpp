@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <map>
 
 #include "engine/io/Files.h"
 #include "engine/resources/CurrentProfile.h"
@@ -133,7 +135,16 @@ TEST(GameTitleRun, ExitAfterFirstFrameReportsTheFirstMenuFrameAndQuits) {
             const std::string exe = GameWithIni(box, title);
             std::vector<std::string> words = {"-exit_after_first_frame"};
             if (null) words.push_back("-null_renderer");
-            Game game(box, exe, words, "game");
+            // Under the leak checker the GL driver, unloaded at exit, leaves
+            // allocations nobody can attribute any more (the test programs keep
+            // it mapped; the game does not): the game's own leaks are checked
+            // by the null-renderer runs.
+            std::map<std::string, std::string> environment;
+            if (!null) {
+                const char* given = std::getenv("ASAN_OPTIONS");
+                environment["ASAN_OPTIONS"] = std::string(given ? given : "") + ":detect_leaks=0";
+            }
+            Game game(box, exe, words, "game", environment);
             int code = -1;
             ASSERT_TRUE(game.Wait(code)) << title << " null " << null;
             EXPECT_EQ(code, 0) << title << " null " << null << game.Stderr();

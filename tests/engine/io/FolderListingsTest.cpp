@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include "engine/io/FolderIndex.h"
@@ -17,17 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path FreshFolder(const std::string& name) {
-    fs::path p = fs::absolute(fs::path(KELM_TEST_WORK_DIR) / name);
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
-}
-
-void Write(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using testfiles::FreshFolder;
+using testfiles::WriteBytes;
 
 // Folder times tick coarsely; a folder last changed long ago is one whose next
 // change is certain to show in its time, so the tests see exactly when a listing
@@ -81,8 +71,8 @@ TEST(FolderListings, KeysNameOneFolderHoweverItIsWritten) {
 // other answers from.
 TEST(FolderListings, OpenerAndIndexShareOneListingPerFolder) {
     const fs::path root = FreshFolder("listing_shared");
-    Write(root / "data/Images/Bed.png", "bed");
-    Write(root / "data/Images/Lamp.png", "lamp");
+    WriteBytes(root / "data/Images/Bed.png", "bed");
+    WriteBytes(root / "data/Images/Lamp.png", "lamp");
     Age(root / "data/Images");
     Age(root / "data");
     Age(root);
@@ -109,7 +99,7 @@ TEST(FolderListings, OpenerAndIndexShareOneListingPerFolder) {
     EXPECT_EQ(CountFolderListings().reads - after.reads, 1u);
 
     // A file added later is found by both, through either name of the folder.
-    Write(root / "data/Images/Chair.png", "chair");
+    WriteBytes(root / "data/Images/Chair.png", "chair");
     EXPECT_EQ(Indexed("data/", "IMAGES/chair.png"), "Images/Chair.png");
     EXPECT_EQ(Slurp(root.string() + "/data/images/CHAIR.PNG"), "chair");
     EXPECT_EQ(Indexed("data/", "images/table.png"), "<missing>");
@@ -127,7 +117,7 @@ TEST(FolderListings, MissingFoldersAreAnsweredUntilTheyAppear) {
     EXPECT_EQ(FindInFolder("later/Game/", "a.txt", match, FolderCheck::kOnMiss), FolderEntry::kNoFolder);
     EXPECT_EQ(CountFolderListings().reads, reads);
 
-    Write(root / "later/Game/A.txt", "a");
+    WriteBytes(root / "later/Game/A.txt", "a");
     EXPECT_EQ(FindInFolder("later/Game", "a.txt", match, FolderCheck::kOnMiss), FolderEntry::kFound);
     EXPECT_EQ(match, "A.txt");
     EXPECT_EQ(FindInFolder("later/Game", "b.txt", match, FolderCheck::kAlways), FolderEntry::kMissing);

@@ -22,6 +22,7 @@ bool NullImage::LoadFiles(const std::string& colorFile, const std::string& alpha
     int w = 0, h = 0;
     // No texture page holds an atlas cell here: the cell is a picture of its own.
     ClearAtlasPlace();
+    mLoaded = true;
     mDecoded = LoadImageWithAlpha(colorFile, alphaFile, pixels, w, h, false) && w > 0 && h > 0;
     if (mDecoded) {
         mWidth = w;

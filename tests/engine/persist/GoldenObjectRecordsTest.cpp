@@ -22,29 +22,12 @@ namespace Kelm {
 namespace {
 
 using test::ByteWriter;
+using test::FirstDifference;
 using test::LoadArchive;
 using test::SaveArchive;
 
 ByteWriter& Info(ByteWriter& w, bool tracked, uint8_t version) { return w.U8(tracked ? 1 : 0).U8(version); }
 ByteWriter& Sentinel(ByteWriter& w) { return w.I32(kArchiveSentinel); }
-
-// Where two byte strings first differ, with the bytes from there, for a
-// readable failure.
-std::string FirstDifference(const std::string& a, const std::string& b) {
-    size_t i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-    const auto hex = [i](const std::string& s) {
-        std::string out;
-        char text[4];
-        for (size_t k = i; k < s.size() && k < i + 24; ++k) {
-            std::snprintf(text, sizeof text, " %02x", static_cast<unsigned char>(s[k]));
-            out += text;
-        }
-        return out;
-    };
-    return "first difference at byte " + std::to_string(i) + " of " + std::to_string(a.size()) + " / " +
-           std::to_string(b.size()) + ":" + hex(a) + " /" + hex(b);
-}
 
 // A game that is the program's current one while the test runs: a loaded
 // object takes it as its owner and so can make its button again.

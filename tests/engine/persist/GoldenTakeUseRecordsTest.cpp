@@ -20,6 +20,7 @@ namespace Kelm {
 namespace {
 
 using test::ByteWriter;
+using test::FirstDifference;
 using test::LoadArchive;
 using test::SaveArchive;
 
@@ -31,23 +32,6 @@ void ContentBases(ByteWriter& w) {
     Info(w, false, 0);  // TRenderable
     Info(w, false, 0);  // TTimeUpdatable
     Info(w, false, 0);  // TClipContent
-}
-
-// Where two byte strings first differ, with the bytes from there.
-std::string FirstDifference(const std::string& a, const std::string& b) {
-    size_t i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-    const auto hex = [i](const std::string& s) {
-        std::string out;
-        char text[4];
-        for (size_t k = i; k < s.size() && k < i + 24; ++k) {
-            std::snprintf(text, sizeof text, " %02x", static_cast<unsigned char>(s[k]));
-            out += text;
-        }
-        return out;
-    };
-    return "first difference at byte " + std::to_string(i) + " of " + std::to_string(a.size()) + " / " +
-           std::to_string(b.size()) + ":" + hex(a) + " /" + hex(b);
 }
 
 // ---- Hints ----

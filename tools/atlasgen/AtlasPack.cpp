@@ -175,7 +175,7 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 // The picture as the engine's loader reads it (its "_" alpha file included),
 // in 0xAARRGGBB words.
 bool LoadPicture(const std::string& file, Picture& picture) {
-    std::vector<uint32_t> pixels;
+    Kelm::PixelBuffer pixels;
     int w = 0, h = 0;
     if (!Kelm::LoadImageWithAlpha(file, file + "_", pixels, w, h, true) || w <= 0 || h <= 0) return false;
     picture = Picture(w, h, 0);

@@ -138,7 +138,7 @@ TEST_F(DrawCallsRun, PackedPicturesAreCellsOfOnePageWithTheirOwnPixels) {
         ASSERT_FALSE(entries.empty());
         std::set<Kelm::ImageTexture*> pages;
         for (const PackedPicture& entry : entries) {
-            std::vector<uint32_t> own;
+            Kelm::PixelBuffer own;
             int w = 0, h = 0;
             const std::string file = std::string(KELM_SOURCE_DIR) + "/dataQX/" + entry.path;
             ASSERT_TRUE(Kelm::LoadImageWithAlpha(file, file + "_", own, w, h, true)) << file;

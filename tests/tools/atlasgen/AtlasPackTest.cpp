@@ -1,5 +1,6 @@
 #include "tools/atlasgen/AtlasPack.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -227,13 +228,15 @@ TEST(AtlasPack, TheShippedSetsAreUpToDate) {
             EXPECT_EQ(Kelm::testfiles::ReadBytes(folder / (plan.name + ".xml")), built.xml)
                 << "run build/bin/atlasgen " << title.data;
             for (size_t n = 0; n < built.pages.size(); ++n) {
-                std::vector<uint32_t> pixels;
+                Kelm::PixelBuffer pixels;
                 int w = 0, h = 0;
                 const fs::path page = folder / "textures" / (plan.name + std::to_string(n + 1) + ".png");
                 ASSERT_TRUE(Kelm::LoadImageFile(page.string(), pixels, w, h, false)) << page;
                 ASSERT_EQ(w, built.pages[n].width);
                 ASSERT_EQ(h, built.pages[n].height);
-                EXPECT_TRUE(pixels == built.pages[n].pixels) << page << ": run build/bin/atlasgen " << title.data;
+                EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), built.pages[n].pixels.begin(),
+                                       built.pages[n].pixels.end()))
+                    << page << ": run build/bin/atlasgen " << title.data;
             }
             EXPECT_FALSE(fs::exists(folder / "textures" / (plan.name + std::to_string(built.pages.size() + 1) + ".png")));
         }

@@ -57,6 +57,8 @@ class Clip : public ClipBase {
     // The archive record (engine/persist) reads and writes the fields.
     template <class Archive>
     friend void serialize(Archive& ar, Clip& object, const unsigned int version);
+    // An archive's first owner of a loaded clip becomes its self reference.
+    friend void AfterSharedLoad(const boost::shared_ptr<ClipBase>& clip);
 public:
     typedef boost::shared_ptr<Clip> Ptr;
     typedef std::vector<Ptr> ChildList;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include <boost/make_shared.hpp>
+
 #include "engine/graphics/GuiGraphics.h"
 #include "engine/scene/DottedPath.h"
 #include "engine/scene/Fader.h"
@@ -78,14 +80,14 @@ Clip* Clip::UpdatingClip() { return tUpdating; }
 
 Clip::Clip() = default;
 
-Clip::Clip(const std::string& name, const boost::weak_ptr<Scene>& scene) : mName(name), mScene(scene) {}
+Clip::Clip(FactoryKey, const std::string& name, const boost::weak_ptr<Scene>& scene) : mName(name), mScene(scene) {}
 
 Clip::Clip(const Clip& other) = default;
 
 Clip::~Clip() { RemoveAll(); }
 
 Clip::Ptr Clip::Create(const std::string& name, const boost::weak_ptr<Scene>& scene) {
-    Ptr clip(new Clip(name, scene));
+    Ptr clip = boost::make_shared<Clip>(FactoryKey(), name, scene);
     clip->mSelf = clip;
     return clip;
 }
@@ -555,7 +557,7 @@ void Clip::SortChildrenByKey(const std::vector<float>& keys) {
 }
 
 Clip::Ptr Clip::CloneClip() const {
-    Ptr copy(new Clip(*this));
+    Ptr copy = boost::make_shared<Clip>(*this);
     copy->mSelf = copy;
     copy->mParent.reset();
     copy->mTransModifier.reset(mTransModifier ? mTransModifier->Clone() : nullptr);

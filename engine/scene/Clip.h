@@ -260,7 +260,12 @@ public:
     bool InsertChildAfter(const Ptr& existing, const Ptr& c) { return AttachChildAfter(existing, c); }
 
 private:
-    Clip(const std::string& name, const boost::weak_ptr<Scene>& scene);
+    // Only the factory makes named clips; the key lets it build them in one
+    // allocation with their shared count.
+    struct FactoryKey {};
+public:
+    Clip(FactoryKey, const std::string& name, const boost::weak_ptr<Scene>& scene);
+private:
 
     // Which walk of the parent's children has visited this clip, and which
     // walk of its own children is running. Not copied.

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <vector>
 
+#include <boost/make_shared.hpp>
+
 #include "engine/graphics/Image.h"
 #include "engine/io/XMLParser.h"
 #include "engine/scene/AnimationReaders.h"
@@ -318,7 +320,7 @@ void ReadText(const ObjectElement& e) {
     ApplyObjectProperties(*clip, p);
     std::string text = ReadAttrString(e.element, "sText");
     StripLHashPrefix(text);
-    boost::shared_ptr<TRenderableString> r(new TRenderableString(text, font));
+    const boost::shared_ptr<TRenderableString> r = boost::make_shared<TRenderableString>(text, font);
     if (IsForcedTextFlagSet()) r->SetReservedFlag(true);
     int wrap = 0;
     ReadAttrInt(e.element, "WordWrap", wrap, 0);
@@ -339,7 +341,7 @@ void ReadImage(const ObjectElement& e) {
     const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     clip->SetGroup(p.group);
     if (const boost::shared_ptr<Image> image = PathImage(p)) {
-        boost::shared_ptr<TImageExRenderable> r(new TImageExRenderable(p.path));
+        const boost::shared_ptr<TImageExRenderable> r = boost::make_shared<TImageExRenderable>(p.path);
         r->mSetVisible(p.visible);
         r->SetHasBaseColor(p.hasColor);
         r->SetReversed(p.reversed);
@@ -369,10 +371,10 @@ void ReadBox(const ObjectElement& e, bool framed) {
     const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     boost::shared_ptr<TRectRenderable> r;
     if (framed)
-        r.reset(new TFrameRenderable(w, h, ReadAttrString(e.element, "borderIm"),
-                                     ReadAttrString(e.element, "cornerIm")));
+        r = boost::make_shared<TFrameRenderable>(w, h, ReadAttrString(e.element, "borderIm"),
+                                                 ReadAttrString(e.element, "cornerIm"));
     else
-        r.reset(new TRectRenderable(w, h));
+        r = boost::make_shared<TRectRenderable>(w, h);
     r->SetVisible(p.visible);
     r->SetBaseColor(Color(static_cast<uint32_t>(p.color)));
     ApplyObjectProperties(*clip, p);
@@ -500,8 +502,7 @@ void ReadFader(const ObjectElement& e) {
     Attach(e, clip);
 }
 
-void AttachValue(const ObjectElement& e, TClipVar* value) {
-    const boost::shared_ptr<TClipVar> content(value);  // owned before anything can throw
+void AttachValue(const ObjectElement& e, const boost::shared_ptr<TClipVar>& content) {
     e.scene.ExpectEndTag();
     const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     clip->SetGroup(e.props.group);
@@ -513,22 +514,22 @@ void AttachValue(const ObjectElement& e, TClipVar* value) {
 void ReadIntValue(const ObjectElement& e) {
     int v = 0;
     ReadAttrInt(e.element, "value", v, 0);
-    AttachValue(e, new TClipVar(v));
+    AttachValue(e, boost::make_shared<TClipVar>(v));
 }
 
 void ReadFloatValue(const ObjectElement& e) {
     float v = 0.0f;
     ReadAttrFloat(e.element, "value", v, 0.0f);
-    AttachValue(e, new TClipVar(v));
+    AttachValue(e, boost::make_shared<TClipVar>(v));
 }
 
 void ReadBoolValue(const ObjectElement& e) {
     bool v = false;
     ReadAttrBool(e.element, "value", v, false);
-    AttachValue(e, new TClipVar(v));
+    AttachValue(e, boost::make_shared<TClipVar>(v));
 }
 
-void ReadStringValue(const ObjectElement& e) { AttachValue(e, new TClipVar(ReadAttrString(e.element, "value"))); }
+void ReadStringValue(const ObjectElement& e) { AttachValue(e, boost::make_shared<TClipVar>(ReadAttrString(e.element, "value"))); }
 
 void ReadImport(const ObjectElement& e) {
     e.scene.ExpectEndTag();

@@ -101,9 +101,18 @@ void Clip::SetColor(const Color& c) {
 
 void Clip::UpdateChildren() {
     const WalkScope scope;
+    PushMatrix();
+}
+
+void Clip::PushMatrix() {
     const KelmMatrix3 world = GetWorldMatrix();
     if (TClipContent* content = mContent.get()) content->SetWorldTransform(world);
-    for (size_t i = 0; i < mChildren.size(); ++i) mChildren[i]->SetParentMatrix(world);
+    // Each child's SetParentMatrix(world), inside this one walk.
+    for (size_t i = 0; i < mChildren.size(); ++i) {
+        Clip& child = *mChildren[i];
+        child.mBaseTransform = world;
+        child.PushMatrix();
+    }
 }
 
 // ---- The frame ----
@@ -330,7 +339,9 @@ void Clip::SetSceneRecursive(const boost::weak_ptr<Scene>& scene) {
 }
 
 void Clip::Adopt(const Ptr& child) {
-    child->SetParent(mSelf.lock());
+    // Every caller has ruled out a cycle (a new clip, a fresh copy, or a move
+    // checked with IsWithin), so the parent is set without walking up again.
+    child->mParent = mSelf;
     child->SetParentMatrix(GetWorldMatrix());
     child->mWalk.visitedIn = mWalk.walking;
 }
@@ -603,9 +614,18 @@ void Clip::SetColorARGB(int argb) { SetParentColor(Color(static_cast<uint32_t>(a
 
 void Clip::SetParentColor(const Color& p) {
     const WalkScope scope;
+    PushColor(p);
+}
+
+void Clip::PushColor(const Color& p) {
     mParentColor = p;
     const Color effective = MultiplyColors(mParentColor, mOwnColor);
-    for (size_t i = 0; i < mChildren.size(); ++i) mChildren[i]->SetColor(effective);
+    // Each child's SetColor(effective), inside this one walk.
+    for (size_t i = 0; i < mChildren.size(); ++i) {
+        Clip& child = *mChildren[i];
+        child.mOwnColor = effective;
+        child.PushColor(child.mParentColor);
+    }
     if (TClipContent* content = mContent.get()) content->SetColor(effective);
 }
 

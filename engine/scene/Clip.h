@@ -305,6 +305,11 @@ private:
     void UpdateWalk(float dt, const Gate& parent);
     void DrawWalk(Graphics* g, const KelmMatrix3& m, const Gate& parent);
 
+    // The pushes of UpdateChildren and SetParentColor below this clip, inside
+    // the caller's walk.
+    void PushMatrix();
+    void PushColor(const Color& p);
+
     bool HasChildNamed(const std::string& name) const;
     void IndexAdded(const Clip& child);
     void IndexRemoved(const Clip& child);

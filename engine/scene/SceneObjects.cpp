@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -117,7 +118,6 @@ struct PropertyName {
     Property property;
 };
 
-// Sorted without regard to case, as attribute names are matched.
 const PropertyName kPropertyNames[] = {
     {"absoluteSize", kAbsoluteSize}, {"Additive", kAdditive},     {"align", kAlign},
     {"bAdditive", kBAdditive},       {"bDrawCenter", kDrawCenter}, {"bFlipH", kFlipH},
@@ -132,16 +132,49 @@ const PropertyName kPropertyNames[] = {
     {"valign", kVAlign},             {"visible", kVisible},       {"width", kWidth},
 };
 
+// A name's hash with the letters A to Z taken as a to z, as names are matched.
+uint32_t FoldedHash(const char* name) {
+    uint32_t h = 2166136261u;
+    for (; *name != '\0'; ++name) {
+        unsigned char c = static_cast<unsigned char>(*name);
+        if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + ('a' - 'A'));
+        h = (h ^ c) * 16777619u;
+    }
+    return h;
+}
+
+// The property names by folded hash (open addressing; 0 marks a free slot,
+// otherwise the entry's index + 1): every attribute of every element is looked
+// up here, so one hash and one comparison each.
+class PropertyTable {
+public:
+    PropertyTable() {
+        for (size_t i = 0; i < std::size(kPropertyNames); ++i) {
+            size_t slot = FoldedHash(kPropertyNames[i].name) & kMask;
+            while (mSlots[slot] != 0) slot = (slot + 1) & kMask;
+            mSlots[slot] = static_cast<uint8_t>(i + 1);
+        }
+    }
+    const PropertyName* Find(const char* name) const {
+        for (size_t slot = FoldedHash(name) & kMask; mSlots[slot] != 0; slot = (slot + 1) & kMask) {
+            const PropertyName& entry = kPropertyNames[mSlots[slot] - 1];
+            if (CompareNoCase(entry.name, name) == 0) return &entry;
+        }
+        return nullptr;
+    }
+
+private:
+    static const size_t kMask = 127;  // more than three times the names
+    uint8_t mSlots[kMask + 1] = {};
+};
+
 // The non-empty attribute texts of the element by property.
 void CollectProperties(const XMLElement& e, const char* (&texts)[kPropertyCount]) {
+    static const PropertyTable table;
     for (const char*& t : texts) t = nullptr;
-    const PropertyName* const first = std::begin(kPropertyNames);
-    const PropertyName* const last = std::end(kPropertyNames);
     for (const auto& attribute : e.GetAttributes()) {
         if (attribute.second == nullptr || *attribute.second == '\0') continue;
-        const PropertyName* found = std::lower_bound(
-            first, last, attribute.first, [](const PropertyName& p, const char* n) { return CompareNoCase(p.name, n) < 0; });
-        if (found != last && CompareNoCase(found->name, attribute.first) == 0) texts[found->property] = attribute.second;
+        if (const PropertyName* found = table.Find(attribute.first)) texts[found->property] = attribute.second;
     }
 }
 

@@ -80,7 +80,7 @@ Clip* Clip::UpdatingClip() { return tUpdating; }
 
 Clip::Clip() = default;
 
-Clip::Clip(FactoryKey, const std::string& name, const boost::weak_ptr<Scene>& scene) : mName(name), mScene(scene) {}
+Clip::Clip(FactoryKey, const std::string& name, const boost::weak_ptr<Scene>& scene) : mScene(scene), mName(name) {}
 
 Clip::Clip(const Clip& other) = default;
 

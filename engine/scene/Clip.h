@@ -326,24 +326,28 @@ private:
     template <class F>
     void WalkChildren(F f);
 
-    std::string mName;
+    // What every update and draw walk reads of a clip comes first, together
+    // after the matrices (a scene of thousands of clips is walked from memory,
+    // not from the caches); the name and colours, which animation steps read,
+    // next; what only edits and lookups read last.
     boost::shared_ptr<TClipContent> mContent;
+    ChildList mChildren;
+    boost::weak_ptr<Scene> mScene;
+    WalkState mWalk;
     boost::shared_ptr<TTransModifer> mTransModifier;
     boost::shared_ptr<TRenderModifer> mRenderModifier;
     boost::weak_ptr<TFader> mFader;
+    int mGroup = -1;
+    bool mVisible = true;
+    bool mDrawAbsolute = false;
+    bool mAbsoluteSize = false;
+    std::string mName;
     Color mOwnColor{255, 255, 255, 255};
     Color mParentColor{255, 255, 255, 255};
     boost::weak_ptr<Clip> mParent;
-    boost::weak_ptr<Scene> mScene;
     boost::weak_ptr<Clip> mSelf;
-    ChildList mChildren;
-    bool mVisible = true;
     bool mDrawCenter = false;
     int mCenterColor = static_cast<int>(0xFF000000u);
-    int mGroup = -1;
-    bool mDrawAbsolute = false;
-    bool mAbsoluteSize = false;
-    WalkState mWalk;
     mutable NameIndex mNameIndex;
 };
 

@@ -5,6 +5,8 @@
 namespace Kelm {
 
 float WrapAngle(float radians) {
+    // The common case without the division: fmod gives such an angle back unchanged.
+    if (radians >= 0.0f && radians < kTwoPi) return radians;
     float r = std::fmod(radians, kTwoPi);
     if (r < 0.0f) r += kTwoPi;
     return r;

@@ -78,6 +78,10 @@ void serialize(Archive& ar, ClipBase& c, const unsigned int) {
     ar& base_object<TTransform>(c);
 }
 
+void AfterSharedLoad(const boost::shared_ptr<ClipBase>& clip) {
+    if (const boost::shared_ptr<Clip> c = boost::dynamic_pointer_cast<Clip>(clip)) c->mSelf = c;
+}
+
 template <class Archive>
 void serialize(Archive& ar, Clip& c, const unsigned int) {
     ar& base_object<ClipBase>(c);
@@ -102,6 +106,10 @@ void serialize(Archive& ar, Clip& c, const unsigned int) {
             boost::shared_ptr<Clip> clip = boost::dynamic_pointer_cast<Clip>(child);
             // Tree walks expect every child to be a clip.
             if (!clip) ThrowBadRecord("clip child is not a clip");
+            // The list owns the child: that is its self, whatever the archive
+            // wrote (an empty self would leave children added later without a
+            // parent, and the name check blind to their renames).
+            clip->mSelf = clip;
             c.mChildren.push_back(clip);
         }
         // Not kept by archives.

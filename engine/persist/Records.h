@@ -202,9 +202,10 @@ void load_construct_data(BinaryIArchive& ar, GamesBase* object, const unsigned i
 void load_construct_data(BinaryIArchive& ar, TakeUseGamesBase* object, const unsigned int version);
 
 // What a shared pointer's first owner does once it holds a loaded object: a
-// game takes its self references.
+// game takes its self references, a clip its self reference.
 template <class T>
 void AfterSharedLoad(const boost::shared_ptr<T>&) {}
+void AfterSharedLoad(const boost::shared_ptr<ClipBase>& clip);
 void AfterSharedLoad(const boost::shared_ptr<GamesBase>& game);
 void AfterSharedLoad(const boost::shared_ptr<TakeUseGamesBase>& game);
 

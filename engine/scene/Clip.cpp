@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include <boost/make_shared.hpp>
+
 #include "engine/graphics/GuiGraphics.h"
 #include "engine/scene/DottedPath.h"
 #include "engine/scene/Fader.h"
@@ -78,14 +80,14 @@ Clip* Clip::UpdatingClip() { return tUpdating; }
 
 Clip::Clip() = default;
 
-Clip::Clip(const std::string& name, const boost::weak_ptr<Scene>& scene) : mName(name), mScene(scene) {}
+Clip::Clip(FactoryKey, const std::string& name, const boost::weak_ptr<Scene>& scene) : mScene(scene), mName(name) {}
 
 Clip::Clip(const Clip& other) = default;
 
 Clip::~Clip() { RemoveAll(); }
 
 Clip::Ptr Clip::Create(const std::string& name, const boost::weak_ptr<Scene>& scene) {
-    Ptr clip(new Clip(name, scene));
+    Ptr clip = boost::make_shared<Clip>(FactoryKey(), name, scene);
     clip->mSelf = clip;
     return clip;
 }
@@ -99,9 +101,18 @@ void Clip::SetColor(const Color& c) {
 
 void Clip::UpdateChildren() {
     const WalkScope scope;
+    PushMatrix();
+}
+
+void Clip::PushMatrix() {
     const KelmMatrix3 world = GetWorldMatrix();
     if (TClipContent* content = mContent.get()) content->SetWorldTransform(world);
-    for (size_t i = 0; i < mChildren.size(); ++i) mChildren[i]->SetParentMatrix(world);
+    // Each child's SetParentMatrix(world), inside this one walk.
+    for (size_t i = 0; i < mChildren.size(); ++i) {
+        Clip& child = *mChildren[i];
+        child.mBaseTransform = world;
+        child.PushMatrix();
+    }
 }
 
 // ---- The frame ----
@@ -328,7 +339,9 @@ void Clip::SetSceneRecursive(const boost::weak_ptr<Scene>& scene) {
 }
 
 void Clip::Adopt(const Ptr& child) {
-    child->SetParent(mSelf.lock());
+    // Every caller has ruled out a cycle (a new clip, a fresh copy, or a move
+    // checked with IsWithin), so the parent is set without walking up again.
+    child->mParent = mSelf;
     child->SetParentMatrix(GetWorldMatrix());
     child->mWalk.visitedIn = mWalk.walking;
 }
@@ -555,7 +568,7 @@ void Clip::SortChildrenByKey(const std::vector<float>& keys) {
 }
 
 Clip::Ptr Clip::CloneClip() const {
-    Ptr copy(new Clip(*this));
+    Ptr copy = boost::make_shared<Clip>(*this);
     copy->mSelf = copy;
     copy->mParent.reset();
     copy->mTransModifier.reset(mTransModifier ? mTransModifier->Clone() : nullptr);
@@ -601,9 +614,18 @@ void Clip::SetColorARGB(int argb) { SetParentColor(Color(static_cast<uint32_t>(a
 
 void Clip::SetParentColor(const Color& p) {
     const WalkScope scope;
+    PushColor(p);
+}
+
+void Clip::PushColor(const Color& p) {
     mParentColor = p;
     const Color effective = MultiplyColors(mParentColor, mOwnColor);
-    for (size_t i = 0; i < mChildren.size(); ++i) mChildren[i]->SetColor(effective);
+    // Each child's SetColor(effective), inside this one walk.
+    for (size_t i = 0; i < mChildren.size(); ++i) {
+        Clip& child = *mChildren[i];
+        child.mOwnColor = effective;
+        child.PushColor(child.mParentColor);
+    }
     if (TClipContent* content = mContent.get()) content->SetColor(effective);
 }
 

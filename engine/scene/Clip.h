@@ -57,6 +57,8 @@ class Clip : public ClipBase {
     // The archive record (engine/persist) reads and writes the fields.
     template <class Archive>
     friend void serialize(Archive& ar, Clip& object, const unsigned int version);
+    // An archive's first owner of a loaded clip becomes its self reference.
+    friend void AfterSharedLoad(const boost::shared_ptr<ClipBase>& clip);
 public:
     typedef boost::shared_ptr<Clip> Ptr;
     typedef std::vector<Ptr> ChildList;
@@ -258,7 +260,12 @@ public:
     bool InsertChildAfter(const Ptr& existing, const Ptr& c) { return AttachChildAfter(existing, c); }
 
 private:
-    Clip(const std::string& name, const boost::weak_ptr<Scene>& scene);
+    // Only the factory makes named clips; the key lets it build them in one
+    // allocation with their shared count.
+    struct FactoryKey {};
+public:
+    Clip(FactoryKey, const std::string& name, const boost::weak_ptr<Scene>& scene);
+private:
 
     // Which walk of the parent's children has visited this clip, and which
     // walk of its own children is running. Not copied.
@@ -298,6 +305,11 @@ private:
     void UpdateWalk(float dt, const Gate& parent);
     void DrawWalk(Graphics* g, const KelmMatrix3& m, const Gate& parent);
 
+    // The pushes of UpdateChildren and SetParentColor below this clip, inside
+    // the caller's walk.
+    void PushMatrix();
+    void PushColor(const Color& p);
+
     bool HasChildNamed(const std::string& name) const;
     void IndexAdded(const Clip& child);
     void IndexRemoved(const Clip& child);
@@ -314,24 +326,28 @@ private:
     template <class F>
     void WalkChildren(F f);
 
-    std::string mName;
+    // What every update and draw walk reads of a clip comes first, together
+    // after the matrices (a scene of thousands of clips is walked from memory,
+    // not from the caches); the name and colours, which animation steps read,
+    // next; what only edits and lookups read last.
     boost::shared_ptr<TClipContent> mContent;
+    ChildList mChildren;
+    boost::weak_ptr<Scene> mScene;
+    WalkState mWalk;
     boost::shared_ptr<TTransModifer> mTransModifier;
     boost::shared_ptr<TRenderModifer> mRenderModifier;
     boost::weak_ptr<TFader> mFader;
+    int mGroup = -1;
+    bool mVisible = true;
+    bool mDrawAbsolute = false;
+    bool mAbsoluteSize = false;
+    std::string mName;
     Color mOwnColor{255, 255, 255, 255};
     Color mParentColor{255, 255, 255, 255};
     boost::weak_ptr<Clip> mParent;
-    boost::weak_ptr<Scene> mScene;
     boost::weak_ptr<Clip> mSelf;
-    ChildList mChildren;
-    bool mVisible = true;
     bool mDrawCenter = false;
     int mCenterColor = static_cast<int>(0xFF000000u);
-    int mGroup = -1;
-    bool mDrawAbsolute = false;
-    bool mAbsoluteSize = false;
-    WalkState mWalk;
     mutable NameIndex mNameIndex;
 };
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <vector>
+
+#include <boost/make_shared.hpp>
 
 #include "engine/graphics/Image.h"
 #include "engine/io/XMLParser.h"
@@ -115,7 +118,6 @@ struct PropertyName {
     Property property;
 };
 
-// Sorted without regard to case, as attribute names are matched.
 const PropertyName kPropertyNames[] = {
     {"absoluteSize", kAbsoluteSize}, {"Additive", kAdditive},     {"align", kAlign},
     {"bAdditive", kBAdditive},       {"bDrawCenter", kDrawCenter}, {"bFlipH", kFlipH},
@@ -130,16 +132,49 @@ const PropertyName kPropertyNames[] = {
     {"valign", kVAlign},             {"visible", kVisible},       {"width", kWidth},
 };
 
+// A name's hash with the letters A to Z taken as a to z, as names are matched.
+uint32_t FoldedHash(const char* name) {
+    uint32_t h = 2166136261u;
+    for (; *name != '\0'; ++name) {
+        unsigned char c = static_cast<unsigned char>(*name);
+        if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + ('a' - 'A'));
+        h = (h ^ c) * 16777619u;
+    }
+    return h;
+}
+
+// The property names by folded hash (open addressing; 0 marks a free slot,
+// otherwise the entry's index + 1): every attribute of every element is looked
+// up here, so one hash and one comparison each.
+class PropertyTable {
+public:
+    PropertyTable() {
+        for (size_t i = 0; i < std::size(kPropertyNames); ++i) {
+            size_t slot = FoldedHash(kPropertyNames[i].name) & kMask;
+            while (mSlots[slot] != 0) slot = (slot + 1) & kMask;
+            mSlots[slot] = static_cast<uint8_t>(i + 1);
+        }
+    }
+    const PropertyName* Find(const char* name) const {
+        for (size_t slot = FoldedHash(name) & kMask; mSlots[slot] != 0; slot = (slot + 1) & kMask) {
+            const PropertyName& entry = kPropertyNames[mSlots[slot] - 1];
+            if (CompareNoCase(entry.name, name) == 0) return &entry;
+        }
+        return nullptr;
+    }
+
+private:
+    static const size_t kMask = 127;  // more than three times the names
+    uint8_t mSlots[kMask + 1] = {};
+};
+
 // The non-empty attribute texts of the element by property.
 void CollectProperties(const XMLElement& e, const char* (&texts)[kPropertyCount]) {
+    static const PropertyTable table;
     for (const char*& t : texts) t = nullptr;
-    const PropertyName* const first = std::begin(kPropertyNames);
-    const PropertyName* const last = std::end(kPropertyNames);
     for (const auto& attribute : e.GetAttributes()) {
         if (attribute.second == nullptr || *attribute.second == '\0') continue;
-        const PropertyName* found = std::lower_bound(
-            first, last, attribute.first, [](const PropertyName& p, const char* n) { return CompareNoCase(p.name, n) < 0; });
-        if (found != last && CompareNoCase(found->name, attribute.first) == 0) texts[found->property] = attribute.second;
+        if (const PropertyName* found = table.Find(attribute.first)) texts[found->property] = attribute.second;
     }
 }
 
@@ -318,7 +353,7 @@ void ReadText(const ObjectElement& e) {
     ApplyObjectProperties(*clip, p);
     std::string text = ReadAttrString(e.element, "sText");
     StripLHashPrefix(text);
-    boost::shared_ptr<TRenderableString> r(new TRenderableString(text, font));
+    const boost::shared_ptr<TRenderableString> r = boost::make_shared<TRenderableString>(text, font);
     if (IsForcedTextFlagSet()) r->SetReservedFlag(true);
     int wrap = 0;
     ReadAttrInt(e.element, "WordWrap", wrap, 0);
@@ -339,7 +374,7 @@ void ReadImage(const ObjectElement& e) {
     const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     clip->SetGroup(p.group);
     if (const boost::shared_ptr<Image> image = PathImage(p)) {
-        boost::shared_ptr<TImageExRenderable> r(new TImageExRenderable(p.path));
+        const boost::shared_ptr<TImageExRenderable> r = boost::make_shared<TImageExRenderable>(p.path);
         r->mSetVisible(p.visible);
         r->SetHasBaseColor(p.hasColor);
         r->SetReversed(p.reversed);
@@ -369,10 +404,10 @@ void ReadBox(const ObjectElement& e, bool framed) {
     const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     boost::shared_ptr<TRectRenderable> r;
     if (framed)
-        r.reset(new TFrameRenderable(w, h, ReadAttrString(e.element, "borderIm"),
-                                     ReadAttrString(e.element, "cornerIm")));
+        r = boost::make_shared<TFrameRenderable>(w, h, ReadAttrString(e.element, "borderIm"),
+                                                 ReadAttrString(e.element, "cornerIm"));
     else
-        r.reset(new TRectRenderable(w, h));
+        r = boost::make_shared<TRectRenderable>(w, h);
     r->SetVisible(p.visible);
     r->SetBaseColor(Color(static_cast<uint32_t>(p.color)));
     ApplyObjectProperties(*clip, p);
@@ -500,8 +535,7 @@ void ReadFader(const ObjectElement& e) {
     Attach(e, clip);
 }
 
-void AttachValue(const ObjectElement& e, TClipVar* value) {
-    const boost::shared_ptr<TClipVar> content(value);  // owned before anything can throw
+void AttachValue(const ObjectElement& e, const boost::shared_ptr<TClipVar>& content) {
     e.scene.ExpectEndTag();
     const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     clip->SetGroup(e.props.group);
@@ -513,22 +547,22 @@ void AttachValue(const ObjectElement& e, TClipVar* value) {
 void ReadIntValue(const ObjectElement& e) {
     int v = 0;
     ReadAttrInt(e.element, "value", v, 0);
-    AttachValue(e, new TClipVar(v));
+    AttachValue(e, boost::make_shared<TClipVar>(v));
 }
 
 void ReadFloatValue(const ObjectElement& e) {
     float v = 0.0f;
     ReadAttrFloat(e.element, "value", v, 0.0f);
-    AttachValue(e, new TClipVar(v));
+    AttachValue(e, boost::make_shared<TClipVar>(v));
 }
 
 void ReadBoolValue(const ObjectElement& e) {
     bool v = false;
     ReadAttrBool(e.element, "value", v, false);
-    AttachValue(e, new TClipVar(v));
+    AttachValue(e, boost::make_shared<TClipVar>(v));
 }
 
-void ReadStringValue(const ObjectElement& e) { AttachValue(e, new TClipVar(ReadAttrString(e.element, "value"))); }
+void ReadStringValue(const ObjectElement& e) { AttachValue(e, boost::make_shared<TClipVar>(ReadAttrString(e.element, "value"))); }
 
 void ReadImport(const ObjectElement& e) {
     e.scene.ExpectEndTag();

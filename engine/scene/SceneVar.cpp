@@ -1,5 +1,7 @@
 #include "engine/scene/SceneVar.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/StringUtils.h"
@@ -72,7 +74,25 @@ bool StripLHashPrefix(std::string& text) {
 
 TClipVar::TClipVar(bool b) : text(b ? "true" : "false"), intValue(b ? 1 : 0), floatValue(b ? 1.0f : 0.0f) {}
 
-TClipVar::TClipVar(int i) : text(FormatString("%d", i)), intValue(i), floatValue(static_cast<float>(i)) {}
+namespace {
+// The "%d" and "%f" texts without a trip through printf (a layout holds
+// thousands of values); both give the same characters.
+std::string IntText(int i) {
+    char buffer[16];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, i).ptr);
+}
+
+std::string FloatText(float f) {
+    const double d = static_cast<double>(f);
+    if (!std::isfinite(d)) return FormatString("%f", d);
+    char buffer[64];
+    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::fixed, 6);
+    if (r.ec != std::errc()) return FormatString("%f", d);
+    return std::string(buffer, r.ptr);
+}
+}  // namespace
+
+TClipVar::TClipVar(int i) : text(IntText(i)), intValue(i), floatValue(static_cast<float>(i)) {}
 
 namespace {
 // Toward zero; values outside the int range (a file may hold any) saturate.
@@ -84,7 +104,7 @@ int Truncate(float f) {
 }
 }  // namespace
 
-TClipVar::TClipVar(float f) : text(FormatString("%f", static_cast<double>(f))), intValue(Truncate(f)), floatValue(f) {}
+TClipVar::TClipVar(float f) : text(FloatText(f)), intValue(Truncate(f)), floatValue(f) {}
 
 TClipVar::TClipVar(const std::string& s) : text(s) {}
 

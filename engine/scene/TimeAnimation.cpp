@@ -186,6 +186,9 @@ void TTimeAnimation::AddTimeline(const Timeline& timeline) {
 
 void TTimeAnimation::AddNamedFrame(const NamedFrame& frame) {
     mNamedFrames[frame.name].push_back(frame);
+    const auto at = std::lower_bound(mNamedFrameNumbers.begin(), mNamedFrameNumbers.end(), frame.frame);
+    if (at == mNamedFrameNumbers.end() || *at != frame.frame) mNamedFrameNumbers.insert(at, frame.frame);
+    if (frame.hasDelay) mAnyDelay = true;
     if (!mJumpTo.empty() && frame.name == mJumpTo) GotoNamedFrame(mJumpTo);
 }
 
@@ -282,6 +285,9 @@ void TTimeAnimation::TriggerNamedFrame(NamedFrame& entry) {
 }
 
 void TTimeAnimation::CheckNamedFrames() {
+    // Nothing counts down and nothing sits on this frame: the scan would find nothing.
+    if (!mAnyDelay && (!mPlaying || !std::binary_search(mNamedFrameNumbers.begin(), mNamedFrameNumbers.end(), mFrame)))
+        return;
     for (auto& label : mNamedFrames) {
         for (NamedFrame& entry : label.second) {
             if (entry.hasDelay && entry.countdown > 0) --entry.countdown;

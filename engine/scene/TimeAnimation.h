@@ -165,6 +165,11 @@ private:
     Clip* mOwnerSeen = nullptr;
     std::string mJumpTo;
     std::map<std::string, std::vector<NamedFrame>> mNamedFrames;
+    // What a step needs to know of the named frames: their frames, ascending
+    // and once each, and whether one counts down a delay. Without a delay a
+    // step whose frame holds none can pass the scan over the map.
+    std::vector<int> mNamedFrameNumbers;
+    bool mAnyDelay = false;
     std::map<std::string, boost::function<void()>> mCallbacks;
     std::vector<Timeline> mTimelines;
     bool mPlaying = true;

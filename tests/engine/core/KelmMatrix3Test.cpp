@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace Kelm {
 namespace {
@@ -81,6 +82,24 @@ TEST(KelmMatrix3, ProductsCarryScaleAndWrappedRotation) {
     EXPECT_EQ(m.GetScale(), KelmVector2(2, 4));
     EXPECT_NEAR(m.GetRotation(), kPi / 2.0f, 1e-6f);
     EXPECT_FALSE(m.HasNoScaleOrRotation());
+}
+
+// Angles come back in [0, 2 pi) as the float remainder gives them, bit for bit,
+// those already in range (the common case, taken without dividing) included.
+TEST(KelmMatrix3, WrapAngleIsTheRemainderInZeroToTwoPi) {
+    const float below = std::nextafter(kTwoPi, 0.0f);
+    for (float a : {0.0f, -0.0f, 1e-30f, 1.0f, kPi, below, kTwoPi, 7.0f, 1e6f, -1e-30f, -1.0f, -kTwoPi, -7.0f,
+                    std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        float expected = std::fmod(a, kTwoPi);
+        if (expected < 0.0f) expected += kTwoPi;
+        const float got = WrapAngle(a);
+        if (std::isnan(expected)) {
+            EXPECT_TRUE(std::isnan(got)) << a;
+            continue;
+        }
+        EXPECT_EQ(got, expected) << a;
+        EXPECT_EQ(std::signbit(got), std::signbit(expected)) << a;
+    }
 }
 
 TEST(KelmMatrix3, SetRotationKeepsTranslation) {

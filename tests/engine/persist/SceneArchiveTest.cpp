@@ -183,5 +183,57 @@ TEST(SceneArchive, ClipsThatAreNotATreeAreRefused) {
     EXPECT_NE(error.find("parent"), std::string::npos) << error;
 }
 
+// An archive may hold a clip whose self reference is empty. Such a clip still
+// owns its children: a child added after the load gets it as parent, and the
+// duplicate-name check of the wide clip follows that child's renames (the old
+// name is free again, the new one taken).
+TEST(SceneArchive, ChildrenAddedToALoadedClipWithoutSelfFollowTheirRenames) {
+    auto saved = Scene::Create();
+    const auto savedWide = saved->GetRoot()->AddChild(boost::shared_ptr<TClipContent>(), "wide");
+    for (int i = 0; i < 12; ++i) {
+        if (i > 0) saved->GetRoot()->AddChild(boost::shared_ptr<TClipContent>(), "r" + std::to_string(i));
+        savedWide->AddChild(boost::shared_ptr<TClipContent>(), "w" + std::to_string(i));
+    }
+    std::string bytes, error;
+    ASSERT_TRUE(SaveSceneArchive(saved, bytes, error)) << error;
+
+    // The self references as written: the root's is its first shared_ptr<Clip>
+    // (class information first), "wide" is object 4 after the root's parts.
+    const std::string scene = ByteWriter().I16(1).U32(0).Bytes();
+    struct Case {
+        const char* clip;
+        std::string written, empty;
+    } const cases[] = {
+        {"_root", scene + ByteWriter().U8(0).U8(0).U8(0).U8(1).I16(4).U32(1).Bytes(),
+         scene + ByteWriter().U8(0).U8(0).U8(0).U8(1).I16(-1).Bytes()},
+        {"wide", ByteWriter().I16(4).U32(1).Bytes() + scene + ByteWriter().I16(4).U32(4).Bytes(),
+         ByteWriter().I16(4).U32(1).Bytes() + scene + ByteWriter().I16(-1).Bytes()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clip);
+        std::string cut = bytes;
+        const size_t at = cut.find(c.written);
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_EQ(cut.find(c.written, at + 1), std::string::npos);
+        cut.replace(at, c.written.size(), c.empty);
+        const boost::shared_ptr<Scene> loaded = LoadSceneArchive(cut, error);
+        ASSERT_TRUE(loaded) << error;
+        const Clip::Ptr clip = c.clip == std::string("_root") ? loaded->GetRoot() : loaded->GetRoot()->FindChild(c.clip);
+        ASSERT_TRUE(clip);
+        ASSERT_EQ(clip->GetChildCount(), 12);
+        EXPECT_EQ(clip->GetTransform(), clip);
+
+        const Clip::Ptr added = clip->AddChild(boost::shared_ptr<TClipContent>(), "old");
+        ASSERT_TRUE(added);
+        EXPECT_EQ(added->GetParent(), clip);
+        added->SetName("new");
+        EXPECT_EQ(clip->FindChild("new"), added);
+        EXPECT_FALSE(clip->FindChild("old"));
+        EXPECT_FALSE(clip->AddChild(boost::shared_ptr<TClipContent>(), "new"));
+        EXPECT_TRUE(clip->AddChild(boost::shared_ptr<TClipContent>(), "old"));
+        EXPECT_EQ(clip->GetChildCount(), 14);
+    }
+}
+
 }  // namespace
 }  // namespace Kelm

@@ -40,6 +40,8 @@ TEST_F(SceneTest, PropertiesPlaceTheClip) {
         {"ScreenAlign=\"right\" ScreenVAlign=\"bottom\" transy=\"-8\"", {1, 1}, 0, {1024, 760}},
         {"ScreenAlign=\"Center\" ScreenVAlign=\"center\"", {1, 1}, 0, {0, 384}},  // words are case-sensitive
         {"rotate=\"90\" transx=\"\"", {1, 1}, kPi / 2, {0, 0}},
+        // Names in any case; names close to property names are not properties.
+        {"TRANSX=\"4\" sCaLeY=\"2\" Rotate=\"90\" transz=\"7\" tran=\"1\" scalexx=\"9\"", {1, 2}, kPi / 2, {4, 0}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.attributes);

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
 namespace Kelm {
 namespace {
 
@@ -114,6 +119,32 @@ TEST(SceneVar, TypedClipValues) {
         EXPECT_EQ(row.value.floatValue, row.f) << row.text;
         std::unique_ptr<TClipContent> clone(row.value.Clone());
         EXPECT_EQ(static_cast<TClipVar*>(clone.get())->text, row.text);
+    }
+}
+
+// The texts of number values are the "%d" and "%f" texts, also where rounding
+// at the sixth decimal, huge, tiny, negative zero or non-finite values are met.
+TEST(SceneVar, NumberValueTextsArePrintfTexts) {
+    char expected[128];
+    for (int i : {0, 7, -1, 10, -99999, 2147483647, -2147483647 - 1}) {
+        std::snprintf(expected, sizeof expected, "%d", i);
+        EXPECT_EQ(TClipVar(i).text, expected);
+    }
+    const float floats[] = {0.0f, -0.0f, 0.1f, 1.0f / 3.0f, 2.5e-7f, 5e-7f, 4.9999995e-7f, 0.0000005f,
+                            123456.789f, -0.0000004f, 1e-30f, 3.4028235e38f, -3.4028235e38f,
+                            16777217.0f, std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    for (float f : floats) {
+        std::snprintf(expected, sizeof expected, "%f", static_cast<double>(f));
+        EXPECT_EQ(TClipVar(f).text, expected) << f;
+    }
+    // About a thousand bit patterns spread over every float, large and small.
+    for (uint64_t bits = 0; bits <= 0xFFFFFFFFull; bits += 997 * 4099) {
+        const uint32_t b = static_cast<uint32_t>(bits);
+        float f;
+        std::memcpy(&f, &b, sizeof f);
+        std::snprintf(expected, sizeof expected, "%f", static_cast<double>(f));
+        ASSERT_EQ(TClipVar(f).text, expected) << std::hex << b;
     }
 }
 

@@ -198,6 +198,35 @@ TEST(TimeAnimationTest, DelayedEntriesRefire) {
     EXPECT_EQ(std::vector<int>{5}, FiringSteps(idle, 40));
 }
 
+// Named frames fire on their frames only, whichever label holds them, also when
+// one is added while the animation runs, and none fires while it is stopped;
+// a copy fires on the same frames.
+TEST(TimeAnimationTest, NamedFramesFireOnTheirFramesAndNotWhileStopped) {
+    TTimeAnimation anim;
+    std::vector<std::string> fired;
+    int step = 0;
+    anim.AddNamedFrame(Label("b", 7, NamedFrame::kNone));
+    anim.AddNamedFrame(Label("b", 9, NamedFrame::kNone));
+    anim.AddNamedFrame(Label("a", 3, NamedFrame::kNone));
+    anim.AddNamedFrame(Label("c", 12, NamedFrame::kStop));
+    for (const char* name : {"a", "b", "c", "d"})
+        if (anim.HasNamedFrame(name))
+            anim.SetNamedFrameCallback(name, [&fired, &step, name] { fired.push_back(name + std::to_string(step)); });
+    for (; step < 5; ++step) anim.Advance(1);
+    anim.AddNamedFrame(Label("d", 10, NamedFrame::kNone));
+    anim.SetNamedFrameCallback("d", [&fired, &step] { fired.push_back("d" + std::to_string(step)); });
+    const std::unique_ptr<TClipContent> copy(anim.Clone());
+    for (; step < 20; ++step) anim.Advance(1);
+    EXPECT_EQ((std::vector<std::string>{"a3", "b7", "b9", "d10", "c12"}), fired);
+    EXPECT_FALSE(anim.IsPlaying());
+    EXPECT_EQ(13, anim.GetCurrentFrame());  // the stopping step still counts its frame
+
+    fired.clear();
+    auto& again = static_cast<TTimeAnimation&>(*copy);
+    for (step = 5; step < 20; ++step) again.Advance(1);
+    EXPECT_EQ((std::vector<std::string>{"b7", "b9", "d10", "c12"}), fired);
+}
+
 TEST(TimeAnimationTest, CallbacksSetUnsetAndUnknown) {
     TTimeAnimation anim;
     anim.AddNamedFrame(Label("a", 2, NamedFrame::kStop));

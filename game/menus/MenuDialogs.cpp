@@ -136,12 +136,18 @@ void TMenuSkipTutorialDialog::OnButtonClick(const TButtonPtr& button) {
     } else if (button->mName == "NoButton") {
         CloseDialog(*this);
         StoreAnswer(true);
-        if (mTutorial && mTutorial->IsActive()) mTutorial->Skip();
+        // Also a tutorial that has not begun: left unstarted, its level counts it
+        // neither running nor finished, and a hotel's guests never ask for anything.
+        if (mTutorial && !mTutorial->IsFinished()) mTutorial->Skip();
     }
 }
 
 void TMenuSkipTutorialDialog::OnKey(int key) {
-    if (IsActiveEscape(*this, key)) CloseDialog(*this);
+    if (!IsActiveEscape(*this, key)) return;
+    CloseDialog(*this);
+    // No answer is stored (the next tutorial asks again); this one is skipped
+    // for the same reason as on No.
+    if (mTutorial && mTutorial->GetStepIndex() < 0) mTutorial->Skip();
 }
 
 // ---- Try expert ----

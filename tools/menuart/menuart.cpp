@@ -4,7 +4,8 @@
 // track and knob, the level selection's grid buttons, badge, arrows and
 // map dot, the intro's two slides, a white square that faders and
 // backgrounds tint, the loading bar and its marker, the name field, the profile
-// slots and the name plate. Each title gets its own colours. The outputs are committed;
+// slots and the name plate; for title 1 also the upgrade shop's and the hotel
+// tutorial's panels and pointer. Each title gets its own colours. The outputs are committed;
 // run it again only to change them:
 //
 //   build/bin/menuart data 0
@@ -105,6 +106,23 @@ Picture Arrow(int w, int h, uint32_t color) {
             const bool tip = x >= head && std::abs(y - mid) <= (w - x) * mid / (w - head);
             if (shaft || tip) p.At(x, y) = color;
         }
+    return p;
+}
+
+// The hotel tutorial's pointer: an arrow pointing down with a dark rim, so
+// that it reads over any wall or floor of a level.
+Picture DownArrow(int w, int h, uint32_t color, uint32_t rim) {
+    Picture p(w, h, 0);
+    const auto inside = [w, h](int x, int y, int inset) {
+        const int mid = w / 2, head = h / 2;
+        const bool shaft = y >= inset && y < head && std::abs(x - mid) <= w / 6 - inset;
+        const bool tip = y >= head && y < h - inset && std::abs(x - mid) <= (h - inset - y) * (mid - inset) / (h - head);
+        return shaft || tip;
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (inside(x, y, 3)) p.At(x, y) = color;
+            else if (inside(x, y, 0)) p.At(x, y) = rim;
     return p;
 }
 
@@ -322,6 +340,9 @@ int main(int argc, char** argv) {
                 if (px != 0) px = (px & 0x00FFFFFFu) | 0xE8000000u;
         ok = Write(folder, "HintPanel.png", hint) && Write(folder, "HintPanelLocked.png", hintLocked) && ok;
         ok = Write(folder, "TutorialPanel.png", RoundBox(340, 90, 16, Shade(accent, 0.55f))) && ok;
+        // The hotel tutorial's steps: a wider panel for the longer texts, and its pointer.
+        ok = Write(folder, "HotelTutorialPanel.png", RoundBox(440, 110, 18, Shade(base, 0.55f))) && ok;
+        ok = Write(folder, "TutorialArrow.png", DownArrow(44, 56, Argb(255, 255, 200, 40), Argb(255, 60, 30, 10))) && ok;
         ok = WriteLevelFlow(folder, fs::path(argv[1]) / "images" / "hud", base, accent, grey) && ok;
     }
     if (!ok) std::fprintf(stderr, "menuart: could not write every picture into %s\n", folder.c_str());

@@ -1,12 +1,14 @@
 // stagegen: writes the ten stage records of each demo hotel level, its endless
-// record (stage 10) and their text rows from one table, and the levels' own cutscenes from a
-// second one. Each level gets "properties/level/Level_LL_Stages.xml"
+// record (stage 10) and their text rows from one table, the levels' own cutscenes from a
+// second one and the first stage's tutorial ("Level_00_Tutorial.xml", rows
+// "TUTORIAL_...") from a third. Each level gets "properties/level/Level_LL_Stages.xml"
 // (a scene of variables that the level file merges into its own); the rows
 // "LEVEL_LL_SS_BRIEFING", "_WIN" and "_LOSE" replace those already in
 // "properties/localized/Text.xml" and go before the end of its table. The outputs
 // are committed; run it again after changing the table:
 //
 //   build/bin/stagegen dataQX
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -289,6 +291,111 @@ const Cutscene kCutscenes[] = {
     {true, 3, 9, "0xFF302850", {"The tower is quiet at last.", "One house is left: the grandest of them all."}},
 };
 
+// The first level's tutorial (stage 0 only: group "1"), shown over the hotel
+// one step at a time. A step goes on with the Next button (next) or once the
+// game sees its action: a drop on a room ("CustomerTo" + the room's record),
+// an errand's arrival (the place's record or "LuggageAt" + the node), the
+// next guest let in ("SpawnCustomer", at once) or the next wish shown in a
+// bubble ("ShowRequest"); the last two often pass in a frame and need no text.
+// Positions are the screen's (1024 x 768): the panel's centre and the tips of
+// up to two arrows (room 1's front spans x 220-380 above y 470, the desk's
+// first place is x 150 on the ground floor's line y 690, the first suitcase
+// place x 440, the drinks shelf x 590).
+struct TutorialArrow {
+    int x, y;  // where the arrow's tip points
+};
+
+struct TutorialStep {
+    const char* name;
+    const char* action;  // empty: none
+    bool next;
+    int x, y;
+    TutorialArrow arrows[2];  // {0, 0}: none
+    const char* text;         // empty: no panel
+};
+
+const TutorialStep kTutorial[] = {
+    {"Welcome", "", true, 512, 80, {{0, 0}, {0, 0}},
+     "Welcome to the lodge! Guests come in at the door on the left and wait at the desk. Let us serve the "
+     "first one together."},
+    {"Arrival", "SpawnCustomer", false, 512, 80, {{0, 0}, {0, 0}}, ""},
+    {"DragGuest", "CustomerToRoom01Def", false, 512, 80, {{150, 585}, {300, 350}},
+     "Press on the guest at the desk, hold the button, move the guest onto room 1 and let go."},
+    // Passes once the guest's first wish shows in the bubble.
+    {"FirstWish", "ShowRequest", false, 512, 80, {{350, 268}, {0, 0}},
+     "The guest walks up to the room. The bubble over it will show what the guest wants."},
+    {"TakeLuggage", "LuggageAtFloor00Luggage01", false, 512, 80, {{440, 630}, {0, 0}},
+     "The bubble asks for the suitcases. Click a suitcase by the desk: you walk over and pick it up."},
+    {"CarryLuggage", "Room01Def", false, 512, 80, {{300, 350}, {0, 0}},
+     "Now click room 1: you carry the suitcase up to the guest."},
+    // This guest has two suitcases: each piece is a wish of its own.
+    {"SecondWish", "ShowRequest", false, 512, 80, {{0, 0}, {0, 0}}, ""},
+    {"TakeSecondLuggage", "LuggageAtFloor00Luggage01", false, 512, 80, {{440, 630}, {0, 0}},
+     "Each wish served earns points. The guest has one more suitcase: click it."},
+    {"CarrySecondLuggage", "Room01Def", false, 512, 80, {{300, 350}, {0, 0}},
+     "And up to room 1 with it."},
+    {"DrinkWish", "ShowRequest", false, 512, 80, {{0, 0}, {0, 0}}, ""},
+    {"TakeDrink", "DrinkDef", false, 512, 80, {{590, 520}, {350, 268}},
+     "Now the bubble shows a drink. Click the drinks shelf to take one."},
+    {"ServeDrink", "Room01Def", false, 512, 80, {{300, 350}, {0, 0}},
+     "Click room 1 to bring the drink."},
+    {"Queue", "", true, 512, 80, {{0, 0}, {0, 0}},
+     "Each click becomes a numbered errand, done in turn: click several things in a row. A guest in a "
+     "room of its own colour pays more."},
+};
+
+const char* const kTutorialFile = "Level_00_Tutorial.xml";
+
+std::string TutorialTextId(const TutorialStep& step) {
+    std::string id = "TUTORIAL_00_";
+    for (const char* c = step.name; *c; ++c) {
+        if (c != step.name && std::isupper(static_cast<unsigned char>(*c))) id += '_';
+        id += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    }
+    return id;
+}
+
+// The tutorial's steps, merged near the end of the level's root (so that they
+// show above all but the errand icons), and its two buttons, merged into its
+// variables.
+std::string TutorialFile() {
+    const std::string button = " normal=\"IMAGE_MENU_BUTTON\" over=\"IMAGE_MENU_BUTTON_OVER\" push=\"IMAGE_MENU_BUTTON_PUSH\" "
+                               "disabled=\"IMAGE_MENU_BUTTON_DISABLED\" click=\"SOUND_CLICK\" color=\"-1\" over_color=\"-5920\" "
+                               "push_color=\"-2039584\" disabled_color=\"-5197648\" visible=\"false\" text=";
+    std::ostringstream o;
+    o << "<?xml version=\"1.0\"?>\n<!-- The first stage's tutorial, written by build/bin/stagegen from its tutorial\n"
+         "     table: change the table and run it again rather than editing this file.\n"
+         "     Level_00.xml merges it twice: in its root before the errand icons (the\n"
+         "     steps under \"Tutorial\" and the buttons' places) and in its variables\n"
+         "     (the buttons). -->\n"
+         "<scene>\n  <root>\n    <clip name=\"Tutorial\" group=\"1\">\n";
+    for (const TutorialStep& step : kTutorial) {
+        o << "      <clip name=\"" << step.name << "\" transx=\"" << step.x << "\" transy=\"" << step.y << "\">\n";
+        if (*step.text)
+            o << "        <Image name=\"Panel\" Path=\"IMAGE_MENU_HOTEL_TUTORIAL_PANEL\"/>\n"
+              << "        <text name=\"Text\" sText=\"" << TutorialTextId(step)
+              << "\" width=\"400\" WordWrap=\"400\" align=\"center\" transx=\"-200\" transy=\"-40\" color=\"0xFFFFFFFF\"/>\n";
+        int n = 0;
+        for (const TutorialArrow& a : step.arrows) {
+            if (a.x == 0 && a.y == 0) continue;
+            // The arrow's picture is centred on its clip: its tip lies 28 below.
+            o << "        <Image name=\"Arrow" << n++ << "\" Path=\"IMAGE_MENU_TUTORIAL_ARROW\" transx=\"" << a.x - step.x
+              << "\" transy=\"" << a.y - 28 - step.y << "\"/>\n";
+        }
+        if (step.next) o << "        <clip name=\"Next\" transy=\"90\"/>\n";
+        if (*step.action) o << "        <clip name=\"Action\"><clip name=\"" << step.action << "\"/></clip>\n";
+        o << "      </clip>\n";
+    }
+    o << "    </clip>\n"
+         "    <clip name=\"TutorialNextClip\" transx=\"512\" transy=\"170\"/>\n"
+         "    <clip name=\"TutorialSkipClip\" transx=\"900\" transy=\"40\"/>\n"
+         "  </root>\n  <variables>\n"
+      << "    <struct name=\"TutorialNextButton\" clip=\"TutorialNextClip\"" << button << "\"TUTORIAL_NEXT\"/>\n"
+      << "    <struct name=\"TutorialSkipButton\" clip=\"TutorialSkipClip\"" << button << "\"TUTORIAL_SKIP\"/>\n"
+      << "  </variables>\n</scene>\n";
+    return o.str();
+}
+
 std::string CutsceneName(const Cutscene& c) {
     char name[64];
     std::snprintf(name, sizeof name, "%sCutscene_%02d_%02d", c.post ? "Post" : "", c.level, c.stage);
@@ -413,6 +520,9 @@ bool UpdateTextTable(const fs::path& path) {
         "   <Row[^>]*>\\s*<Cell><Data ss:Type=\"String\">LEVEL_\\d\\d_\\d\\d_(BRIEFING|WIN|LOSE)</Data></Cell>"
         "[\\s\\S]*?</Row>\\n");
     text = std::regex_replace(text, kStageRow, "");
+    static const std::regex kTutorialRow(
+        "   <Row[^>]*>\\s*<Cell><Data ss:Type=\"String\">TUTORIAL_(00_[A-Z_]+|NEXT|SKIP)</Data></Cell>[\\s\\S]*?</Row>\\n");
+    text = std::regex_replace(text, kTutorialRow, "");
     for (const Cutscene& c : kCutscenes)
         for (const char line : {'A', 'B'}) {
             const std::regex row("   <Row[^>]*>\\s*<Cell><Data ss:Type=\"String\">" + CutsceneTextId(c, line) +
@@ -430,6 +540,10 @@ bool UpdateTextTable(const fs::path& path) {
         }
     for (const Cutscene& c : kCutscenes)
         for (int l = 0; l < 2; ++l) rows += Row(CutsceneTextId(c, char('A' + l)), c.lines[l]);
+    rows += Row("TUTORIAL_NEXT", "Next");
+    rows += Row("TUTORIAL_SKIP", "Skip tutorial");
+    for (const TutorialStep& step : kTutorial)
+        if (*step.text) rows += Row(TutorialTextId(step), step.text);
     const size_t end = text.find("  </Table>");
     if (end == std::string::npos) return false;
     text.insert(end, rows);
@@ -445,8 +559,9 @@ bool UpdateTextTable(const fs::path& path) {
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: stagegen <data folder>\n"
-                             "Writes properties/level/Level_LL_Stages.xml and the stage rows of\n"
-                             "properties/localized/Text.xml in the data folder.\n");
+                             "Writes properties/level/Level_LL_Stages.xml, Level_00_Tutorial.xml, the\n"
+                             "levels' cutscenes and their rows of properties/localized/Text.xml in\n"
+                             "the data folder.\n");
         return 64;
     }
     const fs::path data = argv[1];
@@ -458,6 +573,7 @@ int main(int argc, char** argv) {
     }
     for (const Cutscene& c : kCutscenes)
         ok = WriteFile(data / "properties" / "cutscene" / (CutsceneName(c) + ".xml"), CutsceneFile(c)) && ok;
+    ok = WriteFile(data / "properties" / "level" / kTutorialFile, TutorialFile()) && ok;
     ok = UpdateTextTable(data / "properties" / "localized" / "Text.xml") && ok;
     if (!ok) std::fprintf(stderr, "stagegen: could not write every file into %s\n", data.c_str());
     return ok ? 0 : 1;

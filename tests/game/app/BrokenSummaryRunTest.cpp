@@ -14,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "game/framework/MenuBase.h"
 #include "game/framework/MenuManager.h"
+#include "game/model/GameProfile.h"
 #include "game/model/ProfileManager.h"
 #include "tests/game/app/InProcessGame.h"
 
@@ -66,6 +67,8 @@ TEST_F(BrokenSummaryRun, TheSceneErrorIsReportedThePanelStaysEmptyAndTheGameGoes
     StartGame("Quister Lodes", "dataQX", "screen=ID_HOTEL_GAME level=0 stage=0", 100, [this]() {
         app->SetTimeScale(2.5f);
         ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Tester"));
+        // Tutorials answered "no" (the first stage's tutorial is HotelTutorialRunTest's).
+        app->GetCurrentGameProfile()->SetAllTutorialsState(true, true);
     });
     ASSERT_TRUE(StepUntil([&] { return Top() == EMenuId::ID_BREIFING; }));
     Step();

@@ -32,6 +32,8 @@ TEST_P(FirstStageRun, LoadsAndPlaysHalfAMinuteWithoutAComplaint) {
     StartGame("Quister Lodes", "dataQX", "screen=ID_HOTEL_GAME level=" + std::to_string(level) + " stage=0", 100, [this]() {
         app->SetTimeScale(2.5f);
         ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Tester"));
+        // Tutorials answered "no" (the first stage's tutorial is HotelTutorialRunTest's).
+        app->GetCurrentGameProfile()->SetAllTutorialsState(true, true);
     });
     const bool briefing = FramesUntil([&] { return Panel(EMenuId::ID_BREIFING) != nullptr; }, Frames(60));
     if (briefing) {
@@ -66,6 +68,8 @@ protected:
                   [this, level, stage]() {
                       app->SetTimeScale(2.5f);
                       ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Tester"));
+                      // Tutorials answered "no" (the first stage's tutorial is HotelTutorialRunTest's).
+                      app->GetCurrentGameProfile()->SetAllTutorialsState(true, true);
                       const boost::shared_ptr<TGameProfile> profile = app->GetCurrentGameProfile();
                       ASSERT_TRUE(profile);
                       profile->SetDifficultySelected(true);

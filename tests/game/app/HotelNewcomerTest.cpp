@@ -1,6 +1,7 @@
 // Title 1's first stage played as a newcomer plays it: from the main menu
-// through New Game, the level grid and the cutscene into the briefing, then
-// the shift, deciding only from what the screen shows (the pictures drawn and
+// through New Game, the level grid and the cutscene into the briefing, past
+// the tutorial (Yes, then the Skip button on its first step), then the shift,
+// deciding only from what the screen shows (the pictures drawn and
 // where, the texts on the panels) and acting only with the mouse: presses,
 // drags and releases at those places, never more than two a second. It must
 // win and see its points banked. Beside it: a failed stage's panel (Retry, Map
@@ -87,6 +88,20 @@ protected:
         Press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
         ASSERT_TRUE(Reach(EMenuId::ID_BREIFING));
     }
+    // After the briefing the first stage asks whether to play its tutorial.
+    // Yes: its first step shows its welcome, with the Skip button drawn in a
+    // corner, which the newcomer presses; No: it never shows.
+    void MeetTheTutorial(bool yesThenSkip) {
+        ASSERT_TRUE(Reach(EMenuId::ID_SKIP_TUTORIAL_DIALOG, Frames(10)));
+        EXPECT_TRUE(Contains(Texts(EMenuId::ID_SKIP_TUTORIAL_DIALOG), L"tutorial"));
+        ClickButton(yesThenSkip ? "YesButton" : "NoButton");
+        ASSERT_TRUE(FramesUntil([&] { return Top() == EMenuId::ID_HOTEL_GAME; }, Frames(5)));
+        if (!yesThenSkip) return;
+        ASSERT_TRUE(FramesUntil([&] { return Contains(Texts(EMenuId::ID_HOTEL_GAME), L"Welcome"); }, Frames(5)));
+        ClickButton("TutorialSkipButton");
+        Step();
+        EXPECT_FALSE(Contains(Texts(EMenuId::ID_HOTEL_GAME), L"Welcome"));
+    }
 
     // ---- What the screen shows ----
     boost::shared_ptr<Kelm::Scene> SceneOf(int row) {
@@ -130,6 +145,9 @@ protected:
         };
         if (scene) look(scene->GetRoot());
         return texts;
+    }
+    static bool Contains(const std::vector<std::wstring>& texts, const std::wstring& part) {
+        return std::any_of(texts.begin(), texts.end(), [&](const std::wstring& t) { return t.find(part) != std::wstring::npos; });
     }
     static std::vector<Seen> With(const std::vector<Seen>& all, const std::string& prefix) {
         std::vector<Seen> some;
@@ -342,6 +360,7 @@ TEST_F(HotelNewcomer, WinsTheFirstStageFromTheMainMenuByMouseAlone) {
         if (briefing[i].find(L"Goal") == 0) goal = static_cast<int>(std::wcstol(briefing[i + 1].c_str(), nullptr, 10));
     ASSERT_GT(goal, 0);
     ClickButton("CloseButton");
+    MeetTheTutorial(true);
 
     Newcomer person(*this);
     bool ended = false;
@@ -369,6 +388,7 @@ TEST_F(HotelNewcomer, AFailedStageOffersRetryMapAndGoingOnWithoutAWinAndNoCutsce
     Start(std::string());
     WalkInFromTheMainMenu();
     ClickButton("CloseButton");
+    MeetTheTutorial(false);
     ASSERT_TRUE(Reach(EMenuId::ID_SUMMARY, Frames(330)));
     const boost::shared_ptr<TMenuBase> summary = Panel(EMenuId::ID_SUMMARY);
     EXPECT_FALSE(With(Pictures(EMenuId::ID_SUMMARY), "IMAGE_MENU_SUMMARY_FAIL").empty());

@@ -33,6 +33,7 @@
 #include "engine/scene/TextRenderable.h"
 #include "game/framework/MenuBase.h"
 #include "game/framework/MenuManager.h"
+#include "game/model/GameProfile.h"
 #include "game/model/ProfileManager.h"
 #include "tests/game/app/HotelPlayer.h"
 
@@ -46,6 +47,8 @@ protected:
             app->SetTimeScale(2.5f);
             // A player, there before the level starts, as the first start's dialog makes one.
             ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Tester"));
+            // Tutorials answered "no" (the first stage's tutorial is HotelTutorialRunTest's).
+            app->GetCurrentGameProfile()->SetAllTutorialsState(true, true);
         });
     }
 };

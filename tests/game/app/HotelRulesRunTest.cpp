@@ -20,6 +20,7 @@
 #include "game/framework/MenuManager.h"
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelGame.h"
+#include "game/model/GameProfile.h"
 #include "game/model/ProfileManager.h"
 #include "game/model/Request.h"
 #include "tests/game/app/HotelPlayer.h"
@@ -41,6 +42,8 @@ protected:
         StartGame("Quister Lodes", "dataQX", pairs, 100, [this]() {
             app->SetTimeScale(2.5f);
             ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Tester"));
+            // Tutorials answered "no" (the first stage's tutorial is HotelTutorialRunTest's).
+            app->GetCurrentGameProfile()->SetAllTutorialsState(true, true);
         });
         ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_BREIFING) != nullptr; }, Frames(60)));
         Step();

@@ -38,6 +38,8 @@ protected:
     void StartWithPlayer(int level, int stage, int points = 0) {
         Start([this, level, stage, points]() {
             ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Tester"));
+            // Tutorials answered "no" (the first stage's tutorial is HotelTutorialRunTest's).
+            app->GetCurrentGameProfile()->SetAllTutorialsState(true, true);
             const boost::shared_ptr<TGameProfile> profile = app->GetCurrentGameProfile();
             ASSERT_TRUE(profile);
             profile->SetDifficultySelected(true);

@@ -152,9 +152,12 @@ TEST_F(SmallDialogsTest, SkipTutorialStoresTheAnswerForItsIdOrForAll) {
     } rows[] = {
         {"Level01", "YesButton", -1, L"0", L"1", 1, -1},
         {"Level01", "NoButton", 1, L"1", L"1", 0, 3},   // a current step is skipped
-        {"", "NoButton", -1, L"1", L"1", 0, -1},        // not begun: stays unstarted
+        // Not begun: skipped all the same, so that its level does not wait for
+        // it for ever (a deliberate departure: it used to stay unstarted).
+        {"", "NoButton", -1, L"1", L"1", 0, 3},
         {"", "YesButton", -1, L"0", L"1", 1, -1},
         {"Level01", "Escape", 1, L"<absent>", L"<absent>", 0, 1},
+        {"", "Escape", -1, L"<absent>", L"<absent>", 0, 3},  // the same departure; nothing stored
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.id + " " + r.answer);

@@ -1,0 +1,323 @@
+// The first stage's tutorial as a new player meets it, on title 1's real data
+// run in-process: the level asks whether to play it; the steps show over the
+// hotel one at a time with their texts and pointers; the player goes through
+// them only with the mouse at the places drawn (Next, the guest dragged to
+// room 1, the suitcase, the room, the drinks shelf, the room again) and the
+// stage then plays on as usual. Skipping (the question's No, or the Skip
+// button on a step) and the options' tutorial switch turned off leave a stage
+// that plays at once.
+//
+// Fixed frame time: 100 ms of clock at time scale 2.5 (a quarter second of
+// play a frame).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameRand.h"
+#include "engine/scene/Clip.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TextRenderable.h"
+#include "game/framework/MenuBase.h"
+#include "game/framework/MenuManager.h"
+#include "game/hotel/Hotel.h"
+#include "game/hotel/HotelGame.h"
+#include "game/model/GameProfile.h"
+#include "game/model/ProfileManager.h"
+#include "game/model/Tutorial.h"
+#include "tests/game/app/HotelPlayer.h"
+
+namespace {
+
+// The steps with a text, in the order they show (the others pass as soon as
+// the next guest or wish shows).
+const char* const kSteps[] = {"Welcome",           "DragGuest",          "FirstWish", "TakeLuggage", "CarryLuggage",
+                              "TakeSecondLuggage", "CarrySecondLuggage", "TakeDrink", "ServeDrink",  "Queue"};
+
+class HotelTutorialRun : public gamerun::HotelPlayer {
+protected:
+    // A new player (no tutorial answer yet); from the main menu when asked,
+    // otherwise straight into level 0, stage 0.
+    void Start(bool fromTheMenu) {
+        Kelm::SeedGameRand(49);
+        StartGame("Quister Lodes", "dataQX", fromTheMenu ? std::string() : "screen=ID_HOTEL_GAME level=0 stage=0", 100,
+                  [this]() {
+                      app->SetTimeScale(2.5f);
+                      ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Newcomer"));
+                      ASSERT_TRUE(app->GetCurrentGameProfile());
+                      app->GetCurrentGameProfile()->SetDifficultySelected(true);
+                  });
+    }
+    void CloseTheBriefing() {
+        ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_BREIFING) != nullptr; }, Frames(60)));
+        Step();
+        ClickButton("CloseButton");
+        Step();
+    }
+    void Answer(const char* button) {
+        ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_SKIP_TUTORIAL_DIALOG) != nullptr; }, Frames(10)));
+        Step();
+        ClickButton(button);
+        ASSERT_TRUE(FramesUntil([&] { return Top() == EMenuId::ID_HOTEL_GAME; }, Frames(5)));
+        Step();
+    }
+
+    boost::shared_ptr<THotelImpl> Level() {
+        for (const TMenuManager::Entry& entry : app->GetMenuManager()->GetStack())
+            if (entry.index == EMenuId::ID_HOTEL_GAME)
+                if (const auto game = boost::dynamic_pointer_cast<THotelGame>(entry.screen)) return game->GetHotel();
+        return boost::shared_ptr<THotelImpl>();
+    }
+    // The step panels drawn now, by name.
+    std::vector<std::string> StepsDrawn() {
+        std::vector<std::string> drawn;
+        const ClipPtr tutorial = Object("Tutorial");
+        if (tutorial)
+            for (const ClipPtr& step : tutorial->GetChildren())
+                if (OnScreen(step)) drawn.push_back(step->GetName());
+        return drawn;
+    }
+    bool StepDrawn(const std::string& name) { return StepsDrawn() == std::vector<std::string>{name}; }
+    bool WaitForStep(const std::string& name, int frames = Frames(30)) {
+        return FramesUntil([&] { return StepDrawn(name); }, frames);
+    }
+    bool ButtonDrawn(const std::string& name) {
+        const boost::shared_ptr<TMenuBase> top = app->GetMenuManager()->GetTopScreen();
+        const TButtonPtr button = top ? top->FindButton(name) : TButtonPtr();
+        return button && button->IsShown();
+    }
+    std::wstring StepText(const std::string& name) {
+        const ClipPtr text = Object("Tutorial." + name + ".Text");
+        const auto renderable = text ? boost::dynamic_pointer_cast<Kelm::TRenderableString>(text->GetContent())
+                                     : boost::shared_ptr<Kelm::TRenderableString>();
+        return renderable ? renderable->GetWideText() : std::wstring();
+    }
+    std::wstring HudPoints() {
+        const ClipPtr text = Object("HUD.PointCount");
+        const auto renderable = text ? boost::dynamic_pointer_cast<Kelm::TRenderableString>(text->GetContent())
+                                     : boost::shared_ptr<Kelm::TRenderableString>();
+        return renderable ? renderable->GetWideText() : L"<none>";
+    }
+    // The tips of the step's pointers: under each arrow picture, centred on its clip.
+    std::vector<Area> Arrows(const std::string& name) {
+        std::vector<Area> arrows;
+        for (int i = 0; i < 2; ++i) {
+            Area a;
+            if (PictureArea(Object("Tutorial." + name + ".Arrow" + std::to_string(i)), a)) arrows.push_back(a);
+        }
+        return arrows;
+    }
+    static bool Below(const Area& arrow, const Area& target) {
+        const float tipX = arrow.x + arrow.w / 2, tipY = arrow.y + arrow.h;
+        return tipX >= target.x && tipX <= target.x + target.w && tipY <= target.y + target.h && tipY >= target.y - 60;
+    }
+    Area Place(const std::string& name) {
+        Area a;
+        EXPECT_TRUE(PlaceArea(name, a)) << name;
+        return a;
+    }
+    // A guest standing still at a desk place, by its drawn position.
+    bool GuestAtDesk(Guest& found) {
+        for (int i = 0; i < Frames(20); ++i) {
+            const std::vector<Guest> before = Guests();
+            Step();
+            for (const Guest& g : Guests())
+                for (const Guest& b : before)
+                    if (g.name == b.name && g.at.x == b.at.x && g.at.y == b.at.y && AtDesk(g.at)) {
+                        found = g;
+                        return true;
+                    }
+        }
+        return false;
+    }
+    void Drag(const Guest& guest, const Area& to) {
+        const float x = guest.at.x, y = guest.at.y - 30.0f;
+        GlideTo(x, y, 0);
+        MouseDown(x, y);
+        GlideTo(x + 6.0f, y - 6.0f, SDL_BUTTON_LMASK);
+        GlideTo(to.x + to.w / 2, to.y + to.h / 2, SDL_BUTTON_LMASK);
+        MouseUp(to.x + to.w / 2, to.y + to.h / 2);
+        Step();
+    }
+    // The normal stage: no step drawn, no tutorial buttons, the clock runs,
+    // the schedule's next guests come in, and a guest taken to a room asks
+    // for something.
+    void ExpectTheStagePlaysOn() {
+        EXPECT_TRUE(StepsDrawn().empty());
+        EXPECT_FALSE(ButtonDrawn("TutorialNextButton"));
+        EXPECT_FALSE(ButtonDrawn("TutorialSkipButton"));
+        const boost::shared_ptr<THotelImpl> level = Level();
+        ASSERT_TRUE(level);
+        const float before = level->GetTimeLeft();
+        const size_t guests = Guests().size();
+        for (int i = 0; i < Frames(20); ++i) Step();
+        EXPECT_LT(level->GetTimeLeft(), before - 15.0f);
+        EXPECT_GT(Guests().size(), guests);
+        Guest guest;
+        ASSERT_TRUE(GuestAtDesk(guest));
+        const size_t wishes = Wishes().size();
+        ASSERT_TRUE(TakeToRoom(guest));
+        EXPECT_TRUE(FramesUntil([&] { return Wishes().size() > wishes; }, Frames(20)));
+    }
+};
+
+TEST_F(HotelTutorialRun, ANewPlayerGoesThroughEveryStepByMouseAndThenPlaysTheStage) {
+    Start(false);
+    CloseTheBriefing();
+    Answer("YesButton");
+
+    // Welcome: its text, Next under the panel, Skip in the corner; the clock waits.
+    ASSERT_TRUE(WaitForStep("Welcome")) << StepsDrawn().size();
+    for (const char* step : kSteps) EXPECT_FALSE(StepText(step).empty()) << step;
+    EXPECT_TRUE(ButtonDrawn("TutorialNextButton"));
+    EXPECT_TRUE(ButtonDrawn("TutorialSkipButton"));
+    const float clock = Level()->GetTimeLeft();
+    for (int i = 0; i < Frames(5); ++i) Step();
+    EXPECT_FLOAT_EQ(Level()->GetTimeLeft(), clock);
+    EXPECT_TRUE(Guests().empty());
+    ClickButton("TutorialNextButton");
+
+    // The first guest comes at once; the pointers show the guest's desk and room 1.
+    ASSERT_TRUE(WaitForStep("DragGuest"));
+    EXPECT_FALSE(ButtonDrawn("TutorialNextButton"));  // this step waits for the drop
+    Guest guest;
+    ASSERT_TRUE(GuestAtDesk(guest));
+    const Area room1 = Place("Room01Def");
+    const std::vector<Area> arrows = Arrows("DragGuest");
+    ASSERT_EQ(arrows.size(), 2u);
+    EXPECT_LT(std::fabs(arrows[0].x + arrows[0].w / 2 - guest.at.x), 30.0f);
+    EXPECT_TRUE(Below(arrows[1], room1));
+    // Room 2 does not take the guest while the step names room 1.
+    Drag(guest, Place("Room02Def"));
+    for (int i = 0; i < Frames(3); ++i) Step();
+    EXPECT_TRUE(StepDrawn("DragGuest"));
+    ASSERT_TRUE(GuestAtDesk(guest));
+    Drag(guest, room1);
+
+    // Once the guest is in, the bubble over room 1 asks for a suitcase: the
+    // pointer shows the one by the desk. A click elsewhere queues nothing.
+    ASSERT_TRUE(WaitForStep("FirstWish"));
+    ASSERT_TRUE(WaitForStep("TakeLuggage"));
+    EXPECT_TRUE(FramesUntil([&] { return Wishes()[1] == "Luggage"; }, 4));
+    Area suitcase;
+    ASSERT_TRUE(PictureArea(Object("LuggageStore.Slot01"), suitcase));
+    ASSERT_EQ(Arrows("TakeLuggage").size(), 1u);
+    EXPECT_TRUE(Below(Arrows("TakeLuggage")[0], suitcase));
+    ClickInside(Place("DrinkDef"));
+    Step();
+    EXPECT_FALSE(ErrandsQueued());
+    // Each suitcase (this guest has two): fetched, then carried up.
+    for (const char* fetch : {"TakeLuggage", "TakeSecondLuggage"}) {
+        SCOPED_TRACE(fetch);
+        ASSERT_TRUE(WaitForStep(fetch));
+        ASSERT_TRUE(PictureArea(Object("LuggageStore.Slot01"), suitcase));
+        ClickInside(suitcase);
+        ASSERT_TRUE(WaitForStep(std::string(fetch) == "TakeLuggage" ? "CarryLuggage" : "CarrySecondLuggage"));
+        ClickInside(room1);
+    }
+
+    // The next wish, a drink: the shelf, then the room.
+    ASSERT_TRUE(WaitForStep("TakeDrink"));
+    EXPECT_TRUE(FramesUntil([&] { return Wishes()[1] == "Drink"; }, Frames(5))) << Wishes()[1];
+    const std::vector<Area> drinkArrows = Arrows("TakeDrink");
+    ASSERT_EQ(drinkArrows.size(), 2u);
+    EXPECT_TRUE(Below(drinkArrows[0], Place("DrinkDef")));
+    Area bubble;
+    ASSERT_TRUE(PictureArea(Object("Room01.Request"), bubble));
+    EXPECT_TRUE(Below(drinkArrows[1], bubble));
+    ClickInside(Place("DrinkDef"));
+    ASSERT_TRUE(WaitForStep("ServeDrink"));
+    ClickInside(room1);
+
+    // The queue's step closes the tutorial; the stage runs on.
+    ASSERT_TRUE(WaitForStep("Queue"));
+    EXPECT_NE(HudPoints(), L"0");  // two suitcases and a drink
+    EXPECT_FLOAT_EQ(Level()->GetTimeLeft(), clock);
+    ClickButton("TutorialNextButton");
+    Step();
+    EXPECT_TRUE(Level()->GetTutorial()->IsFinished());
+    ExpectTheStagePlaysOn();
+}
+
+// Every way to leave the tutorial ends it for this stage, which then plays
+// at once: the question's No, Escape on the question, and the Skip button on a
+// shown step. Only No is kept for the tutorials to come; Escape keeps nothing.
+struct SkipWay {
+    const char* name;
+    const char* answer;  // the question's button, or "Escape"
+    bool skipButton;     // then Skip on the first step
+    const wchar_t *asked, *skipAll;
+};
+
+void PrintTo(const SkipWay& way, std::ostream* os) { *os << way.name; }
+
+class HotelTutorialSkip : public HotelTutorialRun, public ::testing::WithParamInterface<SkipWay> {};
+
+TEST_P(HotelTutorialSkip, EndsTheTutorialAndTheStagePlaysAtOnce) {
+    const SkipWay& way = GetParam();
+    Start(false);
+    CloseTheBriefing();
+    if (std::string(way.answer) == "Escape") {
+        ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_SKIP_TUTORIAL_DIALOG) != nullptr; }, Frames(10)));
+        Step();
+        Press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+        ASSERT_TRUE(FramesUntil([&] { return Top() == EMenuId::ID_HOTEL_GAME; }, Frames(5)));
+    } else {
+        Answer(way.answer);
+    }
+    if (way.skipButton) {
+        ASSERT_TRUE(WaitForStep("Welcome"));
+        ClickButton("TutorialSkipButton");
+        Step();
+    }
+    // Finished, not left unstarted (a deliberate departure for No and Escape):
+    // guests wait for an unstarted tutorial for ever after their first wish.
+    ASSERT_TRUE(Level() && Level()->GetTutorial());
+    EXPECT_TRUE(Level()->GetTutorial()->IsFinished());
+    ExpectTheStagePlaysOn();
+    EXPECT_EQ(Stored("Tutorial.All.Asked"), way.asked);
+    EXPECT_EQ(Stored("Tutorial.All.Skip"), way.skipAll);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, HotelTutorialSkip,
+                         ::testing::Values(SkipWay{"QuestionNo", "NoButton", false, L"1", L"1"},
+                                           SkipWay{"QuestionEscape", "Escape", false, L"<absent>", L"<absent>"},
+                                           SkipWay{"SkipButton", "YesButton", true, L"1", L"0"}),
+                         [](const ::testing::TestParamInfo<SkipWay>& info) { return std::string(info.param.name); });
+
+// The options dialog's tutorial switch, turned off before the first stage:
+// no question, no step, the stage plays at once.
+TEST_F(HotelTutorialRun, TheOptionsSwitchTurnedOffLeavesTheFirstStageWithoutTutorial) {
+    Start(true);
+    ASSERT_TRUE(StepUntil([&] {
+        Press(SDLK_SPACE, SDL_SCANCODE_SPACE);
+        return Panel(EMenuId::ID_MAIN) != nullptr;
+    }));
+    Step();
+    ClickButton("OptionsButton");
+    ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_SETTINGS_DIALOG) != nullptr; }, 30));
+    Step();
+    ClickButton("TutorialButton");  // shown checked: tutorials on
+    Step();
+    ClickButton("YesButton");
+    ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_MAIN) != nullptr; }, 30));
+    EXPECT_EQ(Stored("Tutorial.All.Skip"), L"1");
+    Step();
+    ClickButton("NewGameButton");
+    ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_SELECT_LEVEL) != nullptr; }, Frames(30)));
+    Step();
+    ClickButton("PlayButton");
+    ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_CUTSCENE) != nullptr; }, Frames(30)));
+    Step();
+    Press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    CloseTheBriefing();
+    for (int i = 0; i < 3; ++i) Step();
+    EXPECT_NE(Top(), EMenuId::ID_SKIP_TUTORIAL_DIALOG);
+    ASSERT_TRUE(Level() && Level()->GetTutorial());
+    EXPECT_TRUE(Level()->GetTutorial()->IsFinished());
+    ExpectTheStagePlaysOn();
+}
+
+}  // namespace

@@ -238,7 +238,10 @@ protected:
             if (!clip || !clip->IsVisible()) return;
             std::string kind = KindOfPicture(PictureOf(clip), "IMAGE_HOTEL_ITEM_");
             if (kind.empty()) kind = KindOfPicture(PictureOf(clip), "IMAGE_HAND_ITEM_");
-            if (clip->GetName().compare(0, 4, "Slot") == 0 && !kind.empty()) {
+            // One slot ("Slot00", "Slot01", ...) holds one item; their parent "Slots" holds them all.
+            const std::string& name = clip->GetName();
+            const bool slot = name.size() > 4 && name.compare(0, 4, "Slot") == 0 && std::isdigit(static_cast<unsigned char>(name[4]));
+            if (slot && !kind.empty()) {
                 hand.insert(kind);
                 return;
             }

@@ -131,10 +131,11 @@ TEST_F(CampaignRun, AFreshPlayerWinsTheFirstStageAndGoesOnThroughTheScreensAfter
 
 // A profile seeded at a level's last stage: a win there raises the level, and
 // Continue plays the level's closing cutscene on the way to the level selection.
-// Disabled while the scripted player cannot win these stages: in the garden
-// wing's last stage every room ends up showing a laundry bag at its door while
-// its guest stays, the player's round of visits is dropped before it ends and
-// the stage does not end within 400 s; the grand house's last stage is lost.
+// Disabled while the scripted player cannot win these stages: both now play to
+// their summary, but it loses most guests to patience (the garden wing's last
+// stage about -300 of 600 with two guests served and seven lost, the grand
+// house's about -100 of 670 with three served and six lost): one round of
+// errands at a time is too slow for five to eight rooms.
 TEST_F(CampaignRun, DISABLED_WinningTheLastStageOfTheGardenWingOpensTheTowerWing) {
     StartAt(2, 9);
     ASSERT_TRUE(WinTheStage());

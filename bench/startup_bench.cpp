@@ -4,7 +4,11 @@
 // context and one presented frame; for the null renderer SDL video alone),
 // which no start-up can beat. The game is started with -exit_after_first_frame
 // and the time is taken when it prints "first menu frame"; the peer prints the
-// same line. Both run in turn, A B A B, in one run of this program.
+// same line. Both run in turn, A B A B, in one run of this program. Beside the
+// time to the line, the processor time spent up to it is reported, read from
+// the kernel's scheduler figures when the line arrives: the main thread's (the
+// start-up's own path) and all threads' (the background loader and the sound
+// mixer too). On a busy machine the wall time mostly measures the others.
 //
 //   bench_startup_bench [ROUNDS]     (default 7 counted rounds after a warm-up)
 //
@@ -88,10 +92,32 @@ Sandbox MakeSandbox(const fs::path& game, const std::string& title, const std::s
     return box;
 }
 
-// Seconds from fork to the line on the child's output; negative when it never came.
-double TimeToLine(const std::vector<std::string>& args, const fs::path& home) {
+struct Timing {
+    double seconds = -1.0;    // fork to the line; negative when it never came
+    double mainCpu = 0.0;     // processor time of the main thread up to the line
+    double processCpu = 0.0;  // of all its threads
+};
+
+// Seconds a thread has run, from /proc/<pid>/task/<tid>/schedstat; 0 when gone.
+double ThreadCpu(const fs::path& task) {
+    double ns = 0.0;
+    if (FILE* f = std::fopen((task / "schedstat").c_str(), "r")) {
+        if (std::fscanf(f, "%lf", &ns) != 1) ns = 0.0;
+        std::fclose(f);
+    }
+    return ns * 1e-9;
+}
+
+void ReadCpu(pid_t child, Timing& timing) {
+    const fs::path tasks = fs::path("/proc") / std::to_string(child) / "task";
+    timing.mainCpu = ThreadCpu(tasks / std::to_string(child));
+    std::error_code ec;
+    for (const fs::directory_entry& task : fs::directory_iterator(tasks, ec)) timing.processCpu += ThreadCpu(task.path());
+}
+
+Timing TimeToLine(const std::vector<std::string>& args, const fs::path& home) {
     int out[2];
-    if (::pipe(out) != 0) return -1.0;
+    if (::pipe(out) != 0) return Timing();
     const Clock::time_point start = Clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
@@ -111,13 +137,14 @@ double TimeToLine(const std::vector<std::string>& args, const fs::path& home) {
         ::_exit(127);
     }
     ::close(out[1]);
-    double seconds = -1.0;
+    Timing timing;
     std::string text;
     char chunk[4096];
     for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;) {
         text.append(chunk, static_cast<size_t>(n));
         if (text.find(kLine) != std::string::npos) {
-            seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            timing.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            ReadCpu(child, timing);
             break;
         }
     }
@@ -129,7 +156,7 @@ double TimeToLine(const std::vector<std::string>& args, const fs::path& home) {
         if (waited == 3000) ::kill(child, SIGKILL);
         ::usleep(10000);
     }
-    return seconds;
+    return timing;
 }
 
 double Median(std::vector<double> v) {
@@ -174,24 +201,32 @@ int main(int argc, char** argv) {
         std::vector<std::string> ours = {box.exe.string(), "-exit_after_first_frame"};
         if (!c.gl) ours.push_back("-null_renderer");
         const std::vector<std::string> bare = {self.string(), c.gl ? "--bare-gl" : "--bare-null"};
-        std::vector<double> a, b;
+        std::vector<double> a, b, mainA, mainB, allA, allB;
         for (int round = -1; round < rounds; ++round) {  // round -1: the warm-up, not counted
-            const double ta = TimeToLine(ours, box.root / "home");
-            const double tb = TimeToLine(bare, fs::path());
-            if (ta < 0 || tb < 0) {
-                std::printf("%-42s no first frame (%s)\n", c.name, ta < 0 ? "game" : "bare start");
+            const Timing ta = TimeToLine(ours, box.root / "home");
+            const Timing tb = TimeToLine(bare, fs::path());
+            if (ta.seconds < 0 || tb.seconds < 0) {
+                std::printf("%-42s no first frame (%s)\n", c.name, ta.seconds < 0 ? "game" : "bare start");
                 ++failures;
                 break;
             }
             if (round >= 0) {
-                a.push_back(ta);
-                b.push_back(tb);
+                a.push_back(ta.seconds);
+                b.push_back(tb.seconds);
+                mainA.push_back(ta.mainCpu);
+                mainB.push_back(tb.mainCpu);
+                allA.push_back(ta.processCpu);
+                allB.push_back(tb.processCpu);
             }
         }
         if (a.size() == static_cast<size_t>(rounds)) {
             const double ma = Median(a), mb = Median(b);
             std::printf("%-42s %6.3f s vs bare start %6.3f s  ratio %5.2f   target %.1f s: %s\n", c.name, ma, mb,
                         ma / mb, kTargetSeconds, ma <= kTargetSeconds ? "met" : "missed");
+            const double ca = Median(mainA), cb = Median(mainB);
+            std::printf("%-42s main thread's processor time %6.3f s vs %6.3f s  ratio %5.2f\n", "", ca, cb, ca / cb);
+            const double pa = Median(allA), pb = Median(allB);
+            std::printf("%-42s all threads' processor time  %6.3f s vs %6.3f s  ratio %5.2f\n", "", pa, pb, pa / pb);
         }
         fs::remove_all(box.root);
     }

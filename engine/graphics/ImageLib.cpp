@@ -40,6 +40,9 @@ void NoteRefusal(const std::string& fileName, const std::string& reason) { tRefu
 Image::Image(int width, int height)
     : mWidth(width), mHeight(height), mBits(static_cast<size_t>(width) * static_cast<size_t>(height), 0u) {}
 
+Image::Image(int width, int height, Uncleared)
+    : mWidth(width), mHeight(height), mBits(static_cast<size_t>(width) * static_cast<size_t>(height)) {}
+
 std::unique_ptr<Image> LoadImage(const std::string& name) {
     struct Format {
         const char* extension;
@@ -59,7 +62,7 @@ std::unique_ptr<Image> LoadImage(const std::string& name) {
 
 }  // namespace ImageLib
 
-bool LoadImageFile(const std::string& name, std::vector<uint32_t>& pixels, int& width, int& height, bool toRgba) {
+bool LoadImageFile(const std::string& name, PixelBuffer& pixels, int& width, int& height, bool toRgba) {
     const size_t lastDot = name.rfind('.');
     const std::string extension = lastDot == std::string::npos ? name : name.substr(lastDot);
     if (extension == ".bmp") return false;
@@ -105,17 +108,17 @@ bool LoadImageFile(const std::string& name, std::vector<uint32_t>& pixels, int& 
     return true;
 }
 
-bool LoadImageWithAlpha(const std::string& colorFile, const std::string& alphaFile, std::vector<uint32_t>& pixels,
+bool LoadImageWithAlpha(const std::string& colorFile, const std::string& alphaFile, PixelBuffer& pixels,
                         int& width, int& height, bool toRgba) {
     // The alpha byte is the fourth in memory and the mask's value its first, in
     // either byte order.
     auto setAlpha = [](uint32_t& pixel, uint8_t alpha) { reinterpret_cast<uint8_t*>(&pixel)[3] = alpha; };
     auto firstByte = [](const uint32_t& pixel) { return reinterpret_cast<const uint8_t*>(&pixel)[0]; };
 
-    std::vector<uint32_t> color;
+    PixelBuffer color;
     int w = 0, h = 0;
     if (LoadImageFile(colorFile, color, w, h, toRgba) && !color.empty()) {
-        std::vector<uint32_t> alpha;
+        PixelBuffer alpha;
         int aw = 0, ah = 0;
         if (!alphaFile.empty() && LoadImageFile(alphaFile, alpha, aw, ah, toRgba) && aw == w && ah == h &&
             alpha.size() == color.size()) {

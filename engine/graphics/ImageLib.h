@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/PixelBuffer.h"
+
 namespace Kelm {
 
 namespace ImageLib {
@@ -31,8 +33,13 @@ void NoteRefusal(const std::string& fileName, const std::string& reason);
 // A decoded picture.
 class Image {
 public:
-    // width * height pixels, all 0 (transparent black).
+    // width * height pixels, all 0 (transparent black): for decoders that may
+    // stop before every pixel is written.
     Image(int width, int height);
+    // width * height pixels left uninitialised, for decoders that write every
+    // pixel before they hand the image out (and drop it when they cannot).
+    struct Uncleared {};
+    Image(int width, int height, Uncleared);
     virtual ~Image() = default;
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
@@ -42,12 +49,12 @@ public:
     uint32_t* GetBits() { return mBits.data(); }
     bool HasPixels() const { return !mBits.empty(); }
     // Hands the pixel buffer to the caller; the image keeps none.
-    std::vector<uint32_t> TakePixels() { return std::move(mBits); }
+    PixelBuffer TakePixels() { return std::move(mBits); }
 
 private:
     int mWidth;
     int mHeight;
-    std::vector<uint32_t> mBits;
+    PixelBuffer mBits;
 };
 
 // Tries the name's base with ".tga", ".jpg", ".png" and ".gif" in this order when
@@ -68,13 +75,13 @@ std::unique_ptr<Image> LoadGIF(const std::string& fileName);
 // format (the base is probed as LoadImage does). ".bmp" fails; ".dds" succeeds with
 // no pixels and a size of 0 x 0 (the back end's texture loads those). toRgba asks
 // for the red, green, blue, alpha byte order.
-bool LoadImageFile(const std::string& name, std::vector<uint32_t>& pixels, int& width, int& height, bool toRgba);
+bool LoadImageFile(const std::string& name, PixelBuffer& pixels, int& width, int& height, bool toRgba);
 
 // The colour file with its alpha channel taken from the alpha file (optional):
 // the alpha file's first byte of each pixel becomes the colour pixel's alpha when
 // both have the same size. When the colour file is missing the alpha file stands
 // in for it. False when no pixels could be loaded.
-bool LoadImageWithAlpha(const std::string& colorFile, const std::string& alphaFile, std::vector<uint32_t>& pixels,
+bool LoadImageWithAlpha(const std::string& colorFile, const std::string& alphaFile, PixelBuffer& pixels,
                         int& width, int& height, bool toRgba);
 
 }  // namespace Kelm

@@ -247,6 +247,8 @@ std::unique_ptr<Image> ReadGif(ImageFileReader& file) {
         if (bytesLeft >= 0 && static_cast<int64_t>(width) * height > bytesLeft * 8 / (minCodeSize + 1) * kMaxCodes)
             return nullptr;
 
+        // Cleared: the codes may end before every pixel is written, and the rest
+        // stays transparent black.
         std::unique_ptr<Image> image(new Image(width, height));
         PixelSink sink(*image, table, transparent, (imageFlags & 0x40) != 0);
         SubBlockReader codes(file);

@@ -116,7 +116,7 @@ bool Decode(JpegDecode* d) {
 
     const int width = static_cast<int>(cinfo->output_width), height = static_cast<int>(cinfo->output_height);
     if (!IsAcceptableSize(width, height)) return false;
-    d->image.reset(new Image(width, height));
+    d->image.reset(new Image(width, height, Image::Uncleared()));
     JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
                                                  static_cast<JDIMENSION>(width * components), 1);
     while (cinfo->output_scanline < cinfo->output_height) {

@@ -58,7 +58,7 @@ bool Decode(png_structp png, png_infop info, PngDecode* d) {
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4) return false;
 
-    d->image.reset(new Image(static_cast<int>(width), static_cast<int>(height)));
+    d->image.reset(new Image(static_cast<int>(width), static_cast<int>(height), Image::Uncleared()));
     d->rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y)
         d->rows[y] = reinterpret_cast<png_bytep>(d->image->GetBits() + static_cast<size_t>(y) * width);

@@ -56,7 +56,7 @@ std::unique_ptr<Image> LoadTGA(const std::string& fileName) {
         return nullptr;
     }
 
-    std::unique_ptr<Image> image(new Image(width, height));
+    std::unique_ptr<Image> image(new Image(width, height, Image::Uncleared()));
     if (!file.Read(image->GetBits(), static_cast<size_t>(width) * height * 4)) {
         NoteRefusal(fileName, "the TGA pixel data is cut short");
         return nullptr;

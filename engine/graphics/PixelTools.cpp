@@ -76,8 +76,8 @@ bool WriteBmpFile(const uint32_t* pixels, int width, int height, int pitchBytes,
     return ok;
 }
 
-std::vector<uint32_t> MakePlaceholderPixels() {
-    std::vector<uint32_t> pixels(kPlaceholderSide * kPlaceholderSide);
+PixelBuffer MakePlaceholderPixels() {
+    PixelBuffer pixels(kPlaceholderSide * kPlaceholderSide);
     for (int i = 0; i < kPlaceholderSide; ++i)
         for (int j = 0; j < kPlaceholderSide; ++j)
             pixels[i * kPlaceholderSide + j] = (i + j) % 2 ? 0xFF0000FFu : 0xFFFF0000u;

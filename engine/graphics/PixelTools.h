@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/PixelBuffer.h"
+
 namespace Kelm {
 
 // Copies a srcWidth x srcHeight block to (x, y) of the destination; rotated turns
@@ -20,7 +22,7 @@ bool BlitPixels(uint32_t* dest, int destWidth, int destHeight, int destPitchByte
 // The 32 x 32 stand-in for a picture that cannot be loaded: a one-pixel
 // checkerboard of the words 0xFFFF0000 (even row + column) and 0xFF0000FF.
 const int kPlaceholderSide = 32;
-std::vector<uint32_t> MakePlaceholderPixels();
+PixelBuffer MakePlaceholderPixels();
 
 // The smallest power of two not below v (1 for v below 1).
 int NextPowerOfTwo(int v);

@@ -33,7 +33,7 @@ inline ImageOutcome ReadImageFile(const std::string& path) {
         outcome.error = "image '" + path + "' refused";
         return outcome;
     }
-    std::vector<uint32_t> pixels;
+    PixelBuffer pixels;
     int width = 0, height = 0;
     if (!LoadImageFile(path, pixels, width, height, true) ||
         pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height))

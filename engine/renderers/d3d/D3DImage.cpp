@@ -67,7 +67,7 @@ bool D3DImage::Apply(int stage) {
 // ---- Loading ----
 
 bool D3DImage::LoadFiles(const std::string& colorFile, const std::string& alphaFile) {
-    std::vector<uint32_t> pixels;
+    PixelBuffer pixels;
     int w = 0, h = 0;
     const bool result = LoadImageWithAlpha(colorFile, alphaFile, pixels, w, h, false);
     if (!result) {

@@ -48,7 +48,7 @@ void D3DTexture::ReleaseDeviceTexture(D3DDeviceAccess* device) {
 void D3DTexture::Clear() {
     RendererLock lock;
     ReleaseDeviceTexture(CurrentD3DDevice());
-    std::vector<uint32_t>().swap(mPixels);
+    PixelBuffer().swap(mPixels);
     mDataSize = 0;
     mWidth = 1;
     mHeight = 1;
@@ -71,13 +71,13 @@ bool D3DTexture::CanHold(int width, int height) {
     return renderer && IsSizeSupported(width, height, renderer->SupportsNonPow2Textures());
 }
 
-bool D3DTexture::AdoptPixels(std::vector<uint32_t>& pixels, int width, int height) {
+bool D3DTexture::AdoptPixels(PixelBuffer& pixels, int width, int height) {
     if (!CanHold(width, height) || pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
         return false;
     RendererLock lock;
     ReleaseDeviceTexture(CurrentD3DDevice());
     mPixels.swap(pixels);
-    std::vector<uint32_t>().swap(pixels);
+    PixelBuffer().swap(pixels);
     mWidth = width;
     mHeight = height;
     mDataSize = width * height * 4;
@@ -107,7 +107,7 @@ bool D3DTexture::Upload() {
     device->UnlockTexture(texture);
     ReleaseDeviceTexture(device);
     mDeviceTexture = texture;
-    std::vector<uint32_t>().swap(mPixels);
+    PixelBuffer().swap(mPixels);
     mDataSize = mWidth * mHeight * 4;
     mFormat = kFormat32Bit;
     return true;
@@ -150,7 +150,7 @@ bool D3DTexture::LoadDds(const std::string& fileName, int width, int height) {
                     blocks.data() + row * rowBytes, rowBytes);
     device->UnlockTexture(texture);
     ReleaseDeviceTexture(device);
-    std::vector<uint32_t>().swap(mPixels);
+    PixelBuffer().swap(mPixels);
     mDeviceTexture = texture;
     mDataSize = width * height;
     mFormat = format;
@@ -160,9 +160,9 @@ bool D3DTexture::LoadDds(const std::string& fileName, int width, int height) {
 bool D3DTexture::LoadFromFile(const std::string& fileName, int width, int height) {
     if (!CanHold(width, height)) return false;
     RendererLock lock;
-    std::vector<uint32_t>().swap(mPixels);
+    PixelBuffer().swap(mPixels);
     if (mDeviceTexture) Clear();
-    std::vector<uint32_t> pixels;
+    PixelBuffer pixels;
     int w = 0, h = 0;
     if (!LoadImageFile(fileName, pixels, w, h, false) || pixels.empty()) return false;
     mPixels.swap(pixels);

@@ -13,6 +13,7 @@
 #include <boost/weak_ptr.hpp>
 
 #include "engine/graphics/ImageTexture.h"
+#include "engine/graphics/PixelBuffer.h"
 #include "engine/renderers/d3d/D3DDeviceAccess.h"
 
 namespace Kelm {
@@ -36,7 +37,7 @@ public:
 
     bool IsSizeSupported(int width, int height, bool allowNonPow2);
     bool CanHold(int width, int height);
-    bool AdoptPixels(std::vector<uint32_t>& pixels, int width, int height);
+    bool AdoptPixels(PixelBuffer& pixels, int width, int height);
     // A w x h block into the pixels (or the device texture) at (x, y).
     bool WriteRect(const uint32_t* pixels, int w, int h, int x, int y, bool rotated);
     // Refuses rectangles that reach outside the texture on any side.
@@ -59,7 +60,7 @@ private:
     void ReleaseDeviceTexture(D3DDeviceAccess* device);
     bool MakeTargetResources(D3DDeviceAccess& device);
 
-    std::vector<uint32_t> mPixels;
+    PixelBuffer mPixels;
     bool mRenderTarget = false;
     bool mRegistered = false;
     IUnknown* mDeviceTexture = nullptr;

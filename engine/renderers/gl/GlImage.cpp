@@ -67,7 +67,7 @@ bool GlImage::Apply(int stage) {
 // ---- Loading ----
 
 bool GlImage::LoadFiles(const std::string& colorFile, const std::string& alphaFile) {
-    std::vector<uint32_t> pixels;
+    PixelBuffer pixels;
     int w = 0, h = 0;
     bool result = LoadImageWithAlpha(colorFile, alphaFile, pixels, w, h, true);
     if (!result) {

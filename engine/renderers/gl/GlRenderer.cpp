@@ -119,7 +119,7 @@ void GlRenderer::InitContextState() {
     mDefaultFramebuffer->Create(weak_from_this().lock());
 
     // Red and green single-pixel squares (bytes red, green, blue, alpha).
-    std::vector<uint32_t> pixels(kMissingTextureSide * kMissingTextureSide);
+    PixelBuffer pixels(kMissingTextureSide * kMissingTextureSide);
     for (int row = 0; row < kMissingTextureSide; ++row)
         for (int column = 0; column < kMissingTextureSide; ++column)
             pixels[row * kMissingTextureSide + column] = (row + column) % 2 ? 0xFF0000FFu : 0xFF00FF00u;

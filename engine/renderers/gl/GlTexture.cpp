@@ -51,7 +51,7 @@ GlTexture::GlTexture(const boost::weak_ptr<GlRenderer>& renderer)
 GlTexture::~GlTexture() { Clear(); }
 
 void GlTexture::FreePixels() {
-    std::vector<uint32_t>().swap(mPixels);
+    PixelBuffer().swap(mPixels);
     mDxtBytes = 0;
 }
 
@@ -93,14 +93,14 @@ bool GlTexture::CanHold(int width, int height) {
     return renderer && IsSizeSupported(width, height, renderer->SupportsNonPow2Textures());
 }
 
-bool GlTexture::AdoptPixels(std::vector<uint32_t>& pixels, int width, int height) {
+bool GlTexture::AdoptPixels(PixelBuffer& pixels, int width, int height) {
     if (!CanHold(width, height) || pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
         return false;
     boost::shared_ptr<GlRenderer> renderer = mRenderer.lock();
     GlRendererLock lock(renderer.get());
     ReleaseGlObjects(renderer.get());
     mPixels.swap(pixels);
-    std::vector<uint32_t>().swap(pixels);
+    PixelBuffer().swap(pixels);
     mDxtBytes = 0;
     mWidth = width;
     mHeight = height;
@@ -195,7 +195,8 @@ bool GlTexture::LoadDds(const std::string& fileName, int width, int height) {
         PakFClose(file);
         return false;
     }
-    std::vector<uint32_t> blocks((expected + 3) / 4);
+    // Whole 16-byte blocks: every byte comes from the file, or the load fails.
+    PixelBuffer blocks((expected + 3) / 4);
     const bool read = PakFRead(blocks.data(), 1, expected, file) == expected;
     PakFClose(file);
     if (!read) return false;
@@ -213,7 +214,7 @@ bool GlTexture::LoadDds(const std::string& fileName, int width, int height) {
 
 bool GlTexture::LoadFromFile(const std::string& fileName, int width, int height) {
     if (!CanHold(width, height)) return false;
-    std::vector<uint32_t> pixels;
+    PixelBuffer pixels;
     int w = 0, h = 0;
     const bool decoded = LoadImageFile(fileName, pixels, w, h, true) && !pixels.empty();
 

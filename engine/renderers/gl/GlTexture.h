@@ -12,6 +12,7 @@
 #include <boost/weak_ptr.hpp>
 
 #include "engine/graphics/ImageTexture.h"
+#include "engine/graphics/PixelBuffer.h"
 
 namespace Kelm {
 
@@ -39,7 +40,7 @@ public:
     bool IsSizeSupported(int width, int height, bool allowNonPow2);
     bool CanHold(int width, int height);
     // Takes the buffer over (the caller's is left empty) when the size can be held.
-    bool AdoptPixels(std::vector<uint32_t>& pixels, int width, int height);
+    bool AdoptPixels(PixelBuffer& pixels, int width, int height);
     // Copies w x h pixels from (x, y), rows from the top, in the upload byte order.
     bool ReadPixels(int x, int y, int w, int h, uint32_t* out);
     // The alpha bytes of w x h pixels from (x, y): from the pixels waiting for
@@ -87,7 +88,7 @@ private:
     int mMagFilter = 0;
     int mWrapS = 1;
     int mWrapT = 1;
-    std::vector<uint32_t> mPixels;
+    PixelBuffer mPixels;
     std::vector<uint8_t> mAlpha;  // the uploaded pixels' alpha, one byte each
     size_t mDxtBytes = 0;  // bytes of block data in mPixels
     bool mInUseAsTarget = false;

@@ -18,10 +18,11 @@ const Matrix4x4* NullRenderer::GetProjectionMatrix() { return &kNullIdentity; }
 const Matrix4x4* NullRenderer::GetWorldMatrix() { return &kNullIdentity; }
 
 bool NullImage::LoadFiles(const std::string& colorFile, const std::string& alphaFile) {
-    std::vector<uint32_t> pixels;
+    PixelBuffer pixels;
     int w = 0, h = 0;
     // No texture page holds an atlas cell here: the cell is a picture of its own.
     ClearAtlasPlace();
+    mLoaded = true;
     mDecoded = LoadImageWithAlpha(colorFile, alphaFile, pixels, w, h, false) && w > 0 && h > 0;
     if (mDecoded) {
         mWidth = w;
@@ -34,7 +35,7 @@ bool NullImage::LoadFiles(const std::string& colorFile, const std::string& alpha
 bool NullImage::ReadPixels(int x, int y, int w, int h, uint32_t* buffer) {
     if (!mDecoded || buffer == nullptr || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > mWidth || y + h > mHeight)
         return false;
-    std::vector<uint32_t> pixels;
+    PixelBuffer pixels;
     int fw = 0, fh = 0;
     if (!LoadImageWithAlpha(mColorFile, mAlphaFile, pixels, fw, fh, false) || fw != mWidth || fh != mHeight) return false;
     for (int row = 0; row < h; ++row)

@@ -17,10 +17,20 @@ public:
     void Reset() override {}
     bool Apply(int /*stage*/) override { return true; }
     bool LoadFiles(const std::string& colorFile, const std::string& alphaFile) override;
-    bool CreateRenderTarget(int /*width*/, int /*height*/, int /*options*/) override { return true; }
-    bool SetPixels(int /*width*/, int /*height*/, const uint32_t* /*pixels*/) override { return true; }
+    bool CreateRenderTarget(int /*width*/, int /*height*/, int /*options*/) override {
+        mLoaded = true;
+        return true;
+    }
+    bool SetPixels(int /*width*/, int /*height*/, const uint32_t* /*pixels*/) override {
+        mLoaded = true;
+        return true;
+    }
     bool ReadPixels(int x, int y, int w, int h, uint32_t* buffer) override;
     bool HasReadablePixels() override { return mDecoded || Image::HasReadablePixels(); }
+    // Not before its files were read (or it was made in another way): an atlas
+    // set hands out fresh images that its cells' first lookup loads, and one
+    // reported loaded would never get its size.
+    bool IsLoaded() override { return mLoaded; }
 
 private:
     bool mDecoded = false;  // the files gave the size: their pixels can be read again

@@ -299,7 +299,7 @@ protected:
     }
     std::string Path(const std::string& name) const { return (folder / name).string(); }
     uint32_t FirstPixel(const std::string& name) {
-        std::vector<uint32_t> pixels;
+        PixelBuffer pixels;
         int w = 0, h = 0;
         if (!LoadImageFile(Path(name), pixels, w, h, false) || pixels.empty()) return 0;
         return pixels[0];
@@ -321,7 +321,7 @@ TEST_F(ImageFileNames, ProbingOrderAndExtensions) {
 }
 
 TEST_F(ImageFileNames, BmpFailsAndDdsIsLeftToTheTexture) {
-    std::vector<uint32_t> pixels(3, 7);
+    PixelBuffer pixels(3, 7u);
     int w = -1, h = -1;
     EXPECT_FALSE(LoadImageFile(Path("pic.bmp"), pixels, w, h, false));
     EXPECT_TRUE(LoadImageFile(Path("pic.dds"), pixels, w, h, false));
@@ -353,7 +353,7 @@ TEST_F(ImageFileNames, RefusalsNameTheFileAndTheReason) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
-        std::vector<uint32_t> pixels;
+        PixelBuffer pixels;
         int w = 0, h = 0;
         testing::internal::CaptureStderr();
         EXPECT_FALSE(LoadImageFile(Path(r.name), pixels, w, h, false));
@@ -364,7 +364,7 @@ TEST_F(ImageFileNames, RefusalsNameTheFileAndTheReason) {
 
 TEST_F(ImageFileNames, RgbaByteOrderOnRequest) {
     Write(folder, "order.tga", KelmTools::EncodeTga(Flat(1, 1, 0x80102030u), {}));
-    std::vector<uint32_t> pixels;
+    PixelBuffer pixels;
     int w = 0, h = 0;
     ASSERT_TRUE(LoadImageFile(Path("order"), pixels, w, h, true));
     const uint8_t expected[4] = {0x10, 0x20, 0x30, 0x80};
@@ -379,7 +379,7 @@ TEST_F(ImageFileNames, AlphaMasks) {
     Write(folder, "c_.tga", KelmTools::EncodeTga(mask, {}));
     Write(folder, "small_.tga", KelmTools::EncodeTga(Flat(2, 2, 0xFF000000u), {}));
 
-    std::vector<uint32_t> pixels;
+    PixelBuffer pixels;
     int w = 0, h = 0;
     // The mask's first byte in memory: blue in 0xAARRGGBB, red in the RGBA order.
     ASSERT_TRUE(LoadImageWithAlpha(Path("c"), Path("c_"), pixels, w, h, false));
@@ -434,7 +434,7 @@ TEST(ImageLibArchive, ImagesAndDdsDataAreReadFromPakEntries) {
     } restore{saved};
     ASSERT_TRUE(layer.AddPakFile(pak, ""));
 
-    std::vector<uint32_t> pixels;
+    PixelBuffer pixels;
     int w = 0, h = 0;
     ASSERT_TRUE(LoadImageFile("img/a.png", pixels, w, h, false));
     EXPECT_EQ(w, 6);

@@ -1,6 +1,7 @@
 #pragma once
 // Writing one object graph to an archive and reading it back, as the scene
 // archive entry points do, for the record tests.
+#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -43,6 +44,24 @@ T RoundTrip(const T& value) {
 
 // The bytes after the archive header.
 inline std::string Body(const std::string& bytes) { return bytes.substr(35); }
+
+// Where two byte images first differ, with up to 24 bytes of each from there:
+// a golden's failure message.
+inline std::string FirstDifference(const std::string& a, const std::string& b) {
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    const auto hex = [i](const std::string& s) {
+        std::string out;
+        char text[4];
+        for (size_t k = i; k < s.size() && k < i + 24; ++k) {
+            std::snprintf(text, sizeof text, " %02x", static_cast<unsigned char>(s[k]));
+            out += text;
+        }
+        return out;
+    };
+    return "first difference at byte " + std::to_string(i) + " of " + std::to_string(a.size()) + " / " +
+           std::to_string(b.size()) + ":" + hex(a) + " /" + hex(b);
+}
 
 }  // namespace test
 }  // namespace Kelm

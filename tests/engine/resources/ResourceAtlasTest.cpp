@@ -3,7 +3,9 @@
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ImageTexture.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/renderers/null/NullRenderer.h"
 #include "tests/support/ResourceTestSupport.h"
+#include "tools/imagegen/ImageWriters.h"
 
 namespace Kelm {
 namespace {
@@ -225,6 +227,29 @@ TEST_F(AtlasTest, LoadingASetAgainKeepsPicturesInUse) {
     EXPECT_EQ(resources->FindImageRes("IMAGE_A2")->mImage, shown);
     EXPECT_NE(resources->FindImageRes("IMAGE_B")->mImage, waiting);
     EXPECT_EQ(AtlasOf("IMAGE_B")->mCellCount, 1);  // only the entry that was placed again
+}
+
+// Headless runs size buttons and hit areas from pictures: on the null
+// renderer an atlas cell's first lookup reads its own file (there is no page
+// to draw from) and takes its size; a fresh image from the set is no loaded one.
+TEST_F(AtlasTest, OnTheNullRendererACellTakesTheSizeOfItsFile) {
+    scoped.system.mRenderer.reset(new NullRenderer);
+    testfiles::fs::create_directories(folder / "images");
+    ASSERT_TRUE(KelmTools::WriteFileBytes((folder / "images/a.png").string(),
+                                          KelmTools::EncodePng(KelmTools::Picture(10, 20, 0xFF336699u),
+                                                               KelmTools::PngKind::kRgba8, false)));
+    ASSERT_TRUE(resources->LoadAtlasSet("Menu"));
+    const boost::shared_ptr<Image> a = resources->GetImage("IMAGE_A");
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(a->IsLoaded());
+    int w = 0, h = 0;
+    EXPECT_TRUE(a->GetLoadedSize(w, h));
+    EXPECT_EQ(w, 10);
+    EXPECT_EQ(h, 20);
+    uint8_t alpha = 0;
+    EXPECT_TRUE(a->GetAlphaRegion(9, 19, 1, 1, &alpha));
+    EXPECT_EQ(alpha, 0xFF);
+    EXPECT_EQ(resources->GetImage("IMAGE_A2"), a);  // the entry's other id: the same picture
 }
 
 }  // namespace

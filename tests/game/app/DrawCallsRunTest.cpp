@@ -3,15 +3,25 @@
 // frame by frame on the real data. Every draw call is recorded with the
 // texture bound for it; a frame may make no more calls than the times its
 // drawing order changes texture, so guests and floors add pictures to calls
-// already made, not calls of their own.
+// already made, not calls of their own. The hotel's pictures are packed into
+// atlas pages, so the frame changes texture seldom: its fittings, figures and
+// bubbles share one page, its HUD another.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <set>
+#include <string>
 #include <vector>
 
+#include "engine/core/Services.h"
+#include "engine/graphics/Image.h"
+#include "engine/graphics/ImageLib.h"
+#include "engine/io/UTFReader.h"
+#include "engine/io/XMLParser.h"
 #include "engine/platform/sdl/GlSdlRenderer.h"
+#include "engine/resources/ResourceManager.h"
 #include "game/framework/MenuBase.h"
 #include "game/framework/MenuManager.h"
 #include "tests/game/app/InProcessGame.h"
@@ -90,6 +100,71 @@ TEST_F(DrawCallsRun, ThePlayingHotelMakesOneCallPerTextureChange) {
     }
     std::printf("most calls in a frame: %d for %d triangles\n", most, mostTriangles);
     EXPECT_GT(mostTriangles, 2 * most) << "pictures share calls";
+    // With a texture per picture the frame makes about 75 calls.
+    EXPECT_LE(most, 30) << "the hotel's pictures are drawn from their atlas pages";
+}
+
+// One entry of an atlas-set file: the picture's path and the ids that use it.
+struct PackedPicture {
+    std::string path;
+    std::vector<std::string> ids;
+};
+
+std::vector<PackedPicture> ReadAtlasSet(const std::string& file) {
+    std::vector<PackedPicture> entries;
+    Kelm::XMLParser parser;
+    EXPECT_TRUE(parser.OpenFile(file, Kelm::UTFReader::kSingleByte, true)) << file;
+    Kelm::XMLElement e(false);
+    std::string value;
+    while (parser.NextElement(e)) {
+        if (e.mType != Kelm::XMLElement::kStartTag) continue;
+        if (e.NameIs("Image") && e.GetAttributeString("path", value)) entries.push_back(PackedPicture{value, {}});
+        if (e.NameIs("ID") && e.GetAttributeString("id", value) && !entries.empty()) entries.back().ids.push_back(value);
+    }
+    return entries;
+}
+
+// Every packed id is a cell of its set's one page, as large as its own file,
+// and hit tests (the alpha the hit masks read) and pixel reads see the file's
+// pixels, not a neighbour's.
+TEST_F(DrawCallsRun, PackedPicturesAreCellsOfOnePageWithTheirOwnPixels) {
+    ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_BREIFING) != nullptr; }, 240));
+    const boost::shared_ptr<Kelm::ResourceManager> rm = Kelm::GetResourceManager();
+    ASSERT_TRUE(rm);
+    for (const char* set : {"CommonGame", "Init"}) {
+        SCOPED_TRACE(set);
+        const std::vector<PackedPicture> entries =
+            ReadAtlasSet(std::string(KELM_SOURCE_DIR) + "/dataQX/properties/atlases/" + set + ".xml");
+        ASSERT_FALSE(entries.empty());
+        std::set<Kelm::ImageTexture*> pages;
+        for (const PackedPicture& entry : entries) {
+            std::vector<uint32_t> own;
+            int w = 0, h = 0;
+            const std::string file = std::string(KELM_SOURCE_DIR) + "/dataQX/" + entry.path;
+            ASSERT_TRUE(Kelm::LoadImageWithAlpha(file, file + "_", own, w, h, true)) << file;
+            for (const std::string& id : entry.ids) {
+                SCOPED_TRACE(id);
+                Kelm::Image* image = rm->GetImagePtr(id);
+                ASSERT_NE(image, nullptr);
+                EXPECT_TRUE(image->IsAtlasCell());
+                pages.insert(image->GetLoadedTexture().get());
+                ASSERT_EQ(static_cast<int>(image->GetWidth()), w);
+                ASSERT_EQ(static_cast<int>(image->GetHeight()), h);
+                std::vector<uint8_t> alpha(own.size());
+                ASSERT_TRUE(image->GetAlphaRegion(0, 0, w, h, alpha.data()));
+                std::vector<uint32_t> pixels(own.size());
+                ASSERT_TRUE(image->GetPixels(pixels.data(), pixels.size() * 4));
+                size_t wrongAlpha = 0, wrongPixels = 0;
+                for (size_t i = 0; i < own.size(); ++i) {
+                    wrongAlpha += alpha[i] != reinterpret_cast<const uint8_t*>(&own[i])[3];
+                    wrongPixels += pixels[i] != own[i];
+                }
+                EXPECT_EQ(wrongAlpha, 0u);
+                EXPECT_EQ(wrongPixels, 0u);
+            }
+        }
+        EXPECT_EQ(pages.size(), 1u) << "one page holds the set";
+    }
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ TEST(FigureArt, FigureStandsOnItsPositionAndIsHitOverItsPicture) {
     // Drawn centred half a picture above the feet: its bottom edge is the feet.
     EXPECT_FLOAT_EQ(idle->GetAbsolutePosition().y, 300.0f - 36.0f);
     // The sheet's first cel with its real pixels: the fake renderer reads none.
-    std::vector<uint32_t> pixels;
+    Kelm::PixelBuffer pixels;
     int width = 0, height = 0;
     ASSERT_TRUE(Kelm::LoadImageFile((folder / "Guest_Idle_Right.png").string(), pixels, width, height, false));
     ASSERT_EQ(width, 4 * 48);

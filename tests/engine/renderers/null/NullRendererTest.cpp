@@ -56,9 +56,12 @@ TEST(NullRenderer, MakesNullImagesAndCombinersButNoTextures) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->GetPixelWidth(), 1);
     EXPECT_EQ(image->GetPixelHeight(), 1);
-    EXPECT_TRUE(image->IsLoaded());
+    // A fresh image is not loaded until its files are read (a kept departure:
+    // an atlas set's fresh cell image must still be loaded on its first lookup).
+    EXPECT_FALSE(image->IsLoaded());
     EXPECT_FALSE(image->HasFailed());
     EXPECT_TRUE(image->LoadFiles("images/a.png", "images/a_.png"));
+    EXPECT_TRUE(image->IsLoaded());
     EXPECT_TRUE(image->CreateRenderTarget(1024, 768, 0));
     EXPECT_TRUE(image->Apply(0));
     EXPECT_FALSE(image->HoldsTexture());

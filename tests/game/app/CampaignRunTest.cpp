@@ -133,12 +133,42 @@ TEST_F(CampaignRun, AFreshPlayerWinsTheFirstStageAndGoesOnThroughTheScreensAfter
     EXPECT_EQ(Stored("Level0Stage"), L"1");
 }
 
+// A stage won at or over its expert goal: the summary offers the expert mode;
+// the offer pressed where it is drawn opens the question, and Yes turns the
+// expert mode on and records that the player was asked.
+// Disabled while the scripted player reaches no expert goal (the first stage
+// ends at about 220 of 400); it has not yet run to its end.
+TEST_F(CampaignRun, DISABLED_AnExpertResultOffersTheExpertModeAndYesTurnsItOn) {
+    StartAt(0, 0);
+    ASSERT_TRUE(WinTheStage());
+    const boost::shared_ptr<TMenuBase> summary = Panel(EMenuId::ID_SUMMARY);
+    ASSERT_TRUE(summary);
+    ASSERT_TRUE(Shown(summary, "Panel.MotivationTextExpert"))
+        << "no expert result: " << Kelm::NarrowString(PanelText(summary, "Panel.Stats.Score.Value")) << " of "
+        << Kelm::NarrowString(PanelText(summary, "Panel.Stats.ExpertGoal.Value"));
+    EXPECT_EQ(Stored("ExpertMode"), L"<absent>");
+    const TButtonPtr offer = summary->FindButton("TryExpertButton");
+    ASSERT_TRUE(offer && offer->mWidget && offer->mWidget->IsVisible());
+    Step();
+    ClickButton("TryExpertButton");
+    ASSERT_TRUE(FramesUntil([&] { return Top() == EMenuId::ID_TRY_EXPERT_MODE_DIALOG; }, Frames(5))) << Top();
+    // The question stands over the summary; Escape does not answer it.
+    Press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(Top(), EMenuId::ID_TRY_EXPERT_MODE_DIALOG);
+    ClickButton("YesButton");
+    ASSERT_TRUE(FramesUntil([&] { return Top() == EMenuId::ID_SUMMARY; }, Frames(5))) << Top();
+    EXPECT_EQ(Stored("ExpertMode"), L"true");
+    EXPECT_EQ(Stored("DifficultySelected"), L"true");
+    EXPECT_EQ(Stored("ExpertInRowAsked"), L"true");
+}
+
 // A profile seeded at a level's last stage: a win there raises the level, and
 // Continue plays the level's closing cutscene on the way to the level selection.
-// Disabled while the scripted player cannot win these stages: in the garden
-// wing's last stage every room ends up showing a laundry bag at its door while
-// its guest stays, the player's round of visits is dropped before it ends and
-// the stage does not end within 400 s; the grand house's last stage is lost.
+// Disabled while the scripted player cannot win these stages: both now play to
+// their summary, but it loses most guests to patience (the garden wing's last
+// stage about -300 of 600 with two guests served and seven lost, the grand
+// house's about -100 of 670 with three served and six lost): one round of
+// errands at a time is too slow for five to eight rooms.
 TEST_F(CampaignRun, DISABLED_WinningTheLastStageOfTheGardenWingOpensTheTowerWing) {
     StartAt(2, 9);
     ASSERT_TRUE(WinTheStage());

@@ -238,7 +238,10 @@ protected:
             if (!clip || !clip->IsVisible()) return;
             std::string kind = KindOfPicture(PictureOf(clip), "IMAGE_HOTEL_ITEM_");
             if (kind.empty()) kind = KindOfPicture(PictureOf(clip), "IMAGE_HAND_ITEM_");
-            if (clip->GetName().compare(0, 4, "Slot") == 0 && !kind.empty()) {
+            // One slot ("Slot00", "Slot01", ...) holds one item; their parent "Slots" holds them all.
+            const std::string& name = clip->GetName();
+            const bool slot = name.size() > 4 && name.compare(0, 4, "Slot") == 0 && std::isdigit(static_cast<unsigned char>(name[4]));
+            if (slot && !kind.empty()) {
                 hand.insert(kind);
                 return;
             }
@@ -343,10 +346,49 @@ protected:
         return false;
     }
     std::map<int, std::string> luggageColour;  // room to the colour of the suitcase its bubble asks for
+    // The other suitcases drawn on the luggage place whose first suitcase is at the area.
+    std::vector<Area> SuitcasesBeside(const Area& first) {
+        std::vector<Area> others;
+        const ClipPtr store = Object("LuggageStore");
+        if (!store) return others;
+        for (const ClipPtr& place : store->GetChildren()) {
+            Area a;
+            if (!PictureArea(place, a) || a.x != first.x || a.y != first.y) continue;
+            std::function<void(const ClipPtr&)> look = [&](const ClipPtr& clip) {
+                if (!OnScreen(clip)) return;
+                Area s;
+                if (PictureAt(clip) && PictureArea(clip, s) && (s.x != first.x || s.y != first.y)) others.push_back(s);
+                for (const ClipPtr& child : clip->GetChildren()) look(child);
+            };
+            look(place);
+        }
+        return others;
+    }
+    // The traps the huckster laid ("FloorNNTrap" layers): each drawn one is
+    // clicked once, which sends the servant to take it away. A trap stands on
+    // its place: its picture rises from the clip's point, centred.
+    void ClickTraps() {
+        const boost::shared_ptr<Kelm::Scene> scene = Hotel();
+        if (!scene || !scene->GetRoot()) return;
+        for (const ClipPtr& layer : scene->GetRoot()->GetChildren()) {
+            const std::string& name = layer->GetName();
+            if (name.size() < 9 || name.compare(0, 5, "Floor") != 0 || name.compare(name.size() - 4, 4, "Trap") != 0) continue;
+            for (const ClipPtr& trap : layer->GetChildren()) {
+                Area picture;
+                if (trapsRung.count(trap.get()) || !PictureArea(trap, picture)) continue;
+                const Kelm::KelmVector2 at = trap->GetAbsolutePosition();
+                const Area area{at.x - picture.w / 2, at.y - picture.h, picture.w, picture.h};
+                ClickInside(area);
+                trapsRung.insert(trap.get());
+            }
+        }
+    }
+    std::set<const Kelm::Clip*> trapsRung;
     // One round of errands for the wishes shown: first what is to be fetched
     // (shelves, luggage), then the rooms, like wishes one after another (the
     // combo grows while the same kind is served in a row).
     void RunErrands() {
+        ClickTraps();
         const std::map<int, std::string> wishes = Wishes();
         std::multiset<std::string> hand = Hand();
         int free = 3 - static_cast<int>(hand.size());
@@ -358,11 +400,13 @@ protected:
                 visits.emplace_back("~", wish.first);
                 continue;
             }
-            if (kind == "Granny" || kind == "Trap") {
-                // An intruder bothers the guest: the visit rings for the servant, first of all.
+            if (kind == "Granny") {
+                // The granny bothers the guest: the visit rings for the servant, first of all.
                 visits.emplace_back(" ", wish.first);
                 continue;
             }
+            // A trap is rung for at the trap itself (ClickTraps); a visit to the room is refused.
+            if (kind == "Trap") continue;
             if (kind == "Laundry") {
                 if (free <= 0) continue;
                 --free;
@@ -375,6 +419,14 @@ protected:
                 if (free <= 0 || !LuggageArea(wish.first, area)) continue;
                 ClickInside(area);
                 --free;
+                // The guest's other suitcases on the same place come along on the same walk:
+                // a click on each one shown beside the first (a click on the same spot
+                // would land on the first one's errand icon and cancel it).
+                for (const Area& other : SuitcasesBeside(area)) {
+                    if (free <= 0) break;
+                    ClickInside(other);
+                    --free;
+                }
                 visits.emplace_back(kind, wish.first);
                 continue;
             }

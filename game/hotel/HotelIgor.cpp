@@ -28,6 +28,12 @@ bool THotelIgor::Init(const boost::weak_ptr<TCharacter>& self, const boost::shar
     // the servant's own action pictures.
     StopVariantCycling(clip);
     SetAction(1, 0);
-    ResetImagesRecursive(clip, false);
+    // Every animation from its first frame, an action's own alternatives chained
+    // at random. Each action starts on its own, so the figure itself never
+    // counts as a group of alternatives.
+    if (clip) {
+        RestartImage(clip);
+        for (const TClipPtr& child : clip->GetChildren()) StartClipAnimations(child);
+    }
     return true;
 }

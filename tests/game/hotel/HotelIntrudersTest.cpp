@@ -105,4 +105,39 @@ TEST(HotelIntruders, FiguresOfPicturesOnlyGetNoVariantSwaps) {
         }
 }
 
+// The servant starts its clip's animations as the clip walk does: each from its
+// first frame, and an action made of alternatives (a base and its variants)
+// chains them at random, while the actions themselves stay apart.
+TEST(HotelIntruders, TheServantStartsItsAnimationsAndChainsAnActionsAlternatives) {
+    World w(Figure("Granny01"));
+    std::vector<boost::shared_ptr<Kelm::test::PixelImage> > images;
+    const ClipPtr igor = w.Object("_root.Characters")->AddChild(boost::shared_ptr<Kelm::TClipContent>(), "Igor05");
+    const auto picture = [&](const ClipPtr& parent, const std::string& name) {
+        images.emplace_back(new Kelm::test::PixelImage(32, 8));
+        images.back()->record.mCols = 4;
+        images.back()->SetCels(8.0f, 8.0f);
+        boost::shared_ptr<Kelm::TImageExRenderable> content(new Kelm::TImageExRenderable(images.back()));
+        content->PlayFromStart();
+        parent->AddChild(boost::shared_ptr<Kelm::TClipContent>(content), name);
+        return content;
+    };
+    const ClipPtr idle = igor->AddChild(boost::shared_ptr<Kelm::TClipContent>(), "AnimIdleRight");
+    const auto base = picture(idle, "Base");
+    picture(idle, "Yawn");
+    const auto walk = picture(igor, "AnimWalkRight");
+    walk->Update(0.3f);
+    walk->Pause();
+    ASSERT_GT(walk->GetTimer(), 0.0f);
+
+    ASSERT_TRUE(THotelIgor::Create(w.Game(), igor));
+    EXPECT_TRUE(base->onAnimationEnd);  // the idle's alternatives chain
+    EXPECT_TRUE(idle->GetChildAt(0)->IsVisible());
+    EXPECT_FALSE(idle->GetChildAt(1)->IsVisible());
+    EXPECT_FALSE(walk->onAnimationEnd);  // an action is no alternative of another
+    EXPECT_EQ(walk->GetTimer(), 0.0f);
+    EXPECT_FALSE(walk->IsPaused());
+    EXPECT_TRUE(idle->IsVisible());
+    EXPECT_FALSE(igor->GetChildAt(1)->IsVisible());
+}
+
 }  // namespace

@@ -201,23 +201,53 @@ inline Outcome ReadFontFile(const std::string& path) {
     return outcome;
 }
 
-// The file as a player profile and as the settings file of a user data folder of
-// its own (removed afterwards): listed, loaded, and, when it loads, saved and
-// loaded again.
-inline Outcome ReadProfileFile(const std::string& path) {
-    Outcome outcome;
-    const std::string bytes = FileBytes(path);
-    std::string pattern = (std::filesystem::temp_directory_path() / "kelm_fuzz_profile.XXXXXX").string();
-    if (!::mkdtemp(&pattern[0])) return Outcome{false, "no scratch folder"};
-    const std::filesystem::path folder = pattern;
-    for (const char* name : {"Profile_01.xml", "globalcfg.xml"}) {
-        FILE* f = std::fopen((folder / name).c_str(), "wb");
-        if (!f) continue;
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
+// A user data folder for profile reads, made once (under the given folder) and
+// emptied before each read: a read may keep files aside or save, and the next
+// one must find only its own two files. Making and removing a folder per read
+// cost more than the read itself.
+class ProfileFolder {
+public:
+    explicit ProfileFolder(const std::filesystem::path& parent) {
+        std::string pattern = (parent / "kelm_fuzz_profile.XXXXXX").string();
+        if (::mkdtemp(&pattern[0])) mPath = pattern;
     }
+    ~ProfileFolder() {
+        std::error_code ignored;
+        if (!mPath.empty()) std::filesystem::remove_all(mPath, ignored);
+    }
+    ProfileFolder(const ProfileFolder&) = delete;
+    ProfileFolder& operator=(const ProfileFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return mPath; }
+
+    // Only the bytes as the first profile and as the settings file; false when
+    // the folder could not be made or written.
+    bool Fill(const std::string& bytes) const {
+        if (mPath.empty()) return false;
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(mPath, error), end; !error && it != end; it.increment(error))
+            std::filesystem::remove_all(it->path(), error);
+        if (error) return false;
+        for (const char* name : {"Profile_01.xml", "globalcfg.xml"}) {
+            FILE* f = std::fopen((mPath / name).c_str(), "wb");
+            if (!f) return false;
+            const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+            if (std::fclose(f) != 0 || !written) return false;
+        }
+        return true;
+    }
+
+private:
+    std::filesystem::path mPath;
+};
+
+// The file as a player profile and as the settings file of the given user data
+// folder: listed, loaded, and, when it loads, saved and loaded again.
+inline Outcome ReadProfileFile(const std::string& path, const ProfileFolder& folder) {
+    Outcome outcome;
+    if (!folder.Fill(FileBytes(path))) return Outcome{false, "no scratch folder"};
     const std::wstring savedFolder = GetUserDataFolder();
-    SetUserDataFolder(Utf8ToWide(folder.string()));
+    SetUserDataFolder(Utf8ToWide(folder.Path().string()));
     {
         System system;
         boost::shared_ptr<ProfileManager> manager(new ProfileManager(1));
@@ -238,9 +268,14 @@ inline Outcome ReadProfileFile(const std::string& path) {
         System::SetInstance(nullptr);
     }
     SetUserDataFolder(savedFolder);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
     return outcome;
+}
+
+// The same in a folder of this process under the temporary folder ($TMPDIR),
+// removed when the process ends.
+inline Outcome ReadProfileFile(const std::string& path) {
+    static const ProfileFolder folder(std::filesystem::temp_directory_path());
+    return ReadProfileFile(path, folder);
 }
 
 }  // namespace fuzz

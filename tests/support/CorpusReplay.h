@@ -39,9 +39,15 @@ inline size_t CommonPrefixLength(const std::string& a, const std::string& b) {
     return static_cast<size_t>(ends.first - a.begin());
 }
 
-// The folder the cut files go to: in memory where the system has a memory
-// file system, as each is shortened and read again for every prefix (tens of
-// thousands per corpus), which on disk costs more than the reading itself.
+// Where scratch files that every prefix rewrites go: in memory where the
+// system has a memory file system (tens of thousands of writes per corpus cost
+// more on disk than the reading itself), else the temporary folder.
+inline fs::path ScratchParent() {
+    return fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+}
+
+// The folder the cut files go to, in memory where it can be: each is shortened
+// and read again for every prefix.
 struct CutFolder {
     explicit CutFolder(const std::string& kind) {
         char pattern[] = "/dev/shm/kelm-corpus-XXXXXX";

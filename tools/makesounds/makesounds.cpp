@@ -1,18 +1,25 @@
-// Writes the demo data's sounds and music, and the sound readers' test corpus,
-// all synthesised here: nothing is recorded or taken from elsewhere.
+// Writes the demo data's sounds and music, the sound readers' test corpus and the
+// sound tests' fixtures, all synthesised here: nothing is recorded or taken from
+// elsewhere.
 //
-//   makesounds <data folder> <corpus folder>
+//   makesounds <data folder> <corpus folder> <fixture folder>
 //
-// data:   sounds/click.wav (with an odd-sized "LIST" chunk and its pad byte),
-//         sounds/chime.ogg, sounds/pop.au (mu-law), sounds/swoosh.wav,
-//         sounds/over.wav (the soft tick of the mouse over an inventory item),
-//         the hotel's sounds: sounds/hotel_clear.wav, hotel_ring.wav,
-//         hotel_trash.wav, hotel_laundry.wav, hotel_meow.wav, hotel_pickup.wav,
-//         hotel_match.wav,
-//         music/menu.ogg, music/game.ogg
-// corpus: short valid files of every kind ("ok_") and refused ones ("bad_");
-//         ok_tone.mp3 beside them was made once with the lame encoder from a
-//         one-second two-tone stereo file, as nothing here writes MPEG audio.
+// data:     sounds/click.wav (with an odd-sized "LIST" chunk and its pad byte),
+//           sounds/chime.ogg, sounds/pop.au (mu-law), sounds/swoosh.wav,
+//           sounds/over.wav (the soft tick of the mouse over an inventory item),
+//           the hotel's sounds: sounds/hotel_clear.wav, hotel_ring.wav,
+//           hotel_trash.wav, hotel_laundry.wav, hotel_meow.wav, hotel_pickup.wav,
+//           hotel_match.wav,
+//           music/menu.ogg, music/game.ogg
+// corpus:   valid files of every kind ("ok_") and refused ones ("bad_"), as short
+//           as their format allows: the tests read every prefix of each, and a
+//           fiftieth of a second reaches every path a whole second does.
+//           ok_tone.mp3 is the first frames of the fixtures' tone.mp3.
+// fixtures: the tones the sound tests time and listen to: tone.ogg (one second,
+//           stereo), tone.wav and mulaw.au (a quarter second, mono). tone.mp3
+//           beside them was made once with the lame encoder from a one-second
+//           two-tone stereo file, as nothing here writes MPEG audio; it is read,
+//           not written.
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
@@ -361,15 +368,49 @@ std::string Ogg(const Sound& s, float quality) {
     return out;
 }
 
+// The first frames of an MPEG audio file (layer III, no tag before them): a
+// valid file of that many frames. Empty when the bytes are no such file.
+std::string FirstMpegFrames(const std::string& bytes, int frames) {
+    static const int kBitrates[2][16] = {{0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},
+                                         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}};
+    static const int kRates[4][4] = {{11025, 12000, 8000, 0}, {0, 0, 0, 0}, {22050, 24000, 16000, 0}, {44100, 48000, 32000, 0}};
+    size_t at = 0;
+    for (int n = 0; n < frames; ++n) {
+        if (at + 4 > bytes.size()) return std::string();
+        const auto b = [&](size_t i) { return static_cast<uint8_t>(bytes[at + i]); };
+        if (b(0) != 0xFF || (b(1) & 0xE0) != 0xE0 || ((b(1) >> 1) & 3) != 1) return std::string();
+        const int version = (b(1) >> 3) & 3;  // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
+        const int bitrate = kBitrates[version == 3 ? 0 : 1][b(2) >> 4];
+        const int rate = kRates[version][(b(2) >> 2) & 3];
+        if (bitrate == 0 || rate == 0) return std::string();
+        at += static_cast<size_t>((version == 3 ? 144000 : 72000) * bitrate / rate + ((b(2) >> 1) & 1));
+    }
+    return at <= bytes.size() ? bytes.substr(0, at) : std::string();
+}
+
+bool Read(const std::string& path, std::string& bytes) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        std::fprintf(stderr, "makesounds: cannot read %s\n", path.c_str());
+        return false;
+    }
+    bytes.clear();
+    char block[4096];
+    size_t n;
+    while ((n = std::fread(block, 1, sizeof block, f)) > 0) bytes.append(block, n);
+    return std::fclose(f) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: makesounds <data folder> <corpus folder>\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: makesounds <data folder> <corpus folder> <fixture folder>\n");
         return 64;
     }
     const std::string data = argv[1];
     const std::string corpus = argv[2];
+    const std::string fixtures = argv[3];
     bool ok = true;
 
     ok &= Write(data + "/sounds/click.wav", Wav(Click(), OddChunk("LIST", std::string("INFOISFT\x07\0\0\0kelmsnd", 19))));
@@ -388,25 +429,41 @@ int main(int argc, char** argv) {
     ok &= Write(data + "/music/menu.ogg", Ogg(Music({{60, 64, 67, 72}, {57, 60, 64, 69}, {53, 57, 60, 65}, {55, 59, 62, 67}}, 96, 4, 0.4), 0.0f));
     ok &= Write(data + "/music/game.ogg", Ogg(Music({{57, 60, 64, 69}, {53, 57, 60, 65}, {48, 52, 55, 60}, {52, 56, 59, 64}}, 132, 4, 0.6), 0.0f));
 
-    // One second of a tone, then the corpus cases built on it.
+    // The fixtures: one second of a tone in stereo, a quarter second in mono.
     Sound tone = Silence(2, 8000, 1.0);
     AddTone(tone, 0.0, 1.0, 440.0, 0.5, 1.0, 0.0);
     Sound mono = Silence(1, 8000, 0.25);
     AddTone(mono, 0.0, 0.25, 660.0, 0.5, 3.0);
-    const std::string ogg = Ogg(tone, 0.0f);
-    const std::string wav = Wav(mono);
+    ok &= Write(fixtures + "/tone.ogg", Ogg(tone, 0.0f));
+    ok &= Write(fixtures + "/tone.wav", Wav(mono));
+    ok &= Write(fixtures + "/mulaw.au", Au(mono, 1));
+
+    // The corpus, on a fiftieth of a second in mono.
+    Sound blip = Silence(1, 8000, 0.02);
+    AddTone(blip, 0.0, 0.02, 660.0, 0.5, 3.0);
+    const std::string ogg = Ogg(blip, 0.0f);
+    const std::string wav = Wav(blip);
     ok &= Write(corpus + "/ok_tone.ogg", ogg);
     ok &= Write(corpus + "/ok_tone.wav", wav);
-    ok &= Write(corpus + "/ok_pad_byte.wav", Wav(mono, OddChunk("LIST", std::string("INFOINAM\x03\0\0\0abc", 15))));
-    ok &= Write(corpus + "/ok_mulaw.au", Au(mono, 1));
-    ok &= Write(corpus + "/ok_linear8.au", Au(mono, 2));
+    ok &= Write(corpus + "/ok_pad_byte.wav", Wav(blip, OddChunk("LIST", std::string("INFOINAM\x03\0\0\0abc", 15))));
+    ok &= Write(corpus + "/ok_mulaw.au", Au(blip, 1));
+    ok &= Write(corpus + "/ok_linear8.au", Au(blip, 2));
     ok &= Write(corpus + "/bad_cut.ogg", ogg.substr(0, ogg.size() / 2));
     ok &= Write(corpus + "/bad_cut.wav", wav.substr(0, wav.size() - 100));
     std::string float32 = wav;
     float32[20] = 3;  // format tag: IEEE float
     ok &= Write(corpus + "/bad_not_pcm.wav", float32);
-    std::string linear16 = Au(mono, 2);
+    std::string linear16 = Au(blip, 2);
     linear16[15] = 3;  // encoding 3: 16-bit linear
     ok &= Write(corpus + "/bad_linear16.au", linear16);
+    // Enough frames for the decoder to lock on and for a seek to land inside.
+    std::string mp3;
+    if (Read(fixtures + "/tone.mp3", mp3)) {
+        const std::string frames = FirstMpegFrames(mp3, 6);
+        if (frames.empty()) std::fprintf(stderr, "makesounds: %s/tone.mp3 is no MPEG layer III file\n", fixtures.c_str());
+        ok &= !frames.empty() && Write(corpus + "/ok_tone.mp3", frames);
+    } else {
+        ok = false;
+    }
     return ok ? 0 : 1;
 }

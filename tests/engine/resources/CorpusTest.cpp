@@ -27,7 +27,13 @@ TEST(Corpus, FontDefinitionsEndCleanly) { ReplayCorpus("font", fuzz::ReadFontFil
 
 // Player profiles and settings files, including one saved by an editor with
 // Windows line ends and the two damaged files that used to end the program.
-TEST(Corpus, ProfilesEndCleanly) { ReplayCorpus("profile", fuzz::ReadProfileFile, "cannot be read"); }
+// One user data folder serves every read.
+TEST(Corpus, ProfilesEndCleanly) {
+    const fuzz::ProfileFolder folder(ScratchParent());
+    ASSERT_FALSE(folder.Path().empty());
+    ReplayCorpus("profile", [&folder](const std::string& path) { return fuzz::ReadProfileFile(path, folder); },
+                 "cannot be read");
+}
 
 // A fuzz target whose seeds no test replays lets its finds come back unseen:
 // every target in tests/fuzz/ ("fuzz_<kind>.cpp") has a corpus tests/corpus/<kind>

@@ -32,11 +32,11 @@ TEST(SampleReaders, EachKindDecodesTheDemoAndCorpusFiles) {
         int channels, rate, bits;
         size_t bytes;
     } rows[] = {
-        {&ReadOggSample, Corpus("ok_tone.ogg"), 2, 8000, 16, 8000 * 4},
-        {&ReadWavSample, Corpus("ok_tone.wav"), 1, 8000, 16, 2000 * 2},
-        {&ReadWavSample, Corpus("ok_pad_byte.wav"), 1, 8000, 16, 2000 * 2},
-        {&ReadAuSample, Corpus("ok_mulaw.au"), 1, 8000, 16, 2000 * 2},
-        {&ReadAuSample, Corpus("ok_linear8.au"), 1, 8000, 8, 2000},
+        {&ReadOggSample, Fixture("tone.ogg"), 2, 8000, 16, 8000 * 4},
+        {&ReadWavSample, Fixture("tone.wav"), 1, 8000, 16, 2000 * 2},
+        {&ReadWavSample, Corpus("ok_pad_byte.wav"), 1, 8000, 16, 160 * 2},
+        {&ReadAuSample, Fixture("mulaw.au"), 1, 8000, 16, 2000 * 2},
+        {&ReadAuSample, Corpus("ok_linear8.au"), 1, 8000, 8, 160},
         {&ReadWavSample, std::string(KELM_SOURCE_DIR) + "/data/sounds/click.wav", 1, 22050, 16, 1323 * 2},
     };
     for (const Row& r : rows) {
@@ -52,7 +52,7 @@ TEST(SampleReaders, EachKindDecodesTheDemoAndCorpusFiles) {
     // The tone is heard, not silence.
     SoundSample tone;
     std::string error;
-    ASSERT_TRUE(ReadOggSample(Corpus("ok_tone.ogg"), tone, error));
+    ASSERT_TRUE(ReadOggSample(Fixture("tone.ogg"), tone, error));
     int peak = 0;
     for (size_t i = 0; i < tone.data.size() / 2; ++i) peak = std::max(peak, std::abs(static_cast<int>(Sample16(tone, i))));
     EXPECT_GT(peak, 8000);
@@ -226,9 +226,9 @@ TEST(SampleReaders, FilesInsideAPackedArchive) {
     const std::string archive = (folder / "sounds.pak").string();
     std::string error;
     ASSERT_TRUE(WritePakArchive(archive,
-                                {{"sounds\\tone.ogg", Corpus("ok_tone.ogg")},
+                                {{"sounds\\tone.ogg", Fixture("tone.ogg")},
                                  {"sounds\\tone.wav", Corpus("ok_pad_byte.wav")},
-                                 {"sounds\\tone.au", Corpus("ok_mulaw.au")}},
+                                 {"sounds\\tone.au", Fixture("mulaw.au")}},
                                 error))
         << error;
     PakInterface layer;
@@ -238,7 +238,7 @@ TEST(SampleReaders, FilesInsideAPackedArchive) {
     EXPECT_TRUE(ReadOggSample("sounds/tone.ogg", ogg, error)) << error;
     EXPECT_EQ(ogg.data.size(), 8000u * 4);
     EXPECT_TRUE(ReadWavSample("sounds/TONE.wav", wav, error)) << error;
-    EXPECT_EQ(wav.data.size(), 2000u * 2);
+    EXPECT_EQ(wav.data.size(), 160u * 2);
     EXPECT_TRUE(ReadAuSample("sounds\\tone.au", au, error)) << error;
     EXPECT_EQ(au.data.size(), 2000u * 2);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Shared by the sound tests: the corpus of sound files, little-endian byte
+// Shared by the sound tests: the corpus of sound files and the fixture tones, little-endian byte
 // builders for handmade files, and a music track that only records what it is
 // told (its "playing" follows Play, Pause, Stop and a length of its own that the
 // test plays out).
@@ -36,6 +36,12 @@ private:
 
 inline std::string Corpus(const std::string& name) {
     return (testfiles::fs::path(KELM_SOURCE_DIR) / "tests/corpus/sound" / name).string();
+}
+
+// The tones whose length and sound the tests rely on (the corpus files are as
+// short as their format allows).
+inline std::string Fixture(const std::string& name) {
+    return (testfiles::fs::path(KELM_SOURCE_DIR) / "tests/fixtures/sound" / name).string();
 }
 
 inline void Put16(std::string& out, uint32_t v) {

@@ -27,7 +27,7 @@ long ReadAll(StreamDecoder& d) {
 
 TEST(StreamDecoder, OggFormatLengthAndSeek) {
     std::string error;
-    std::unique_ptr<StreamDecoder> d = OpenStreamDecoder(PakFOpen(Corpus("ok_tone.ogg").c_str(), "rb"), error);
+    std::unique_ptr<StreamDecoder> d = OpenStreamDecoder(PakFOpen(Fixture("tone.ogg").c_str(), "rb"), error);
     ASSERT_TRUE(d) << error;
     EXPECT_EQ(d->GetChannels(), 2);
     EXPECT_EQ(d->GetRate(), 8000);
@@ -42,7 +42,7 @@ TEST(StreamDecoder, OggFormatLengthAndSeek) {
 
 TEST(StreamDecoder, Mp3FormatAndApproximateLength) {
     std::string error;
-    std::unique_ptr<StreamDecoder> d = OpenStreamDecoder(PakFOpen(Corpus("ok_tone.mp3").c_str(), "rb"), error);
+    std::unique_ptr<StreamDecoder> d = OpenStreamDecoder(PakFOpen(Fixture("tone.mp3").c_str(), "rb"), error);
     ASSERT_TRUE(d) << error;
     EXPECT_EQ(d->GetChannels(), 2);
     EXPECT_EQ(d->GetRate(), 22050);  // made with lame -b 48 --resample 22.05
@@ -57,7 +57,7 @@ TEST(StreamDecoder, Mp3FormatAndApproximateLength) {
 TEST(StreamDecoder, ContentDecidesAndForeignFilesAreRefused) {
     std::string error;
     EXPECT_FALSE(OpenStreamDecoder(nullptr, error));
-    EXPECT_FALSE(OpenOggDecoder(PakFOpen(Corpus("ok_tone.mp3").c_str(), "rb"), error));
+    EXPECT_FALSE(OpenOggDecoder(PakFOpen(Fixture("tone.mp3").c_str(), "rb"), error));
     EXPECT_FALSE(error.empty());
     // Text is not audio for either decoder.
     const fs::path text = FreshFolder("text") / "notes.txt";

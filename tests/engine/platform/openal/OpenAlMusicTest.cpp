@@ -35,11 +35,11 @@ TEST(OpenAlMusic, FindsTheFileByNameThenOggThenMp3) {
     const boost::shared_ptr<OpenAlDevice> device = Loopback();
     OpenAlMusicInterface music(device, false);
     const fs::path folder = FreshFolder("music");
-    fs::copy_file(CorpusFile("ok_tone.ogg"), folder / "plain");  // no extension: found by its content
-    fs::copy_file(CorpusFile("ok_tone.ogg"), folder / "theme.ogg");
-    fs::copy_file(CorpusFile("ok_tone.mp3"), folder / "theme.mp3");
-    fs::copy_file(CorpusFile("ok_tone.mp3"), folder / "other.mp3");
-    fs::copy_file(CorpusFile("ok_tone.wav"), folder / "wrong.ogg");
+    fs::copy_file(FixtureFile("tone.ogg"), folder / "plain");  // no extension: found by its content
+    fs::copy_file(FixtureFile("tone.ogg"), folder / "theme.ogg");
+    fs::copy_file(FixtureFile("tone.mp3"), folder / "theme.mp3");
+    fs::copy_file(FixtureFile("tone.mp3"), folder / "other.mp3");
+    fs::copy_file(FixtureFile("tone.wav"), folder / "wrong.ogg");
     struct Row {
         const char* name;
         bool loaded;
@@ -72,7 +72,7 @@ TEST(OpenAlMusic, FindsTheFileByNameThenOggThenMp3) {
 TEST(OpenAlMusic, PlaysToTheEndOrRoundAgain) {
     const boost::shared_ptr<OpenAlDevice> device = Loopback();
     OpenAlMusicInterface music(device, false);
-    ASSERT_TRUE(music.LoadMusic(1, CorpusFile("ok_tone")));
+    ASSERT_TRUE(music.LoadMusic(1, FixtureFile("tone")));
     music.PlayMusic(1, 0, true);
     EXPECT_TRUE(music.IsPlaying(1));
     const Peaks heard = Play(*device, music, 0.5f);
@@ -95,7 +95,7 @@ TEST(OpenAlMusic, SeekPauseAndVolume) {
     const boost::shared_ptr<OpenAlDevice> device = Loopback();
     std::string error;
     const boost::shared_ptr<OpenAlMusicSource> source = OpenAlMusicSource::Create(
-        device, OpenOggDecoder(PakFOpen(CorpusFile("ok_tone.ogg").c_str(), "rb"), error), boost::shared_ptr<MusicStreamer>());
+        device, OpenOggDecoder(PakFOpen(FixtureFile("tone.ogg").c_str(), "rb"), error), boost::shared_ptr<MusicStreamer>());
     ASSERT_TRUE(source) << error;
     EXPECT_EQ(source->GetLength(), 8000);
     // Three quarters in, only a quarter second is left to queue.
@@ -122,7 +122,7 @@ TEST(OpenAlMusic, SeekPauseAndVolume) {
 
     // The player hands the source volume x music volume x master volume.
     OpenAlMusicInterface music(device, false);
-    ASSERT_TRUE(music.LoadMusic(1, CorpusFile("ok_tone.ogg")));
+    ASSERT_TRUE(music.LoadMusic(1, FixtureFile("tone.ogg")));
     music.SetVolume(0.5f);
     music.SetMasterVolume(0.5f);
     music.PlayMusic(1, 0, false);
@@ -134,8 +134,8 @@ TEST(OpenAlMusic, SeekPauseAndVolume) {
 TEST(OpenAlMusic, StreamingThreadKeepsTheQueueFull) {
     const boost::shared_ptr<OpenAlDevice> device = Loopback();
     OpenAlMusicInterface music(device, true);
-    ASSERT_TRUE(music.LoadMusic(1, CorpusFile("ok_tone.ogg")));
-    ASSERT_TRUE(music.LoadMusic(2, CorpusFile("ok_tone.mp3")));
+    ASSERT_TRUE(music.LoadMusic(1, FixtureFile("tone.ogg")));
+    ASSERT_TRUE(music.LoadMusic(2, FixtureFile("tone.mp3")));
     music.PlayMusic(1, 0, false);
     music.PlayMusic(2, 0, false);
     // Rendering here, refilling there, for three lengths of the track.

@@ -23,14 +23,14 @@ using namespace testfiles;
 // "tone" (the wav alone).
 std::string SoundFolder() {
     const fs::path folder = FreshFolder("sounds");
-    auto copy = [&](const char* from, const char* to) { fs::copy_file(CorpusFile(from), folder / to); };
-    copy("ok_tone.ogg", "both.ogg");
-    copy("ok_tone.wav", "both.wav");
-    copy("bad_cut.ogg", "badogg.ogg");
-    copy("ok_tone.wav", "badogg.wav");
-    copy("bad_cut.wav", "onlyau.wav");
-    copy("ok_mulaw.au", "onlyau.au");
-    copy("ok_tone.wav", "tone.wav");
+    auto copy = [&](const std::string& from, const char* to) { fs::copy_file(from, folder / to); };
+    copy(FixtureFile("tone.ogg"), "both.ogg");
+    copy(FixtureFile("tone.wav"), "both.wav");
+    copy(CorpusFile("bad_cut.ogg"), "badogg.ogg");
+    copy(FixtureFile("tone.wav"), "badogg.wav");
+    copy(CorpusFile("bad_cut.wav"), "onlyau.wav");
+    copy(FixtureFile("mulaw.au"), "onlyau.au");
+    copy(FixtureFile("tone.wav"), "tone.wav");
     return folder.string() + "/";
 }
 

@@ -44,5 +44,10 @@ inline std::string CorpusFile(const std::string& name) {
     return (testfiles::fs::path(KELM_SOURCE_DIR) / "tests/corpus/sound" / name).string();
 }
 
+// The tones whose length and sound the tests rely on.
+inline std::string FixtureFile(const std::string& name) {
+    return (testfiles::fs::path(KELM_SOURCE_DIR) / "tests/fixtures/sound" / name).string();
+}
+
 }  // namespace altest
 }  // namespace Kelm

@@ -167,9 +167,8 @@ TEST_F(CampaignRun, DISABLED_AnExpertResultOffersTheExpertModeAndYesTurnsItOn) {
 // Disabled while the scripted player cannot win these stages: both play to
 // their summary, but it still loses most guests to patience (the garden
 // wing's last stage -190 of 600, the grand house's -140 of 670, with the
-// arrivals spread). It needs 10 to 15 s an errand where a quick person needs
-// 7 to 10, and it has no answer to the desk bell a guest shows in its
-// room's bubble after a trap.
+// arrivals spread): it needs 10 to 15 s an errand where a quick person needs
+// 7 to 10.
 TEST_F(CampaignRun, DISABLED_WinningTheLastStageOfTheGardenWingOpensTheTowerWing) {
     StartAt(2, 9);
     ASSERT_TRUE(WinTheStage());

@@ -399,10 +399,12 @@ void THotelCustomer::MoveToRoom() {
                 guest->EnterRoom([weak]() {
                     const TPtr guest = weak.lock();
                     if (!guest) return;
+                    // An urgent request (a trap) that took the desk request's place
+                    // stays; the guest's wishes follow once it is served.
                     const TRequestPtr reception = guest->mRequest;
                     if (HotelRequestKind(reception) == 11)
                         reception->Handle();
-                    else
+                    else if (!reception || reception->IsOver())
                         guest->ShowNextRequest();
                 });
             });

@@ -52,7 +52,11 @@ int KindOf(const boost::shared_ptr<TRequest>& request) { return HotelRequestKind
 void THotelCustomer::AddRequest(int kind, float time) { SetCurrentRequest(CreateRequest(kind, time)); }
 
 void THotelCustomer::AddUrgentRequest(int kind, float time) {
-    if (mRequest) {
+    // The desk request of a guest stepping into its room is not brought back:
+    // in the room nothing serves it and the guest would wait until it left unhappy.
+    if (mRequest && KindOf(mRequest) == 11) {
+        DismissSilently(mRequest);
+    } else if (mRequest) {
         TRequestConfig again;
         again.kind = KindOf(mRequest);
         again.time = time + 0.01f;

@@ -94,6 +94,17 @@ const Level kLevels[] = {
      {60, 1000, 2000, "2, Client01, 14, Client02, 26, Client04, 38, Client03, 50, Client01",
       "An endless day: the guests keep coming. Every guest who leaves unhappy costs a heart at the top; "
       "the day ends when the last heart is gone, and the points you made are kept."}},
+    // From this level on, the later stages spread their arrivals. A guest costs
+    // the bellhop four or five errands (suitcases, two wishes, laundry) of 7 to
+    // 10 s each, and it leaves unhappy after about two minutes of waiting (five
+    // hearts of 30 s less the level's penalty, twice as fast while the granny
+    // knocks). Ten guests or more within the first minute made even a flawless
+    // player lose two or three of them (100 points each), so the goals could not
+    // be reached. Each stage's arrivals now span enough time for a player who
+    // takes 7 s an errand to lose no guest and one who takes 10 s to lose at most
+    // one; the day lasts at least 90 s past the last arrival. The rise in
+    // difficulty comes from more guests, higher goals, shorter patience, the
+    // special guests and the intruders rather than from the rush.
     {1,
      "Splendid! The harbour wing runs like a ship's clock.",
      "The harbour wing was too busy today. Try again!",
@@ -111,22 +122,24 @@ const Level kLevels[] = {
           "2, Client01, 5, Client02, 10, Client03, 17, Client04, 25, Client01, 34, Client02, 46, Client03",
           "Serve the same request twice in a row for a combo."},
          {210, 410, 780,
-          "2, Client03, 5, Client01, 10, Client04, 16, Client02, 24, Client03, 32, Client01, 42, Client04, 54, Client02",
+          "2, Client03, 8, Client01, 17, Client04, 29, Client02, 44, Client03, 59, Client01, 78, Client04, 101, "
+          "Client02",
           "The fishing fleet is in. Eight guests today."},
          {220, 450, 850,
-          "2, Client01, 4, Client02, 9, Client03, 15, Client04, 23, Client01, 31, Client02, 41, Client03, 53, Client04",
+          "2, Client01, 6, Client02, 15, Client03, 27, Client04, 42, Client01, 57, Client02, 76, Client03, 99, "
+          "Client04",
           "Quick service earns more: do not keep a guest waiting."},
          {235, 490, 920,
-          "2, Client02, 4, Client04, 9, Client01, 14, Client03, 21, Client02, 29, Client04, 37, Client01, 47, Client03, "
-          "59, Client02",
+          "2, Client02, 6, Client04, 17, Client01, 28, Client03, 44, Client02, 61, Client04, 79, Client01, 101, "
+          "Client03, 127, Client02",
           "A storm keeps everyone indoors. Nine guests to look after."},
          {245, 540, 1000,
-          "2, Client01, 4, Client03, 8, Client02, 13, Client04, 19, Client01, 26, Client03, 34, Client02, 43, Client04, "
-          "55, Client01",
+          "2, Client01, 7, Client03, 16, Client02, 28, Client04, 43, Client01, 60, Client03, 79, Client02, 100, "
+          "Client04, 129, Client01",
           "Plan your trips by floor: every step counts today."},
-         {260, 600, 1100,
-          "2, Client01, 4, Client02, 7, Client03, 12, Client04, 18, Client01, 25, Client02, 32, Client03, 40, Client04, "
-          "49, Client01, 60, Client02",
+         {272, 600, 1100,
+          "2, Client01, 8, Client02, 18, Client03, 33, Client04, 52, Client01, 73, Client02, 95, Client03, 120, "
+          "Client04, 148, Client01, 182, Client02",
           "The harbour festival: the wing is full all day long."},
      },
      {60, 1000, 2000, "2, Client01, 12, Client02, 24, Client03, 36, Client04, 48, Client01",
@@ -150,30 +163,32 @@ const Level kLevels[] = {
           "A guest asks for a wake-up call: when the alarm clock shows over the room, go there before the guest "
           "oversleeps."},
          {195, 360, 680,
-          "2, Client04, 5, Client08, 9, Client01, 14, Client03, 20, Client05, 28, Client07, 37, Client01, 48, Client04",
+          "2, Client04, 5, Client08, 10, Client01, 15, Client03, 22, Client05, 31, Client07, 40, Client01, 53, "
+          "Client04",
           "A sleepwalker wanders the corridor: click the guest to lead it back to bed."},
          {205, 400, 740,
-          "2, Client01, 4, Client07, 8, Client03, 13, Client04, 19, Client08, 26, Client06, 34, Client02, 44, Client03",
+          "2, Client01, 4, Client07, 9, Client03, 15, Client04, 22, Client08, 31, Client06, 40, Client02, 52, "
+          "Client03",
           "Serve the same request twice in a row for a combo."},
          {215, 440, 810,
-          "2, Client02, 4, Client09, 8, Client01, 12, Client04, 18, Client05, 25, Client02, 33, Client07, 42, Client03, "
-          "54, Client04",
+          "2, Client02, 7, Client09, 16, Client01, 25, Client04, 39, Client05, 55, Client02, 73, Client07, 94, "
+          "Client03, 122, Client04",
           "A yeti has checked in: when its bubble shows a comb, go to its room and comb its fur."},
          {225, 480, 880,
-          "2, Client01, 4, Client04, 8, Client08, 12, Client03, 17, Client06, 24, Client09, 31, Client02, 40, Client04, "
-          "52, Client03",
+          "2, Client01, 7, Client04, 16, Client08, 26, Client03, 38, Client06, 55, Client09, 72, Client02, 93, "
+          "Client04, 122, Client03",
           "Rooms of the guest's colour earn more."},
-         {235, 520, 950,
-          "2, Client03, 4, Client10, 7, Client02, 11, Client04, 16, Client05, 22, Client07, 29, Client01, 37, Client09, "
-          "47, Client04, 58, Client01",
+         {238, 520, 950,
+          "2, Client03, 7, Client10, 15, Client02, 25, Client04, 38, Client05, 54, Client07, 72, Client01, 93, "
+          "Client09, 119, Client04, 148, Client01",
           "A scientist stays with us: he reads book after book and cheers long after each experiment."},
          {245, 560, 1020,
-          "2, Client01, 4, Client08, 7, Client03, 11, Client10, 16, Client01, 22, Client06, 29, Client02, 37, Client07, "
-          "46, Client04, 57, Client09",
+          "2, Client01, 7, Client08, 16, Client03, 26, Client10, 40, Client01, 56, Client06, 75, Client02, 96, "
+          "Client07, 121, Client04, 150, Client09",
           "Nearly the end of the season in the garden."},
-         {255, 600, 1100,
-          "2, Client02, 4, Client07, 7, Client04, 11, Client09, 15, Client02, 21, Client05, 28, Client10, 35, Client04, "
-          "44, Client08, 54, Client02, 64, Client01",
+         {290, 600, 1100,
+          "2, Client02, 8, Client07, 18, Client04, 31, Client09, 44, Client02, 63, Client05, 85, Client10, 108, "
+          "Client04, 136, Client08, 168, Client02, 200, Client01",
           "The flower show: the garden wing is full all day."},
      },
      {}},  // no endless play in this hotel
@@ -185,39 +200,41 @@ const Level kLevels[] = {
           "The tower wing: six rooms on two floors. A singer practises in her room and her song bothers her "
           "floor: go to her room to quieten her."},
          {190, 310, 600,
-          "2, Client02, 4, Client01, 8, Client05, 13, Client03, 19, Client04, 27, Client02, 37, Client01, 49, Client03",
+          "2, Client02, 5, Client01, 12, Client05, 21, Client03, 31, Client04, 45, Client02, 62, Client01, 82, "
+          "Client03",
           "The granny walks the second floor here."},
          {200, 350, 670,
-          "2, Client01, 4, Client12, 8, Client11, 12, Client06, 18, Client04, 25, Client08, 34, Client02, 45, Client03",
+          "2, Client01, 6, Client12, 13, Client11, 20, Client06, 31, Client04, 43, Client08, 60, Client02, 79, "
+          "Client03",
           "A werewolf does not mind the singer, but it is always hungry: bring it food."},
          {205, 390, 730,
-          "2, Client04, 4, Client02, 8, Client01, 12, Client03, 17, Client05, 24, Client02, 32, Client01, 42, Client04, "
-          "53, Client03",
+          "2, Client04, 6, Client02, 14, Client01, 22, Client03, 32, Client05, 46, Client02, 62, Client01, 82, "
+          "Client04, 104, Client03",
           "Nine guests today. The huckster comes more often."},
          {215, 430, 800,
-          "2, Client01, 4, Client13, 7, Client03, 11, Client04, 16, Client09, 22, Client06, 29, Client02, 38, Client12, "
-          "49, Client04",
+          "2, Client01, 6, Client13, 13, Client03, 22, Client04, 33, Client09, 46, Client06, 61, Client02, 81, "
+          "Client12, 105, Client04",
           "A monster made of spare parts blocks the corridor while it waits: serve it first so that the others "
           "can pass."},
-         {225, 470, 870,
-          "2, Client02, 4, Client03, 7, Client01, 11, Client04, 15, Client05, 21, Client02, 28, Client01, 36, Client03, "
-          "46, Client04, 57, Client02",
+         {252, 470, 870,
+          "2, Client02, 8, Client03, 16, Client01, 28, Client04, 40, Client05, 57, Client02, 77, Client01, 101, "
+          "Client03, 130, Client04, 162, Client02",
           "Ten guests. Keep the desk clear."},
-         {235, 510, 940,
-          "2, Client01, 4, Client14, 7, Client02, 10, Client03, 15, Client06, 21, Client11, 28, Client02, 36, Client13, "
-          "46, Client03, 57, Client01",
+         {252, 510, 940,
+          "2, Client01, 8, Client14, 16, Client02, 25, Client03, 40, Client06, 57, Client11, 77, Client02, 101, "
+          "Client13, 130, Client03, 162, Client01",
           "An invisible guest startles the neighbours: go to a frightened guest's room to calm it down."},
-         {245, 550, 1010,
-          "2, Client03, 4, Client01, 6, Client02, 10, Client04, 14, Client05, 20, Client03, 26, Client01, 33, Client02, "
-          "42, Client04, 52, Client01",
+         {252, 550, 1010,
+          "2, Client03, 8, Client01, 15, Client02, 28, Client04, 40, Client05, 60, Client03, 79, Client01, 101, "
+          "Client02, 130, Client04, 162, Client01",
           "A wedding in the tower: every room is taken."},
-         {255, 590, 1080,
-          "2, Client01, 4, Client15, 6, Client03, 10, Client04, 14, Client10, 20, Client06, 26, Client14, 33, Client03, "
-          "41, Client12, 51, Client01, 61, Client02",
+         {281, 590, 1080,
+          "2, Client01, 8, Client15, 15, Client03, 28, Client04, 40, Client10, 60, Client06, 79, Client14, 101, "
+          "Client03, 127, Client12, 159, Client01, 191, Client02",
           "A zombie is slow on its feet, but it cheers three times when it leaves happy."},
-         {265, 640, 1160,
-          "2, Client02, 4, Client11, 6, Client04, 10, Client13, 14, Client02, 19, Client05, 25, Client15, 32, Client04, "
-          "40, Client14, 49, Client02, 59, Client07",
+         {286, 640, 1160,
+          "2, Client02, 9, Client11, 16, Client04, 29, Client13, 43, Client02, 60, Client05, 80, Client15, 104, "
+          "Client04, 131, Client14, 162, Client02, 196, Client07",
           "The tower's anniversary: the busiest day yet."},
      },
      {}},  // no endless play in this hotel
@@ -230,40 +247,40 @@ const Level kLevels[] = {
           "The grand house: eight rooms on three floors above the lobby. A headless horseman has booked a room: "
           "carry his luggage up quickly, he cannot see where it went."},
          {200, 330, 640,
-          "2, Client02, 4, Client01, 7, Client05, 11, Client03, 16, Client04, 23, Client02, 31, Client01, 41, Client03, "
-          "52, Client04",
+          "2, Client02, 5, Client01, 8, Client05, 14, Client03, 20, Client04, 29, Client02, 40, Client01, 53, "
+          "Client03, 67, Client04",
           "The granny keeps to the top floor here; the huckster comes every day."},
          {210, 370, 710,
-          "2, Client01, 4, Client17, 7, Client02, 11, Client06, 16, Client04, 22, Client12, 30, Client02, 39, Client13, "
-          "50, Client04",
+          "2, Client01, 5, Client17, 8, Client02, 14, Client06, 20, Client04, 28, Client12, 38, Client02, 50, "
+          "Client13, 64, Client04",
           "A vampire stays in the grand house: the granny's knitting does not upset it."},
-         {215, 410, 780,
-          "2, Client04, 4, Client02, 7, Client01, 10, Client03, 15, Client05, 21, Client02, 28, Client01, 37, Client04, "
-          "47, Client03, 58, Client02",
+         {232, 410, 780,
+          "2, Client04, 7, Client02, 14, Client01, 22, Client03, 34, Client05, 50, Client02, 67, Client01, 90, "
+          "Client04, 114, Client03, 142, Client02",
           "Ten guests today."},
-         {225, 450, 850,
-          "2, Client01, 4, Client18, 6, Client03, 10, Client14, 14, Client01, 20, Client06, 27, Client15, 35, Client03, "
-          "45, Client04, 56, Client10",
+         {232, 450, 850,
+          "2, Client01, 7, Client18, 12, Client03, 23, Client14, 33, Client01, 49, Client06, 67, Client15, 88, "
+          "Client03, 114, Client04, 142, Client10",
           "A count in a red cape: his tips are four times as large when he leaves happy."},
-         {235, 490, 920,
-          "2, Client02, 4, Client03, 6, Client01, 10, Client04, 14, Client05, 19, Client02, 26, Client01, 34, Client03, "
-          "43, Client04, 53, Client02, 63, Client01",
+         {257, 490, 920,
+          "2, Client02, 7, Client03, 13, Client01, 24, Client04, 34, Client05, 48, Client02, 67, Client01, 88, "
+          "Client03, 113, Client04, 140, Client02, 167, Client01",
           "Eleven guests. Keep an eye on every floor."},
-         {245, 530, 990,
-          "2, Client01, 4, Client04, 6, Client02, 9, Client03, 13, Client06, 19, Client01, 25, Client02, 33, Client04, "
-          "42, Client03, 52, Client01, 62, Client02",
+         {260, 530, 990,
+          "2, Client01, 8, Client04, 13, Client02, 22, Client03, 33, Client06, 50, Client01, 66, Client02, 89, "
+          "Client04, 114, Client03, 142, Client01, 170, Client02",
           "The grand ball is tonight."},
-         {255, 570, 1060,
-          "2, Client03, 4, Client01, 6, Client02, 9, Client04, 13, Client05, 18, Client03, 24, Client01, 31, Client02, "
-          "39, Client04, 48, Client01, 58, Client03",
+         {260, 570, 1060,
+          "2, Client03, 8, Client01, 14, Client02, 23, Client04, 35, Client05, 50, Client03, 68, Client01, 89, "
+          "Client02, 113, Client04, 140, Client01, 170, Client03",
           "Guests from every wing come to see the grand house."},
-         {265, 620, 1140,
-          "2, Client01, 4, Client02, 6, Client03, 9, Client04, 13, Client01, 18, Client06, 24, Client02, 31, Client03, "
-          "39, Client04, 48, Client01, 57, Client02, 67, Client03",
+         {313, 620, 1140,
+          "2, Client01, 9, Client02, 16, Client03, 26, Client04, 39, Client01, 56, Client06, 77, Client02, 101, "
+          "Client03, 128, Client04, 158, Client01, 189, Client02, 223, Client03",
           "One day before the grand opening of the season."},
-         {275, 670, 1220,
-          "2, Client02, 4, Client16, 6, Client04, 9, Client18, 13, Client02, 18, Client05, 24, Client17, 31, Client04, "
-          "39, Client03, 48, Client07, 57, Client01, 67, Client11",
+         {313, 670, 1220,
+          "2, Client02, 9, Client16, 16, Client04, 26, Client18, 39, Client02, 56, Client05, 77, Client17, 101, "
+          "Client04, 128, Client03, 158, Client07, 189, Client01, 223, Client11",
           "The last day of the campaign: the grand house is full from morning to night."},
      },
      {}},  // no endless play in this hotel

@@ -181,11 +181,11 @@ TEST_F(CampaignRun, DISABLED_AnExpertResultOffersTheExpertModeNoAndYesAnswerIt) 
 
 // A profile seeded at a level's last stage: a win there raises the level, and
 // Continue plays the level's closing cutscene on the way to the level selection.
-// Disabled while the scripted player cannot win these stages: both now play to
-// their summary, but it loses most guests to patience (the garden wing's last
-// stage about -300 of 600 with two guests served and seven lost, the grand
-// house's about -100 of 670 with three served and six lost): one round of
-// errands at a time is too slow for five to eight rooms.
+// Disabled while the scripted player cannot win these stages: both play to
+// their summary, but it still loses most guests to patience (the garden
+// wing's last stage -190 of 600, the grand house's -140 of 670, with the
+// arrivals spread): it needs 10 to 15 s an errand where a quick person needs
+// 7 to 10.
 TEST_F(CampaignRun, DISABLED_WinningTheLastStageOfTheGardenWingOpensTheTowerWing) {
     StartAt(2, 9);
     ASSERT_TRUE(WinTheStage());

@@ -406,11 +406,19 @@ protected:
                 continue;
             }
             // A trap is rung for at the trap itself (ClickTraps); a visit to the room is refused.
-            if (kind == "Trap") continue;
+            // A desk bell in a room's bubble has nothing to fetch and a visit does not serve it.
+            if (kind == "Trap" || kind == "Reception") continue;
             if (kind == "Laundry") {
                 if (free <= 0) continue;
                 --free;
                 laundry = true;
+                visits.emplace_back(kind, wish.first);
+                continue;
+            }
+            // Suitcases already on the tray are carried up before any more are taken
+            // (with a full tray no more can be): the room takes its guest's own.
+            if (kind == "Luggage" && hand.count("Luggage") > 0) {
+                hand.erase("Luggage");
                 visits.emplace_back(kind, wish.first);
                 continue;
             }
@@ -448,8 +456,11 @@ protected:
         }
         // Something held that no bubble asks for (a second book, a drink
         // whose guest has left) only takes room on the tray: trashed first.
-        const bool unwanted = std::any_of(hand.begin(), hand.end(), [](const std::string& k) {
-            return k != "Laundry" && k != "Luggage";
+        const bool luggageWanted = std::any_of(wishes.begin(), wishes.end(), [](const std::pair<const int, std::string>& w) {
+            return w.second == "Luggage";
+        });
+        const bool unwanted = std::any_of(hand.begin(), hand.end(), [&](const std::string& k) {
+            return k != "Laundry" && (k != "Luggage" || !luggageWanted);
         });
         if (unwanted && !laundry) {
             Area trash;
@@ -463,12 +474,19 @@ protected:
             return;
         }
         std::stable_sort(visits.begin(), visits.end());
-        for (const auto& visit : visits) {
-            Area room;
-            if (PlaceArea(Name("Room%02dDef", visit.second), room)) ClickInside(room);
-        }
+        // A visit the room refuses (its wish gone by the time the player is
+        // there) drops every errand queued behind it: the visits that bring
+        // nothing go after the laundry.
+        const auto visit = [&](bool bringing) {
+            for (const auto& v : visits) {
+                Area room;
+                if ((v.first != "~") == bringing && PlaceArea(Name("Room%02dDef", v.second), room)) ClickInside(room);
+            }
+        };
+        visit(true);
         Area shelf;
         if (laundry && PlaceArea("LaundryDef", shelf)) ClickInside(shelf);
+        visit(false);
     }
     // Plays until the level-end panel shows; false when it does not within the frames.
     bool PlayLikeAPerson(int frames) {

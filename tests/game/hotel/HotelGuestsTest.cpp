@@ -265,6 +265,36 @@ TEST(GuestSpecials, ATrapInTheRoomRaisesOneTrapRequestThatItsRemovalServes) {
     EXPECT_EQ(guest->GetPendingRequests().size(), pending);
 }
 
+// A trap laid while a guest steps into its room (the desk request still open
+// until the doors close): the trap request comes, and once the trap is gone the
+// guest's first wish follows. The desk request does not come back in the room's
+// bubble, where nothing could serve it and the guest lost every heart.
+TEST(GuestSpecials, ATrapAsTheGuestEntersItsRoomDoesNotBringTheDeskRequestBack) {
+    Level level(Root(), Template("GuestA", 1), Variables("1, Client01", kClient));
+    ASSERT_TRUE(level.hotel);
+    level.hotel->SetAutoPlace(true);
+    level.StartPlay();
+    ASSERT_TRUE(level.RunUntil([&] { return !level.hotel->GetCustomers().empty(); }, 3.0f));
+    const boost::shared_ptr<THotelCustomer> guest = level.hotel->GetCustomers()[0];
+    ASSERT_TRUE(level.RunUntil(
+        [&] { return guest->GetState() == EGuestState::IN_ROOM && HotelRequestKind(guest->GetRequest()) == 11; }, 60.0f));
+    const boost::shared_ptr<THotelTrap> trap(new StubTrap);
+    guest->AddTrap(trap);
+    ASSERT_TRUE(level.RunUntil([&] { return HotelRequestKind(guest->GetRequest()) == 12; }, 3.0f));
+    for (const TRequestConfig& pending : guest->GetPendingRequests()) EXPECT_NE(pending.kind, 11);
+    level.Run(1.0f);
+    EXPECT_EQ(HotelRequestKind(guest->GetRequest()), 12);
+    guest->RemoveTrap(trap);
+    bool desk = false;
+    ASSERT_TRUE(level.RunUntil(
+        [&] {
+            desk = desk || HotelRequestKind(guest->GetRequest()) == 11;
+            return guest->GetState() == EGuestState::REQUEST && HotelRequestKind(guest->GetRequest()) == 0;
+        },
+        10.0f));
+    EXPECT_FALSE(desk);
+}
+
 TEST(GuestPoints, AwardingBankingAndTheQuickBonus) {
     Level level(Root(), Template("GuestA", 1), Variables("1, Client01", kClient));
     ASSERT_TRUE(level.hotel);

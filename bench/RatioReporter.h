@@ -1,6 +1,7 @@
 #pragma once
 // A console reporter that keeps each run's real time, so that a benchmark can
-// print the ratio of its own way to a yardstick after the table.
+// print the ratio of its own way to a yardstick after the table. A repeated
+// benchmark is kept by its median, under the run's own name.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,9 +13,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                mTimes[run.run_name.str()] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
                 mTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
     }
     // "ours a ms vs raw b ms per frame  ratio a/b", with the aim when one is given.
     // The unit is the runs' own (milliseconds unless a benchmark sets another).

@@ -11,7 +11,9 @@
 //                          vertex buffer each frame, one glDrawArrays per run
 //
 // The printed ratios are (frame - Sprites_Frame) / (peer frame - Sprites_Frame):
-// the cost of the sprites alone, the shared frame taken out. Runs on whatever GL
+// the cost of the sprites alone, the shared frame taken out. Before timing, one
+// frame of each way is read back: the three must give the same pixels (the
+// peer binds the pages the renderer uploaded), or the run stops. Runs on whatever GL
 // SDL gives (headless: SDL_VIDEODRIVER=offscreen, the default here, is Mesa's
 // llvmpipe).
 #include <GL/gl.h>
@@ -117,6 +119,9 @@ struct Scene {
                 }
             pages[page] = renderer->CreateImage();
             pages[page]->SetPixels(kAtlasSide, kAtlasSide, pixels.data());
+            // The renderer uploads a texture when it first draws it; the peer
+            // draws before it and would otherwise bind no texture at all.
+            static_cast<GlImage*>(pages[page].get())->GetGlTexture()->Upload();
         }
         back = renderer->CreateImage();
         if (!back->CreateRenderTarget(kScreenWidth, kScreenHeight, 0)) {
@@ -144,7 +149,14 @@ struct Scene {
         }
         peer.resize(sprites.size() * 6);
         buffers.GenBuffers(1, &buffer);
-        ok = buffer != 0;
+        if (buffer == 0) return;
+        // Made once at its largest: orphaning it every frame made the driver
+        // allocate and fault in fresh memory in some runs, which is no lower bound.
+        buffers.BindBuffer(GL_ARRAY_BUFFER, buffer);
+        buffers.BufferData(GL_ARRAY_BUFFER, static_cast<long>(peer.size() * sizeof(PeerVertex)), nullptr,
+                           GL_STREAM_DRAW);
+        buffers.BindBuffer(GL_ARRAY_BUFFER, 0);
+        ok = true;
     }
 
     ~Scene() {
@@ -165,6 +177,30 @@ struct Scene {
         renderer->DrawImage(back.get(), 0, 0, &p);
         renderer->EndFrame();
         renderer->Gl().Finish();
+    }
+
+    // The back target's pixels (read while it is bound, the sprites still pending sent first).
+    std::vector<uint32_t> ReadBack() {
+        std::vector<uint32_t> pixels(static_cast<size_t>(kScreenWidth) * kScreenHeight);
+        renderer->Gl().ReadPixels(0, 0, kScreenWidth, kScreenHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+    std::vector<uint32_t>* mCapture = nullptr;
+    void Capture() {
+        if (mCapture != nullptr) *mCapture = ReadBack();
+    }
+
+    // The three ways draw the same picture, or their times compare nothing.
+    bool SamePixels(int n) {
+        std::vector<uint32_t> peerPixels, picturePixels, rectPixels;
+        mCapture = &peerPixels;
+        FramePeer(n);
+        mCapture = &picturePixels;
+        FramePictures(n);
+        mCapture = &rectPixels;
+        FrameSpriteRects(n);
+        mCapture = nullptr;
+        return !peerPixels.empty() && peerPixels == picturePixels && peerPixels == rectPixels;
     }
 
     void BeginBack() {
@@ -196,6 +232,7 @@ struct Scene {
             p.mSrcWidth = p.mSrcHeight = static_cast<float>(kCell);
             g.DrawImageAt(pages[s.page].get(), s.rect.mX, s.rect.mY, p);
         }
+        Capture();
         renderer->EndFrame();
         Present();
     }
@@ -211,6 +248,7 @@ struct Scene {
             for (int i = start; i < n && i < start + kRun; ++i) run.push_back(sprites[i].rect);
             g.DrawSpriteRects(pages[sprites[start].page].get(), run.data(), static_cast<int>(run.size()));
         }
+        Capture();
         renderer->EndFrame();
         Present();
     }
@@ -234,7 +272,6 @@ struct Scene {
         const GlFunctions& gl = renderer->Gl();
         const long bytes = static_cast<long>(n) * 6 * static_cast<long>(sizeof(PeerVertex));
         buffers.BindBuffer(GL_ARRAY_BUFFER, buffer);
-        buffers.BufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
         buffers.BufferSubData(GL_ARRAY_BUFFER, 0, bytes, peer.data());
         gl.Enable(GL_BLEND);
         gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -255,6 +292,7 @@ struct Scene {
             gl.DrawArrays(GL_TRIANGLES, start * 6, count * 6);
         }
         buffers.BindBuffer(GL_ARRAY_BUFFER, 0);
+        Capture();
         // The renderer's next frame start sends its own state again.
         renderer->EndFrame();
         Present();
@@ -285,22 +323,31 @@ void Sprites_Pictures(benchmark::State& state) { Run(state, &Scene::FramePicture
 void Sprites_SpriteRects(benchmark::State& state) { Run(state, &Scene::FrameSpriteRects); }
 void Sprites_Peer(benchmark::State& state) { Run(state, &Scene::FramePeer); }
 
-BENCHMARK(Sprites_Frame)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Sprites_Peer)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Sprites_Pictures)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Sprites_SpriteRects)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Medians of five: llvmpipe's threads share the machine, and single runs of one
+// frame size scatter by a factor of two under load.
+#define SPRITES_BENCHMARK(name) \
+    BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true)
+SPRITES_BENCHMARK(Sprites_Frame)->Arg(0);
+SPRITES_BENCHMARK(Sprites_Peer)->Arg(1000)->Arg(5000);
+SPRITES_BENCHMARK(Sprites_Pictures)->Arg(1000)->Arg(5000);
+SPRITES_BENCHMARK(Sprites_SpriteRects)->Arg(1000)->Arg(5000);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // A peer that draws less (it once drew no texture) is no lower bound.
+    if (TheScene().ok && !TheScene().SamePixels(5000)) {
+        std::fprintf(stderr, "sprites_bench: the peer's frame differs from the renderer's\n");
+        return 1;
+    }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const char* frame = "Sprites_Frame/0/real_time";
+    const char* frame = "Sprites_Frame/0/repeats:5/real_time";
     std::printf("\nSprites alone (the shared frame taken out) against one streamed vertex buffer:\n");
     for (const char* n : {"1000", "5000"}) {
-        const std::string suffix = std::string("/") + n + "/real_time";
+        const std::string suffix = std::string("/") + n + "/repeats:5/real_time";
         reporter.PrintRatioAbove("Sprites_Pictures" + suffix, "Sprites_Peer" + suffix, frame, "<= 1.5");
         reporter.PrintRatioAbove("Sprites_SpriteRects" + suffix, "Sprites_Peer" + suffix, frame, "<= 1.5");
     }

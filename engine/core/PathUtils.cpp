@@ -145,6 +145,14 @@ bool PathsEqual(const std::string& a, const std::string& b) {
     }
 }
 
+std::string PathKey(const std::string& path) {
+    std::string key;
+    key.reserve(path.size());
+    for (char c : path)
+        if (!IsSep(c)) key += static_cast<char>(FoldCase(c));
+    return key;
+}
+
 std::wstring MakeAbsolutePath(const std::wstring& relative, const std::wstring& base) {
     return MakeAbsoluteT(relative, base);
 }

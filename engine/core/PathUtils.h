@@ -24,6 +24,9 @@ std::wstring RemoveTrailingSeparatorWide(const std::wstring& path);
 
 // Equal after every separator is skipped, compared without case.
 bool PathsEqual(const std::string& a, const std::string& b);
+// The path with its separators skipped and ASCII letters lowered: two paths
+// are PathsEqual exactly when their keys are equal (a key for hash lookups).
+std::string PathKey(const std::string& path);
 
 // Resolves the leading "." and ".." components of a relative path against a base
 // folder. The separator of the result is "\" when the base holds a "\" (or holds

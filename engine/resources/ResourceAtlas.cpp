@@ -2,6 +2,7 @@
 // set reads no picture; it gives each matching image record an atlas place and a
 // fresh image object shared by the ids of one entry. The pixels come when the
 // record loads (ResourceManager::LoadImage).
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -70,6 +71,14 @@ bool ResourceManager::LoadAtlasSet(const std::string& name) {
             return false;
         }
     }
+    // Each entry finds its records in an index of the paths, built once here:
+    // a scan of every record per entry cost about 700 x 269 comparisons for one set.
+    mAtlasPathIndex.clear();
+    for (const auto& entry : mTables[BaseRes::kImage]) {
+        ImageRes* record = static_cast<ImageRes*>(entry.second.get());
+        mAtlasPathIndex[PathKey(record->mPath)].push_back(record);
+    }
+    mAtlasPathIndexBuilt = true;
     XMLElement e(false);
     bool ok = false;
     if (parser->NextElement(e) && e.mType == XMLElement::kStartTag) {
@@ -78,6 +87,8 @@ bool ResourceManager::LoadAtlasSet(const std::string& name) {
         else if (e.NameIs("MetaAtlas"))
             ok = ParseMetaAtlas(*parser, path);
     }
+    mAtlasPathIndex.clear();
+    mAtlasPathIndexBuilt = false;
     if (!ok)
         std::fprintf(stderr, "ResourceManager: atlas set '%s' is malformed near line %d\n", path.c_str(),
                      parser->GetCurrentLineNum());
@@ -168,7 +179,18 @@ bool ResourceManager::ParseAtlasImage(XMLParser& parser, const XMLElement& eleme
     bool allInUse = true;
     for (const std::string& id : ids) {
         ImageRes* record = FindAtlasImageRes(path, id);
-        if (record == nullptr) record = AddImageResForPath(path);
+        if (record == nullptr) {
+            record = AddImageResForPath(path);
+            // A record made for the path joins the index where the table has it,
+            // so later entries find it as a scan of the table would.
+            if (record != nullptr && mAtlasPathIndexBuilt) {
+                std::vector<ImageRes*>& same = mAtlasPathIndex[PathKey(record->mPath)];
+                if (std::find(same.begin(), same.end(), record) == same.end())
+                    same.insert(std::lower_bound(same.begin(), same.end(), record,
+                                                 [](const ImageRes* a, const ImageRes* b) { return a->mId < b->mId; }),
+                                record);
+            }
+        }
         if (record == nullptr) continue;
         records.push_back(record);
         allInUse = allInUse && record->mImage && record->mImage->IsLoaded();
@@ -204,10 +226,17 @@ bool ResourceManager::ParseAtlasImage(XMLParser& parser, const XMLElement& eleme
 }
 
 ResourceManager::ImageRes* ResourceManager::FindAtlasImageRes(const std::string& path, const std::string& id) {
-    for (const auto& entry : mTables[BaseRes::kImage]) {
-        ImageRes* record = static_cast<ImageRes*>(entry.second.get());
-        if ((id.empty() || record->mId == id) && PathsEqual(record->mPath, path)) return record;
+    if (!mAtlasPathIndexBuilt) {
+        for (const auto& entry : mTables[BaseRes::kImage]) {
+            ImageRes* record = static_cast<ImageRes*>(entry.second.get());
+            if ((id.empty() || record->mId == id) && PathsEqual(record->mPath, path)) return record;
+        }
+        return nullptr;
     }
+    const auto found = mAtlasPathIndex.find(PathKey(path));
+    if (found == mAtlasPathIndex.end()) return nullptr;
+    for (ImageRes* record : found->second)
+        if (id.empty() || record->mId == id) return record;
     return nullptr;
 }
 

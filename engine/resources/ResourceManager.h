@@ -24,6 +24,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
@@ -320,6 +321,11 @@ private:
                     int atlasNumber);
     bool ParseAtlasImage(XMLParser& parser, const XMLElement& element, const boost::shared_ptr<AtlasDesc>& atlas);
     ImageRes* FindAtlasImageRes(const std::string& path, const std::string& id);
+    // The image records by PathKey of their path, in table order: built when a
+    // set starts loading (its entries are looked up in it, not by a scan of
+    // every record), kept up to date with the records the set adds, dropped after.
+    std::unordered_map<std::string, std::vector<ImageRes*>> mAtlasPathIndex;
+    bool mAtlasPathIndexBuilt = false;
 
     mutable std::mutex mLoadedGroupsLock;
     std::set<std::string> mLoadedGroups;

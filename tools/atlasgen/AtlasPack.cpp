@@ -248,12 +248,14 @@ const std::vector<std::string>& GameManifests() {
 // application's "Init" and "CommonGame" at start-up, before their groups load),
 // so a set packs pictures of groups that load together. The hotel frame draws
 // from "CommonGame" (fittings, bubbles and the figures of every hotel level)
-// and "Init" (its HUD). Cursors stay out: they are read back, not drawn.
+// and "Init" (its HUD). The menus draw from "Init" too: their backdrop, panels,
+// buttons, level grid and dialogs share its page, so a menu frame changes
+// texture only for the font. Cursors stay out: they are read back, not drawn.
 const std::vector<TitleAtlasPlan>& AtlasPlans() {
     static const std::vector<TitleAtlasPlan> plans = {
         {"dataQX",
          {{"CommonGame", {"CommonGame", "CharacterAnimation"}, {"images/hotel/", "images/hand/"}},
-          {"Init", {"Init"}, {"images/hud/"}}}},
+          {"Init", {"Init"}, {"images/hud/", "images/menu/"}}}},
     };
     return plans;
 }

@@ -68,6 +68,18 @@ public:
             }
     }
 
+    // Repeats the edge pixels of the w x h block at (x, y) across a border of
+    // `gutter` pixels round it (inside the raster), so that a filtered draw of
+    // the block that samples past its edge sees the edge, not a neighbour.
+    void RepeatEdges(int x, int y, int w, int h, int gutter) {
+        for (int j = -gutter; j < h + gutter; ++j)
+            for (int i = -gutter; i < w + gutter; ++i) {
+                if (i >= 0 && j >= 0 && i < w && j < h) continue;
+                const int si = std::min(std::max(i, 0), w - 1), sj = std::min(std::max(j, 0), h - 1);
+                if (Inside(x + i, y + j)) At(x + i, y + j) = At(x + si, y + sj);
+            }
+    }
+
     bool WritePng(const fs::path& path) const {
         fs::create_directories(path.parent_path());
         png_image image{};
@@ -267,23 +279,27 @@ struct Cell {
     Raster picture;
 };
 
+// Two pixels round every cell repeat its edge, and cells lie two such gutters
+// apart: a scaled, filtered cell never bleeds in its neighbour.
+const int kTitleGutter = 2;
+
 // The title screen's pictures in one 256 x 512 atlas texture; the banner is
 // stored turned. The buttons have a look for each state.
 bool WriteTitleAtlas(const fs::path& data) {
     std::vector<Cell> cells;
     cells.push_back({"Button", "IMAGE_TITLE_BUTTON", 0, 0, false,
                      Panel(128, 48, Rgba{90, 150, 240, 255}, Rgba{30, 60, 160, 255}, Rgba{240, 240, 255, 255}, 12)});
-    cells.push_back({"ButtonOver", "IMAGE_TITLE_BUTTON_OVER", 0, 160, false,
+    cells.push_back({"ButtonOver", "IMAGE_TITLE_BUTTON_OVER", 0, 152, false,
                      Panel(128, 48, Rgba{140, 200, 255, 255}, Rgba{60, 110, 210, 255}, Rgba{255, 235, 150, 255}, 12)});
-    cells.push_back({"ButtonDown", "IMAGE_TITLE_BUTTON_DOWN", 0, 208, false,
+    cells.push_back({"ButtonDown", "IMAGE_TITLE_BUTTON_DOWN", 0, 204, false,
                      Panel(128, 48, Rgba{25, 50, 140, 255}, Rgba{70, 120, 220, 255}, Rgba{255, 235, 150, 255}, 12)});
     cells.push_back({"ButtonDisabled", "IMAGE_TITLE_BUTTON_DISABLED", 0, 256, false,
                      Panel(128, 48, Rgba{160, 160, 170, 255}, Rgba{105, 105, 115, 255}, Rgba{200, 200, 205, 255}, 12)});
-    cells.push_back({"Round", "IMAGE_TITLE_ROUND", 128, 160, false,
+    cells.push_back({"Round", "IMAGE_TITLE_ROUND", 132, 164, false,
                      Disc(96, Rgba{130, 220, 120, 255}, Rgba{30, 130, 50, 255}, Rgba{235, 255, 225, 255})});
-    cells.push_back({"RoundOver", "IMAGE_TITLE_ROUND_OVER", 128, 256, false,
+    cells.push_back({"RoundOver", "IMAGE_TITLE_ROUND_OVER", 132, 264, false,
                      Disc(96, Rgba{190, 250, 170, 255}, Rgba{60, 170, 80, 255}, Rgba{255, 235, 150, 255})});
-    cells.push_back({"Star", "IMAGE_TITLE_STAR", 128, 0, false, Star(64, Rgba{255, 250, 200, 255}, Rgba{250, 170, 30, 255})});
+    cells.push_back({"Star", "IMAGE_TITLE_STAR", 132, 0, false, Star(64, Rgba{255, 250, 200, 255}, Rgba{250, 170, 30, 255})});
     Raster banner = Panel(160, 40, Rgba{200, 40, 60, 255}, Rgba{120, 10, 30, 255}, Rgba{255, 215, 120, 255}, 6);
     // A row of dashes along the top and the bottom edge: upright only when the
     // turned cell is drawn the right way round.
@@ -291,14 +307,17 @@ bool WriteTitleAtlas(const fs::path& data) {
         banner.Fill(x, 7, 8, 3, Rgba{255, 215, 120, 255});
         banner.Fill(x, 30, 8, 3, Rgba{255, 215, 120, 255});
     }
-    cells.push_back({"Banner", "IMAGE_TITLE_BANNER", 192, 0, true, banner});
-    cells.push_back({"Panel", "IMAGE_TITLE_PANEL", 0, 64, false,
+    cells.push_back({"Banner", "IMAGE_TITLE_BANNER", 200, 0, true, banner});
+    cells.push_back({"Panel", "IMAGE_TITLE_PANEL", 0, 52, false,
                      Panel(96, 96, Rgba{250, 240, 220, 235}, Rgba{210, 190, 160, 235}, Rgba{110, 80, 50, 255}, 16)});
 
     Raster texture(256, 512);
     std::string xml = "<?xml version=\"1.0\"?>\n<AtlasSet>\n <Atlas width=\"256\" height=\"512\">\n";
     for (const Cell& cell : cells) {
         texture.Blit(cell.picture, cell.x, cell.y, cell.turned);
+        const int w = cell.turned ? cell.picture.Height() : cell.picture.Width();
+        const int h = cell.turned ? cell.picture.Width() : cell.picture.Height();
+        texture.RepeatEdges(cell.x, cell.y, w, h, kTitleGutter);
         xml += std::string("  <Image path=\"images/title/") + cell.name + "\" X=\"" + std::to_string(cell.x) +
                "\" Y=\"" + std::to_string(cell.y) + "\" W=\"" + std::to_string(cell.picture.Width()) + "\" H=\"" +
                std::to_string(cell.picture.Height()) + "\"" + (cell.turned ? " rot=\"true\"" : "") + "><ID id=\"" +

@@ -35,6 +35,15 @@ TEST(PathText, PathsEqual) {
     EXPECT_FALSE(PathsEqual("abc", "ab"));
 }
 
+// The hash key agrees with PathsEqual on every pair, equal or not.
+TEST(PathText, PathKeyAgreesWithPathsEqual) {
+    const char* paths[] = {"Data/Img/A.PNG", "data\\img\\a.png", "ab", "a/b", "", "//", "a/bc", "abc",
+                           "images/menu/Button", "IMAGES//MENU/button", "images/menu/ButtonOver", "\xC4" "b", "\xE4" "b"};
+    for (const char* a : paths)
+        for (const char* b : paths)
+            EXPECT_EQ(PathKey(a) == PathKey(b), PathsEqual(a, b)) << a << " | " << b;
+}
+
 TEST(PathText, MakeAbsolutePath) {
     struct Row {
         const wchar_t* relative;

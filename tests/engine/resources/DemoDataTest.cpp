@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "engine/graphics/FontDefinition.h"
 #include "engine/graphics/SimpleFont.h"
@@ -124,6 +129,66 @@ TEST_F(DemoData, ManifestsAtlasAndFontLoad) {
     EXPECT_NE(font->FindGlyph(L'\u2026'), nullptr);
     EXPECT_GT(font->StringWidth(L"Morvane Tovin"), 100.0f);
     EXPECT_EQ(font->GetAscent(), 15.0f);
+}
+
+// The title atlas of both titles: its cells lie at least two gutters (two
+// pixels each) apart, and each gutter repeats its cell's edge, so a scaled,
+// filtered cell samples its own edge, never a neighbour (cells drawn clamped).
+TEST_F(DemoData, TitleAtlasCellsHaveGuttersRepeatingTheirEdges) {
+    const int kGutter = 2;
+    EXPECT_TRUE(resources->LoadManifest("properties/ResourceManifest.xml")) << resources->GetErrorText();
+    ASSERT_TRUE(resources->LoadAtlasSet("Title"));
+    struct Cell {
+        std::string id;
+        int x, y, w, h;  // as stored in the texture (a turned cell's sides swapped)
+    };
+    std::vector<Cell> cells;
+    for (const ResourceManager::BaseRes* record : *resources->GetGroupList("TitleScreen")) {
+        if (record->mKind != ResourceManager::BaseRes::kImage) continue;
+        const auto* image = static_cast<const ResourceManager::ImageRes*>(record);
+        if (!image->mAtlasInfo) continue;
+        const ResourceManager::AtlasInfo& place = *image->mAtlasInfo;
+        cells.push_back({image->mId, place.mX, place.mY, place.mRotated ? place.mHeight : place.mWidth,
+                         place.mRotated ? place.mWidth : place.mHeight});
+    }
+    ASSERT_EQ(cells.size(), 9u);
+    // Title 1 ships the same set in its own colours: the same places.
+    auto text = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(text(std::string(KELM_SOURCE_DIR) + "/data/properties/atlases/Title.xml"),
+              text(std::string(KELM_SOURCE_DIR) + "/dataQX/properties/atlases/Title.xml"));
+    for (const char* title : {"data", "dataQX"}) {
+        SCOPED_TRACE(title);
+        const std::string file = std::string(KELM_SOURCE_DIR) + "/" + title + "/properties/atlases/textures/Title1.png";
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, file.c_str()));
+        image.format = PNG_FORMAT_RGBA;
+        const int width = static_cast<int>(image.width), height = static_cast<int>(image.height);
+        std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+        auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * width + x]; };
+        for (const Cell& a : cells) {
+            SCOPED_TRACE(a.id);
+            for (const Cell& b : cells) {
+                if (&a == &b) continue;
+                const bool apart = a.x + a.w + 2 * kGutter <= b.x || b.x + b.w + 2 * kGutter <= a.x ||
+                                   a.y + a.h + 2 * kGutter <= b.y || b.y + b.h + 2 * kGutter <= a.y;
+                EXPECT_TRUE(apart) << "too near " << b.id;
+            }
+            int wrong = 0;
+            for (int y = a.y - kGutter; y < a.y + a.h + kGutter; ++y)
+                for (int x = a.x - kGutter; x < a.x + a.w + kGutter; ++x) {
+                    if (x < 0 || y < 0 || x >= width || y >= height) continue;
+                    const int ex = std::min(std::max(x, a.x), a.x + a.w - 1);
+                    const int ey = std::min(std::max(y, a.y), a.y + a.h - 1);
+                    wrong += at(x, y) != at(ex, ey);
+                }
+            EXPECT_EQ(wrong, 0) << "gutter pixels that do not repeat the edge";
+        }
+    }
 }
 
 }  // namespace

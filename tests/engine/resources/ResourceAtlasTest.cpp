@@ -127,6 +127,26 @@ TEST_F(AtlasTest, ACellMovedToAnotherAtlasLeavesTheFirstOne) {
     EXPECT_EQ(AtlasOf("IMAGE_B"), menu.get());
 }
 
+// Entries find records whatever the case and separators of their paths, and a
+// record an entry of the set defined is found by the set's later entries.
+TEST_F(AtlasTest, EntriesFindRecordsByPathAsWrittenAnyWay) {
+    WriteAtlas("Paths.xml",
+               "<AtlasSet><Atlas width=\"64\" height=\"64\">"
+               "<Image path=\"IMAGES\\B\" X=\"1\" Y=\"2\" W=\"3\" H=\"4\"></Image>"
+               "<Image path=\"images/d\" X=\"0\" Y=\"0\" W=\"1\" H=\"1\"></Image>"
+               "</Atlas><Atlas width=\"64\" height=\"64\">"
+               "<Image path=\"Images//D\" X=\"5\" Y=\"6\" W=\"1\" H=\"1\"></Image>"
+               "</Atlas></AtlasSet>\n");
+    ASSERT_TRUE(resources->LoadAtlasSet("Paths"));
+    ASSERT_NE(Place("IMAGE_B"), nullptr);
+    EXPECT_EQ(Place("IMAGE_B")->mX, 1);
+    EXPECT_FALSE(resources->IsImageDefined("IMAGES\\B"));
+    ASSERT_NE(Place("images/d"), nullptr);
+    EXPECT_EQ(Place("images/d")->mX, 5);
+    EXPECT_EQ(AtlasOf("images/d")->mTexturePath, "properties/atlases/textures/Paths2");
+    EXPECT_FALSE(resources->IsImageDefined("Images//D"));
+}
+
 TEST_F(AtlasTest, MalformedSetsFailAndKeepWhatWasPlaced) {
     struct Case {
         const char* what;

@@ -10,6 +10,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -24,6 +25,8 @@
 #include "engine/resources/ResourceManager.h"
 #include "game/framework/MenuBase.h"
 #include "game/framework/MenuManager.h"
+#include "game/model/GameProfile.h"
+#include "game/model/ProfileManager.h"
 #include "tests/game/app/InProcessGame.h"
 
 namespace {
@@ -32,6 +35,7 @@ struct Frame {
     int calls = 0;
     int textureChanges = 0;  // draws whose texture differs from the draw before
     int triangles = 0;
+    std::set<unsigned> textures;  // every texture drawn from
 };
 
 Kelm::GlFunctions gReal;
@@ -53,6 +57,7 @@ void DrawArrays(Kelm::GlFunctions::Enum mode, int first, int count) {
     if (mode == GL_TRIANGLES) gFrame.triangles += count / 3;
     if (gBound[0] != gLastDrawn) ++gFrame.textureChanges;
     gLastDrawn = gBound[0];
+    gFrame.textures.insert(gBound[0]);
     gReal.DrawArrays(mode, first, count);
 }
 
@@ -102,6 +107,56 @@ TEST_F(DrawCallsRun, ThePlayingHotelMakesOneCallPerTextureChange) {
     EXPECT_GT(mostTriangles, 2 * most) << "pictures share calls";
     // With a texture per picture the frame makes about 75 calls.
     EXPECT_LE(most, 30) << "the hotel's pictures are drawn from their atlas pages";
+}
+
+// Title 1's menus: the main menu, the options dialog over it and the level
+// grid, each a frame of backdrop, panels, buttons and text. Their pictures
+// share the start-up page with the HUD, so a menu frame draws from that page,
+// the font and the cursor: three textures, where with a texture per picture
+// the main menu drew from 5, the options dialog 12 and the grid 10. The calls
+// follow the drawing order, which moves between pictures and their texts.
+class MenuDrawCalls : public gamerun::InProcessGame {
+protected:
+    void SetUp() override {
+        makeRenderer = [] { return boost::shared_ptr<Kelm::Renderer>(new RecordingGl); };
+        StartGame("Quister Lodes", "dataQX", std::string(), 100, [this]() {
+            ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Tester"));
+            app->GetCurrentGameProfile()->SetDifficultySelected(true);
+        });
+    }
+    // The most textures one of a few frames of what is on screen draws from.
+    int MostTextures(const char* what) {
+        size_t most = 0;
+        for (int i = 0; i < 4; ++i) {
+            gFrame = Frame();
+            gLastDrawn = ~0u;
+            Step();
+            EXPECT_LE(gFrame.calls, gFrame.textureChanges) << what;
+            most = std::max(most, gFrame.textures.size());
+        }
+        std::printf("%s: %d calls a frame from %d textures\n", what, gFrame.calls, static_cast<int>(most));
+        return static_cast<int>(most);
+    }
+};
+
+TEST_F(MenuDrawCalls, AMenuFrameDrawsFromItsPageTheFontAndTheCursor) {
+    ASSERT_TRUE(StepUntil([&] {
+        Press(SDLK_SPACE, SDL_SCANCODE_SPACE);
+        return Panel(EMenuId::ID_MAIN) != nullptr;
+    }));
+    Step();
+    EXPECT_LE(MostTextures("main menu"), 3);
+    ClickButton("OptionsButton");
+    ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_SETTINGS_DIALOG) != nullptr; }, 30));
+    Step();
+    EXPECT_LE(MostTextures("options"), 3);
+    ClickButton("YesButton");
+    ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_MAIN) != nullptr; }, 30));
+    Step();
+    ClickButton("NewGameButton");
+    ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_SELECT_LEVEL) != nullptr; }, 60));
+    Step();
+    EXPECT_LE(MostTextures("level grid"), 3);
 }
 
 // One entry of an atlas-set file: the picture's path and the ids that use it.

@@ -62,8 +62,8 @@ float HomeY(int i) { return static_cast<float>(i / 50) * 15.0f; }
 KeyFrame Key(int time, float x, float y, float opacity) {
     KeyFrame k;
     k.time = time;
-    k.position.reset(new KelmVector2(x, y));
-    k.opacity.reset(new float(opacity));
+    k.position = KelmVector2(x, y);
+    k.opacity = float(opacity);
     return k;
 }
 

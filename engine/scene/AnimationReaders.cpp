@@ -41,8 +41,8 @@ uint32_t Argb(const XMLElement& e, const char* name, uint32_t fallback) {
 }
 
 template <typename T>
-void Set(boost::shared_ptr<T>& field, const T& value) {
-    field.reset(new T(value));
+void Set(std::optional<T>& field, const T& value) {
+    field = value;
 }
 
 bool IsEnd(const XMLElement& e, const char* name) { return e.mType == XMLElement::kEndTag && e.NameIs(name); }

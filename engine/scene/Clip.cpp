@@ -67,6 +67,12 @@ private:
     Clip* mOuter;
 };
 
+// The lines a walk reads of a clip: the matrices and the fields after them.
+void PrefetchClip(const Clip* clip) {
+    const char* p = reinterpret_cast<const char*>(clip);
+    for (size_t offset = 0; offset < sizeof(Clip); offset += 64) __builtin_prefetch(p + offset);
+}
+
 bool SameScene(const boost::weak_ptr<Scene>& a, const boost::weak_ptr<Scene>& b) {
     return !a.owner_before(b) && !b.owner_before(a);
 }
@@ -126,6 +132,10 @@ void Clip::WalkChildren(F f) {
     while (i < mChildren.size()) {
         // Borrowed: a child removed while it runs is kept until the walk ends.
         Clip* const child = mChildren[i].get();
+        // A wide clip's children lie apart in memory and each visit starts with
+        // a wait for the child's fields: ask for the next sibling's now, so
+        // that its fetch overlaps this child's walk.
+        if (i + 1 < mChildren.size()) PrefetchClip(mChildren[i + 1].get());
         if (child->mWalk.visitedIn == walk) {
             ++i;
             continue;

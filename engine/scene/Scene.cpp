@@ -144,6 +144,7 @@ bool Scene::Load(const std::string& path) {
                 throw xSceneException("Oczekiwalem sekcji 'scene'a dostalem '%s'", element.mName);
             ReadSections();
             mReader.reset();
+            mElements.clear();
             mLoaded = true;
             return true;
         }
@@ -162,6 +163,7 @@ bool Scene::Load(const std::string& path) {
     std::fprintf(stderr, "Scene: %s (file %s, line %d)\n", message.c_str(), path.c_str(), line);
     mSection = kNoSection;
     mReader.reset();
+    mElements.clear();
     return false;
 }
 

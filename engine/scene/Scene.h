@@ -13,6 +13,7 @@
 // the reader's state (for the object reader).
 #include <exception>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,9 @@ private:
     int mActiveGroups = -1;
     bool mLoaded = false;
     int mObjectDepth = 0;
+    // The element each object depth reads into, kept while loading so that its
+    // attribute storage is made once per depth, not once per object; not saved.
+    std::vector<std::unique_ptr<XMLElement>> mElements;
 };
 
 }  // namespace Kelm

@@ -237,11 +237,9 @@ KelmVector2 ImageAlignOffset(const ObjectProperties& p, float width, float heigh
 }
 
 void ApplyObjectProperties(TTransform& t, const ObjectProperties& p) {
-    t.MultiplyScaleVec(KelmVector2(p.flipH ? -1.0f : 1.0f, p.flipV ? -1.0f : 1.0f));
-    t.MultiplyScaleVec(KelmVector2(p.scaleX, p.scaleY));
-    t.RotateDegrees(p.rotate);
     const KelmVector2 screen = ScreenAlignOffset(p);
-    t.TranslateVec(KelmVector2(screen.x + p.transX, screen.y + p.transY));
+    t.Place(KelmVector2(p.flipH ? -1.0f : 1.0f, p.flipV ? -1.0f : 1.0f), KelmVector2(p.scaleX, p.scaleY), p.rotate,
+            KelmVector2(screen.x + p.transX, screen.y + p.transY));
 }
 
 boost::shared_ptr<Clip> MakeObjectClip(const ObjectElement& e) { return e.scene.NewClip(e.props.name); }
@@ -760,7 +758,9 @@ void Scene::ReadObjects(const boost::shared_ptr<Clip>& parent) {
         explicit DepthGuard(int& d) : depth(d) { ++depth; }
         ~DepthGuard() { --depth; }
     } guard(mObjectDepth);
-    XMLElement element;
+    const size_t level = static_cast<size_t>(mObjectDepth - 1);
+    while (mElements.size() <= level) mElements.emplace_back(new XMLElement);
+    XMLElement& element = *mElements[level];
     while (true) {
         if (!NextNode(element)) throw xSceneException("Unexpected end of file");
         if (element.mType == XMLElement::kEndTag) return;

@@ -30,7 +30,7 @@ template <typename T, typename M>
 void Points(const KeyFrameSegment& s, M member, const T& fallback, T out[4]) {
     const KeyFrame* keys[4] = {s.prev, s.cur, s.next, s.next2};
     for (int i = 0; i < 4; ++i) {
-        const boost::shared_ptr<T>& value = keys[i]->*member;
+        const std::optional<T>& value = keys[i]->*member;
         out[i] = value ? *value : fallback;
     }
 }
@@ -72,8 +72,10 @@ void ApplyPositionAndPivot(TTimeAnimation& a, const KeyFrameSegment& s) {
     const SegmentInterpolator interpolate = Interpolator(a, s);
     const KelmVector2 pv = interpolate(pivots);
     const KelmVector2 q = interpolate(positions);
+    // The target lies below the pivot: the pivot's push carries the target's
+    // new offset down with it, one push for both.
+    s.target->SetTranslationUnpushed(pv * -1.0f);
     s.pivot->SetTranslationVec(q + pv);
-    s.target->SetTranslationVec(pv * -1.0f);
 }
 
 void ApplyRotation(TTimeAnimation& a, const KeyFrameSegment& s) {
@@ -166,17 +168,31 @@ TClipContent* TTimeAnimation::Clone() {
     return copy;
 }
 
+size_t KeyFrameAppliers::size() const {
+    size_t count = 0;
+    for (unsigned bits = mBits; bits != 0; bits &= bits - 1) ++count;
+    return count;
+}
+
+void KeyFrameAppliers::Apply(TTimeAnimation& animation, const KeyFrameSegment& segment) const {
+    static const KeyFrameApplier kAppliers[kKindCount] = {&ApplyPositionAndPivot, &ApplyRotation, &ApplyScale,
+                                                          &ApplyImage,            &ApplyOpacity,  &ApplyText,
+                                                          &ApplyTextColor,        &ApplySound,    &ApplyVisibility};
+    for (unsigned bits = mBits; bits != 0; bits &= bits - 1) kAppliers[__builtin_ctz(bits)](animation, segment);
+}
+
 void TTimeAnimation::BuildAppliers(KeyFrame& key) {
-    key.appliers.clear();
-    if (key.position || key.pivot) key.appliers.push_back(&ApplyPositionAndPivot);
-    if (key.rotation) key.appliers.push_back(&ApplyRotation);
-    if (key.scale) key.appliers.push_back(&ApplyScale);
-    if (key.imagePath) key.appliers.push_back(&ApplyImage);
-    if (key.opacity) key.appliers.push_back(&ApplyOpacity);
-    if (key.text) key.appliers.push_back(&ApplyText);
-    if (key.textColor) key.appliers.push_back(&ApplyTextColor);
-    if (key.volume || key.file || key.state) key.appliers.push_back(&ApplySound);
-    if (key.show) key.appliers.push_back(&ApplyVisibility);
+    KeyFrameAppliers& a = key.appliers;
+    a.clear();
+    if (key.position || key.pivot) a.Add(KeyFrameAppliers::kPositionAndPivot);
+    if (key.rotation) a.Add(KeyFrameAppliers::kRotation);
+    if (key.scale) a.Add(KeyFrameAppliers::kScale);
+    if (key.imagePath) a.Add(KeyFrameAppliers::kImage);
+    if (key.opacity) a.Add(KeyFrameAppliers::kOpacity);
+    if (key.text) a.Add(KeyFrameAppliers::kText);
+    if (key.textColor) a.Add(KeyFrameAppliers::kTextColor);
+    if (key.volume || key.file || key.state) a.Add(KeyFrameAppliers::kSound);
+    if (key.show) a.Add(KeyFrameAppliers::kVisibility);
 }
 
 void TTimeAnimation::AddTimeline(const Timeline& timeline) {
@@ -426,7 +442,7 @@ void TTimeAnimation::StepOwner(Clip& owner, bool intermediate) {
         const KeyFrame& next = keys[std::min(i + 1, n - 1)];
         const KeyFrameSegment segment = {&keys[i == 0 ? 0 : i - 1], &keys[i], &next,
                                          &keys[i + 2 < n ? i + 2 : n - 1], pivot, target};
-        for (const KeyFrameApplier& apply : next.appliers) apply(*this, segment);
+        next.appliers.Apply(*this, segment);
     }
 }
 

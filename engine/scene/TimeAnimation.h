@@ -9,7 +9,9 @@
 //
 // Sections: records; the animation (construction, named frames, playing, the
 // clock and steps, lookups).
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,26 +42,47 @@ struct KeyFrameSegment {
 
 // Appliers take the animation they run for, never keep one: a clone outlives
 // the animation it was copied from.
-typedef boost::function<void(TTimeAnimation&, const KeyFrameSegment&)> KeyFrameApplier;
+typedef void (*KeyFrameApplier)(TTimeAnimation&, const KeyFrameSegment&);
+
+// The appliers a key calls for, one bit each in their fixed order of
+// application: two bytes in the key instead of a list of functions.
+class KeyFrameAppliers {
+public:
+    enum Kind { kPositionAndPivot, kRotation, kScale, kImage, kOpacity, kText, kTextColor, kSound, kVisibility, kKindCount };
+
+    void clear() { mBits = 0; }
+    void Add(Kind kind) { mBits = static_cast<uint16_t>(mBits | (1u << kind)); }
+    bool Has(Kind kind) const { return (mBits >> kind) & 1u; }
+    bool empty() const { return mBits == 0; }
+    size_t size() const;
+    // Runs the appliers in their order.
+    void Apply(TTimeAnimation& animation, const KeyFrameSegment& segment) const;
+
+private:
+    uint16_t mBits = 0;
+};
 
 struct KeyFrame {
     enum Interpolation { kLinear = 0, kHold = 1, kSpline = 2 };
 
+    // Each property is set or not (not: the applier reads the clip's current
+    // value). The values live in the key itself, numbers first: a timeline's
+    // keys are one array the steps read without following pointers.
     int time = 0;
     int interpolation = kLinear;
-    boost::shared_ptr<bool> show;
-    boost::shared_ptr<KelmVector2> scale;
-    boost::shared_ptr<KelmVector2> position;
-    boost::shared_ptr<KelmVector2> pivot;
-    boost::shared_ptr<float> rotation;  // radians
-    boost::shared_ptr<float> opacity;   // 0..1
-    boost::shared_ptr<std::string> imagePath;
-    boost::shared_ptr<bool> state;  // play (true) or stop the sound
-    boost::shared_ptr<std::string> file;
-    boost::shared_ptr<float> volume;
-    boost::shared_ptr<std::string> text;
-    boost::shared_ptr<Color> textColor;
-    std::vector<KeyFrameApplier> appliers;
+    KeyFrameAppliers appliers;  // built from the properties present
+    std::optional<KelmVector2> position;
+    std::optional<KelmVector2> pivot;
+    std::optional<KelmVector2> scale;
+    std::optional<float> rotation;  // radians
+    std::optional<float> opacity;   // 0..1
+    std::optional<float> volume;
+    std::optional<bool> show;
+    std::optional<bool> state;  // play (true) or stop the sound
+    std::optional<Color> textColor;
+    std::optional<std::string> imagePath;
+    std::optional<std::string> file;
+    std::optional<std::string> text;
 };
 
 struct Timeline {
@@ -159,24 +182,27 @@ private:
     void ForEachChildAnimation(F f);
     int CountNamedFrames() const;
 
+    // What every step reads comes first, so that an animation is stepped
+    // from one or two cache lines; the named frames' lists and the
+    // callbacks, read only when a frame is due, come last.
     boost::weak_ptr<Clip> mOwner;
     // The owner's address as SetOwner saw it: while the walk updates that clip
     // (and the owner lives), steps use it without taking a reference.
     Clip* mOwnerSeen = nullptr;
-    std::string mJumpTo;
-    std::map<std::string, std::vector<NamedFrame>> mNamedFrames;
+    std::vector<Timeline> mTimelines;
     // What a step needs to know of the named frames: their frames, ascending
     // and once each, and whether one counts down a delay. Without a delay a
     // step whose frame holds none can pass the scan over the map.
     std::vector<int> mNamedFrameNumbers;
     bool mAnyDelay = false;
-    std::map<std::string, boost::function<void()>> mCallbacks;
-    std::vector<Timeline> mTimelines;
     bool mPlaying = true;
     int mFrame = 0;
     float mAccumulator = 0.0f;
     // Jumps made within the current chain of gotos.
     int mGotoDepth = 0;
+    std::string mJumpTo;
+    std::map<std::string, std::vector<NamedFrame>> mNamedFrames;
+    std::map<std::string, boost::function<void()>> mCallbacks;
 };
 
 // The time animation of the scene object at the path; empty when the object

@@ -44,6 +44,14 @@ void TTransform::AddScaleVec(const KelmVector2& v) {
     Rebuild();
 }
 
+void TTransform::Place(const KelmVector2& flip, const KelmVector2& scale, float degrees, const KelmVector2& offset) {
+    m_scale = KelmVector2(m_scale.x * flip.x, m_scale.y * flip.y);
+    m_scale = KelmVector2(m_scale.x * scale.x, m_scale.y * scale.y);
+    m_rotation = WrapAngle(m_rotation + degrees * kPi * (1.0f / 180.0f));
+    m_translation = m_translation + offset;
+    Rebuild();
+}
+
 void TTransform::SetParentMatrix(const KelmMatrix3& parent) {
     mBaseTransform = parent;
     UpdateChildren();

@@ -29,6 +29,16 @@ public:
 
     void SetTranslation(float x, float y);
     void SetTranslationVec(const KelmVector2& t) { SetTranslation(t.x, t.y); }
+    // The four setters a placement from a file makes, in this order, with one
+    // rebuild and one push: scale multiplied by flip, then by scale; turned by
+    // degrees (wrapped as Rotate does); moved by offset.
+    void Place(const KelmVector2& flip, const KelmVector2& scale, float degrees, const KelmVector2& offset);
+    // Sets the translation and rebuilds the local matrix without pushing, for
+    // a caller whose next step pushes an ancestor (which carries it down).
+    void SetTranslationUnpushed(const KelmVector2& t) {
+        m_translation = t;
+        RecalcMatrix();
+    }
     // Only the parent's translation is taken out, not its rotation or scale.
     void mTTransformSetTranslationAbsolute(float x, float y);
     void Translate(float dx, float dy);

@@ -220,7 +220,7 @@ TEST_F(SceneTest, KeyFramesSwitchImagesAndTextsOfRealContents) {
     for (const auto& k : {std::make_pair(0, "IMAGE_ONE"), std::make_pair(10, "IMAGE_BORDER")}) {
         KeyFrame f;
         f.time = k.first;
-        f.imagePath.reset(new std::string(k.second));
+        f.imagePath = std::string(k.second);
         pic.keys.push_back(f);
     }
     anim->AddTimeline(pic);
@@ -230,7 +230,7 @@ TEST_F(SceneTest, KeyFramesSwitchImagesAndTextsOfRealContents) {
                           std::make_pair(10, "TEXT_NULL")}) {
         KeyFrame f;
         f.time = k.first;
-        f.text.reset(new std::string(k.second));
+        f.text = std::string(k.second);
         label.keys.push_back(f);
     }
     anim->AddTimeline(label);

@@ -20,7 +20,7 @@ KeyFrame Key(int time, int interpolation = KeyFrame::kLinear) {
 
 KeyFrame At(int time, float x, int interpolation = KeyFrame::kLinear) {
     KeyFrame k = Key(time, interpolation);
-    k.position.reset(new KelmVector2(x, 0.0f));
+    k.position = KelmVector2(x, 0.0f);
     return k;
 }
 
@@ -106,10 +106,10 @@ TEST(TimeAnimationTest, InterpolationBetweenKeys) {
 TEST(TimeAnimationTest, PivotOpacityAndTheEndOfATimeline) {
     Rig rig;
     KeyFrame a = At(0, 10), b = At(20, 30);
-    a.pivot.reset(new KelmVector2(4, 6));
-    b.pivot.reset(new KelmVector2(4, 6));
-    a.opacity.reset(new float(0.0f));
-    b.opacity.reset(new float(1.0f));
+    a.pivot = KelmVector2(4, 6);
+    b.pivot = KelmVector2(4, 6);
+    a.opacity = float(0.0f);
+    b.opacity = float(1.0f);
     rig.Keys({a, b});
     rig.anim->SetCurrentFrame(20);
     EXPECT_EQ(KelmVector2(34, 6), rig.pivot->GetTranslation());  // position + pivot
@@ -133,9 +133,9 @@ public:
 TEST(TimeAnimationTest, MissingClipsContentsAndValuesAreSkipped) {
     Rig rig;
     KeyFrame a = Key(0), b = Key(5);
-    b.text.reset(new std::string("TXT_B"));  // cur lacks the text the applier reads
-    b.show.reset(new bool(false));
-    b.imagePath.reset(new std::string("IMG"));  // the target holds no image
+    b.text = std::string("TXT_B");  // cur lacks the text the applier reads
+    b.show = bool(false);
+    b.imagePath = std::string("IMG");  // the target holds no image
     rig.Keys({a, b});
     Timeline orphan;
     orphan.name = "Nobody";
@@ -350,9 +350,9 @@ TEST(TimeAnimationTest, SoundKeysStartAndStopTheTargetsSound) {
     const boost::shared_ptr<TSoundXAudio> sound(new TSoundXAudio("beep"));
     rig.target->SetContent(sound);
     KeyFrame a = Key(0), b = Key(3), c = Key(6);
-    b.state.reset(new bool(true));
-    c.state.reset(new bool(false));
-    c.file.reset(new std::string("beep"));
+    b.state = bool(true);
+    c.state = bool(false);
+    c.file = std::string("beep");
     rig.Keys({a, b, c});  // a segment runs the sound keys of the key that ends it
     rig.anim->Advance(5);
     EXPECT_TRUE(sound->IsPlaying());

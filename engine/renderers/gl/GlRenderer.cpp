@@ -721,7 +721,8 @@ void GlRenderer::ProcessPendingTextures() {
     for (; taken < mUploadQueue.size() && sent < kUploadBytesPerFrame; ++taken) {
         const boost::shared_ptr<GlTexture> texture = mUploadQueue[taken].texture.lock();
         if (!texture || texture->HasDeviceTexture()) continue;
-        if (texture->Upload()) sent += static_cast<size_t>(texture->GetWidth()) * static_cast<size_t>(texture->GetHeight()) * 4;
+        if (texture->Upload())
+            sent += static_cast<size_t>(texture->GetWidth()) * static_cast<size_t>(texture->GetHeight()) * 4;
     }
     mUploadQueue.erase(mUploadQueue.begin(), mUploadQueue.begin() + static_cast<std::ptrdiff_t>(taken));
     std::vector<unsigned> names;

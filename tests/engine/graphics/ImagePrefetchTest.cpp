@@ -115,8 +115,9 @@ TEST(ImagePrefetch, LoadsRacingTheHelpersGetTheirOwnPictures) {
     std::vector<std::string> names;
     std::vector<Loaded> want;
     for (int i = 0; i < 24; ++i) {
+        const Picture picture = Numbered(40 + i, 30, static_cast<uint32_t>(i));
         names.push_back(Write(folder, "p" + std::to_string(i) + ".png",
-                              KelmTools::EncodePng(Numbered(40 + i, 30, static_cast<uint32_t>(i)), PngKind::kRgba8, false)));
+                              KelmTools::EncodePng(picture, PngKind::kRgba8, false)));
         want.push_back(Load(names.back(), true));
     }
     for (int round = 0; round < 5; ++round) {

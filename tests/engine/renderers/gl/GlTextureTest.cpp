@@ -232,7 +232,8 @@ TEST_F(GlTextures, QueuedUploadsAreSpreadOverFramesAndADrawnOneGoesFirst) {
     ASSERT_EQ(static_cast<size_t>(side) * side * 4, GlRenderer::kUploadBytesPerFrame);
     const uint32_t colors[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
     std::vector<boost::shared_ptr<GlImage>> images;
-    for (int i = 0; i < 4; ++i) images.push_back(LoadPicture("big" + std::to_string(i), Picture(side, side, colors[i])));
+    for (int i = 0; i < 4; ++i)
+        images.push_back(LoadPicture("big" + std::to_string(i), Picture(side, side, colors[i])));
     auto sent = [&]() {
         std::vector<bool> out;
         for (const auto& image : images) out.push_back(image->GetGlTexture()->HasDeviceTexture());

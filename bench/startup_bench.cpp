@@ -12,6 +12,9 @@
 //
 //   bench_startup_bench [ROUNDS]     (default 7 counted rounds after a warm-up)
 //
+// STARTUP_BENCH_GAME=<path> times another build of the game on this build's data
+// (the "before" of a change, kept aside as a copy).
+//
 // OpenGL comes from the display in DISPLAY (e.g. Xvfb) or, without one, from
 // SDL's offscreen driver. Each title runs in a sandbox of its own under the
 // build folder: a link to the executable with its game.ini, the build's data
@@ -88,7 +91,8 @@ Sandbox MakeSandbox(const fs::path& game, const std::string& title, const std::s
     fs::create_hard_link(game, box.exe, ec);
     if (ec) fs::copy_file(game, box.exe);
     std::ofstream(box.root / "bin" / "game.ini", std::ios::binary) << title;
-    fs::create_directory_symlink(fs::canonical(game.parent_path() / ".." / "Morvane"), box.root / "Morvane");
+    fs::create_directory_symlink(fs::canonical(fs::path(KELM_GAME_EXE).parent_path() / ".." / "Morvane"),
+                                 box.root / "Morvane");
     return box;
 }
 
@@ -180,15 +184,16 @@ int main(int argc, char** argv) {
     ::setenv("ALSOFT_DRIVERS", "null", 0);
     if (std::getenv("DISPLAY") == nullptr) ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const fs::path self = fs::canonical("/proc/self/exe");
-    const fs::path game = fs::canonical(KELM_GAME_EXE);
+    const char* otherGame = std::getenv("STARTUP_BENCH_GAME");
+    const fs::path game = fs::canonical(otherGame != nullptr && *otherGame != 0 ? otherGame : KELM_GAME_EXE);
 
     const Case cases[] = {
         {"title 1 (Quister Lodes), OpenGL", "Quister Lodes", true},
         {"title 0 (Morvane Tovin), OpenGL", "Morvane Tovin", true},
         {"title 1 (Quister Lodes), -null_renderer", "Quister Lodes", false},
     };
-    std::printf("start-up to the first menu frame, %d rounds (median), video: %s\n", rounds,
-                std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "SDL offscreen");
+    std::printf("start-up to the first menu frame, %d rounds (median), video: %s, game: %s\n", rounds,
+                std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "SDL offscreen", game.c_str());
     double loadBefore = 0.0;
     if (FILE* f = std::fopen("/proc/loadavg", "r")) {
         if (std::fscanf(f, "%lf", &loadBefore) != 1) loadBefore = 0.0;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/Threads.h"
+#include "engine/graphics/ImagePrefetch.h"
 #include "engine/io/PakInterface.h"
 #include "engine/core/TextUtils.h"
 
@@ -63,6 +64,20 @@ std::unique_ptr<Image> LoadImage(const std::string& name) {
 }  // namespace ImageLib
 
 bool LoadImageFile(const std::string& name, PixelBuffer& pixels, int& width, int& height, bool toRgba) {
+    bool loaded = false;
+    if (!ImagePrefetch::Take(name, loaded, pixels, width, height))
+        loaded = ImageLib::DecodeImageFile(name, pixels, width, height);
+    if (loaded && toRgba) {
+        for (uint32_t& pixel : pixels) {
+            const uint8_t rgba[4] = {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
+                                     static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 24)};
+            std::memcpy(&pixel, rgba, 4);
+        }
+    }
+    return loaded;
+}
+
+bool ImageLib::DecodeImageFile(const std::string& name, PixelBuffer& pixels, int& width, int& height) {
     const size_t lastDot = name.rfind('.');
     const std::string extension = lastDot == std::string::npos ? name : name.substr(lastDot);
     if (extension == ".bmp") return false;
@@ -98,13 +113,6 @@ bool LoadImageFile(const std::string& name, PixelBuffer& pixels, int& width, int
     width = image->GetWidth();
     height = image->GetHeight();
     pixels = image->TakePixels();
-    if (toRgba) {
-        for (uint32_t& pixel : pixels) {
-            const uint8_t rgba[4] = {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
-                                     static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 24)};
-            std::memcpy(&pixel, rgba, 4);
-        }
-    }
     return true;
 }
 

@@ -69,12 +69,18 @@ std::unique_ptr<Image> LoadJPEG(const std::string& fileName);
 std::unique_ptr<Image> LoadPNG(const std::string& fileName);
 std::unique_ptr<Image> LoadGIF(const std::string& fileName);
 
+// LoadImageFile without the byte-order choice and without asking a prefetch
+// batch (ImagePrefetch): the file is decoded now, on this thread.
+bool DecodeImageFile(const std::string& name, PixelBuffer& pixels, int& width, int& height);
+
 }  // namespace ImageLib
 
 // Loads any supported image for the name: the given extension never restricts the
 // format (the base is probed as LoadImage does). ".bmp" fails; ".dds" succeeds with
 // no pixels and a size of 0 x 0 (the back end's texture loads those). toRgba asks
-// for the red, green, blue, alpha byte order.
+// for the red, green, blue, alpha byte order. A file of the installed prefetch
+// batch comes decoded from it (ImagePrefetch.h). A failed load leaves the picture
+// arguments alone.
 bool LoadImageFile(const std::string& name, PixelBuffer& pixels, int& width, int& height, bool toRgba);
 
 // The colour file with its alpha channel taken from the alpha file (optional):

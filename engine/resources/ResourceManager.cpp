@@ -400,6 +400,27 @@ const ResourceManager::GroupList* ResourceManager::GetGroupList(const std::strin
     return found == mGroupLists.end() ? nullptr : &found->second;
 }
 
+std::vector<std::string> ResourceManager::GetGroupPictureFiles(const std::string& name) {
+    std::vector<std::string> files;
+    const GroupList* list = GetGroupList(name);
+    if (list == nullptr) return files;
+    // The records' images and atlas places change only under the image-load lock.
+    ImageLoadTurn lock(*this);
+    for (const BaseRes* base : *list) {
+        if (base->mKind != BaseRes::kImage) continue;
+        const ImageRes& record = *static_cast<const ImageRes*>(base);
+        if (record.mImage && record.mImage->IsLoaded()) continue;
+        const AtlasInfo* place = record.mAtlasInfo.get();
+        if (place != nullptr && place->mAtlas) {
+            if (!place->mAtlas->mTexture.lock()) files.push_back(place->mAtlas->mTexturePath);
+            continue;
+        }
+        files.push_back(record.mPath);
+        files.push_back(AlphaFileName(record.mPath));
+    }
+    return files;
+}
+
 void ResourceManager::StartLoadingGroup(const std::string& name) {
     {
         std::lock_guard<std::mutex> lock(mErrorLock);

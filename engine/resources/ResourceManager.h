@@ -227,6 +227,11 @@ public:
     ParticleRes* FindParticleRes(const std::string& id);
     // The group's records in load order; none for a name no section uses.
     const GroupList* GetGroupList(const std::string& name) const;
+    // The picture files that loading the group's images now would read, in load
+    // order (for ImagePrefetch): each image's file and its alpha file, or, for an
+    // atlas cell, its page's file while the page has no texture yet. Images that
+    // are loaded name nothing.
+    std::vector<std::string> GetGroupPictureFiles(const std::string& name);
 
     // ---- Groups ----
 

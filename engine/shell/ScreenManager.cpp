@@ -6,6 +6,7 @@
 #include <boost/weak_ptr.hpp>
 
 #include "engine/core/Threads.h"
+#include "engine/graphics/ImagePrefetch.h"
 #include "engine/graphics/ScreenInfo.h"
 #include "engine/resources/ResourceGroups.h"
 #include "engine/resources/ResourceManager.h"
@@ -254,11 +255,21 @@ void ScreenManager::LoadStartupGroups() {
     std::vector<std::string> groups, atlasSets;
     GetStartupGroups(groups, atlasSets);
     for (const std::string& atlas : atlasSets) rm->LoadAtlasSet(atlas);
-    for (const std::string& name : groups) {
-        boost::shared_ptr<cResInstance> handle = rm->GetResourceGroup(name);
-        if (!handle) continue;
-        if (!handle->IsLoaded()) handle->LoadNow();
-        mStartupGroups.push_back(handle);
+    {
+        // Nothing shows before these are loaded: their pictures are decoded on
+        // helper threads too, ahead of the loads that take them.
+        std::vector<std::string> pictures;
+        for (const std::string& name : groups) {
+            const std::vector<std::string> files = rm->GetGroupPictureFiles(name);
+            pictures.insert(pictures.end(), files.begin(), files.end());
+        }
+        const ImagePrefetch prefetch(pictures, ImagePrefetch::DefaultHelpers());
+        for (const std::string& name : groups) {
+            boost::shared_ptr<cResInstance> handle = rm->GetResourceGroup(name);
+            if (!handle) continue;
+            if (!handle->IsLoaded()) handle->LoadNow();
+            mStartupGroups.push_back(handle);
+        }
     }
 
     groups.clear();

@@ -14,6 +14,7 @@
 #include "engine/platform/sdl/SdlInputManager.h"
 #include "engine/platform/sdl/SdlOsData.h"
 #include "engine/platform/sdl/SdlServices.h"
+#include "engine/platform/sdl/SdlSystem.h"
 #include "engine/renderers/null/NullRenderer.h"
 #include "engine/resources/ProfileManager.h"
 #include "engine/widgets/ICursorManager.h"
@@ -215,6 +216,8 @@ void SdlMainLoop::Init() {
         if (const boost::shared_ptr<IZoomManager> zoom = GetZoomManager())
             mInputManager->AddListener(boost::shared_ptr<InputListenerInterface>(new ZoomInputListener(zoom.get())));
 
+    // The audio device opened meanwhile, beside the window's start.
+    if (SdlSystem* system = dynamic_cast<SdlSystem*>(System::Instance())) system->AttachAudio();
     // The result does not matter: without a device the game runs silent.
     if (const boost::shared_ptr<SoundManager> sound = GetSoundManager()) sound->Initialize();
     app.Startup();

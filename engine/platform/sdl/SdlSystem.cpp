@@ -34,23 +34,34 @@ void SdlSystem::InitPlatform() {
     mInputManager.reset(new SdlInputManager);
     mCursorManager.reset(new SdlCursorManager);
     mMainLoop.reset(new SdlMainLoop);
-    std::string audioError;
-    const boost::shared_ptr<OpenAlDevice> audio = GetAudioDevice(&audioError);
-    if (audio) {
-        mMusicInterface.reset(new OpenAlMusicInterface(audio));
-        mSoundManager.reset(new OpenAlSoundManager(audio));
-    } else {
-        std::fprintf(stderr, "Sound: %s; the game runs silent\n", audioError.c_str());
-        mMusicInterface.reset(new SilentMusicInterface);
-        mSoundManager.reset(new SilentSoundManager);
-    }
+    if (mAudioStart.valid()) mAudioStart.wait();  // a run that ended before its main loop started
+    mAudioStart = std::async(std::launch::async, []() {
+        AudioStart start;
+        start.device = GetAudioDevice(&start.error);
+        return start;
+    });
 
     const std::string commandLine =
         mArgumentCount >= 1 && mArguments != nullptr && mArguments[0] != nullptr ? mArguments[0] : "";
     mRenderer = CreateRenderer(ParseRendererChoice(commandLine));
 }
 
+void SdlSystem::AttachAudio() {
+    if (!mAudioStart.valid()) return;
+    const AudioStart start = mAudioStart.get();
+    if (start.device) {
+        mMusicInterface.reset(new OpenAlMusicInterface(start.device));
+        mSoundManager.reset(new OpenAlSoundManager(start.device));
+    } else {
+        std::fprintf(stderr, "Sound: %s; the game runs silent\n", start.error.c_str());
+        mMusicInterface.reset(new SilentMusicInterface);
+        mSoundManager.reset(new SilentSoundManager);
+    }
+}
+
 void SdlSystem::Shutdown() {
+    // A device opened for a run that never reached its main loop is let go here.
+    if (mAudioStart.valid()) mAudioStart.get();
     System::Shutdown();
     // Last: the renderer may still have needed SDL to shut down.
     if (SDL_WasInit(0) != 0) SDL_Quit();

@@ -1,19 +1,41 @@
 #pragma once
 // The platform object on SDL, and the entry into the program.
+#include <future>
+#include <string>
+
+#include <boost/shared_ptr.hpp>
+
 #include "engine/shell/System.h"
 
 namespace Kelm {
+
+class OpenAlDevice;
 
 class SdlSystem : public System {
 public:
     SdlSystem() = default;
     ~SdlSystem() override;
 
-    // Services, input, cursors, main loop, music and sound, and the renderer the
-    // command line chose. Termination signals from here on quit on the main thread.
+    // Services, input, cursors, main loop and the renderer the command line
+    // chose; the audio device starts opening on a thread of its own. Termination
+    // signals from here on quit on the main thread.
     void InitPlatform() override;
+    // Music and sound, on the audio device once it is open (silent ones when it
+    // did not open). Until then there are none: nothing plays before the main
+    // loop's start calls this, right before the game's own start-up. Later calls
+    // do nothing.
+    void AttachAudio();
     // The normal shutdown, then SDL itself.
     void Shutdown() override;
+
+private:
+    struct AudioStart {
+        boost::shared_ptr<OpenAlDevice> device;
+        std::string error;
+    };
+    // Opening the device (OpenAL's context clears megabytes of mixer memory)
+    // runs beside the window's and the GL driver's start.
+    std::future<AudioStart> mAudioStart;
 };
 
 // The program-wide platform object, made on first use and installed as the

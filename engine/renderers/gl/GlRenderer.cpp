@@ -713,11 +713,18 @@ void GlRenderer::DeleteNames(std::vector<unsigned>& names) {
 
 void GlRenderer::ProcessPendingTextures() {
     ScopedLock lock(mLock);
-    std::vector<PendingUpload> queue;
-    queue.swap(mUploadQueue);
-    for (const PendingUpload& entry : queue)
-        if (boost::shared_ptr<GlTexture> texture = entry.texture.lock()) texture->Upload();
-    queue.clear();
+    // A frame that sent everything a start-up or a group load queued would come
+    // late (the first menu frame waited for every picture loaded, not only those
+    // it draws); what a frame draws is uploaded as it is drawn, the rest a
+    // little each frame.
+    size_t sent = 0, taken = 0;
+    for (; taken < mUploadQueue.size() && sent < kUploadBytesPerFrame; ++taken) {
+        const boost::shared_ptr<GlTexture> texture = mUploadQueue[taken].texture.lock();
+        if (!texture || texture->HasDeviceTexture()) continue;
+        if (texture->Upload())
+            sent += static_cast<size_t>(texture->GetWidth()) * static_cast<size_t>(texture->GetHeight()) * 4;
+    }
+    mUploadQueue.erase(mUploadQueue.begin(), mUploadQueue.begin() + static_cast<std::ptrdiff_t>(taken));
     std::vector<unsigned> names;
     names.swap(mDeferredDeletions);
     DeleteNames(names);

@@ -135,8 +135,11 @@ public:
     virtual bool HasCurrentContext() = 0;
     virtual bool SetSwapInterval(int interval) = 0;
     virtual int GetSwapInterval() = 0;
-    // Any thread: the texture is uploaded at the end of the next frame.
+    // Any thread: the texture is uploaded when it is first drawn, else at the end
+    // of a frame: each frame's end uploads queued textures in turn until
+    // kUploadBytesPerFrame are sent (at least one texture a frame).
     void QueueTextureUpload(const boost::shared_ptr<GlTexture>& texture);
+    static const size_t kUploadBytesPerFrame = 1u << 20;
     // Takes the texture (and expired entries) out of the upload queue.
     void CancelTextureUpload(const GlTexture* texture);
     // Deletes the GL name now on the GL thread, else at the end of the next frame;

@@ -224,6 +224,41 @@ TEST_F(GlTextures, LoaderThreadWorkIsDoneAtTheEndOfTheFrame) {
 }
 
 
+// A frame's end sends queued textures until the frame's upload budget is spent,
+// the rest on later frames, so the first frame after a load does not wait for
+// every picture loaded; one drawn meanwhile is sent as it is drawn. None is lost.
+TEST_F(GlTextures, QueuedUploadsAreSpreadOverFramesAndADrawnOneGoesFirst) {
+    const int side = 512;  // 1 MB each: the budget of one frame
+    ASSERT_EQ(static_cast<size_t>(side) * side * 4, GlRenderer::kUploadBytesPerFrame);
+    const uint32_t colors[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
+    std::vector<boost::shared_ptr<GlImage>> images;
+    for (int i = 0; i < 4; ++i)
+        images.push_back(LoadPicture("big" + std::to_string(i), Picture(side, side, colors[i])));
+    auto sent = [&]() {
+        std::vector<bool> out;
+        for (const auto& image : images) out.push_back(image->GetGlTexture()->HasDeviceTexture());
+        return out;
+    };
+    ASSERT_EQ(sent(), std::vector<bool>({false, false, false, false}));
+
+    // The last one is drawn in the first frame: sent then, beside the one the budget allows.
+    boost::shared_ptr<GlImage> target = MakeTarget(64, 64);
+    ASSERT_TRUE(renderer->SetRenderTarget(target.get()));
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->DrawImagePlain(images[3].get(), 0, 0, kOpaqueWhite);
+    ASSERT_TRUE(renderer->EndFrame());
+    ASSERT_TRUE(renderer->SetRenderTarget(nullptr));
+    EXPECT_EQ(sent(), std::vector<bool>({true, false, false, true}));
+    EXPECT_TRUE(Near(At(Pixels(*target), 64, 1, 1), Rgba{255, 255, 0, 255}));
+
+    ASSERT_TRUE(renderer->BeginFrame());
+    ASSERT_TRUE(renderer->EndFrame());
+    EXPECT_EQ(sent(), std::vector<bool>({true, true, false, true}));
+    ASSERT_TRUE(renderer->BeginFrame());
+    ASSERT_TRUE(renderer->EndFrame());
+    EXPECT_EQ(sent(), std::vector<bool>({true, true, true, true}));
+    EXPECT_TRUE(Near(test::ToRgba(Pixels(*images[2])[5]), Rgba{0, 0, 255, 255}));
+}
 // Hit masks are made of the alpha kept when the texture went to the device:
 // reading it after upload never reads the device back (a stall per arriving
 // figure on real drivers). A turned atlas cell reads upright.

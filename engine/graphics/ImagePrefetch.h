@@ -1,0 +1,70 @@
+#pragma once
+// Picture files decoded ahead of their loading, on helper threads. A caller about
+// to load a batch of pictures one after another (the start-up groups, before the
+// first menu can show) names their files here first; while the batch lives, each
+// LoadImageFile of a named file takes the pixels a helper decoded, waits for the
+// helper that is decoding it, or, when no helper has begun it yet, decodes it
+// itself as always. Each name is handed out once; a second load of it decodes
+// again. The results are those of LoadImageFile, failures included.
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/graphics/PixelBuffer.h"
+
+namespace Kelm {
+
+class ImagePrefetch {
+public:
+    // Starts up to helpers threads on the names (in the order they will be
+    // loaded; repeats count once) and installs the batch: one batch at a time,
+    // a second one is not installed and decodes nothing.
+    ImagePrefetch(const std::vector<std::string>& names, int helpers);
+    // Stops the helpers (each finishes the picture it holds), frees what nobody
+    // took and uninstalls the batch.
+    ~ImagePrefetch();
+    ImagePrefetch(const ImagePrefetch&) = delete;
+    ImagePrefetch& operator=(const ImagePrefetch&) = delete;
+
+    // How many pictures the helpers decoded (taken or not).
+    int GetDecodedCount();
+
+    // For LoadImageFile: true when the installed batch answers for the name, with
+    // the load's result in loaded and its picture (pixels as the decoder left
+    // them, 0xAARRGGBB) in the rest; false when the caller decodes it itself.
+    static bool Take(const std::string& name, bool& loaded, PixelBuffer& pixels, int& width, int& height);
+
+    // Helpers for a batch of pictures on this machine: the processors beside the
+    // caller's, at most three.
+    static int DefaultHelpers();
+
+private:
+    enum class State { kWaiting, kDecoding, kDone, kTaken };
+    struct Entry {
+        std::string name;
+        State state = State::kWaiting;
+        bool loaded = false;
+        PixelBuffer pixels;
+        int width = 0;
+        int height = 0;
+    };
+
+    void Help();
+    bool TakeEntry(const std::string& name, bool& loaded, PixelBuffer& pixels, int& width, int& height);
+
+    std::mutex mLock;
+    std::condition_variable mDone;
+    std::vector<Entry> mEntries;
+    std::unordered_map<std::string, size_t> mIndex;
+    size_t mNext = 0;  // the first entry no helper or loader has claimed
+    bool mStopping = false;
+    bool mInstalled = false;
+    int mDecoded = 0;
+    std::vector<std::thread> mHelpers;
+};
+
+}  // namespace Kelm

@@ -132,11 +132,16 @@ TEST_F(CampaignRun, AFreshPlayerWinsTheFirstStageAndGoesOnThroughTheScreensAfter
 }
 
 // A stage won at or over its expert goal: the summary offers the expert mode;
-// the offer pressed where it is drawn opens the question, and Yes turns the
-// expert mode on and records that the player was asked.
-// Disabled while the scripted player reaches no expert goal (the first stage
-// ends at about 220 of 400); it has not yet run to its end.
-TEST_F(CampaignRun, DISABLED_AnExpertResultOffersTheExpertModeAndYesTurnsItOn) {
+// the offer pressed where it is drawn opens the question, which Escape does not
+// answer. No records that the player was asked and leaves the mode off; the
+// offer pressed again and Yes turns the mode on.
+// Disabled while the scripted player reaches no expert goal. The goals are
+// within a person's reach: on the first stage the player serves four guests of
+// five for 320 points and loses the fifth (-100, 220 in all), where 400 asks for
+// every guest served; the fourth stage gives 460 with one guest lost, against
+// 620. What is missing is the player's, not the goals': it loses about one
+// guest a stage. The dialog's part of the run passes with the goal lowered.
+TEST_F(CampaignRun, DISABLED_AnExpertResultOffersTheExpertModeNoAndYesAnswerIt) {
     StartAt(0, 0);
     ASSERT_TRUE(WinTheStage());
     const boost::shared_ptr<TMenuBase> summary = Panel(EMenuId::ID_SUMMARY);
@@ -144,20 +149,32 @@ TEST_F(CampaignRun, DISABLED_AnExpertResultOffersTheExpertModeAndYesTurnsItOn) {
     ASSERT_TRUE(Shown(summary, "Panel.MotivationTextExpert"))
         << "no expert result: " << Kelm::NarrowString(PanelText(summary, "Panel.Stats.Score.Value")) << " of "
         << Kelm::NarrowString(PanelText(summary, "Panel.Stats.ExpertGoal.Value"));
-    EXPECT_EQ(Stored("ExpertMode"), L"<absent>");
     const TButtonPtr offer = summary->FindButton("TryExpertButton");
     ASSERT_TRUE(offer && offer->mWidget && offer->mWidget->IsVisible());
-    Step();
-    ClickButton("TryExpertButton");
-    ASSERT_TRUE(FramesUntil([&] { return Top() == EMenuId::ID_TRY_EXPERT_MODE_DIALOG; }, Frames(5))) << Top();
+    // A player who never chose a difficulty (the start-up pair skipped the question).
+    app->GetCurrentGameProfile()->SetDifficultySelected(false);
+    EXPECT_EQ(Stored("ExpertMode"), L"<absent>");
+    EXPECT_EQ(Stored("ExpertInRowAsked"), L"<absent>");
+    const auto ask = [&] {
+        Step();
+        ClickButton("TryExpertButton");
+        return FramesUntil([&] { return Panel(EMenuId::ID_TRY_EXPERT_MODE_DIALOG) != nullptr; }, Frames(5));
+    };
+    ASSERT_TRUE(ask()) << Top();
     // The question stands over the summary; Escape does not answer it.
     Press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     EXPECT_EQ(Top(), EMenuId::ID_TRY_EXPERT_MODE_DIALOG);
+    EXPECT_EQ(Stored("ExpertInRowAsked"), L"<absent>");
+    ClickButton("NoButton");
+    ASSERT_TRUE(FramesUntil([&] { return Top() == EMenuId::ID_SUMMARY; }, Frames(5))) << Top();
+    EXPECT_EQ(Stored("ExpertMode"), L"<absent>");
+    EXPECT_EQ(Stored("DifficultySelected"), L"1");
+    EXPECT_EQ(Stored("ExpertInRowAsked"), L"1");
+    ASSERT_TRUE(ask()) << Top();
     ClickButton("YesButton");
     ASSERT_TRUE(FramesUntil([&] { return Top() == EMenuId::ID_SUMMARY; }, Frames(5))) << Top();
-    EXPECT_EQ(Stored("ExpertMode"), L"true");
-    EXPECT_EQ(Stored("DifficultySelected"), L"true");
-    EXPECT_EQ(Stored("ExpertInRowAsked"), L"true");
+    EXPECT_EQ(Stored("ExpertMode"), L"1");
+    EXPECT_TRUE(app->IsExpertMode());
 }
 
 // A profile seeded at a level's last stage: a win there raises the level, and

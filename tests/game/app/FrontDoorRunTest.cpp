@@ -21,10 +21,7 @@ protected:
 TEST_F(FrontDoorRun, IntroThenANameThenTheDifficulty) {
     ASSERT_TRUE(StepUntil([&] { return Top() == EMenuId::ID_INTRO; }));
     // Space ends the skippable slides; the second one waits for its time.
-    ASSERT_TRUE(StepUntil([&] {
-        Press(SDLK_SPACE, SDL_SCANCODE_SPACE);
-        return Top() == EMenuId::ID_CREATE_PROFILE;
-    }));
+    ASSERT_TRUE(SpaceUntil(EMenuId::ID_CREATE_PROFILE));
     for (int i = 0; i < 3; ++i) Step();  // the dialog loads its layout and takes the keys
     Type(" Ab_c d-e");
     Press(SDLK_RETURN, SDL_SCANCODE_RETURN);

@@ -74,10 +74,7 @@ protected:
     }
     // The main menu, New Game, Play on the grid, the cutscene skipped: the briefing.
     void WalkInFromTheMainMenu() {
-        ASSERT_TRUE(StepUntil([&] {
-            Press(SDLK_SPACE, SDL_SCANCODE_SPACE);
-            return Top() == EMenuId::ID_MAIN;
-        }));
+        ASSERT_TRUE(SpaceUntil(EMenuId::ID_MAIN));
         ASSERT_TRUE(Reach(EMenuId::ID_MAIN, Frames(60)));
         ClickButton("NewGameButton");
         ASSERT_TRUE(Reach(EMenuId::ID_SELECT_LEVEL));

@@ -291,10 +291,7 @@ INSTANTIATE_TEST_SUITE_P(EveryWay, HotelTutorialSkip,
 // no question, no step, the stage plays at once.
 TEST_F(HotelTutorialRun, TheOptionsSwitchTurnedOffLeavesTheFirstStageWithoutTutorial) {
     Start(true);
-    ASSERT_TRUE(StepUntil([&] {
-        Press(SDLK_SPACE, SDL_SCANCODE_SPACE);
-        return Panel(EMenuId::ID_MAIN) != nullptr;
-    }));
+    ASSERT_TRUE(SpaceUntil(EMenuId::ID_MAIN, true));
     Step();
     ClickButton("OptionsButton");
     ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_SETTINGS_DIALOG) != nullptr; }, 30));

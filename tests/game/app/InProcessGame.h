@@ -173,6 +173,15 @@ protected:
         }
         return condition();
     }
+    // Space pressed frame after frame, as an impatient player skips the intro's
+    // slides, until that row is the top screen (with its layout loaded, when
+    // asked: a button of it is clicked next).
+    bool SpaceUntil(int row, bool loaded = false) {
+        return StepUntil([&] {
+            Press(SDLK_SPACE, SDL_SCANCODE_SPACE);
+            return loaded ? Panel(row) != nullptr : Top() == row;
+        });
+    }
     // How long the background loader has been busy without a break.
     struct LoadWatch {
         bool Loading() {

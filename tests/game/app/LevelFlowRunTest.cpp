@@ -90,10 +90,7 @@ protected:
 TEST_F(LevelFlowRun, AFreshPlayerWalksIntoTheFirstStageAndRetryLeavesOutTheCutscene) {
     Start();
     ASSERT_TRUE(StepUntil([&] { return Top() == EMenuId::ID_INTRO; }));
-    ASSERT_TRUE(StepUntil([&] {
-        Press(SDLK_SPACE, SDL_SCANCODE_SPACE);
-        return Top() == EMenuId::ID_CREATE_PROFILE;
-    }));
+    ASSERT_TRUE(SpaceUntil(EMenuId::ID_CREATE_PROFILE));
     ASSERT_TRUE(Reach(EMenuId::ID_CREATE_PROFILE));
     Type("Ann");
     Press(SDLK_RETURN, SDL_SCANCODE_RETURN);
@@ -143,10 +140,7 @@ TEST_F(LevelFlowRun, AFreshPlayerWalksIntoTheFirstStageAndRetryLeavesOutTheCutsc
 
 TEST_F(LevelFlowRun, RetryAtTheLevelsEndLeavesOutTheCutscene) {
     StartWithPlayer(0, 0);
-    ASSERT_TRUE(StepUntil([&] {
-        Press(SDLK_SPACE, SDL_SCANCODE_SPACE);
-        return Top() == EMenuId::ID_MAIN;
-    }));
+    ASSERT_TRUE(SpaceUntil(EMenuId::ID_MAIN));
     OpenTheGrid();
     ClickButton("PlayButton");
     ASSERT_TRUE(Reach(EMenuId::ID_CUTSCENE));
@@ -165,10 +159,7 @@ TEST_F(LevelFlowRun, RetryAtTheLevelsEndLeavesOutTheCutscene) {
 TEST_F(LevelFlowRun, PlayStartsTheStageTheGridOffersInThatLevelsOwnHotel) {
     // "1.Level" 2 and "1.Level2Stage" 3: the grid's third level, stage 24.
     StartWithPlayer(2, 3, 500);
-    ASSERT_TRUE(StepUntil([&] {
-        Press(SDLK_SPACE, SDL_SCANCODE_SPACE);
-        return Top() == EMenuId::ID_MAIN;
-    }));
+    ASSERT_TRUE(SpaceUntil(EMenuId::ID_MAIN));
     OpenTheGrid();
     EXPECT_EQ(Grid("Level0", 5), "eec--");
     EXPECT_EQ(Grid("Stage0", 10), "eeec------");

@@ -34,10 +34,7 @@ protected:
             ASSERT_TRUE(app->GetCurrentGameProfile());
             app->GetCurrentGameProfile()->SetDifficultySelected(true);
         });
-        ASSERT_TRUE(StepUntil([&] {
-            Press(SDLK_SPACE, SDL_SCANCODE_SPACE);
-            return Panel(EMenuId::ID_MAIN) != nullptr;
-        }));
+        ASSERT_TRUE(SpaceUntil(EMenuId::ID_MAIN, true));
         Step();
         ClickButton("OptionsButton");
         ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_SETTINGS_DIALOG) != nullptr; }, 30));

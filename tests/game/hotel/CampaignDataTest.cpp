@@ -3,10 +3,12 @@
 // up without one; every guest a stage record sends has its record, its figure
 // and a picture for each of its requests; every intruder the stage lets in has
 // its record and the nodes and layers it walks to; every text id of a stage
-// record has its row.
+// record has its row; every special guest kind comes in some stage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -178,6 +180,61 @@ TEST_F(CampaignDataTest, EveryStageOfEveryLevelHasItsGuestsIntrudersAndTexts) {
             EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
             EXPECT_TRUE(hotel);
         }
+}
+
+// Every special guest kind is met somewhere in the campaign: the kinds a
+// guest record carries ("Tag"), those its requests make it (a wake-up call,
+// a sleepwalk, a comb, a howl), and the flasher, which no record names: an
+// invisible guest flashes a neighbour from the spot beside the neighbour's
+// door, so a stage that sends one needs that spot at every room in play and
+// a floor with two rooms.
+TEST_F(CampaignDataTest, EverySpecialGuestKindComesInSomeStage) {
+    std::map<std::string, std::string> metIn;  // kind to the first stage that sends it
+    for (int level = 0; level < kLevels; ++level)
+        for (int stage = 0; stage < kStages; ++stage) {
+            const std::string where = Name("level %d", level) + Name(" stage %d", stage);
+            SCOPED_TRACE(where);
+            std::string said;
+            const boost::shared_ptr<Kelm::Scene> scene = Load(level, stage, said);
+            ASSERT_TRUE(scene) << said;
+            const boost::shared_ptr<Kelm::sVar> record = scene->GetVariable(Name("Level%02dCfg", stage));
+            ASSERT_TRUE(record);
+            std::string customers;
+            record->GetString("Customers", customers, "");
+            const std::vector<std::string> entries = Split(customers);
+            std::set<std::string> kinds;
+            for (size_t i = 1; i < entries.size(); i += 2) {
+                const std::string client = entries[i].substr(0, entries[i].find('['));
+                const boost::shared_ptr<Kelm::sVar> guest = scene->GetVariable(client + "Cfg");
+                ASSERT_TRUE(guest) << client;
+                std::string tag, requests;
+                guest->GetString("Tag", tag, "");
+                guest->GetString("Requests", requests, "");
+                if (!tag.empty()) kinds.insert(tag);
+                const std::vector<std::string> parts = Split(requests);
+                for (size_t j = 1; j < parts.size(); j += 2) kinds.insert(parts[j].substr(0, parts[j].find('(')));
+            }
+            if (kinds.count("Invisible")) {
+                // The rooms in play and the flasher's spots beside them.
+                std::map<std::string, int> roomsOnFloor;
+                for (const auto& node : scene->GetGraphs().front()->GetNodes()) {
+                    if (!Active(node->groupMask, 1 << stage)) continue;
+                    const std::string& id = node->id;
+                    if (id.size() != 9 || id.compare(0, 4, "Room") != 0 || id.compare(6, 3, "Def") != 0) continue;
+                    ++roomsOnFloor[node->name.substr(0, 7)];
+                    bool spot = false;
+                    for (const auto& other : scene->GetGraphs().front()->GetNodes())
+                        spot = spot || (other->id == id.substr(0, 6) + "FlasherDef" && Active(other->groupMask, 1 << stage));
+                    EXPECT_TRUE(spot) << "no flasher's spot at " << id.substr(0, 6);
+                }
+                if (std::any_of(roomsOnFloor.begin(), roomsOnFloor.end(), [](const auto& f) { return f.second >= 2; }))
+                    kinds.insert("Flasher");
+            }
+            for (const std::string& kind : kinds) metIn.emplace(kind, where);
+        }
+    for (const char* kind : {"Devil", "WakeUp", "Yeti", "Sleepwalk", "Flasher", "Vantro", "Frankenstein", "Invisible",
+                             "Headless", "Werewolf", "Scientist", "Zombie", "Vampire", "Dracula"})
+        EXPECT_TRUE(metIn.count(kind)) << "no stage sends a " << kind;
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 # Everything lands in WIN_BUILD_DIR (default build-win); nothing is written into
 # the source tree.
 #
-# Environment: WIN_BUILD_DIR, JOBS (default: number of cores),
+# Environment: WIN_BUILD_DIR, JOBS (default: number of cores), CMAKE_ARGS (more
+# options for the project's own configure),
 # KELM_WIN_TEST_TIMEOUT (seconds per test executable, default 300).
 set -euo pipefail
 
@@ -97,7 +98,7 @@ ln -sfn /usr/include/boost "$prefix/boost-include/boost"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DKELM_WIN_PREFIX="$prefix" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELM_BUILD_BENCH=OFF
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELM_BUILD_BENCH=OFF ${CMAKE_ARGS:-}
 fi
 cmake --build "$build" -j "$jobs"
 echo "windows: built in $(( $(date +%s) - start )) s"

@@ -26,7 +26,7 @@ namespace {
 const float kTurnDegrees = 30.0f;
 const int kDiscSize = 96;  // the round button's picture
 
-const Color kTextColor(255, 255, 255);
+const Color kCaptionColor(255, 255, 255);
 const Color kSoftTextColor(255, 240, 200);
 
 // The pictures of the format samples, with what each shows.
@@ -267,14 +267,14 @@ void StandInScreen::DrawTitle(Graphics* g) {
     mStars->Draw(g);
     const boost::shared_ptr<KelmAppBase> app = GetApp();
     const std::wstring caption = app ? app->GetTitle() : std::wstring();
-    DrawText(g, caption, centre, 104.0f, Graphics::kAlignCenter, kTextColor, 2.0f);
+    DrawText(g, caption, centre, 104.0f, Graphics::kAlignCenter, kCaptionColor, 2.0f);
     DrawText(g, StandInText(kTextSubtitle), centre, 188.0f, Graphics::kAlignCenter, kSoftTextColor);
 }
 
 void StandInScreen::DrawStatus(Graphics* g) {
     const float centre = GetWidth() * 0.5f;
     if (!mEnteredText.empty())
-        DrawText(g, Fill(StandInText(kTextWelcome), mEnteredText), centre, 494.0f, Graphics::kAlignCenter, kTextColor);
+        DrawText(g, Fill(StandInText(kTextWelcome), mEnteredText), centre, 494.0f, Graphics::kAlignCenter, kCaptionColor);
     const std::wstring counts = StandInText(kTextOk) + L": " + std::to_wstring(GetClickCount(kRoundButton)) +
                                 L"    " + StandInText(kTextContinue) + L": " +
                                 std::to_wstring(GetClickCount(kTurnedButton));
@@ -289,7 +289,7 @@ void StandInScreen::DrawFormatSamples(Graphics* g) {
     for (const FormatSample& sample : kFormatSamples) {
         DrawImageStretched(g, kImageTitlePanel, x, top, panel, panel);
         DrawImageFitted(g, sample.image, x + 15.0f, top + 15.0f, panel - 30.0f, panel - 30.0f);
-        DrawText(g, sample.label, x + panel * 0.5f, top + panel + 20.0f, Graphics::kAlignCenter, kTextColor);
+        DrawText(g, sample.label, x + panel * 0.5f, top + panel + 20.0f, Graphics::kAlignCenter, kCaptionColor);
         x += panel + gap;
     }
 }

@@ -20,8 +20,8 @@ using namespace Kelm;
 namespace {
 
 // The title button's picture size, for a button whose picture did not load.
-const int kButtonWidth = 128;
-const int kButtonHeight = 48;
+const int kPlainButtonWidth = 128;
+const int kPlainButtonHeight = 48;
 
 }  // namespace
 
@@ -118,8 +118,8 @@ void UseTitleButtonLooks(ButtonEx& button, int x, int y) {
     button.SetColor(0, Color(255, 255, 255));
     button.SetColor(1, Color(255, 240, 170));
     Image* picture = FindImage(kImageTitleButton);
-    const int w = picture ? static_cast<int>(picture->GetWidth()) : kButtonWidth;
-    const int h = picture ? static_cast<int>(picture->GetHeight()) : kButtonHeight;
+    const int w = picture ? static_cast<int>(picture->GetWidth()) : kPlainButtonWidth;
+    const int h = picture ? static_cast<int>(picture->GetHeight()) : kPlainButtonHeight;
     button.ResizeButton(x, y, w, h);
 }
 

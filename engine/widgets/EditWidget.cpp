@@ -16,7 +16,7 @@ namespace Kelm {
 
 namespace {
 
-const int kDefaultColors[5][3] = {
+const int kEditColors[5][3] = {
     {255, 255, 255},  // background
     {0, 0, 0},        // outline
     {0, 0, 0},        // text
@@ -63,7 +63,7 @@ const std::locale& UserLocale() {
 }  // namespace
 
 EditWidget::EditWidget(int id, EditListener* listener) : mId(id), mListener(listener) {
-    SetColors(kDefaultColors, 5);
+    SetColors(kEditColors, 5);
 }
 
 EditWidget::~EditWidget() = default;

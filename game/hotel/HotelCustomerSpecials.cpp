@@ -17,9 +17,7 @@
 
 namespace {
 
-const int kSpecial = 13;
-
-int KindOf(const boost::shared_ptr<TRequest>& request) { return HotelRequestKind(request); }
+const int kSpecialAction = 13;
 
 // The annoyance a listener gets from an annoying request.
 int AnnoyanceOf(int kind) { return kind == 16 ? 17 : kind == 19 ? 20 : 21; }
@@ -34,12 +32,12 @@ const T& Pick(const std::vector<T>& list) {
 bool THotelCustomer::IsDisturbable() const {
     if (miState == EGuestState::IN_ROOM || miState == EGuestState::OUTSIDE) return true;
     if (miState != EGuestState::REQUEST || !mRequest) return false;
-    const int kind = KindOf(mRequest);
+    const int kind = HotelRequestKind(mRequest);
     return kind != 16 && kind != 23 && kind != 13 && kind != 14;
 }
 
 bool THotelCustomer::IsAnnoying(const boost::shared_ptr<TRequest>& request) const {
-    const int kind = KindOf(request);
+    const int kind = HotelRequestKind(request);
     return request && (mbDevil || kind == 16 || kind == 19);
 }
 
@@ -74,11 +72,11 @@ void THotelCustomer::NoticeAnnoyer(const TRequestPtr& request) {
         mAnnoyers.push_back(request);
     } else if (request->IsOver() && present) {
         mAnnoyers.erase(it);
-        const int kind = AnnoyanceOf(KindOf(request));
-        if (mAnnoyRequest && KindOf(mAnnoyRequest) == kind) {
+        const int kind = AnnoyanceOf(HotelRequestKind(request));
+        if (mAnnoyRequest && HotelRequestKind(mAnnoyRequest) == kind) {
             const TRequestPtr annoyance = mAnnoyRequest;
             annoyance->Dismiss();
-        } else if (mRequest && KindOf(mRequest) == kind) {
+        } else if (mRequest && HotelRequestKind(mRequest) == kind) {
             mbNoFloorNotice = mbDismissing = false;
             const TRequestPtr current = mRequest;
             current->Dismiss();
@@ -135,7 +133,7 @@ void THotelCustomer::AddTrap(const boost::shared_ptr<THotelTrap>& trap) {
 
 void THotelCustomer::RemoveTrap(const boost::shared_ptr<THotelTrap>& trap) {
     mTraps.remove(trap);
-    if (mRequest && KindOf(mRequest) == 12) {
+    if (mRequest && HotelRequestKind(mRequest) == 12) {
         if (mTraps.empty()) {
             const TRequestPtr current = mRequest;
             current->Handle();
@@ -153,7 +151,7 @@ void THotelCustomer::OnGrannyArrived() {
 void THotelCustomer::OnGrannyLeft() {
     RemovePending(16, true);
     UpdateRequestSpeed();
-    if (mRequest && KindOf(mRequest) == 16) {
+    if (mRequest && HotelRequestKind(mRequest) == 16) {
         const TRequestPtr current = mRequest;
         current->Dismiss();
     }
@@ -203,7 +201,7 @@ bool THotelCustomer::TryFlash(const TRequestPtr& request) {
     const std::vector<TNodePtr> nodes = FindNodesById(room->GetClip()->GetName() + "FlasherDef");
     if (nodes.empty()) return false;
     TRequestConfig again;
-    again.kind = KindOf(request);
+    again.kind = HotelRequestKind(request);
     again.time = 5.0f;
     again.chance = 1.0f;
     mPendingRequests.push_front(again);
@@ -228,7 +226,7 @@ void THotelCustomer::FlashArrived(const TPtr& victim) {
     }
     victim->AddUrgentRequest(23, 0.0f);
     victim->mTarget = LockGuest();
-    SetAction(kSpecial, 0);
+    SetAction(kSpecialAction, 0);
     PlaySound("SOUND_QX_ACTION_FLASHER");
     if (GetClip()) ResetImagesRecursive(GetClip(), false);
 }
@@ -280,14 +278,14 @@ void THotelCustomer::ShowSleepwalk() {
     LeaveRoom(TAction());
     ShowIndicator(false);
     SetState(EGuestState::SERVING);
-    SetAction(kSpecial, 0);
+    SetAction(kSpecialAction, 0);
     if (const boost::shared_ptr<THotelRoom> room = GetRoom()) PutAtNode(room->GetDefinitionNode());
     BuildHitMap();
     SleepwalkStep();
 }
 
 void THotelCustomer::SleepwalkStep() {
-    if (miState != EGuestState::SERVING || KindOf(mRequest) != 24 || mSleepwalkNodes.empty()) return;
+    if (miState != EGuestState::SERVING || HotelRequestKind(mRequest) != 24 || mSleepwalkNodes.empty()) return;
     const boost::weak_ptr<THotelCustomer> weak = LockGuest();
     WalkToNode(Pick(mSleepwalkNodes), [weak]() {
         if (const TPtr guest = weak.lock()) guest->SleepwalkStep();
@@ -295,7 +293,7 @@ void THotelCustomer::SleepwalkStep() {
 }
 
 void THotelCustomer::CatchSleepwalker() {
-    if (miState != EGuestState::SERVING || KindOf(mRequest) != 24) {
+    if (miState != EGuestState::SERVING || HotelRequestKind(mRequest) != 24) {
         logCharacterEvent(3, "NotitySleepwalkerCatched - but Im awake!");
         return;
     }
@@ -312,7 +310,7 @@ void THotelCustomer::CatchSleepwalker() {
     Stop();
     if (at) PlaceAtNode(at);
     DismissSilently(mRequest);
-    SetAction(kSpecial, 0);
+    SetAction(kSpecialAction, 0);
     const boost::weak_ptr<THotelCustomer> weak = LockGuest();
     PlayClipOnce(GetCurrentAnimation(), [weak]() {
         const TPtr guest = weak.lock();
@@ -332,7 +330,7 @@ void THotelCustomer::Comb(const TAction& done) {
         logCharacterEvent(3, "Not in state REQUEST?|!!");
         return;
     }
-    if (KindOf(mRequest) != 22) {
+    if (HotelRequestKind(mRequest) != 22) {
         // Combing something else would leave the guest being served for ever:
         // it stays at its door and the callback is dropped.
         logCharacterEvent(3, "Not requesting Combing|!!");

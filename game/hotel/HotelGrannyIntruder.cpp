@@ -12,7 +12,7 @@
 
 namespace {
 
-bool BeginsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool NameBeginsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
 }  // namespace
 
@@ -64,7 +64,7 @@ bool THotelGrannyIntruder::ChooseWalk() {
     const std::string floor = GetFloorName();
     std::vector<TNodePtr> nodes;
     for (const TNodePtr& node : FindNodesById("Offscreen"))
-        if (BeginsWith(node->name, floor)) nodes.push_back(node);
+        if (NameBeginsWith(node->name, floor)) nodes.push_back(node);
     if (nodes.size() < 2) return false;
     ShuffleWithGameRand(nodes);
     const boost::shared_ptr<Kelm::Scene> scene = GetScene();
@@ -72,7 +72,7 @@ bool THotelGrannyIntruder::ChooseWalk() {
     const Kelm::TGraphNodeList path = scene->GetGraphs().front()->FindPath(nodes[0], nodes[1], scene->GetWalkMask());
     if (path.empty()) return false;
     for (const TNodePtr& node : path)
-        if (!BeginsWith(node->name, floor)) return false;
+        if (!NameBeginsWith(node->name, floor)) return false;
     const boost::weak_ptr<TCharacter> weak = mSelf;
     SetWaypointCheck([weak](const boost::shared_ptr<TCharacter>&, const TNodePtr&, const TNodePtr& reached,
                             const TNodePtr&) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-bool BeginsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool HasPrefix(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
 boost::shared_ptr<TIntruderVictim> VictimOf(const boost::shared_ptr<THotelRoom>& room) {
     return boost::dynamic_pointer_cast<TIntruderVictim>(room ? room->GetCustomer() : boost::shared_ptr<TCustomer>());
@@ -34,8 +34,8 @@ void THotelImpl::SetupServantAndIntruders(const TClipPtr& characters, int walkMa
     for (const TClipPtr& child : children) {
         if (!child || (child->GetGroupMask() & walkMask) == 0) continue;
         boost::shared_ptr<THotelIntruder> intruder;
-        if (BeginsWith(child->GetName(), "Huckster")) intruder = THotelHucksterIntruder::Create(self, child);
-        else if (BeginsWith(child->GetName(), "Granny")) intruder = THotelGrannyIntruder::Create(self, child);
+        if (HasPrefix(child->GetName(), "Huckster")) intruder = THotelHucksterIntruder::Create(self, child);
+        else if (HasPrefix(child->GetName(), "Granny")) intruder = THotelGrannyIntruder::Create(self, child);
         if (intruder) mIntruders.push_back(intruder);
     }
 }
@@ -96,7 +96,7 @@ void THotelImpl::ApplyTrap(const boost::shared_ptr<THotelTrap>& trap) {
     for (const auto& entry : mRooms) {
         const boost::shared_ptr<THotelRoom>& room = entry.second;
         const THotelRoom::TNodePtr node = room ? room->GetNode() : THotelRoom::TNodePtr();
-        if (!node || !BeginsWith(node->name, floor)) continue;
+        if (!node || !HasPrefix(node->name, floor)) continue;
         if (room->GetCustomer()) {
             if (const boost::shared_ptr<TIntruderVictim> victim = VictimOf(room)) victim->AddTrap(trap);
         } else if (const TClipPtr deny = room->GetTrapDenyClip()) {

@@ -28,7 +28,7 @@ int TwoDigitsAt(const std::string& text, size_t pos) {
     return (a - '0') * 10 + (b - '0');
 }
 
-boost::shared_ptr<Kelm::TImageExRenderable> FramesOf(const Kelm::Clip::Ptr& clip) {
+boost::shared_ptr<Kelm::TImageExRenderable> RoomFramesOf(const Kelm::Clip::Ptr& clip) {
     return clip ? boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(clip->GetContent())
                 : boost::shared_ptr<Kelm::TImageExRenderable>();
 }
@@ -103,19 +103,19 @@ void THotelProgressBar::SetValue(float value) {
 float THotelProgressBar::GetValue() const { return mBar ? mBar->GetScale().x : 0.0f; }
 
 void THotelProgressBar::ResetIcon() {
-    if (const boost::shared_ptr<Kelm::TImageExRenderable> frames = FramesOf(mIcon)) {
+    if (const boost::shared_ptr<Kelm::TImageExRenderable> frames = RoomFramesOf(mIcon)) {
         frames->Rewind();
         frames->Stop();
     }
 }
 
 void THotelProgressBar::PlayIcon() {
-    if (const boost::shared_ptr<Kelm::TImageExRenderable> frames = FramesOf(mIcon)) frames->Play(0);
+    if (const boost::shared_ptr<Kelm::TImageExRenderable> frames = RoomFramesOf(mIcon)) frames->Play(0);
 }
 
 bool IsPointOnClipImage(int x, int y, const boost::shared_ptr<Kelm::Clip>& clip) {
     const Kelm::Clip::Ptr object = FindImageObject(clip, false);
-    const boost::shared_ptr<Kelm::TImageExRenderable> image = FramesOf(object);
+    const boost::shared_ptr<Kelm::TImageExRenderable> image = RoomFramesOf(object);
     if (!image) return false;
     const Kelm::KelmVector2 at = object->GetAbsolutePosition();
     const int lx = x - static_cast<int>(at.x), ly = y - static_cast<int>(at.y);

@@ -22,7 +22,7 @@
 
 namespace {
 
-const Kelm::Color kWhite(255, 255, 255, 255);
+const Kelm::Color kOpaqueWhite(255, 255, 255, 255);
 const Kelm::Color kGreen(0, 255, 0, 255);
 const int kFlagHandOver = 1;
 const int kFlagDelivery = 2;
@@ -46,8 +46,8 @@ int RequestKind(const boost::shared_ptr<TRequest>& request) {
 // The points line, with the multiplier once the combo has grown.
 void AddComboLine(const boost::shared_ptr<THotelPointEffect>& effect, int points, int combo, int kind) {
     if (!effect) return;
-    if (combo > 1) effect->AddPointsWithMultiplier(points, combo, kind, kWhite);
-    else effect->AddPointsWithKind(points, kind, kWhite);
+    if (combo > 1) effect->AddPointsWithMultiplier(points, combo, kind, kOpaqueWhite);
+    else effect->AddPointsWithKind(points, kind, kOpaqueWhite);
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ void THotelImpl::ServeRoom(const boost::shared_ptr<THotelRoom>& room) {
         if (kind == 18 || kind == 23) {
             AwardPoints(kPresencePoints);
             if (const boost::shared_ptr<THotelPointEffect> effect = AddPointEffectAtCustomer(guest))
-                effect->AddPointsWithKind(kPresencePoints, kind == 18 ? 15 : 17, kWhite);
+                effect->AddPointsWithKind(kPresencePoints, kind == 18 ? 15 : 17, kOpaqueWhite);
             if (kind == 18) {
                 request->Complete();
                 return;
@@ -220,7 +220,7 @@ void THotelImpl::ServeYeti(const boost::shared_ptr<THotelCustomer>& guest, const
 void THotelImpl::OnYetiServed(const boost::shared_ptr<THotelCustomer>& guest, const boost::shared_ptr<TRequest>& request) {
     AwardPoints(kPresencePoints);
     if (const boost::shared_ptr<THotelPointEffect> effect = AddPointEffectAtCustomer(guest))
-        effect->AddPointsWithKind(kPresencePoints, 16, kWhite);
+        effect->AddPointsWithKind(kPresencePoints, 16, kOpaqueWhite);
     if (request) request->Complete();
 }
 
@@ -247,7 +247,7 @@ void THotelImpl::Laundry(bool silent) {
             const int points = mCombo * kItemPoints;
             AwardPoints(points);
             if (!effect) continue;
-            if (i + 1 < bags) effect->AddPoints(points, kWhite);
+            if (i + 1 < bags) effect->AddPoints(points, kOpaqueWhite);
             else AddComboLine(effect, points, mCombo, 6);
         }
     }

@@ -26,7 +26,7 @@ void Show(const TObjectPtr& clip, bool visible) {
     if (clip) clip->SetVisible(visible);
 }
 
-bool Shown(const TObjectPtr& clip) { return clip && clip->IsVisible(); }
+bool TrapShown(const TObjectPtr& clip) { return clip && clip->IsVisible(); }
 
 }  // namespace
 
@@ -84,9 +84,9 @@ bool THotelTrap::Init(const boost::weak_ptr<THotelTrap>& self, const boost::shar
     return true;
 }
 
-bool THotelTrap::IsActive() const { return Shown(mStart) || Shown(mStopClip) || Shown(mRun) || Shown(mPick); }
+bool THotelTrap::IsActive() const { return TrapShown(mStart) || TrapShown(mStopClip) || TrapShown(mRun) || TrapShown(mPick); }
 
-bool THotelTrap::IsPickable() const { return Shown(mRun) || Shown(mPick); }
+bool THotelTrap::IsPickable() const { return TrapShown(mRun) || TrapShown(mPick); }
 
 std::string THotelTrap::GetPlaceName() const { return mNode ? mNode->name : std::string(); }
 
@@ -119,7 +119,7 @@ void THotelTrap::StartFinished() {
 
 void THotelTrap::RunStep() {
     // Once "Stop" shows the loop is over.
-    if (mFinished || Shown(mStopClip)) return;
+    if (mFinished || TrapShown(mStopClip)) return;
     Show(mStart, false);
     ClearImageCallback(PlayedImage(mRun));
     ClearImageCallback(PlayedImage(mPick));
@@ -197,7 +197,7 @@ void THotelTrap::OnStopped(const TCallback& callback) {
 }
 
 void THotelTrap::StopNow() {
-    if (!mStopRequested || mClaimed || Shown(mStopClip) || mFinished) return;
+    if (!mStopRequested || mClaimed || TrapShown(mStopClip) || mFinished) return;
     Show(mRun, false);
     Show(mPick, false);
     Show(mStart, false);
@@ -208,10 +208,10 @@ void THotelTrap::StopNow() {
 
 void THotelTrap::Update() {
     if (!IsActive()) return;
-    if ((Shown(mRun) || Shown(mPick)) && mHovered && mStopRequested) {
+    if ((TrapShown(mRun) || TrapShown(mPick)) && mHovered && mStopRequested) {
         mHovered = false;
         RunStep();
-    } else if (!Shown(mRun) && !Shown(mPick)) {
+    } else if (!TrapShown(mRun) && !TrapShown(mPick)) {
         return;
     }
     const boost::shared_ptr<Kelm::InputManager> input = Kelm::GetInputManager();

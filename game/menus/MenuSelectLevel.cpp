@@ -26,7 +26,7 @@ const int kArrowCount = 4;
 
 bool StartsWith(const std::string& text, const char* start) { return text.compare(0, std::strlen(start), start) == 0; }
 
-std::string Numbered(const char* prefix, int n, const char* suffix) {
+std::string LevelNumbered(const char* prefix, int n, const char* suffix) {
     return prefix + std::to_string(n) + suffix;
 }
 
@@ -154,10 +154,10 @@ bool TMenuSelectLevel::IsStageExpert(int level, int stage) {
     return profile && profile->IsStageExpert(level, stage);
 }
 
-TButtonPtr TMenuSelectLevel::LevelButton(int level) const { return FindButton(Numbered("Level0", level, "Button")); }
+TButtonPtr TMenuSelectLevel::LevelButton(int level) const { return FindButton(LevelNumbered("Level0", level, "Button")); }
 
 TButtonPtr TMenuSelectLevel::StageButton(int stage, bool expert) const {
-    return FindButton(Numbered("Stage0", stage, expert ? "ExpertButton" : "Button"));
+    return FindButton(LevelNumbered("Stage0", stage, expert ? "ExpertButton" : "Button"));
 }
 
 void TMenuSelectLevel::SetPendingScreen(TApplication& app) {
@@ -195,7 +195,7 @@ void TMenuSelectLevel::SetupLevels() {
     const boost::shared_ptr<Clip> enabledArrows = arrows ? arrows->FindChild("Enabled") : nullptr;
     const auto arrow = [&](bool enabled, int k) {
         const boost::shared_ptr<Clip>& group = enabled ? enabledArrows : disabledArrows;
-        return group ? group->FindChild(Numbered("arrow_", k, enabled ? "_enabled" : "_disabled"))
+        return group ? group->FindChild(LevelNumbered("arrow_", k, enabled ? "_enabled" : "_disabled"))
                      : boost::shared_ptr<Clip>();
     };
     if (arrows)
@@ -208,7 +208,7 @@ void TMenuSelectLevel::SetupLevels() {
     for (int j = 0; j < kLevelCount; ++j) {
         const TButtonPtr button = LevelButton(j);
         if (!button) continue;
-        if (badges) ShowObject(badges->FindChild(Numbered("0", j, "")), IsLevelExpert(j) && !app->mbEndlessMode);
+        if (badges) ShowObject(badges->FindChild(LevelNumbered("0", j, "")), IsLevelExpert(j) && !app->mbEndlessMode);
         if (j <= profileLevel) {
             button->SetEnabled(true);
             highest = j;
@@ -317,8 +317,8 @@ void TMenuSelectLevel::AnimatePath(int oldLevel) {
     if (newLevel == oldLevel) return;
     // Segment n's timeline, empty when its objects or timeline are missing.
     const auto segment = [&](int n) {
-        const boost::shared_ptr<Clip> holder = animation->FindChild(Numbered("PIVOT_path_", n, ""));
-        const boost::shared_ptr<Clip> path = holder ? holder->FindChild(Numbered("path_", n, "")) : nullptr;
+        const boost::shared_ptr<Clip> holder = animation->FindChild(LevelNumbered("PIVOT_path_", n, ""));
+        const boost::shared_ptr<Clip> path = holder ? holder->FindChild(LevelNumbered("path_", n, "")) : nullptr;
         return path ? Kelm::GetObjectTimeline(mLayoutScene, path->GetFullPath()) : boost::shared_ptr<TTimeAnimation>();
     };
     const auto playFrom = [](TTimeAnimation& timeline, int frame) {

@@ -17,7 +17,7 @@
 namespace {
 
 const int kEnter = 13;
-const int kEscape = 27;
+const int kEscapeKey = 27;
 const char* const kVolumeClickSound = "SND_COMMON_MENUCLICK";
 
 bool CursorsEnabled() {
@@ -182,7 +182,7 @@ void TMenuSettingsDialog::OnKey(int key) {
     if (!manager || !manager->IsInitialised()) return;
     if (key == kEnter)
         Accept();
-    else if (key == kEscape)
+    else if (key == kEscapeKey)
         Cancel();
 }
 

@@ -16,13 +16,13 @@ char gMessage[kMessageSize];
 bool gStarted = false;
 uint32_t gStartTime = 0;
 
-boost::function<uint32_t()>& Clock() {
+boost::function<uint32_t()>& LogClock() {
     static boost::function<uint32_t()> clock;
     return clock;
 }
 
 uint32_t Milliseconds() {
-    if (Clock()) return Clock()();
+    if (LogClock()) return LogClock()();
     const boost::shared_ptr<Kelm::OSServices> services = Kelm::GetOSServices();
     return services ? services->GetMilliseconds() : 0;
 }
@@ -30,7 +30,7 @@ uint32_t Milliseconds() {
 }  // namespace
 
 void SetGameplayLogClock(const boost::function<uint32_t()>& clock) {
-    Clock() = clock;
+    LogClock() = clock;
     gStarted = false;
 }
 

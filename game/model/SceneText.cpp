@@ -20,7 +20,7 @@ TRenderableString* TextOf(const TObjectPtr& object) {
     return object ? dynamic_cast<TRenderableString*>(object->GetContent().get()) : nullptr;
 }
 
-TImageExRenderable* ImageOf(const TObjectPtr& object) {
+TImageExRenderable* RenderableOf(const TObjectPtr& object) {
     return object ? dynamic_cast<TImageExRenderable*>(object->GetContent().get()) : nullptr;
 }
 
@@ -35,7 +35,7 @@ void ForEachShadow(const TObjectPtr& object, Setter set) {
 
 bool AllChildrenAreImages(const TObjectPtr& object) {
     for (int i = 0; i < object->GetChildCount(); ++i)
-        if (!ImageOf(object->GetChildAt(i))) return false;
+        if (!RenderableOf(object->GetChildAt(i))) return false;
     return true;
 }
 
@@ -46,7 +46,7 @@ void ImageGroupsStep(const Color& color, bool colour, const TObjectPtr& object) 
         return;
     }
     for (int i = 0; i < object->GetChildCount(); ++i) {
-        if (colour) ImageOf(object->GetChildAt(i))->SetTint(color);
+        if (colour) RenderableOf(object->GetChildAt(i))->SetTint(color);
         else ImageGroupsStep(color, true, object->GetChildAt(i));
     }
 }
@@ -195,7 +195,7 @@ std::vector<std::wstring> SplitLines(const std::wstring& text) { return SplitWid
 
 void SetObjectColor(const TObjectPtr& object, const Color& color) {
     const Color white(255, 255, 255, 255);
-    if (TImageExRenderable* image = ImageOf(object)) {
+    if (TImageExRenderable* image = RenderableOf(object)) {
         image->SetTint(color);
         image->SetBaseColor(white);
     }
@@ -211,7 +211,7 @@ void SetColorRecursive(const TObjectPtr& object, const Color& color) {
 
 void SetObjectAlpha(float alpha, const TObjectPtr& object) {
     const int a = static_cast<int>(std::min(255.0f, std::max(0.0f, alpha * 255.0f)));
-    if (TImageExRenderable* image = ImageOf(object)) {
+    if (TImageExRenderable* image = RenderableOf(object)) {
         const Color t = image->GetTint();
         image->SetTint(Color(t.mRed, t.mGreen, t.mBlue, a));
         image->SetBaseColor(Color(255, 255, 255, a));
@@ -228,7 +228,7 @@ void SetAlphaRecursive(float alpha, const TObjectPtr& object) {
 }
 
 void SetImageAdditive(const TObjectPtr& object, bool additive) {
-    if (TImageExRenderable* image = ImageOf(object)) image->SetDrawMode(additive ? 1 : 0);
+    if (TImageExRenderable* image = RenderableOf(object)) image->SetDrawMode(additive ? 1 : 0);
 }
 
 void SetImageAdditiveRecursive(const TObjectPtr& object, bool additive) {

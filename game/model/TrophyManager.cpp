@@ -258,7 +258,7 @@ std::string TTrophyManager::RunScript(const std::string& bytes) {
     if (!L) return ReportLine("no Lua state could be made");
     lua_sethook(L, CountHook, LUA_MASKCOUNT, kHookEvery);
     lua_pushlightuserdata(L, this);
-    lua_pushcclosure(L, Trophy, 1);
+    lua_pushcclosure(L, ::Trophy, 1);
     lua_setfield(L, LUA_GLOBALSINDEX, "Trophy");
 
     std::string report;

@@ -23,8 +23,8 @@ struct ItemKind {
 const ItemKind kKinds[] = {{1, "Potion", 1}, {2, "Towel", 2}, {3, "Cake", 4}};
 const int kKindCount = 3;
 
-const int32_t kIdle = 1;
-const int32_t kRight = 1;
+const int32_t kIdleAction = 1;
+const int32_t kFacingRight = 1;
 const int32_t kLeft = 2;
 const int kPoints = 100;
 const float kSecondsPerHeart = 4.0f;
@@ -139,9 +139,9 @@ void TShowcaseHands::SetUpCustomer(const std::string& name, const char* node, fl
         seat.figure->PlaceAtNode(at);
     else
         seat.figure->PlaceAtXY(x, y);
-    seat.figure->SetAction(kIdle, 0);
+    seat.figure->SetAction(kIdleAction, 0);
     seat.figure->SetDirection(kLeft);
-    seat.figure->CreateHitMapFromClip(seat.figure->FindAnimation(kIdle, kRight));
+    seat.figure->CreateHitMapFromClip(seat.figure->FindAnimation(kIdleAction, kFacingRight));
     seat.untilLoss = kSecondsPerHeart;
     Want(seat, wanted);
     mCustomers.push_back(seat);
@@ -180,7 +180,7 @@ void TShowcaseHands::UpdateTray() {
     const boost::shared_ptr<TModelShowcaseGame> game = mGame.lock();
     const boost::shared_ptr<TPlayerCharacter> porter = game ? game->GetPlayer() : nullptr;
     if (!mTray || !porter) return;
-    const int32_t direction = (porter->GetDirection() & kLeft) ? kLeft : kRight;
+    const int32_t direction = (porter->GetDirection() & kLeft) ? kLeft : kFacingRight;
     if (direction != mTray->GetDirection()) mTray->SetDirection(direction);
     if (mTray->GetState() == EChestState::kEat) return;  // the gulp ends by itself
     const EChestState::TYPE state = porter->IsMoving() ? EChestState::kMove : EChestState::kIdle;

@@ -11,10 +11,10 @@ const char* const kShowcaseGuestClip = "Guest";
 
 namespace {
 
-const int32_t kIdle = 1;
-const int32_t kJoy = 8;
-const int32_t kRight = 1;
-const int32_t kHoverColor = 4;  // yellow
+const int32_t kWalkerIdle = 1;
+const int32_t kWalkerJoy = 8;
+const int32_t kWalkerRight = 1;
+const int32_t kWalkerHoverColor = 4;  // yellow
 const char* const kArrivalParticle = "PARTICLE_SPARKS";
 const char* const kArrivalSound = "SOUND_MODEL_CHIME";
 const char* const kCheerSound = "SOUND_MODEL_POP";
@@ -29,12 +29,12 @@ bool TShowcaseWalkers::SetUp(const boost::shared_ptr<TCharacter>& figure, const 
     const boost::shared_ptr<TConfig> config = game->GetConfig();
     figure->Init(figure, game, clip, config ? config->FindCharacterConfig(clipName) : boost::shared_ptr<TCharacterConfig>());
     figure->PlaceAtNode(game->FindNode(node));
-    figure->SetAction(kIdle, 0);
+    figure->SetAction(kWalkerIdle, 0);
     TakeFigureMask(*figure);
     return true;
 }
 
-void TakeFigureMask(TCharacter& figure) { figure.CreateHitMapFromClip(figure.FindAnimation(kIdle, kRight)); }
+void TakeFigureMask(TCharacter& figure) { figure.CreateHitMapFromClip(figure.FindAnimation(kWalkerIdle, kWalkerRight)); }
 
 void TShowcaseWalkers::OnActivated() {
     const boost::shared_ptr<TCharacter> figures[] = {mPorter, mGuest};
@@ -85,7 +85,7 @@ void TShowcaseWalkers::OnPointer(int x, int y) {
     const boost::shared_ptr<TCharacter> figures[] = {mPorter, mGuest};
     for (const boost::shared_ptr<TCharacter>& figure : figures) {
         if (!figure) continue;
-        const int32_t wanted = figure->HitTest(x, y) ? kHoverColor : 0;
+        const int32_t wanted = figure->HitTest(x, y) ? kWalkerHoverColor : 0;
         if (figure->GetColorId() != wanted) figure->SetColorId(wanted);
     }
 }
@@ -120,6 +120,6 @@ void TShowcaseWalkers::Cheer() {
     ++mCheers;
     if (const boost::shared_ptr<TGameBase> screen = game->GetOwner()) screen->PlaySound(kCheerSound);
     // To play an action once, it is set first.
-    mGuest->SetAction(kJoy, kIdle);
-    mGuest->PlayActionOnce(kIdle, [this]() { Patrol(); });
+    mGuest->SetAction(kWalkerJoy, kWalkerIdle);
+    mGuest->PlayActionOnce(kWalkerIdle, [this]() { Patrol(); });
 }

@@ -43,5 +43,17 @@ private:
     std::string mBytes;
 };
 
+// Class information before the first object of a class in an archive: tracking
+// flag, version.
+inline ByteWriter& Info(ByteWriter& w, bool tracked, uint8_t version) { return w.U8(tracked ? 1 : 0).U8(version); }
+
+// The base parts every clip content writes after its own: TRenderable,
+// TTimeUpdatable, TClipContent, all abstract and so untracked.
+inline void ContentBases(ByteWriter& w) {
+    Info(w, false, 0);
+    Info(w, false, 0);
+    Info(w, false, 0);
+}
+
 }  // namespace test
 }  // namespace Kelm

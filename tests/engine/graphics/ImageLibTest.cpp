@@ -26,7 +26,7 @@ uint32_t G(uint32_t p) { return (p >> 8) & 0xFF; }
 uint32_t B(uint32_t p) { return p & 0xFF; }
 
 // Every pixel different in every channel.
-Picture Varied(int w, int h) {
+Picture VariedPicture(int w, int h) {
     Picture p(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -64,7 +64,7 @@ TEST(ImageLibPng, EveryColourTypeAndDepthBecomesArgb) {
         {"grey16", PngKind::kGray16, GreyOpaque},
     };
     const auto folder = FreshImageFolder();
-    const Picture source = Varied(13, 7);  // odd sides exercise every interlace pass
+    const Picture source = VariedPicture(13, 7);  // odd sides exercise every interlace pass
     for (const Case& c : cases) {
         for (bool interlaced : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (interlaced ? " interlaced" : ""));
@@ -79,7 +79,7 @@ TEST(ImageLibPng, EveryColourTypeAndDepthBecomesArgb) {
 
 TEST(ImageLibPng, RefusesBrokenFiles) {
     const auto folder = FreshImageFolder();
-    Bytes good = KelmTools::EncodePng(Varied(8, 8), PngKind::kRgba8, false);
+    Bytes good = KelmTools::EncodePng(VariedPicture(8, 8), PngKind::kRgba8, false);
     Bytes truncated(good.begin(), good.begin() + good.size() / 2);
     Bytes notPng = good;
     notPng[1] = 'X';
@@ -126,7 +126,7 @@ TEST(ImageLibJpeg, RefusesOtherComponentCountsAndBrokenFiles) {
     EXPECT_FALSE(ImageLib::LoadJPEG(Write(folder, "header.jpg", Bytes(good.begin(), good.begin() + 20))));
     EXPECT_FALSE(ImageLib::LoadJPEG(Write(folder, "empty.jpg", Bytes(1, 0))));
     // A cut-off scan still ends cleanly: the source supplies an end marker.
-    const Bytes big = KelmTools::EncodeJpeg(Varied(64, 64), 3, 90);
+    const Bytes big = KelmTools::EncodeJpeg(VariedPicture(64, 64), 3, 90);
     auto cut = ImageLib::LoadJPEG(Write(folder, "cut.jpg", Bytes(big.begin(), big.end() - big.size() / 4)));
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->GetWidth(), 64);
@@ -134,7 +134,7 @@ TEST(ImageLibJpeg, RefusesOtherComponentCountsAndBrokenFiles) {
 
 TEST(ImageLibTga, ReadsTopDownAlphaWithOrWithoutImageId) {
     const auto folder = FreshImageFolder();
-    const Picture source = Varied(5, 3);
+    const Picture source = VariedPicture(5, 3);
     for (const char* id : {"", "made by a test"}) {
         SCOPED_TRACE(id);
         KelmTools::TgaOptions options;
@@ -147,7 +147,7 @@ TEST(ImageLibTga, ReadsTopDownAlphaWithOrWithoutImageId) {
 
 TEST(ImageLibTga, RefusesUnsupportedKindsAndShortFiles) {
     const auto folder = FreshImageFolder();
-    const Picture source = Varied(4, 4);
+    const Picture source = VariedPicture(4, 4);
     struct Case {
         const char* name;
         uint8_t depth, descriptor, type;
@@ -415,7 +415,7 @@ public:
 TEST(ImageLibArchive, ImagesAndDdsDataAreReadFromPakEntries) {
     const auto folder = FreshImageFolder();
     const auto source = folder / "source";
-    Write(source, "img/a.png", KelmTools::EncodePng(Varied(6, 5), PngKind::kRgba8, false));
+    Write(source, "img/a.png", KelmTools::EncodePng(VariedPicture(6, 5), PngKind::kRgba8, false));
     Bytes blocks(32);
     for (size_t i = 0; i < blocks.size(); ++i) blocks[i] = static_cast<uint8_t>(i * 7);
     Write(source, "img/b.dds", KelmTools::EncodeDds(8, 4, blocks));
@@ -438,7 +438,7 @@ TEST(ImageLibArchive, ImagesAndDdsDataAreReadFromPakEntries) {
     int w = 0, h = 0;
     ASSERT_TRUE(LoadImageFile("img/a.png", pixels, w, h, false));
     EXPECT_EQ(w, 6);
-    EXPECT_EQ(pixels[7], Varied(6, 5).At(1, 1));
+    EXPECT_EQ(pixels[7], VariedPicture(6, 5).At(1, 1));
 
     DdsProbe texture;
     int size = 0, format = 0;

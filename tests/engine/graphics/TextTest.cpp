@@ -9,13 +9,13 @@ namespace Kelm {
 namespace {
 
 using test::FakeFont;
-using Lines = std::vector<std::wstring>;
+using WideLines = std::vector<std::wstring>;
 
 TEST(WrapText, BreaksAtSpacesLineFeedsAndTheWidth) {
     struct Case {
         const wchar_t* text;
         float width;
-        Lines expected;
+        WideLines expected;
     } cases[] = {
         // The first word, the space and one more letter stay below 45; the whole reaches it.
         {L"ab cd", 45, {L"ab", L"cd"}},
@@ -34,7 +34,7 @@ TEST(WrapText, BreaksAtSpacesLineFeedsAndTheWidth) {
     Graphics g;
     g.SetFont(&font);
     for (const Case& c : cases) {
-        Lines lines;
+        WideLines lines;
         g.WrapText(c.text, c.width, lines);
         EXPECT_EQ(lines, c.expected) << "text: " << std::string(c.text, c.text + wcslen(c.text));
     }
@@ -48,7 +48,7 @@ TEST(WrapText, ACharacterAsWideAsTheWidthGetsALineOfItsOwn) {
     struct Case {
         const wchar_t* text;
         float width;
-        Lines expected;
+        WideLines expected;
     } cases[] = {
         {L"aWb", 30, {L"a", L"W", L"b"}},
         {L"WW", 30, {L"W", L"W"}},
@@ -57,13 +57,13 @@ TEST(WrapText, ACharacterAsWideAsTheWidthGetsALineOfItsOwn) {
         {L"abc", 0, {L"a", L"b", L"c"}},
     };
     for (const Case& c : cases) {
-        Lines lines;
+        WideLines lines;
         g.WrapText(c.text, c.width, lines);
         EXPECT_EQ(lines, c.expected);
     }
     // Without a font nothing is wrapped.
     Graphics plain;
-    Lines lines;
+    WideLines lines;
     plain.WrapText(L"abc", 10, lines);
     EXPECT_TRUE(lines.empty());
 }

@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::TempFilesIn;
 
-fs::path FreshFolder() {
+fs::path FreshAtomicFolder() {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     fs::path p = fs::absolute(fs::path(KELM_TEST_WORK_DIR) / (std::string("atomic.") + info->name()));
     fs::remove_all(p);
@@ -25,7 +25,7 @@ fs::path FreshFolder() {
     return p;
 }
 
-std::string Slurp(const fs::path& p) {
+std::string SlurpFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -35,31 +35,31 @@ void Put(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::b
 std::wstring Wide(const fs::path& p) { return Utf8ToWide(p.string()); }
 
 TEST(AtomicFile, CreatesAndReplacesPrivately) {
-    const fs::path folder = FreshFolder();
+    const fs::path folder = FreshAtomicFolder();
     const fs::path target = folder / "s\xC3\xA9ttings.xml";
     ASSERT_TRUE(WriteFileAtomically(Wide(target), "first"));
-    EXPECT_EQ(Slurp(target), "first");
+    EXPECT_EQ(SlurpFile(target), "first");
 
     AtomicFileWriter out(Wide(target));
     ASSERT_TRUE(out.IsOpen());
     EXPECT_EQ(fs::path(out.GetTempPath()).parent_path(), folder);  // same folder: rename stays atomic
     ASSERT_TRUE(out.Write("sec", 3));
     ASSERT_TRUE(out.Write("ond", 3));
-    EXPECT_EQ(Slurp(target), "first");  // untouched until the commit
+    EXPECT_EQ(SlurpFile(target), "first");  // untouched until the commit
     ASSERT_TRUE(out.Commit());
     EXPECT_FALSE(out.Commit());  // nothing left to commit
-    EXPECT_EQ(Slurp(target), "second");
+    EXPECT_EQ(SlurpFile(target), "second");
 
     struct stat st;
     ASSERT_EQ(stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_TRUE(TempFilesIn(folder).empty());
     ASSERT_TRUE(WriteFileAtomically(Wide(target), ""));
-    EXPECT_EQ(Slurp(target), "");
+    EXPECT_EQ(SlurpFile(target), "");
 }
 
 TEST(AtomicFile, AbandonedWritesLeaveTheOldFileAndNoTemp) {
-    const fs::path folder = FreshFolder();
+    const fs::path folder = FreshAtomicFolder();
     const fs::path target = folder / "p.xml";
     Put(target, "old");
     {
@@ -71,12 +71,12 @@ TEST(AtomicFile, AbandonedWritesLeaveTheOldFileAndNoTemp) {
     discarded.Discard();
     EXPECT_FALSE(discarded.Write("x", 1));
     EXPECT_FALSE(discarded.Commit());
-    EXPECT_EQ(Slurp(target), "old");
+    EXPECT_EQ(SlurpFile(target), "old");
     EXPECT_TRUE(TempFilesIn(folder).empty());
 }
 
 TEST(AtomicFile, FailuresReportFalseKeepTheOldFileAndLeaveNoTemp) {
-    const fs::path folder = FreshFolder();
+    const fs::path folder = FreshAtomicFolder();
     const fs::path target = folder / "p.xml";
     const std::string big(4096, 'n');
 
@@ -99,7 +99,7 @@ TEST(AtomicFile, FailuresReportFalseKeepTheOldFileAndLeaveNoTemp) {
         testing::internal::CaptureStderr();
         EXPECT_FALSE(c.write()) << c.what;
         EXPECT_NE(testing::internal::GetCapturedStderr().find("AtomicFile: "), std::string::npos) << c.what;
-        EXPECT_EQ(Slurp(target), "old") << c.what;
+        EXPECT_EQ(SlurpFile(target), "old") << c.what;
         EXPECT_TRUE(fs::is_directory(folder / "sub")) << c.what;
         EXPECT_TRUE(TempFilesIn(folder).empty()) << c.what;
     }
@@ -107,18 +107,18 @@ TEST(AtomicFile, FailuresReportFalseKeepTheOldFileAndLeaveNoTemp) {
 }
 
 TEST(AtomicFile, UnwritableFolderKeepsTheOldFile) {
-    const fs::path folder = FreshFolder();
+    const fs::path folder = FreshAtomicFolder();
     fs::permissions(folder, fs::perms::owner_all);
     const fs::path target = folder / "p.xml";
     Put(target, "old");
     testing_support::ExpectWriteRefusedInUnwritableFolder(folder,
                                                           [&] { return WriteFileAtomically(Wide(target), "new"); });
-    EXPECT_EQ(Slurp(target), "old");
+    EXPECT_EQ(SlurpFile(target), "old");
     EXPECT_TRUE(TempFilesIn(folder).empty());
 }
 
 TEST(AtomicFile, KillBetweenWritingAndRenamingKeepsTheOldFile) {
-    const fs::path folder = FreshFolder();
+    const fs::path folder = FreshAtomicFolder();
     const fs::path target = folder / "p.xml";
     Put(target, "old and complete");
     EXPECT_EXIT(
@@ -128,10 +128,10 @@ TEST(AtomicFile, KillBetweenWritingAndRenamingKeepsTheOldFile) {
             std::raise(SIGKILL);
         },
         ::testing::KilledBySignal(SIGKILL), "");
-    EXPECT_EQ(Slurp(target), "old and complete");
+    EXPECT_EQ(SlurpFile(target), "old and complete");
     // The next write goes through in spite of the killed one's leftover.
     ASSERT_TRUE(WriteFileAtomically(Wide(target), "next"));
-    EXPECT_EQ(Slurp(target), "next");
+    EXPECT_EQ(SlurpFile(target), "next");
 }
 
 }  // namespace

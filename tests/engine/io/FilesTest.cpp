@@ -39,7 +39,7 @@ private:
     std::map<std::string, std::pair<bool, std::string>> mSaved;
 };
 
-fs::path FreshFolder(const std::string& name) {
+fs::path FreshFilesFolder(const std::string& name) {
     fs::path p = fs::absolute(fs::path(KELM_TEST_WORK_DIR) / name);
     fs::remove_all(p);
     fs::create_directories(p);
@@ -53,7 +53,7 @@ unsigned Mode(const fs::path& p) {
 }
 
 TEST(UserDataFolder, MadePrivateWithParentsAndStored) {
-    const fs::path home = FreshFolder("xdg");
+    const fs::path home = FreshFilesFolder("xdg");
     EnvGuard env;
     env.Set("XDG_DATA_HOME", (home / "share").c_str());
     ASSERT_TRUE(MakeUserDataFolder("Velkor Strand", "Morvane Tovin"));
@@ -108,7 +108,7 @@ TEST(UserDataFolder, SetAppendsOneSeparator) {
 }
 
 TEST(Folders, MakeDirectoriesIsIdempotentAndFilesOpenRelativeToWorkingFolder) {
-    const fs::path root = FreshFolder("dirs");
+    const fs::path root = FreshFilesFolder("dirs");
     const std::wstring deep = Utf8ToWide((root / "a" / "b" / "c").string());
     MakeDirectories(deep);
     MakeDirectories(deep);

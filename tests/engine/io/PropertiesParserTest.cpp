@@ -18,7 +18,7 @@ public:
     const TextTable& Table() const { return mTextTable; }
 };
 
-std::string Write(const std::string& name, const std::string& content) {
+std::string WriteProperties(const std::string& name, const std::string& content) {
     const fs::path path = fs::absolute(fs::path(KELM_TEST_WORK_DIR) / TestScoped("tables") / name);
     WriteBytes(path, content);
     return path.string();
@@ -50,7 +50,7 @@ TEST(PropertiesParser, SpreadsheetLayout) {
         "<Row><Cell><Data></Data></Cell><Cell><Data>empty id: dropped</Data></Cell></Row>\n"
         "<Row ss:Height=\"30\"><Cell ss:StyleID=\"s1\"><Data>MULTI</Data></Cell>"
         "<Cell><Data>two&#10;lines \xE2\x80\xA6</Data></Cell></Row>\n";
-    EXPECT_TRUE(parser.ParseFile(Write("sheet.xml", Sheet(rows)))) << parser.GetErrorText();
+    EXPECT_TRUE(parser.ParseFile(WriteProperties("sheet.xml", Sheet(rows)))) << parser.GetErrorText();
     EXPECT_EQ(parser.GetErrorText(), "");
     EXPECT_EQ(Dump(app), "HELLO=Hello & welcome;MULTI=two\nlines \xE2\x80\xA6;ONLY_ID=;PREFIXED=kept;THREE=a;");
     EXPECT_EQ(parser.GetRowCount(), 5);
@@ -87,7 +87,7 @@ TEST(PropertiesParser, RecordLayout) {
         "<Row><String>no id</String></Row>\r\n"
         "<Row><Id>B</Id></Row>\r\n"
         "</Dataroot>\r\n";
-    EXPECT_TRUE(parser.ParseFile(Write("records.xml", xml))) << parser.GetErrorText();
+    EXPECT_TRUE(parser.ParseFile(WriteProperties("records.xml", xml))) << parser.GetErrorText();
     EXPECT_EQ(Dump(app), "=no id;A=first;B=;");
     EXPECT_EQ(parser.GetRowCount(), 3);
 }
@@ -116,7 +116,7 @@ TEST(PropertiesParser, ErrorsNameWhatLineAndFile) {
         SCOPED_TRACE(r.name);
         TableApp app;
         PropertiesParser parser(&app);
-        const std::string path = Write("bad.xml", r.xml);
+        const std::string path = WriteProperties("bad.xml", r.xml);
         EXPECT_FALSE(parser.ParseFile(path));
         EXPECT_EQ(parser.GetErrorText(), "PropertiesParser::" + r.error + " in File '" + path + "'");
         EXPECT_EQ(Dump(app), r.stored);
@@ -134,7 +134,7 @@ TEST(PropertiesParser, TruncatedFileKeepsItsRowsWithoutError) {
     const std::string full = Sheet("<Row><Cell><Data>A</Data></Cell><Cell><Data>a</Data></Cell></Row>\n"
                                    "<Row><Cell><Data>B</Data></Cell><Cell><Data>b</Data></Cell></Row>\n");
     const std::string cut = full.substr(0, full.find("<Row><Cell><Data>B") + 11);
-    EXPECT_TRUE(parser.ParseFile(Write("cut.xml", cut))) << parser.GetErrorText();
+    EXPECT_TRUE(parser.ParseFile(WriteProperties("cut.xml", cut))) << parser.GetErrorText();
     EXPECT_EQ(Dump(app), "A=a;");
 }
 

@@ -14,25 +14,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path FreshFolder(const std::string& name) {
+fs::path FreshRealFolder(const std::string& name) {
     fs::path p = fs::absolute(fs::path(KELM_TEST_WORK_DIR) / name);
     fs::remove_all(p);
     fs::create_directories(p);
     return p;
 }
 
-void Write(const fs::path& path, const std::string& bytes) {
+void WriteRealBytes(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string Read(const fs::path& path) {
+std::string ReadRealBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The whole content read through the opener; "<none>" when it does not open.
-std::string Slurp(const std::string& path, const char* mode = "rb") {
+std::string SlurpOpened(const std::string& path, const char* mode = "rb") {
     FILE* f = OpenRealFile(path, mode);
     if (!f) return "<none>";
     std::string out;
@@ -42,42 +42,42 @@ std::string Slurp(const std::string& path, const char* mode = "rb") {
 }
 
 TEST(RealFile, NamesResolveWithoutCaseAndWithEitherSeparator) {
-    const fs::path root = FreshFolder("realfile");
-    Write(root / "Data/Images/Title.PNG", "title");
-    Write(root / "twins/a.txt", "lower");
-    Write(root / "twins/A.txt", "upper");
+    const fs::path root = FreshRealFolder("realfile");
+    WriteRealBytes(root / "Data/Images/Title.PNG", "title");
+    WriteRealBytes(root / "twins/a.txt", "lower");
+    WriteRealBytes(root / "twins/A.txt", "upper");
     const std::string r = root.string();
 
-    EXPECT_EQ(Slurp(r + "/data/images/title.png"), "title");
-    EXPECT_EQ(Slurp(r + "\\DATA\\images\\TITLE.png"), "title");
-    EXPECT_EQ(Slurp(r + "/Data//Images/./Title.PNG"), "title");
-    EXPECT_EQ(Slurp(r + "/data/images/missing.png"), "<none>");
-    EXPECT_EQ(Slurp(r + "/nothing/title.png"), "<none>");
-    EXPECT_EQ(Slurp(""), "<none>");
+    EXPECT_EQ(SlurpOpened(r + "/data/images/title.png"), "title");
+    EXPECT_EQ(SlurpOpened(r + "\\DATA\\images\\TITLE.png"), "title");
+    EXPECT_EQ(SlurpOpened(r + "/Data//Images/./Title.PNG"), "title");
+    EXPECT_EQ(SlurpOpened(r + "/data/images/missing.png"), "<none>");
+    EXPECT_EQ(SlurpOpened(r + "/nothing/title.png"), "<none>");
+    EXPECT_EQ(SlurpOpened(""), "<none>");
     // The exact name comes first when names differ only in case.
-    EXPECT_EQ(Slurp(r + "/twins/a.txt"), "lower");
-    EXPECT_EQ(Slurp(r + "/twins/A.txt"), "upper");
+    EXPECT_EQ(SlurpOpened(r + "/twins/a.txt"), "lower");
+    EXPECT_EQ(SlurpOpened(r + "/twins/A.txt"), "upper");
     EXPECT_EQ(ResolveRealPath(r + "\\DATA\\IMAGES\\TITLE.PNG"), r + "/Data/Images/Title.PNG");
     EXPECT_EQ(ResolveRealPath(r + "/data/new.txt", true), r + "/Data/new.txt");
     EXPECT_EQ(ResolveRealPath(r + "/data/new.txt"), "");
 
     // Relative names resolve against the current folder (the tests' work folder).
-    EXPECT_EQ(Slurp("REALFILE/data/IMAGES/title.png"), "title");
+    EXPECT_EQ(SlurpOpened("REALFILE/data/IMAGES/title.png"), "title");
     EXPECT_EQ(FOpenWide(L"realfile\\DATA\\Images\\title.png", L"rb") != nullptr, true);
 
     // A file added after a folder was listed is found.
-    EXPECT_EQ(Slurp(r + "/data/images/later.txt"), "<none>");
-    Write(root / "Data/Images/Later.TXT", "later");
-    EXPECT_EQ(Slurp(r + "/data/images/later.txt"), "later");
+    EXPECT_EQ(SlurpOpened(r + "/data/images/later.txt"), "<none>");
+    WriteRealBytes(root / "Data/Images/Later.TXT", "later");
+    EXPECT_EQ(SlurpOpened(r + "/data/images/later.txt"), "later");
 }
 
 TEST(RealFile, TextReadsDropCarriageReturns) {
-    const fs::path root = FreshFolder("realtext");
-    Write(root / "t.txt", "one\r\ntwo\r\r\nthree");
+    const fs::path root = FreshRealFolder("realtext");
+    WriteRealBytes(root / "t.txt", "one\r\ntwo\r\r\nthree");
     const std::string path = (root / "T.TXT").string();
-    EXPECT_EQ(Slurp(path, "rb"), "one\r\ntwo\r\r\nthree");
-    EXPECT_EQ(Slurp(path, "r"), "one\ntwo\nthree");
-    EXPECT_EQ(Slurp(path, "rt"), "one\ntwo\nthree");
+    EXPECT_EQ(SlurpOpened(path, "rb"), "one\r\ntwo\r\r\nthree");
+    EXPECT_EQ(SlurpOpened(path, "r"), "one\ntwo\nthree");
+    EXPECT_EQ(SlurpOpened(path, "rt"), "one\ntwo\nthree");
 
     FILE* f = OpenRealFile(path, "r");
     ASSERT_NE(f, nullptr);
@@ -94,15 +94,15 @@ TEST(RealFile, TextReadsDropCarriageReturns) {
 }
 
 TEST(RealFile, WritesReplaceTheFileAReaderWouldFind) {
-    const fs::path root = FreshFolder("realwrite");
-    Write(root / "Saves/Settings.XML", "old");
+    const fs::path root = FreshRealFolder("realwrite");
+    WriteRealBytes(root / "Saves/Settings.XML", "old");
     const std::string r = root.string();
 
     FILE* f = OpenRealFile(r + "/saves/settings.xml", "wb");
     ASSERT_NE(f, nullptr);
     std::fputs("new", f);
     std::fclose(f);
-    EXPECT_EQ(Read(root / "Saves/Settings.XML"), "new");
+    EXPECT_EQ(ReadRealBytes(root / "Saves/Settings.XML"), "new");
     EXPECT_FALSE(fs::exists(root / "Saves/settings.xml"));
 
     // A new file goes into the existing folder under its own name.

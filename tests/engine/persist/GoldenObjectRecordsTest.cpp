@@ -26,7 +26,6 @@ using test::FirstDifference;
 using test::LoadArchive;
 using test::SaveArchive;
 
-ByteWriter& Info(ByteWriter& w, bool tracked, uint8_t version) { return w.U8(tracked ? 1 : 0).U8(version); }
 ByteWriter& Sentinel(ByteWriter& w) { return w.I32(kArchiveSentinel); }
 
 // A game that is the program's current one while the test runs: a loaded

@@ -31,17 +31,6 @@ using test::SaveArchive;
 
 typedef TakeUseGamesBase T;
 
-// Class information before the first object of a class: tracking flag, version.
-ByteWriter& Info(ByteWriter& w, bool tracked, uint8_t version) { return w.U8(tracked ? 1 : 0).U8(version); }
-
-// The base parts every clip content writes after its own: TRenderable,
-// TTimeUpdatable, TClipContent, all abstract and so untracked.
-void ContentBases(ByteWriter& w) {
-    Info(w, false, 0);
-    Info(w, false, 0);
-    Info(w, false, 0);
-}
-
 void FaderFields(ByteWriter& w, bool firstColor, bool additive = false) {
     w.Str("IMAGE_GLOW").F32(0.25f).F32(1.0f).F32(0.0f);  // image, value, upper and lower limit
     w.I32(16).I32(8);                                    // width, height

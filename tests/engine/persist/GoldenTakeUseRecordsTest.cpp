@@ -26,14 +26,6 @@ using test::SaveArchive;
 
 typedef TakeUseGamesBase T;
 
-ByteWriter& Info(ByteWriter& w, bool tracked, uint8_t version) { return w.U8(tracked ? 1 : 0).U8(version); }
-
-void ContentBases(ByteWriter& w) {
-    Info(w, false, 0);  // TRenderable
-    Info(w, false, 0);  // TTimeUpdatable
-    Info(w, false, 0);  // TClipContent
-}
-
 // ---- Hints ----
 
 // A hint's base part: index 3, count 2, no scene, the condition "hint 1 done",

@@ -15,8 +15,6 @@ namespace {
 
 using test::ByteWriter;
 
-// Class information before the first object of a class: tracking flag, version.
-ByteWriter& Info(ByteWriter& w, bool tracked, uint8_t version) { return w.U8(tracked ? 1 : 0).U8(version); }
 void Floats(ByteWriter& w, std::initializer_list<float> values) {
     for (float v : values) w.F32(v);
 }

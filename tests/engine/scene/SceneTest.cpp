@@ -12,7 +12,7 @@ namespace {
 
 using test::SceneTest;
 
-std::vector<std::string> Names(const boost::shared_ptr<Clip>& clip) {
+std::vector<std::string> ClipNames(const boost::shared_ptr<Clip>& clip) {
     std::vector<std::string> names;
     for (const auto& child : clip->GetChildren()) names.push_back(child->GetName());
     return names;
@@ -40,11 +40,11 @@ TEST_F(SceneTest, ReadsTheClipTreesInFileOrder) {
     EXPECT_FALSE(scene->GetReader());
     const boost::shared_ptr<Clip> root = scene->GetObject("_root");
     EXPECT_EQ(root->GetName(), "_root");
-    EXPECT_EQ(Names(root), (Strings{"Menu", "Game"}));
+    EXPECT_EQ(ClipNames(root), (Strings{"Menu", "Game"}));
     const boost::shared_ptr<Clip> menu = root->GetChildAt(0);
     EXPECT_EQ(menu->GetTranslation(), KelmVector2(12.5f, -3.0f));
     // An image that does not exist drops its clip and what it holds.
-    EXPECT_EQ(Names(menu), (Strings{"B", "A"}));
+    EXPECT_EQ(ClipNames(menu), (Strings{"B", "A"}));
     EXPECT_EQ(Scene::GetObject(scene, "_root.Menu.A"), menu->GetChildAt(1));
     EXPECT_EQ(scene->GetObject("_library.Template")->GetTranslation().x, 1.0f);
     EXPECT_FALSE(scene->GetObject("Menu"));
@@ -183,15 +183,15 @@ TEST_F(SceneTest, CyclesOfMergesAndIncludesEndAsMissingFiles) {
           "</library><root><include name=\"lib1.xml\"/><clip name=\"R\"/></root></scene>");
     const boost::shared_ptr<Scene> self = Scene::Create();
     ASSERT_TRUE(self->Load("self.xml"));
-    EXPECT_EQ(Names(self->GetRoot()), Strings{"C"});
+    EXPECT_EQ(ClipNames(self->GetRoot()), Strings{"C"});
 
     const boost::shared_ptr<Scene> scene = Scene::Create();
     testing::internal::CaptureStderr();
     ASSERT_TRUE(scene->Load("s.xml"));
     const std::string log = testing::internal::GetCapturedStderr();
     // Included libraries join the library; "include" outside it means nothing.
-    EXPECT_EQ(Names(scene->GetLibrary()), (Strings{"One", "Two", "After"}));
-    EXPECT_EQ(Names(scene->GetRoot()), Strings{"R"});
+    EXPECT_EQ(ClipNames(scene->GetLibrary()), (Strings{"One", "Two", "After"}));
+    EXPECT_EQ(ClipNames(scene->GetRoot()), Strings{"R"});
     EXPECT_NE(log.find("Scene: Nie mog\xC3\xAA otworzy\xC3\xA6 pliku nothing.xml"), std::string::npos) << log;
 }
 
@@ -212,8 +212,8 @@ TEST_F(SceneTest, AnUnknownElementsEndTagClosesOnlyItself) {
     const boost::shared_ptr<Scene> scene =
         LoadRoot("<clip name=\"P\"><unknown/><Whatever><clip name=\"Inner\"/></Whatever><clip name=\"Later\"/></clip>"
                  "<clip name=\"Next\"/>");
-    EXPECT_EQ(Names(scene->GetObject("_root.P")), (Strings{"Inner", "Later"}));
-    EXPECT_EQ(Names(scene->GetRoot()), (Strings{"P", "Next"}));
+    EXPECT_EQ(ClipNames(scene->GetObject("_root.P")), (Strings{"Inner", "Later"}));
+    EXPECT_EQ(ClipNames(scene->GetRoot()), (Strings{"P", "Next"}));
 }
 
 TEST_F(SceneTest, AddCloneAtCopiesUnderTheClipAtThePath) {

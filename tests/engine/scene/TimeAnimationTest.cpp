@@ -18,7 +18,7 @@ KeyFrame Key(int time, int interpolation = KeyFrame::kLinear) {
     return k;
 }
 
-KeyFrame At(int time, float x, int interpolation = KeyFrame::kLinear) {
+KeyFrame KeyAt(int time, float x, int interpolation = KeyFrame::kLinear) {
     KeyFrame k = Key(time, interpolation);
     k.position = KelmVector2(x, 0.0f);
     return k;
@@ -69,7 +69,7 @@ TEST(TimeAnimationTest, ClockStepsAtSixtyPerSecondAndDropsTimeBeyondSixtyOneStep
 
 TEST(TimeAnimationTest, CatchUpStepsApplyOnlyExactKeyFrames) {
     Rig stalled, smooth;
-    for (Rig* rig : {&stalled, &smooth}) rig->Keys({At(0, 0.0f), At(100, 100.0f)});
+    for (Rig* rig : {&stalled, &smooth}) rig->Keys({KeyAt(0, 0.0f), KeyAt(100, 100.0f)});
     stalled.anim->Update(2.0f);  // 61 catch-up steps, none the last due
     for (int i = 0; i < 61; ++i) smooth.anim->Update(TTimeAnimation::kFramePeriod * 1.01f);
     EXPECT_EQ(61, stalled.anim->GetCurrentFrame());
@@ -86,14 +86,14 @@ TEST(TimeAnimationTest, InterpolationBetweenKeys) {
     };
     const int S = KeyFrame::kSpline;
     const std::vector<Row> rows = {
-        {"frame before the next key", {At(0, 0), At(10, 10)}, 9, 10.0f},
-        {"5/9 of the way", {At(0, 0), At(10, 10)}, 5, 50.0f / 9.0f},
-        {"adjacent keys, first", {At(0, 3), At(1, 7)}, 0, 3.0f},
-        {"adjacent keys, second", {At(0, 3), At(1, 7)}, 1, 7.0f},
-        {"held", {At(0, 3, KeyFrame::kHold), At(10, 7)}, 8, 3.0f},
+        {"frame before the next key", {KeyAt(0, 0), KeyAt(10, 10)}, 9, 10.0f},
+        {"5/9 of the way", {KeyAt(0, 0), KeyAt(10, 10)}, 5, 50.0f / 9.0f},
+        {"adjacent keys, first", {KeyAt(0, 3), KeyAt(1, 7)}, 0, 3.0f},
+        {"adjacent keys, second", {KeyAt(0, 3), KeyAt(1, 7)}, 1, 7.0f},
+        {"held", {KeyAt(0, 3, KeyFrame::kHold), KeyAt(10, 7)}, 8, 3.0f},
         // Weights at t = 0.5: -1/16, 9/16, 9/16, -1/16.
-        {"spline midpoint", {At(0, 0, S), At(11, 10, S), At(22, 40, S)}, 5, 3.125f},
-        {"spline into a linear key", {At(0, 0, S), At(11, 10), At(22, 40, S)}, 5, 4.375f},
+        {"spline midpoint", {KeyAt(0, 0, S), KeyAt(11, 10, S), KeyAt(22, 40, S)}, 5, 3.125f},
+        {"spline into a linear key", {KeyAt(0, 0, S), KeyAt(11, 10), KeyAt(22, 40, S)}, 5, 4.375f},
     };
     for (const Row& row : rows) {
         Rig rig;
@@ -105,7 +105,7 @@ TEST(TimeAnimationTest, InterpolationBetweenKeys) {
 
 TEST(TimeAnimationTest, PivotOpacityAndTheEndOfATimeline) {
     Rig rig;
-    KeyFrame a = At(0, 10), b = At(20, 30);
+    KeyFrame a = KeyAt(0, 10), b = KeyAt(20, 30);
     a.pivot = KelmVector2(4, 6);
     b.pivot = KelmVector2(4, 6);
     a.opacity = float(0.0f);
@@ -139,7 +139,7 @@ TEST(TimeAnimationTest, MissingClipsContentsAndValuesAreSkipped) {
     rig.Keys({a, b});
     Timeline orphan;
     orphan.name = "Nobody";
-    orphan.keys = {At(0, 1)};
+    orphan.keys = {KeyAt(0, 1)};
     rig.anim->AddTimeline(orphan);
     rig.anim->SetCurrentFrame(2);
     EXPECT_TRUE(rig.pivot->IsVisible());
@@ -153,7 +153,7 @@ TEST(TimeAnimationTest, MissingClipsContentsAndValuesAreSkipped) {
 
 TEST(TimeAnimationTest, GotoLoopBackFiresTheTargetAndPlaysOn) {
     Rig rig;
-    rig.Keys({At(0, 5), At(30, 50)});
+    rig.Keys({KeyAt(0, 5), KeyAt(30, 50)});
     rig.anim->AddNamedFrame(Label("start", 0, NamedFrame::kPlay));
     rig.anim->AddNamedFrame(Label("loop", 30, NamedFrame::kGoto, "start"));
     int starts = 0;
@@ -333,7 +333,7 @@ TEST(TimeAnimationTest, RecursiveControlsReachAnimationsUnderPivots) {
 
 TEST(TimeAnimationTest, CloneAnimatesAfterItsSourceIsGone) {
     Rig rig;
-    rig.Keys({At(0, 0), At(10, 90)});
+    rig.Keys({KeyAt(0, 0), KeyAt(10, 90)});
     rig.anim->AddNamedFrame(Label("end", 10, NamedFrame::kStop));
     boost::shared_ptr<TTimeAnimation> copy(dynamic_cast<TTimeAnimation*>(rig.anim->Clone()));
     rig.owner->SetContent(boost::shared_ptr<TClipContent>());

@@ -37,17 +37,17 @@ public:
 };
 
 enum Kind { kText, kKey, kChar, kShift, kCtrl, kRelease };
-struct Op {
+struct EditOp {
     Kind kind;
     std::wstring text;
     int code;
 };
-Op Type(const std::wstring& text) { return Op{kText, text, 0}; }
-Op Key(int key) { return Op{kKey, L"", key}; }
-Op Char(int c) { return Op{kChar, L"", c}; }
-const Op kShiftDown{kShift, L"", 0};
-const Op kCtrlDown{kCtrl, L"", 0};
-const Op kModifiersUp{kRelease, L"", 0};
+EditOp Type(const std::wstring& text) { return EditOp{kText, text, 0}; }
+EditOp Key(int key) { return EditOp{kKey, L"", key}; }
+EditOp Char(int c) { return EditOp{kChar, L"", c}; }
+const EditOp kShiftDown{kShift, L"", 0};
+const EditOp kCtrlDown{kCtrl, L"", 0};
+const EditOp kModifiersUp{kRelease, L"", 0};
 
 enum { kBackspace = 8, kEnter = 13, kEnd = 35, kHome = 36, kLeft = 37, kRight = 39, kDelete = 46 };
 enum { kCopy = 3, kPaste = 22, kCut = 24, kUndo = 26 };
@@ -64,8 +64,8 @@ struct FieldScene {
 
     // Characters go the way the window's messages bring them: letter keys only
     // as characters, every other key as a key followed by its character.
-    void Apply(const std::vector<Op>& ops) {
-        for (const Op& op : ops) {
+    void Apply(const std::vector<EditOp>& ops) {
+        for (const EditOp& op : ops) {
             switch (op.kind) {
                 case kText:
                     for (wchar_t c : op.text) env.wm().KeyChar(c);
@@ -92,7 +92,7 @@ TEST(EditWidgetKeys, Scripts) {
     struct Case {
         const char* what;
         std::function<void(FieldScene&)> setup;
-        std::vector<Op> ops;
+        std::vector<EditOp> ops;
         std::wstring text;
         int cursor, anchor;
         std::wstring clipboard;

@@ -13,36 +13,36 @@ namespace {
 
 using namespace test;
 
-enum Op { kMove, kDown, kUp, kDeactivate, kExit, kWheel };
-struct Step {
-    Op op;
+enum PointerOp { kPointerMove, kPointerDown, kPointerUp, kPointerDeactivate, kPointerExit, kPointerWheel };
+struct InputStep {
+    PointerOp op;
     int x, y, code;
 };
 
 // A at (10, 10) 100 x 100 holding C at (20, 20) 30 x 30; B at (200, 10) 100 x 100.
-struct Scene {
-    Scene() : a(&log, "A", 10, 10, 100, 100), b(&log, "B", 200, 10, 100, 100), c(&log, "C", 20, 20, 30, 30) {
+struct WidgetScene {
+    WidgetScene() : a(&log, "A", 10, 10, 100, 100), b(&log, "B", 200, 10, 100, 100), c(&log, "C", 20, 20, 30, 30) {
         env.wm().AddWidget(&a);
         env.wm().AddWidget(&b);
         a.AddWidget(&c);
         log.clear();
     }
-    ~Scene() {
+    ~WidgetScene() {
         a.RemoveWidget(&c);
         env.wm().RemoveAllWidgets(false, false);
     }
-    void Run(const std::vector<Step>& steps) {
-        for (const Step& s : steps) {
+    void Run(const std::vector<InputStep>& steps) {
+        for (const InputStep& s : steps) {
             switch (s.op) {
-                case kMove: env.wm().MouseMove(s.x, s.y); break;
-                case kDown: env.wm().MouseDown(s.x, s.y, s.code); break;
-                case kUp: env.wm().MouseUp(s.x, s.y, s.code); break;
-                case kDeactivate:
+                case kPointerMove: env.wm().MouseMove(s.x, s.y); break;
+                case kPointerDown: env.wm().MouseDown(s.x, s.y, s.code); break;
+                case kPointerUp: env.wm().MouseUp(s.x, s.y, s.code); break;
+                case kPointerDeactivate:
                     env.wm().LostFocus();
                     env.wm().ReleaseCaptureOnDeactivate();
                     break;
-                case kExit: env.wm().MouseExit(s.x, s.y); break;
-                case kWheel: env.wm().MouseWheel(static_cast<float>(s.code)); break;
+                case kPointerExit: env.wm().MouseExit(s.x, s.y); break;
+                case kPointerWheel: env.wm().MouseWheel(static_cast<float>(s.code)); break;
             }
         }
     }
@@ -55,63 +55,63 @@ struct Scene {
 TEST(WidgetMouse, ScriptedSequences) {
     struct Case {
         const char* what;
-        std::vector<Step> steps;
+        std::vector<InputStep> steps;
         Log expected;
     } cases[] = {
         {"press on A, drag out over B, release",
-         {{kMove, 100, 100, 0}, {kDown, 100, 100, 1}, {kMove, 150, 100, 0}, {kMove, 250, 100, 0}, {kUp, 250, 100, 1}},
+         {{kPointerMove, 100, 100, 0}, {kPointerDown, 100, 100, 1}, {kPointerMove, 150, 100, 0}, {kPointerMove, 250, 100, 0}, {kPointerUp, 250, 100, 1}},
          {"A.enter", "A.move 90,90", "A.down 90,90 b0 c1", "A.drag 140,90", "A.leave", "A.drag 240,90",
           "A.up 240,90 b0 c1", "B.enter", "B.move 50,90"}},
         {"drag out and back in",
-         {{kMove, 100, 100, 0}, {kDown, 100, 100, 1}, {kMove, 150, 100, 0}, {kMove, 101, 100, 0}, {kUp, 101, 100, 1}},
+         {{kPointerMove, 100, 100, 0}, {kPointerDown, 100, 100, 1}, {kPointerMove, 150, 100, 0}, {kPointerMove, 101, 100, 0}, {kPointerUp, 101, 100, 1}},
          {"A.enter", "A.move 90,90", "A.down 90,90 b0 c1", "A.drag 140,90", "A.leave", "A.drag 91,90", "A.enter",
           "A.up 91,90 b0 c1"}},
         {"right press while the left is held on A over B",
-         {{kMove, 100, 100, 0}, {kDown, 100, 100, 1}, {kMove, 250, 100, 0}, {kDown, 250, 100, -1}},
+         {{kPointerMove, 100, 100, 0}, {kPointerDown, 100, 100, 1}, {kPointerMove, 250, 100, 0}, {kPointerDown, 250, 100, -1}},
          {"A.enter", "A.move 90,90", "A.down 90,90 b0 c1", "A.drag 240,90", "A.leave", "B.rightpressed",
           "A.rightpressed", "B.enter", "B.move 50,90", "A.up 240,90 b0 c1", "B.down 50,90 b1 c1"}},
         {"deactivation while the left button is held",
-         {{kMove, 100, 100, 0}, {kDown, 100, 100, 1}, {kDeactivate, 0, 0, 0}, {kUp, 100, 100, 1}},
+         {{kPointerMove, 100, 100, 0}, {kPointerDown, 100, 100, 1}, {kPointerDeactivate, 0, 0, 0}, {kPointerUp, 100, 100, 1}},
          {"A.enter", "A.move 90,90", "A.down 90,90 b0 c1", "A.up 90,90 b0 c1"}},
         {"deactivation while the middle button is held",
-         {{kDown, 100, 100, 3}, {kDeactivate, 0, 0, 0}},
+         {{kPointerDown, 100, 100, 3}, {kPointerDeactivate, 0, 0, 0}},
          {"A.enter", "A.move 90,90", "A.down 90,90 b2 c1", "A.up 90,90 b2 c1"}},
         {"double clicks and the middle button reach OnMouseDown translated",
-         {{kDown, 100, 100, 2}, {kUp, 100, 100, 2}, {kDown, 100, 100, -2}, {kUp, 100, 100, -2}},
+         {{kPointerDown, 100, 100, 2}, {kPointerUp, 100, 100, 2}, {kPointerDown, 100, 100, -2}, {kPointerUp, 100, 100, -2}},
          {"A.enter", "A.move 90,90", "A.down 90,90 b0 c2", "A.up 90,90 b0 c2", "A.down 90,90 b1 c2",
           "A.up 90,90 b1 c2"}},
         {"a press on nothing captures nothing and drags nothing",
-         {{kDown, 150, 100, 1}, {kMove, 100, 100, 0}, {kUp, 100, 100, 1}},
+         {{kPointerDown, 150, 100, 1}, {kPointerMove, 100, 100, 0}, {kPointerUp, 100, 100, 1}},
          {"A.enter", "A.move 90,90"}},
         // Drags are relative to the absolute position, releases to the own position.
         {"a nested widget",
-         {{kMove, 35, 35, 0}, {kDown, 35, 35, 1}, {kMove, 45, 45, 0}, {kUp, 45, 45, 1}},
+         {{kPointerMove, 35, 35, 0}, {kPointerDown, 35, 35, 1}, {kPointerMove, 45, 45, 0}, {kPointerUp, 45, 45, 1}},
          {"C.enter", "C.move 5,5", "C.down 5,5 b0 c1", "C.drag 15,15", "C.up 25,25 b0 c1"}},
-        {"leaving the window", {{kMove, 250, 100, 0}, {kExit, 0, 0, 0}, {kMove, 250, 100, 0}},
+        {"leaving the window", {{kPointerMove, 250, 100, 0}, {kPointerExit, 0, 0, 0}, {kPointerMove, 250, 100, 0}},
          {"B.enter", "B.move 50,90", "B.leave", "B.enter", "B.move 50,90"}},
     };
     for (const Case& c : cases) {
-        Scene s;
+        WidgetScene s;
         s.Run(c.steps);
         EXPECT_EQ(s.log, c.expected) << c.what;
     }
 }
 
 TEST(WidgetMouse, StateAfterPressAndRelease) {
-    Scene s;
-    s.Run({{kDown, 100, 100, 1}, {kDown, 100, 100, 3}});
+    WidgetScene s;
+    s.Run({{kPointerDown, 100, 100, 1}, {kPointerDown, 100, 100, 3}});
     EXPECT_EQ(s.env.wm().GetCapturedWidget(), &s.a);
     EXPECT_TRUE(s.a.IsDown());
     EXPECT_EQ(s.env.wm().GetHeldButtons(), WidgetManager::kLeftBit | WidgetManager::kMiddleBit);
     EXPECT_EQ(s.env.wm().GetLastDownButton(), 2);
     // Releasing one of two held buttons keeps the capture.
-    s.Run({{kUp, 100, 100, 1}});
+    s.Run({{kPointerUp, 100, 100, 1}});
     EXPECT_EQ(s.env.wm().GetCapturedWidget(), &s.a);
-    s.Run({{kUp, 100, 100, 3}});
+    s.Run({{kPointerUp, 100, 100, 3}});
     EXPECT_EQ(s.env.wm().GetCapturedWidget(), nullptr);
     EXPECT_FALSE(s.a.IsDown());
 
-    s.Run({{kDown, 100, 100, -1}});
+    s.Run({{kPointerDown, 100, 100, -1}});
     EXPECT_TRUE(s.env.wm().IsRightButtonDown());
     s.env.wm().LostFocus();  // the down mask is cleared with the window focus
     EXPECT_FALSE(s.env.wm().IsRightButtonDown());
@@ -120,38 +120,38 @@ TEST(WidgetMouse, StateAfterPressAndRelease) {
 TEST(WidgetMouse, HitTestSkipsWhatCannotBeHit) {
     struct Case {
         const char* what;
-        std::function<void(Scene&)> setup;
+        std::function<void(WidgetScene&)> setup;
         int x, y;
         const char* expected;  // the widget found, or "-"
     } cases[] = {
-        {"nested first", [](Scene&) {}, 35, 35, "C"},
-        {"parent around the child", [](Scene&) {}, 15, 15, "A"},
-        {"hidden child", [](Scene& s) { s.c.SetVisible(false); }, 35, 35, "A"},
-        {"hidden but hit-testable", [](Scene& s) {
+        {"nested first", [](WidgetScene&) {}, 35, 35, "C"},
+        {"parent around the child", [](WidgetScene&) {}, 15, 15, "A"},
+        {"hidden child", [](WidgetScene& s) { s.c.SetVisible(false); }, 35, 35, "A"},
+        {"hidden but hit-testable", [](WidgetScene& s) {
              s.c.SetVisible(false);
              s.c.SetHitTestableWhileHidden(true);
          }, 35, 35, "C"},
-        {"disabled child: the widget behind", [](Scene& s) { s.c.SetDisabled(true); }, 35, 35, "A"},
-        {"disabled parent hides its children too", [](Scene& s) { s.a.SetDisabled(true); }, 35, 35, "-"},
-        {"not mouse-visible: only its children", [](Scene& s) { s.a.SetMouseVisible(false); }, 15, 15, "-"},
-        {"not mouse-visible, child still found", [](Scene& s) { s.a.SetMouseVisible(false); }, 35, 35, "C"},
-        {"exclusive parent without flagged children", [](Scene& s) { s.a.SetExclusiveMouse(true); }, 35, 35, "A"},
-        {"exclusive parent with a flagged child", [](Scene& s) {
+        {"disabled child: the widget behind", [](WidgetScene& s) { s.c.SetDisabled(true); }, 35, 35, "A"},
+        {"disabled parent hides its children too", [](WidgetScene& s) { s.a.SetDisabled(true); }, 35, 35, "-"},
+        {"not mouse-visible: only its children", [](WidgetScene& s) { s.a.SetMouseVisible(false); }, 15, 15, "-"},
+        {"not mouse-visible, child still found", [](WidgetScene& s) { s.a.SetMouseVisible(false); }, 35, 35, "C"},
+        {"exclusive parent without flagged children", [](WidgetScene& s) { s.a.SetExclusiveMouse(true); }, 35, 35, "A"},
+        {"exclusive parent with a flagged child", [](WidgetScene& s) {
              s.a.SetExclusiveMouse(true);
              s.c.SetMouseUnderExclusiveParent(true);
          }, 35, 35, "C"},
-        {"mouse bit removed from the subtree", [](Scene& s) {
+        {"mouse bit removed from the subtree", [](WidgetScene& s) {
              s.a.SetFlagMasks(0, WidgetContainer::kFlagAllowMouse);
          }, 35, 35, "-"},
-        {"insets shrink the rectangle", [](Scene& s) { s.a.SetInsets(10, 10, 0, 0); }, 15, 15, "-"},
-        {"right and bottom edges are outside", [](Scene&) {}, 110, 50, "-"},
-        {"zoomed widgets are tested where they are drawn", [](Scene& s) {
+        {"insets shrink the rectangle", [](WidgetScene& s) { s.a.SetInsets(10, 10, 0, 0); }, 15, 15, "-"},
+        {"right and bottom edges are outside", [](WidgetScene&) {}, 110, 50, "-"},
+        {"zoomed widgets are tested where they are drawn", [](WidgetScene& s) {
              s.b.SetUseZoom(true);
              s.env.zoom->offsetX = 100;
          }, 150, 50, "B"},
     };
     for (const Case& c : cases) {
-        Scene s;
+        WidgetScene s;
         c.setup(s);
         int lx = -1, ly = -1;
         Widget* w = s.env.wm().GetWidgetAt(c.x, c.y, lx, ly);
@@ -159,7 +159,7 @@ TEST(WidgetMouse, HitTestSkipsWhatCannotBeHit) {
         EXPECT_STREQ(found, c.expected) << c.what;
     }
     // The local point of a nested widget.
-    Scene s;
+    WidgetScene s;
     int lx, ly;
     EXPECT_EQ(s.env.wm().GetWidgetAt(35, 40, lx, ly), &s.c);
     EXPECT_EQ(lx, 5);
@@ -182,9 +182,9 @@ TEST(WidgetMouse, PointVisibilityDecidesAfterTheRectangle) {
 }
 
 TEST(WidgetMouse, VisibilityAndEnablingUnderARestingMouse) {
-    Scene s;
+    WidgetScene s;
     LogWidget cover(&s.log, "D", 0, 0, 120, 120);
-    s.Run({{kMove, 100, 100, 0}});
+    s.Run({{kPointerMove, 100, 100, 0}});
     s.log.clear();
     // A widget appearing under the mouse takes it over.
     s.env.wm().AddWidget(&cover);
@@ -200,44 +200,44 @@ TEST(WidgetMouse, VisibilityAndEnablingUnderARestingMouse) {
 }
 
 TEST(WidgetMouse, FingerCursorPopupAndWheel) {
-    Scene s;
+    WidgetScene s;
     s.b.SetWantsFinger(true);
-    s.Run({{kMove, 250, 100, 0}});
+    s.Run({{kPointerMove, 250, 100, 0}});
     EXPECT_EQ(s.env.cursors->GetCursor(), ICursorManager::kHandCursor);
-    s.Run({{kMove, 100, 100, 0}});
+    s.Run({{kPointerMove, 100, 100, 0}});
     EXPECT_EQ(s.env.cursors->GetCursor(), ICursorManager::kArrowCursor);
 
     // A press outside the popup removes it; one inside keeps it.
     s.env.wm().SetPopupWidget(&s.b);
-    s.Run({{kDown, 250, 100, 1}, {kUp, 250, 100, 1}});
+    s.Run({{kPointerDown, 250, 100, 1}, {kPointerUp, 250, 100, 1}});
     EXPECT_EQ(s.env.wm().GetPopupWidget(), &s.b);
-    s.Run({{kDown, 100, 100, 1}, {kUp, 100, 100, 1}});
+    s.Run({{kPointerDown, 100, 100, 1}, {kPointerUp, 100, 100, 1}});
     EXPECT_EQ(s.env.wm().GetPopupWidget(), nullptr);
     EXPECT_FALSE(s.env.wm().HasWidget(&s.b));
 
     // The wheel goes to the focus widget.
     s.log.clear();
     s.env.wm().SetFocus(&s.a);
-    s.Run({{kWheel, 0, 0, 2}});
+    s.Run({{kPointerWheel, 0, 0, 2}});
     EXPECT_EQ(s.log, (Log{"A.focus", "A.wheel 2"}));
 }
 
 TEST(WidgetMouse, ClickCallbackOnALeftPress) {
-    Scene s;
+    WidgetScene s;
     std::vector<Widget*> clicked;
     s.a.SetClickCallback([&](Widget* w) { clicked.push_back(w); });
-    s.Run({{kDown, 100, 100, -1}, {kUp, 100, 100, -1}, {kDown, 100, 100, 3}, {kUp, 100, 100, 3}});
+    s.Run({{kPointerDown, 100, 100, -1}, {kPointerUp, 100, 100, -1}, {kPointerDown, 100, 100, 3}, {kPointerUp, 100, 100, 3}});
     EXPECT_TRUE(clicked.empty());
-    s.Run({{kDown, 100, 100, 1}});
+    s.Run({{kPointerDown, 100, 100, 1}});
     EXPECT_EQ(clicked, std::vector<Widget*>{&s.a});
 }
 
 TEST(WidgetFocus, PressesTabsAndTheWindowFocus) {
-    Scene s;
+    WidgetScene s;
     s.a.SetWantsFocus(true);
-    s.Run({{kDown, 250, 100, 1}, {kUp, 250, 100, 1}});  // B does not want the focus
+    s.Run({{kPointerDown, 250, 100, 1}, {kPointerUp, 250, 100, 1}});  // B does not want the focus
     EXPECT_EQ(s.env.wm().GetFocusWidget(), nullptr);
-    s.Run({{kDown, 100, 100, 1}, {kUp, 100, 100, 1}});
+    s.Run({{kPointerDown, 100, 100, 1}, {kPointerUp, 100, 100, 1}});
     EXPECT_EQ(s.env.wm().GetFocusWidget(), &s.a);
     EXPECT_TRUE(s.a.HasFocus());
 
@@ -272,7 +272,7 @@ TEST(WidgetFocus, PressesTabsAndTheWindowFocus) {
 }
 
 TEST(WidgetFocus, KeysAndControlTab) {
-    Scene s;
+    WidgetScene s;
     s.env.wm().SetFocus(&s.a);
     s.log.clear();
     s.env.wm().KeyUp(9);

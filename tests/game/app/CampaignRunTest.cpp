@@ -21,8 +21,6 @@
 
 namespace {
 
-int Frames(float seconds) { return static_cast<int>(seconds * 4.0f); }
-
 class FirstStageRun : public gamerun::InProcessGame, public ::testing::WithParamInterface<int> {};
 
 TEST_P(FirstStageRun, LoadsAndPlaysHalfAMinuteWithoutAComplaint) {

@@ -39,8 +39,6 @@
 namespace {
 
 // Seconds of play in frames of the fixed step.
-int Frames(float seconds) { return static_cast<int>(seconds * 4.0f); }
-
 typedef boost::shared_ptr<Kelm::Clip> ClipPtr;
 
 // A picture as drawn: its id and its rectangle on the 1024 x 768 screen.

@@ -30,8 +30,6 @@ namespace {
 
 typedef boost::shared_ptr<Kelm::Clip> ClipPtr;
 
-int Frames(float seconds) { return static_cast<int>(seconds * 4.0f); }
-
 class HotelRulesRun : public gamerun::InProcessGame {
 protected:
     // The stage of the first level, played from its briefing's close.

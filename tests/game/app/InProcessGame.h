@@ -49,6 +49,9 @@ public:
 
 class InProcessGame : public ::testing::Test {
 protected:
+    // The frame count the runs give for that many seconds.
+    static int Frames(float seconds) { return static_cast<int>(seconds * 4.0f); }
+
     // Starts the title (its "game.ini" text) on its data folder below the
     // source tree, the name-value pairs given as on the command line, the
     // clock moving by the frame time each frame; the function runs before the

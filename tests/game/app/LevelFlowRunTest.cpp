@@ -21,8 +21,6 @@
 namespace {
 
 // Seconds of play in frames of the fixed step (100 ms of clock, run 2.5 times as fast).
-int Frames(float seconds) { return static_cast<int>(seconds * 4.0f); }
-
 class LevelFlowRun : public gamerun::InProcessGame {
 protected:
     // Title 1 from its intro; the function runs before the first frame.

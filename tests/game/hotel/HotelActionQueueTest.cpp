@@ -21,7 +21,7 @@ using hotel_test::HotelLevel;
 using hotel_test::PlayerClip;
 typedef boost::shared_ptr<Kelm::Clip> ClipPtr;
 
-std::string Node(const std::string& name, const std::string& id, int x, int y, const std::string& links) {
+std::string GraphNode(const std::string& name, const std::string& id, int x, int y, const std::string& links) {
     std::string text = "<node name='" + name + "' id='" + id + "' transx='" + std::to_string(x) + "' transy='" +
                        std::to_string(y) + "'>";
     for (size_t at = 0; at < links.size();) {
@@ -35,11 +35,11 @@ std::string Node(const std::string& name, const std::string& id, int x, int y, c
 
 // The hall A - B - C with the shelves on B and C, and room nodes behind C, of
 // which only Room07 has a room.
-const std::string kGraph = "<graph name='Hotel'>" + Node("A", "StartDef", 100, 500, "B") +
-                           Node("B", "DrinkDef", 200, 500, "A,C") +
-                           Node("C", "FoodDef", 300, 500, "B,R07,R7,R0x,R99") + Node("R07", "Room07Def", 400, 500, "C") +
-                           Node("R7", "Room7Def", 400, 510, "C") + Node("R0x", "Room0xDef", 400, 520, "C") +
-                           Node("R99", "Room99Def", 400, 530, "C") + "</graph>";
+const std::string kGraph = "<graph name='Hotel'>" + GraphNode("A", "StartDef", 100, 500, "B") +
+                           GraphNode("B", "DrinkDef", 200, 500, "A,C") +
+                           GraphNode("C", "FoodDef", 300, 500, "B,R07,R7,R0x,R99") + GraphNode("R07", "Room07Def", 400, 500, "C") +
+                           GraphNode("R7", "Room7Def", 400, 510, "C") + GraphNode("R0x", "Room0xDef", 400, 520, "C") +
+                           GraphNode("R99", "Room99Def", 400, 530, "C") + "</graph>";
 
 // A level whose icon template has a 20 x 10 background and a number text.
 struct QueueLevel : HotelLevel {

@@ -24,10 +24,10 @@ using guest_level::Root;
 using guest_level::Template;
 using guest_level::Variables;
 
-const char kClient[] = "<struct name='Client01Cfg' Template='GuestA' Speed='400' Requests='1, Drink'/>";
+const char kOneClient[] = "<struct name='Client01Cfg' Template='GuestA' Speed='400' Requests='1, Drink'/>";
 
 TEST(GuestArrival, DueGuestsTakeTheFreeDeskPlacesInListOrderNamedByTheirEntries) {
-    Level level(Root(), Template("GuestA", 1), Variables("10, Client01, 10, Client01, 10, Client01", kClient));
+    Level level(Root(), Template("GuestA", 1), Variables("10, Client01, 10, Client01, 10, Client01", kOneClient));
     ASSERT_TRUE(level.hotel);
     level.StartPlay();
     level.Run(9.9f);
@@ -48,7 +48,7 @@ TEST(GuestArrival, DueGuestsTakeTheFreeDeskPlacesInListOrderNamedByTheirEntries)
 }
 
 TEST(GuestArrival, NoGuestArrivesAfterTheLevelTimeOfANormalGame) {
-    Level level(Root(), Template("GuestA", 1), Variables("185, Client01", kClient));
+    Level level(Root(), Template("GuestA", 1), Variables("185, Client01", kOneClient));
     ASSERT_TRUE(level.hotel);
     level.StartPlay();
     level.Run(190.0f, 0.5f);
@@ -59,7 +59,7 @@ TEST(GuestArrival, NoGuestArrivesAfterTheLevelTimeOfANormalGame) {
 // in the schedule, so the level is not cut short: it ends only once its clock
 // is 3 s past the end (trying such a guest again and again would never end).
 TEST(GuestArrival, FaultyEntriesSayItOnceNeverArriveAndTheLevelRunsItsTime) {
-    const std::string clients = std::string(kClient) +
+    const std::string clients = std::string(kOneClient) +
                                 "<struct name='Client02Cfg' Template='GuestA' CatTemplate='NoSuchCat' Requests='1, Drink'/>"
                                 "<struct name='Client03Cfg' Template='GuestZ' Requests='1, Drink'/>";
     testing::internal::CaptureStderr();
@@ -84,7 +84,7 @@ TEST(GuestArrival, FaultyEntriesSayItOnceNeverArriveAndTheLevelRunsItsTime) {
 TEST(GuestArrival, WithoutALuggageStoreNoGuestArrives) {
     Level level("<clip name='Characters'><clip name='Player'/></clip>" + guest_level::Room("Room01") +
                     guest_level::Graph(),
-                Template("GuestA", 1), Variables("1, Client01", kClient));
+                Template("GuestA", 1), Variables("1, Client01", kOneClient));
     ASSERT_TRUE(level.hotel);
     level.StartPlay();
     testing::internal::CaptureStderr();
@@ -97,7 +97,7 @@ TEST(GuestArrival, WithoutALuggageStoreNoGuestArrives) {
 }
 
 TEST(GuestOutcome, AGuestLeftAtTheDeskLosesItsIconsGrowsAngryAndLeaves) {
-    Level level(Root(), Template("GuestA", 1), Variables("1, Client01", kClient));
+    Level level(Root(), Template("GuestA", 1), Variables("1, Client01", kOneClient));
     ASSERT_TRUE(level.hotel);
     level.StartPlay();
     level.Run(1.1f);
@@ -132,7 +132,7 @@ TEST(GuestOutcome, AGuestLeftAtTheDeskLosesItsIconsGrowsAngryAndLeaves) {
 }
 
 TEST(GuestOutcome, AnAutomaticallyPlacedGuestWalksToItsRoomAndAsksForItsLuggage) {
-    Level level(Root(), Template("GuestA", 1), Variables("1, Client01", kClient));
+    Level level(Root(), Template("GuestA", 1), Variables("1, Client01", kOneClient));
     ASSERT_TRUE(level.hotel);
     level.hotel->SetAutoPlace(true);
     LogLines log;
@@ -195,7 +195,7 @@ TEST(GuestOutcome, AnAutomaticallyPlacedGuestWalksToItsRoomAndAsksForItsLuggage)
 // begins, and come back when the guest leaves unserved; two guests' pieces of
 // the same names stay apart.
 TEST(GuestLuggage, PiecesShowOnTheRoomsPlatesFromTheWalkAndLeaveWithAnUnservedGuest) {
-    Level level(Root(), Template("GuestA", 2), Variables("1, Client01, 1, Client01", kClient));
+    Level level(Root(), Template("GuestA", 2), Variables("1, Client01, 1, Client01", kOneClient));
     ASSERT_TRUE(level.hotel);
     level.StartPlay();
     level.Run(1.1f);
@@ -241,7 +241,7 @@ TEST(GuestLuggage, PiecesShowOnTheRoomsPlatesFromTheWalkAndLeaveWithAnUnservedGu
 class StubTrap : public THotelTrap {};
 
 TEST(GuestSpecials, ATrapInTheRoomRaisesOneTrapRequestThatItsRemovalServes) {
-    Level level(Root(), Template("GuestA", 1), Variables("1, Client01", kClient));
+    Level level(Root(), Template("GuestA", 1), Variables("1, Client01", kOneClient));
     ASSERT_TRUE(level.hotel);
     level.hotel->SetAutoPlace(true);
     level.StartPlay();
@@ -296,7 +296,7 @@ TEST(GuestSpecials, ATrapAsTheGuestEntersItsRoomDoesNotBringTheDeskRequestBack) 
 }
 
 TEST(GuestPoints, AwardingBankingAndTheQuickBonus) {
-    Level level(Root(), Template("GuestA", 1), Variables("1, Client01", kClient));
+    Level level(Root(), Template("GuestA", 1), Variables("1, Client01", kOneClient));
     ASSERT_TRUE(level.hotel);
     level.StartPlay();
     level.hotel->AwardPoints(150);
@@ -327,7 +327,7 @@ TEST(GuestPoints, AwardingBankingAndTheQuickBonus) {
 }
 
 TEST(GuestPoints, ServedGuestsCollectTheirRoomsVisibleStars) {
-    Level level(Root(), Template("GuestA", 1), Variables("1, Client01, 1, Client01", kClient));
+    Level level(Root(), Template("GuestA", 1), Variables("1, Client01, 1, Client01", kOneClient));
     ASSERT_TRUE(level.hotel);
     level.StartPlay();
     level.Run(1.1f);
@@ -343,7 +343,7 @@ TEST(GuestPoints, ServedGuestsCollectTheirRoomsVisibleStars) {
 }
 
 TEST(GuestFloors, RoomsByNodeIdAndByFloorAndCharactersByNodeName) {
-    Level level(Root(), Template("GuestA", 1), Variables("1, Client01", kClient));
+    Level level(Root(), Template("GuestA", 1), Variables("1, Client01", kOneClient));
     ASSERT_TRUE(level.hotel);
     const auto node = [](const std::string& id) {
         boost::shared_ptr<Kelm::TGraphNode> n(new Kelm::TGraphNode);
@@ -415,7 +415,7 @@ public:
 };
 
 TEST(GuestFrame, APlayingFrameStepsEachGuestOnce) {
-    Level level(Root(), Template("GuestA", 1), Variables("500, Client01", kClient));
+    Level level(Root(), Template("GuestA", 1), Variables("500, Client01", kOneClient));
     ASSERT_TRUE(level.hotel);
     level.StartPlay();
     const boost::shared_ptr<CountingGuest> guest(new CountingGuest);

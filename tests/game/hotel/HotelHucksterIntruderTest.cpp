@@ -14,7 +14,7 @@ namespace {
 
 using namespace intruder_test;
 
-std::string Variables(const std::string& trap) {
+std::string HucksterVariables(const std::string& trap) {
     return "<struct name='Room01Def' w='1'/><struct name='Room02Def' w='1'/><struct name='Room03Def' w='1'/>"
            "<struct name='Huckster01Cfg' Trap='" +
            trap + "' MinTime='8' MaxTime='14' TrapDeployTime='3'/><struct name='CharacterIgorCfg' Speed='200'/>";
@@ -23,7 +23,7 @@ std::string Variables(const std::string& trap) {
 struct HucksterWorld : World {
     boost::shared_ptr<THotelHucksterIntruder> huckster;
     explicit HucksterWorld(const std::string& trap = "TrapA")
-        : World(Figure("Igor") + Figure("Huckster01"), Variables(trap), kTrapTemplate, {0}),
+        : World(Figure("Igor") + Figure("Huckster01"), HucksterVariables(trap), kTrapTemplate, {0}),
           huckster(Intruder<THotelHucksterIntruder>()) {}
     // Steps in 0.1 s frames while it walks.
     void Walk(float limit = 20.0f) {

@@ -23,7 +23,7 @@ using hotel_test::HotelLevel;
 using hotel_test::PlayerClip;
 typedef boost::shared_ptr<Kelm::Clip> ClipPtr;
 
-std::string Guest(const std::string& name) {
+std::string InputGuestClip(const std::string& name) {
     std::string health = "<clip name='Health'>";
     for (int i = 0; i < 5; ++i) health += "<clip name='Slot" + std::to_string(i) + "'><clip name='Icon'/></clip>";
     return "<clip name='" + name + "'>" + health + "</clip><clip name='Particle'/></clip>";
@@ -33,7 +33,7 @@ std::string Guest(const std::string& name) {
 // (green) lies at 500..600 x 600..720; Room03 has a room definition but no room.
 struct InputLevel : HotelLevel {
     InputLevel()
-        : HotelLevel("<clip name='Characters'>" + PlayerClip() + Guest("Guest01") + Guest("Guest02") + "</clip>" +
+        : HotelLevel("<clip name='Characters'>" + PlayerClip() + InputGuestClip("Guest01") + InputGuestClip("Guest02") + "</clip>" +
                          "<graph name='Hotel'><node name='Floor00Start' id='StartDef' transx='800' transy='690'/>"
                          "<node name='Floor00Hall' id='Hall' transx='700' transy='690'/></graph>"
                          "<clip name='Room01' transx='50' transy='600'><clip name='Flowers' visible='false'/>"

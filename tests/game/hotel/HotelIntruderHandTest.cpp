@@ -17,7 +17,7 @@ namespace {
 
 using namespace intruder_test;
 
-int Count(const std::vector<std::string>& sounds, const std::string& id) {
+int CountOf(const std::vector<std::string>& sounds, const std::string& id) {
     return static_cast<int>(std::count(sounds.begin(), sounds.end(), id));
 }
 
@@ -54,9 +54,9 @@ TEST(HotelIntruderHand, PickingUpTheCatAndLettingItGoWhenTheActionRetires) {
     w.hotel->PickUpCat(cat);
     EXPECT_TRUE(cat->IsPickedUp());
     EXPECT_TRUE(player->HasItem(cat->GetItem()));
-    EXPECT_EQ(Count(w.sounds->sounds, "SOUND_QX_EVENT_CLEAR_ACTIONS"), 0);
+    EXPECT_EQ(CountOf(w.sounds->sounds, "SOUND_QX_EVENT_CLEAR_ACTIONS"), 0);
     w.hotel->PickUpCat(cat);
-    EXPECT_EQ(Count(w.sounds->sounds, "SOUND_QX_EVENT_CLEAR_ACTIONS"), 1);
+    EXPECT_EQ(CountOf(w.sounds->sounds, "SOUND_QX_EVENT_CLEAR_ACTIONS"), 1);
 
     // A cat gone with its owner is not taken.
     player->RemoveItem(cat->GetItem());
@@ -90,13 +90,13 @@ TEST(HotelIntruderHand, TheServantClearsATrapOnceAndGoesHome) {
     EXPECT_TRUE(trap->IsClaimed());
     ASSERT_EQ(w.hotel->GetServantActions()->size(), 1u);
     EXPECT_EQ(w.hotel->GetServantActions()->front()->mName, "TrapAtFloor01Trap");
-    EXPECT_EQ(Count(w.sounds->sounds, "SOUND_QX_ACTION_RING_IGOR"), 1);
+    EXPECT_EQ(CountOf(w.sounds->sounds, "SOUND_QX_ACTION_RING_IGOR"), 1);
     // A second ring for the same trap is refused.
     w.hotel->RingForTrap(trap, remove, w.Node("Floor01Trap"));
     EXPECT_EQ(w.hotel->GetServantActions()->size(), 1u);
-    EXPECT_EQ(Count(w.sounds->sounds, "SOUND_QX_EVENT_CLEAR_ACTIONS"), 1);
+    EXPECT_EQ(CountOf(w.sounds->sounds, "SOUND_QX_EVENT_CLEAR_ACTIONS"), 1);
     w.hotel->RingForTrap(boost::shared_ptr<THotelTrap>(), remove, w.Node("Floor01Trap"));
-    EXPECT_EQ(Count(w.sounds->sounds, "SOUND_QX_ACTION_RING_IGOR"), 1);
+    EXPECT_EQ(CountOf(w.sounds->sounds, "SOUND_QX_ACTION_RING_IGOR"), 1);
 
     // The servant walks there and does its work; the trap runs to its end.
     RunServant(w);
@@ -126,7 +126,7 @@ TEST(HotelIntruderHand, RingingForAKnockingGrannyNeedsTheGuestsRequest) {
     // No open request of the guest: refused.
     w.hotel->RingForIntruder(granny, out);
     EXPECT_TRUE(w.hotel->GetServantActions()->empty());
-    EXPECT_EQ(Count(w.sounds->sounds, "SOUND_QX_EVENT_CLEAR_ACTIONS"), 1);
+    EXPECT_EQ(CountOf(w.sounds->sounds, "SOUND_QX_EVENT_CLEAR_ACTIONS"), 1);
 
     // With the guest's Granny request: the servant goes to the room, sends her
     // out and completes the request.

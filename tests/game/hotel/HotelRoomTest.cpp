@@ -28,7 +28,7 @@ using Kelm::TImageExRenderable;
 using Kelm::testing_support::FakeGame;
 typedef boost::shared_ptr<Clip> ClipPtr;
 
-class Guest : public TCustomer {};
+class RoomGuest : public TCustomer {};
 
 using hoteltest::Add;
 
@@ -71,8 +71,8 @@ struct Building {
         Add(room, "SignDnd");
         return room;
     }
-    boost::shared_ptr<Guest> NewGuest(int colorId) {
-        const boost::shared_ptr<Guest> guest(new Guest);
+    boost::shared_ptr<RoomGuest> NewGuest(int colorId) {
+        const boost::shared_ptr<RoomGuest> guest(new RoomGuest);
         guest->Init(guest, game, ClipPtr(), boost::shared_ptr<TCharacterConfig>());
         guest->SetColorId(colorId);
         return guest;
@@ -224,7 +224,7 @@ TEST(HotelElevator, EveryFloorGetsOneHotelDoor) {
     }
 }
 
-std::vector<std::string> ChildNames(const ClipPtr& clip) {
+std::vector<std::string> RoomChildNames(const ClipPtr& clip) {
     std::vector<std::string> names;
     for (const ClipPtr& child : clip->GetChildren()) names.push_back(child->GetName());
     return names;
@@ -247,7 +247,7 @@ TEST(HotelRoom, RequestIconsShowOnceAndLaundryPicturesJoinTheItemLayer) {
     // Shown twice: one icon, two particles, nothing in the item layer.
     room->ShowRequest(true, drink);
     room->ShowRequest(true, drink);
-    EXPECT_EQ(ChildNames(clip->FindChild("Request")), (std::vector<std::string>{"Background", "Slot0", "Request"}));
+    EXPECT_EQ(RoomChildNames(clip->FindChild("Request")), (std::vector<std::string>{"Background", "Slot0", "Request"}));
     EXPECT_EQ(b.screen->particles, (std::vector<std::string>{newRequest, newRequest}));
     EXPECT_EQ(clip->FindChild("Item")->GetChildCount(), 0);
 
@@ -262,18 +262,18 @@ TEST(HotelRoom, RequestIconsShowOnceAndLaundryPicturesJoinTheItemLayer) {
     EXPECT_EQ(b.screen->particles.size(), 3u);
 
     room->ShowSecondRequest(drink);
-    EXPECT_EQ(ChildNames(clip->FindChild("SecondRequest")), std::vector<std::string>{"Request"});
+    EXPECT_EQ(RoomChildNames(clip->FindChild("SecondRequest")), std::vector<std::string>{"Request"});
     room->RemoveSecondRequest(drink);
     EXPECT_EQ(clip->FindChild("SecondRequest")->GetChildCount(), 0);
     room->RemoveRequest(drink);
-    EXPECT_EQ(ChildNames(clip->FindChild("Request")), (std::vector<std::string>{"Background", "Slot0"}));
+    EXPECT_EQ(RoomChildNames(clip->FindChild("Request")), (std::vector<std::string>{"Background", "Slot0"}));
 
     // LaundrySpecial without its icon: the laundry particle and the item picture only.
     b.screen->particles.clear();
     room->ShowRequest(false, laundry);
     EXPECT_EQ(clip->FindChild("Request")->GetChildCount(), 2);
     EXPECT_EQ(b.screen->particles, std::vector<std::string>{newLaundry});
-    EXPECT_EQ(ChildNames(clip->FindChild("Item")), std::vector<std::string>{"Item"});
+    EXPECT_EQ(RoomChildNames(clip->FindChild("Item")), std::vector<std::string>{"Item"});
     room->RemoveRequest(laundry);
     EXPECT_EQ(clip->FindChild("Item")->GetChildCount(), 0);
 }
@@ -291,7 +291,7 @@ TEST(HotelRoom, RequestsInARoomWithoutLayersChangeNothing) {
     room->RemoveSecondRequest(drink);
     room->ShowRequest(true, boost::shared_ptr<TRequest>());
     EXPECT_TRUE(b.screen->particles.empty());
-    EXPECT_EQ(ChildNames(clip), std::vector<std::string>{"Image"});
+    EXPECT_EQ(RoomChildNames(clip), std::vector<std::string>{"Image"});
 }
 
 TEST(HotelDoor, ColourZeroIsWhiteAndAOneFramePlateStaysStill) {

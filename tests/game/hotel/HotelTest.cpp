@@ -29,12 +29,12 @@ const char kCharacters[] =
     "<clip name='Characters'><clip name='Player'/></clip>"
     "<graph name='Hotel'><node name='Reception00Desk01' id='Reception'/></graph>";
 
-struct Level {
+struct TestLevel {
     boost::shared_ptr<Scene> scene;
     boost::shared_ptr<TGameBase> screen;
     boost::shared_ptr<THotelImpl> hotel;
 
-    Level(const std::string& root, const std::string& variables, int walkMask = 1)
+    TestLevel(const std::string& root, const std::string& variables, int walkMask = 1)
         : scene(SceneFromText(root, variables)), screen(new FakeScreen(scene)) {
         scene->SetActiveGroups(walkMask);
         hotel = THotelImpl::Create(screen);
@@ -64,7 +64,7 @@ TEST(HotelSetup, RoomsComeFromNineCharacterDefinitionsInTheStage) {
         std::vector<int> rooms;
     } const cases[] = {{1, {3, 5, 6}}, {2, {3, 4, 5, 6}}, {1024, {3, 5, 6}}};
     for (const Case& c : cases) {
-        Level level(std::string(kCharacters) + rooms, variables, c.walkMask);
+        TestLevel level(std::string(kCharacters) + rooms, variables, c.walkMask);
         ASSERT_TRUE(level.hotel) << c.walkMask;
         EXPECT_EQ(RoomNumbers(*level.hotel), c.rooms) << c.walkMask;
         EXPECT_EQ(level.hotel->GetRooms().at(3)->GetClip(), level.scene->GetObject("_root.Room03"));
@@ -72,7 +72,7 @@ TEST(HotelSetup, RoomsComeFromNineCharacterDefinitionsInTheStage) {
 }
 
 TEST(HotelSetup, ElevatorsInTableOrderAndNonePastTheEnd) {
-    Level level(kCharacters, "<struct name='ElevatorShaft01'/><struct name='ElevatorShaft'/><struct name='ElevatorShaf'/>");
+    TestLevel level(kCharacters, "<struct name='ElevatorShaft01'/><struct name='ElevatorShaft'/><struct name='ElevatorShaf'/>");
     ASSERT_TRUE(level.hotel);
     ASSERT_EQ(level.hotel->GetElevators().size(), 2u);
     EXPECT_EQ(level.hotel->GetElevator(0), level.hotel->GetElevators()[0]);
@@ -81,7 +81,7 @@ TEST(HotelSetup, ElevatorsInTableOrderAndNonePastTheEnd) {
 }
 
 TEST(HotelSetup, ScheduleSkipsMissingCustomersAndKeepsListIndexes) {
-    Level level(kCharacters,
+    TestLevel level(kCharacters,
                 "<struct name='Level00Cfg' Time='90' Customers='1, Client01, 5, Nobody, 9, Client01'/>"
                 "<struct name='Client01Cfg' Template='GuestA' Requests='1, Drink'/>");
     ASSERT_TRUE(level.hotel);
@@ -99,7 +99,7 @@ TEST(HotelSetup, WithoutCharactersOrPlayerCreateIsEmpty) {
     for (const std::string& root : {std::string(), std::string("<clip name='Characters'/>"),
                                    std::string("<clip name='Characters'><clip name='Igor'/></clip>")}) {
         testing::internal::CaptureStderr();
-        Level level(root, "");
+        TestLevel level(root, "");
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_FALSE(level.hotel) << root;
         EXPECT_NE(err.find("properties/level/Level_00.xml"), std::string::npos) << err;
@@ -109,7 +109,7 @@ TEST(HotelSetup, WithoutCharactersOrPlayerCreateIsEmpty) {
 
 TEST(HotelSetup, UnreadableRoomDigitsSkipOnlyThatRoom) {
     testing::internal::CaptureStderr();
-    Level level(std::string(kCharacters) + "<clip name='Room02'/>",
+    TestLevel level(std::string(kCharacters) + "<clip name='Room02'/>",
                 "<struct name='Room0xDef' w='1'/><struct name='Room02Def' w='1'/>");
     const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(level.hotel);
@@ -126,7 +126,7 @@ const char kLateGuestLevel[] =
     "<struct name='Client01Cfg' Template='GuestA' Requests='1, Drink'/>";
 
 TEST(HotelStates, BriefingWaitsForTheFrameDelayAndACoveredScreen) {
-    Level level(std::string(kCharacters) + "<clip name='EndOfShift'/>", kLateGuestLevel);
+    TestLevel level(std::string(kCharacters) + "<clip name='EndOfShift'/>", kLateGuestLevel);
     ASSERT_TRUE(level.hotel);
     EXPECT_FALSE(level.scene->GetObject("_root.EndOfShift")->IsVisible());
     level.screen->SetDisabled(true);
@@ -189,7 +189,7 @@ std::vector<std::string> Messages(const Scene& scene, const std::string& contain
 TEST(HotelStates, GoalAndExpertCrossedInOneFrameAnnounceInTwo) {
     // The text lines are added below: a scene without fonts leaves its text objects out.
     const std::string effect = "<clip name='Line00'/>";
-    const Kelm::testfiles::fs::path file = Kelm::testfiles::FreshFolder("messages") / "Level.xml";
+    const Kelm::testfiles::fs::path file = Kelm::testfiles::FreshFolder("messages") / "TestLevel.xml";
     Kelm::testfiles::WriteBytes(file, "<scene><library><clip name='LargePointEffect'>" + effect +
                                           "</clip><clip name='LargeZoomPointEffect'>" + effect +
                                           "</clip></library><root>" + kCharacters +
@@ -241,7 +241,7 @@ TEST(HotelStates, GoalAndExpertCrossedInOneFrameAnnounceInTwo) {
 }
 
 TEST(HotelStates, AnEmptyHotelEndsOnceTwoAndAHalfSecondsAfterTheRuleFires) {
-    Level level(std::string(kCharacters) + "<clip name='EndOfShift'/>", kTimedLevel);
+    TestLevel level(std::string(kCharacters) + "<clip name='EndOfShift'/>", kTimedLevel);
     ASSERT_TRUE(level.hotel);
     level.StartPlay();
     // No guest in the hotel or scheduled: the first playing frame fires the rule.
@@ -262,7 +262,7 @@ TEST(HotelStates, AnEmptyHotelEndsOnceTwoAndAHalfSecondsAfterTheRuleFires) {
 }
 
 TEST(HotelStates, ScheduledGuestsHoldTheEndUntilMinusThreeSeconds) {
-    Level level(kCharacters, kLateGuestLevel);
+    TestLevel level(kCharacters, kLateGuestLevel);
     ASSERT_TRUE(level.hotel);
     ASSERT_EQ(level.hotel->GetCustomerSchedule().size(), 1u);
     level.StartPlay();
@@ -282,7 +282,7 @@ TEST(HotelStates, HeldLaundryHoldsTheEndPastMinusThreeSecondsThenItFiresOnce) {
         const char* name;
     } laundry[] = {{9, "Laundry"}, {10, "LaundrySpecial"}};
     for (const auto& held : laundry) {
-        Level level("<clip name='Characters'>" + hotel_test::PlayerClip() + "</clip>" +
+        TestLevel level("<clip name='Characters'>" + hotel_test::PlayerClip() + "</clip>" +
                         "<graph name='Hotel'><node name='Reception00Desk01' id='Reception'/></graph>",
                     kLateGuestLevel);
         ASSERT_TRUE(level.hotel) << held.name;
@@ -320,7 +320,7 @@ public:
 };
 
 TEST(HotelStates, AnActiveRequestHoldsItsQueueAndOverRequestsLeave) {
-    Level level(kCharacters, kTimedLevel);
+    TestLevel level(kCharacters, kTimedLevel);
     ASSERT_TRUE(level.hotel);
     level.StartPlay();
     const boost::shared_ptr<StuckRequest> behind(new StuckRequest(0)), active(new StuckRequest(1)),
@@ -340,7 +340,7 @@ TEST(HotelStates, AnActiveRequestHoldsItsQueueAndOverRequestsLeave) {
 }
 
 TEST(HotelEffects, FlyingCopiesArriveHideAndLeaveTheContainer) {
-    Level level(std::string(kCharacters) + "<clip name='MovableEffects'/>", kLateGuestLevel);
+    TestLevel level(std::string(kCharacters) + "<clip name='MovableEffects'/>", kLateGuestLevel);
     ASSERT_TRUE(level.hotel);
     const boost::shared_ptr<Kelm::Clip> star =
         level.scene->GetLibrary()->AddChild(boost::shared_ptr<Kelm::TClipContent>(), "CollectStarEffect");
@@ -388,7 +388,7 @@ std::vector<std::string> ChildNames(const boost::shared_ptr<Kelm::Clip>& clip) {
 }
 
 TEST(HotelStates, CharactersAreDrawnLowestLastWithThePlayerCountedLower) {
-    Level level("<clip name='Characters'><clip name='A' transy='110'/><clip name='Player' transy='100'/>"
+    TestLevel level("<clip name='Characters'><clip name='A' transy='110'/><clip name='Player' transy='100'/>"
                 "<clip name='B' transy='90'/></clip>",
                 kLateGuestLevel);
     ASSERT_TRUE(level.hotel);

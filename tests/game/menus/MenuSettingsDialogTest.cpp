@@ -26,7 +26,7 @@ std::string Group(const std::string& name) {
 }
 
 // Every control of the dialog; `leaveOut` names buttons the layout lacks.
-std::string Layout(const std::vector<std::string>& leaveOut = {}) {
+std::string DialogLayout(const std::vector<std::string>& leaveOut = {}) {
     std::string root = Group("Music") + Group("Sound") +
                        "<clip name=\"Fullscreen\"><text name=\"Warning\" sText=\"\" visible=\"false\"/></clip>";
     const std::vector<std::pair<std::string, std::string>> vars = {
@@ -59,7 +59,7 @@ protected:
     void SetUp() override {
         MenuScreenTest::SetUp();
         std::filesystem::create_directories("properties/menu");
-        WriteLayout(Layout());
+        WriteLayout(DialogLayout());
     }
     void WriteLayout(const std::string& content) { Write("properties/menu/MenuSettingsDialog.xml", content); }
 
@@ -267,7 +267,7 @@ TEST_F(SettingsDialogTest, EnterAndEscapeActOnlyOnceTheManagerStarted) {
 }
 
 TEST_F(SettingsDialogTest, ALayoutWithoutDifficultyOrTutorialLeavesThemAlone) {
-    WriteLayout(Layout({"DifficultyButton", "TutorialButton"}));
+    WriteLayout(DialogLayout({"DifficultyButton", "TutorialButton"}));
     app->SetExpertMode(true);
     profile->SetAllTutorialsState(true, false);
     for (bool yes : {true, false}) {

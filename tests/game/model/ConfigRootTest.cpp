@@ -54,7 +54,7 @@ bool FiledAs(const Map& map, const typename Map::key_type& key) {
     return it != map.end() && boost::dynamic_pointer_cast<Record>(it->second);
 }
 
-std::vector<std::string> Keys(const std::map<std::string, boost::shared_ptr<TBaseConfig> >& map) {
+std::vector<std::string> ConfigNames(const std::map<std::string, boost::shared_ptr<TBaseConfig> >& map) {
     std::vector<std::string> keys;
     for (const auto& entry : map) keys.push_back(entry.first);
     return keys;
@@ -67,7 +67,7 @@ TEST(ConfigRoot, FilingInTheHotel) {
     const TConfig& root = *game->config;
     EXPECT_EQ((std::vector<std::string>{"Cat", "CharacterX", "Client01", "Elevator01", "Elevator7", "HotelRoom02", "ItemLamp", "Level_01",
                                         "Room03"}),
-              Keys(root.allConfigs));
+              ConfigNames(root.allConfigs));
     EXPECT_TRUE(root.FindElevatorConfig(1));
     EXPECT_TRUE(root.FindElevatorConfig(7));
     EXPECT_EQ(2u, root.elevatorConfigs.size());
@@ -93,7 +93,7 @@ TEST(ConfigRoot, FilingInTheBoardingHouse) {
     const TConfig& root = *game->config;
     EXPECT_EQ((std::vector<std::string>{"CharacterX", "Elevator01", "Elevator7", "ItemLamp", "Level_01", "Room03",
                                         "VisitorAnn"}),
-              Keys(root.allConfigs));
+              ConfigNames(root.allConfigs));
     EXPECT_TRUE(FiledAs<TBoardingHouseVisitorConfig>(root.characterConfigs, "VisitorAnn"));
     EXPECT_TRUE(root.itemConfigs.empty());
     EXPECT_TRUE(FiledAs<TBoardingHouseItemConfig>(root.upgradeConfigs, "ItemLamp"));  // even without steps
@@ -137,7 +137,7 @@ void RunAtLevel3(bool endless) {
     });
 }
 
-std::wstring Stored(const char* key) {
+std::wstring StoredConfigText(const char* key) {
     std::wstring text;
     Kelm::GetCurrentPlayerProfile()->GetValue(key, text, L"(none)");
     return text;
@@ -217,14 +217,14 @@ TEST_F(UpgradeLevels, ComeFromAndGoBackToTheProfileThroughTheGamesProfileManager
         TakeTrophyWrites();
         game->config->SaveUpgradeLevels();
         EXPECT_EQ(1, TakeTrophyWrites()) << "saved through the game's profile manager";
-        EXPECT_EQ(L"0", Stored("1.Level_03.ItemLamp"));
+        EXPECT_EQ(L"0", StoredConfigText("1.Level_03.ItemLamp"));
         records.at("Elevator00")->SetLevel(1);
     }  // the root saves when it goes, and so does the game screen
     EXPECT_EQ(2, TakeTrophyWrites()) << "saved through the game's profile manager";
-    EXPECT_EQ(L"1", Stored("1.Level_03.Elevator00"));
-    EXPECT_EQ(L"1", Stored("1.Common.CharacterPlayer"));
-    EXPECT_EQ(L"0", Stored("1.Level_02.ItemLamp"));
-    EXPECT_EQ(L"(none)", Stored("1.Level_00.Elevator00"));
+    EXPECT_EQ(L"1", StoredConfigText("1.Level_03.Elevator00"));
+    EXPECT_EQ(L"1", StoredConfigText("1.Common.CharacterPlayer"));
+    EXPECT_EQ(L"0", StoredConfigText("1.Level_02.ItemLamp"));
+    EXPECT_EQ(L"(none)", StoredConfigText("1.Level_00.Elevator00"));
     EXPECT_NE(std::string::npos, env.Read(Kelm::ProfileXmlFileName(0)).find("Level_03.Elevator00"))
         << "written to the profile file";
 
@@ -242,8 +242,8 @@ TEST_F(UpgradeLevels, ComeFromAndGoBackToTheProfileThroughTheGamesProfileManager
         records.at("Elevator00")->SetLevel(2);
     }
     EXPECT_EQ(2, TakeTrophyWrites());  // the root's save and the screen's
-    EXPECT_EQ(L"1", Stored("1.Level_03.Elevator00"));
-    EXPECT_EQ(L"1", Stored("1.Common.CharacterPlayer"));
+    EXPECT_EQ(L"1", StoredConfigText("1.Level_03.Elevator00"));
+    EXPECT_EQ(L"1", StoredConfigText("1.Common.CharacterPlayer"));
 }
 
 TEST_F(UpgradeLevels, WithoutAProfileNothingIsReadOrWritten) {
@@ -257,7 +257,7 @@ TEST_F(UpgradeLevels, WithoutAProfileNothingIsReadOrWritten) {
         ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Late"));  // a profile chosen later is left alone
         game->config->upgradeConfigs.at("Elevator00")->SetLevel(1);
     }
-    EXPECT_EQ(L"(none)", Stored("1.Level_03.Elevator00"));
+    EXPECT_EQ(L"(none)", StoredConfigText("1.Level_03.Elevator00"));
 }
 
 TEST(ConfigRoot, AScreenWithoutTheGamesApplicationReadsNoLevels) {

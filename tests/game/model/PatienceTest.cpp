@@ -23,7 +23,7 @@ public:
     std::vector<std::string> puffs;
 };
 
-ClipPtr Add(const ClipPtr& parent, const std::string& name) {
+ClipPtr AddClip(const ClipPtr& parent, const std::string& name) {
     return parent->AddChild(boost::shared_ptr<Kelm::TClipContent>(), name);
 }
 
@@ -31,13 +31,13 @@ ClipPtr Add(const ClipPtr& parent, const std::string& name) {
 struct Row {
     Row() {
         game->screen = screen;
-        guest = Add(scene->GetRoot(), "Guest");
+        guest = AddClip(scene->GetRoot(), "Guest");
         guest->SetPosition(100, 100);
-        health = Add(guest, "Health");
+        health = AddClip(guest, "Health");
         health->SetPosition(30, 40);
         for (int i = 0; i < 5; ++i) {
-            const ClipPtr slot = Add(health, "S" + std::to_string(i));
-            for (const char* part : {"Icon", "HalfIcon", "Particle"}) Add(slot, part);
+            const ClipPtr slot = AddClip(health, "S" + std::to_string(i));
+            for (const char* part : {"Icon", "HalfIcon", "Particle"}) AddClip(slot, part);
         }
     }
     ClipPtr Part(int slot, const char* part) const { return health->GetChild(slot)->FindChild(part); }
@@ -112,9 +112,9 @@ TEST(Patience, TheHalfIconWarnsOnTheLastLitSlotUntilTheNextLevel) {
 
 TEST(Patience, HangingElsewhereAndBackKeepsTheWorldPosition) {
     Row row;
-    const ClipPtr room = Add(row.scene->GetRoot(), "Room");
+    const ClipPtr room = AddClip(row.scene->GetRoot(), "Room");
     room->SetPosition(500, 20);
-    const ClipPtr other = Add(row.scene->GetRoot(), "Other");
+    const ClipPtr other = AddClip(row.scene->GetRoot(), "Other");
     other->SetPosition(-50, 300);
     const boost::shared_ptr<TPatience> p = TPatience::Create(row.game, row.health);
 

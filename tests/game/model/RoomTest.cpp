@@ -17,13 +17,13 @@ using Kelm::Clip;
 using Kelm::testing_support::FakeGame;
 using Kelm::testing_support::SceneFromText;
 
-const std::string kDoor = "<clip name='Image'/><clip name='Open' transx='-100'/><clip name='Close'/>";
+const std::string kRoomDoor = "<clip name='Image'/><clip name='Open' transx='-100'/><clip name='Close'/>";
 
 struct Building {
     boost::shared_ptr<Kelm::Scene> scene = SceneFromText(
         "<clip name='Room07' transx='120.7' transy='80.2'><clip name='Bed'/><clip name='Room'><clip name='Lamp'/>"
         "<clip name='Bed'/></clip></clip>"
-        "<clip name='Room07Doors'><clip name='FrontDoor'>" + kDoor + "</clip><clip name='SideDoor'>" + kDoor +
+        "<clip name='Room07Doors'><clip name='FrontDoor'>" + kRoomDoor + "</clip><clip name='SideDoor'>" + kRoomDoor +
             "</clip><clip name='Sign'/></clip>"
         "<clip name='Room07Overlay'><clip name='Bed'/><clip name='Shade'/></clip>",
         "");

@@ -24,7 +24,7 @@ TObjectPtr AddImage(const TObjectPtr& parent, const std::string& name) {
 }
 
 TRenderableString& Text(const TObjectPtr& o) { return dynamic_cast<TRenderableString&>(*o->GetContent()); }
-TImageExRenderable& Image(const TObjectPtr& o) { return dynamic_cast<TImageExRenderable&>(*o->GetContent()); }
+TImageExRenderable& ImageContent(const TObjectPtr& o) { return dynamic_cast<TImageExRenderable&>(*o->GetContent()); }
 
 bool Same(const Color& a, const Color& b) {
     return a.mRed == b.mRed && a.mGreen == b.mGreen && a.mBlue == b.mBlue && a.mAlpha == b.mAlpha;
@@ -121,8 +121,8 @@ TEST(SceneText, ColourAlphaAndBlending) {
 
     SetColorRecursive(root, Color(10, 20, 30, 40));
     EXPECT_TRUE(Same(Text(label).GetTint(), Color(10, 20, 30, 40)));
-    EXPECT_TRUE(Same(Image(picture).GetTint(), Color(10, 20, 30, 40)));
-    EXPECT_TRUE(Same(Image(picture).GetDrawnColor(), Color(10, 20, 30, 40)));  // base is opaque white
+    EXPECT_TRUE(Same(ImageContent(picture).GetTint(), Color(10, 20, 30, 40)));
+    EXPECT_TRUE(Same(ImageContent(picture).GetDrawnColor(), Color(10, 20, 30, 40)));  // base is opaque white
 
     const struct {
         float alpha;
@@ -130,14 +130,14 @@ TEST(SceneText, ColourAlphaAndBlending) {
     } rows[] = {{1.5f, 255}, {-0.5f, 0}, {0.5f, 127}, {1.0f, 255}};
     for (const auto& r : rows) {
         SetAlphaRecursive(r.alpha, root);
-        EXPECT_TRUE(Same(Image(picture).GetTint(), Color(10, 20, 30, r.a))) << r.alpha;
+        EXPECT_TRUE(Same(ImageContent(picture).GetTint(), Color(10, 20, 30, r.a))) << r.alpha;
         EXPECT_TRUE(Same(Text(label).GetTint(), Color(10, 20, 30, r.a))) << r.alpha;
     }
 
     SetImageAdditiveRecursive(root, true);
-    EXPECT_EQ(Image(picture).GetDrawMode(), 1);
+    EXPECT_EQ(ImageContent(picture).GetDrawMode(), 1);
     SetImageAdditive(picture, false);
-    EXPECT_EQ(Image(picture).GetDrawMode(), 0);
+    EXPECT_EQ(ImageContent(picture).GetDrawMode(), 0);
     SetColorRecursive(TObjectPtr(), Color());  // an empty object: nothing
 }
 
@@ -152,14 +152,14 @@ TEST(SceneText, ImageGroupsAreTintedWhereEveryChildIsAnImage) {
     const Color red(255, 0, 0, 255), white(255, 255, 255, 255);
 
     SetImageGroupsColor(body, red);  // the starting object's images are tinted
-    EXPECT_TRUE(Same(Image(a).GetTint(), red));
-    EXPECT_TRUE(Same(Image(b).GetTint(), red));
+    EXPECT_TRUE(Same(ImageContent(a).GetTint(), red));
+    EXPECT_TRUE(Same(ImageContent(b).GetTint(), red));
 
     SetImageGroupsColor(root, Color(0, 0, 255, 255));
     // Body is reached with the flag off, so the step goes one level further down
     // (to A and B, which have no children) and tints nothing.
-    EXPECT_TRUE(Same(Image(a).GetTint(), red));
-    EXPECT_TRUE(Same(Image(c).GetTint(), white));
+    EXPECT_TRUE(Same(ImageContent(a).GetTint(), red));
+    EXPECT_TRUE(Same(ImageContent(c).GetTint(), white));
 }
 
 TEST(SceneText, BitMasksReadFromTheRight) {

@@ -45,7 +45,7 @@ public:
     boost::shared_ptr<Kelm::TCommandManager> commands{new Kelm::TCommandManager};
 };
 
-ClipPtr Add(const ClipPtr& parent, const std::string& name) {
+ClipPtr AddChildClip(const ClipPtr& parent, const std::string& name) {
     return parent->AddChild(boost::shared_ptr<Kelm::TClipContent>(), name);
 }
 
@@ -53,10 +53,10 @@ ClipPtr Add(const ClipPtr& parent, const std::string& name) {
 // child of that name.
 ClipPtr AddStep(const ClipPtr& tutorial, const std::string& name, bool next, const std::string& autoNext = "",
                 const std::string& action = "") {
-    const ClipPtr step = Add(tutorial, name);
-    if (next) Add(step, "Next")->SetPosition(10, 20);
-    if (!autoNext.empty()) Add(Add(step, "AutoNext"), autoNext);
-    if (!action.empty()) Add(Add(step, "Action"), action);
+    const ClipPtr step = AddChildClip(tutorial, name);
+    if (next) AddChildClip(step, "Next")->SetPosition(10, 20);
+    if (!autoNext.empty()) AddChildClip(AddChildClip(step, "AutoNext"), autoNext);
+    if (!action.empty()) AddChildClip(AddChildClip(step, "Action"), action);
     return step;
 }
 
@@ -75,7 +75,7 @@ struct Level {
             next = MakeButton("TutorialNextButton");
             skip = MakeButton("TutorialSkipButton");
         }
-        tutorial = Add(root, "Tutorial");
+        tutorial = AddChildClip(root, "Tutorial");
         tutorial->SetPosition(100, 200);
         AddStep(tutorial, "A", true);
         AddStep(tutorial, "B", true, "2");

@@ -13,7 +13,7 @@
 
 namespace {
 
-boost::shared_ptr<Kelm::sVar> Var(const std::vector<std::pair<std::string, std::string> >& values) {
+boost::shared_ptr<Kelm::sVar> UpgradeVar(const std::vector<std::pair<std::string, std::string> >& values) {
     boost::shared_ptr<Kelm::sVar> var(new Kelm::sVar());
     for (const auto& v : values) var->SetSubValue(v.first, v.second);
     return var;
@@ -33,13 +33,13 @@ TEST(ConfigRecord, NameMustEndInCfg) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TBaseConfig record;
-        EXPECT_EQ(c.accepted, record.Read(Var({{"name", c.name}})));
+        EXPECT_EQ(c.accepted, record.Read(UpgradeVar({{"name", c.name}})));
         if (c.accepted) {
             EXPECT_EQ(c.left, record.name);
         }
     }
     TBaseConfig nameless;
-    EXPECT_FALSE(nameless.Read(Var({})));
+    EXPECT_FALSE(nameless.Read(UpgradeVar({})));
 }
 
 TEST(ConfigRecord, StepLists) {
@@ -73,7 +73,7 @@ TEST(ConfigRecord, StepLists) {
         SCOPED_TRACE(c.name);
         TUpgradeConfig record;
         testing::internal::CaptureStderr();
-        ASSERT_TRUE(record.Read(Var({{"name", "XCfg"}, {"Upgrades", c.list}, {"Dependency", "Other"}})));
+        ASSERT_TRUE(record.Read(UpgradeVar({{"name", "XCfg"}, {"Upgrades", c.list}, {"Dependency", "Other"}})));
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ("Other", record.dependency);
         EXPECT_FALSE(record.global);
@@ -93,7 +93,7 @@ TEST(ConfigRecord, StepLists) {
 
 TEST(ConfigRecord, GlobalListWinsAndTextsOfTheLastKey) {
     TUpgradeConfig record;
-    ASSERT_TRUE(record.Read(Var({{"name", "LampCfg"},
+    ASSERT_TRUE(record.Read(UpgradeVar({{"name", "LampCfg"},
                                  {"GlobalUpgrades", "1, (title = a, title = b, hint = h, icon = i)"},
                                  {"Upgrades", "2, (value = 1), 3, (value = 2)"},
                                  {"Title", "Lamp"}})));
@@ -105,14 +105,14 @@ TEST(ConfigRecord, GlobalListWinsAndTextsOfTheLastKey) {
     EXPECT_EQ("i", record.steps[0]->icon);
 
     TUpgradeConfig plain;  // no list: accepted, the other keys not read
-    ASSERT_TRUE(plain.Read(Var({{"name", "PlainCfg"}, {"Dependency", "Lamp"}})));
+    ASSERT_TRUE(plain.Read(UpgradeVar({{"name", "PlainCfg"}, {"Dependency", "Lamp"}})));
     EXPECT_TRUE(plain.steps.empty());
     EXPECT_EQ("", plain.dependency);
 }
 
 TEST(ConfigRecord, Levels) {
     TUpgradeConfig free;
-    ASSERT_TRUE(free.Read(Var({{"name", "ElevatorCfg"}, {"Upgrades", "-1, (value = 1), 100, (value = 1.5), 300, (value = 2)"}})));
+    ASSERT_TRUE(free.Read(UpgradeVar({{"name", "ElevatorCfg"}, {"Upgrades", "-1, (value = 1), 100, (value = 1.5), 300, (value = 2)"}})));
     free.ResetLevel();
     EXPECT_EQ(0, free.GetLevel());
     EXPECT_EQ(100, free.GetNextUpgradeValue());
@@ -130,7 +130,7 @@ TEST(ConfigRecord, Levels) {
     }
 
     TUpgradeConfig bought;
-    ASSERT_TRUE(bought.Read(Var({{"name", "ElevatorCfg"}, {"Upgrades", "0, (value = 3)"}})));
+    ASSERT_TRUE(bought.Read(UpgradeVar({{"name", "ElevatorCfg"}, {"Upgrades", "0, (value = 3)"}})));
     bought.ResetLevel();
     EXPECT_EQ(-1, bought.GetLevel());
     EXPECT_EQ(0, bought.GetNextUpgradeValue());

@@ -21,31 +21,31 @@ struct Counts {
 };
 
 Counts gCounts;
-GlFunctions gReal;
+GlFunctions gStateReal;
 
-void CBindTexture(GlFunctions::Enum t, GlFunctions::Uint n) { ++gCounts.bindTexture, gReal.BindTexture(t, n); }
-void CTexEnvi(GlFunctions::Enum t, GlFunctions::Enum n, int v) { ++gCounts.texEnv, gReal.TexEnvi(t, n, v); }
+void CBindTexture(GlFunctions::Enum t, GlFunctions::Uint n) { ++gCounts.bindTexture, gStateReal.BindTexture(t, n); }
+void CTexEnvi(GlFunctions::Enum t, GlFunctions::Enum n, int v) { ++gCounts.texEnv, gStateReal.TexEnvi(t, n, v); }
 void CTexParameteri(GlFunctions::Enum t, GlFunctions::Enum n, int v) {
-    ++gCounts.texParameter, gReal.TexParameteri(t, n, v);
+    ++gCounts.texParameter, gStateReal.TexParameteri(t, n, v);
 }
-void CBlendFunc(GlFunctions::Enum s, GlFunctions::Enum d) { ++gCounts.blendFunc, gReal.BlendFunc(s, d); }
-void CEnable(GlFunctions::Enum c) { ++gCounts.enable, gReal.Enable(c); }
-void CDisable(GlFunctions::Enum c) { ++gCounts.disable, gReal.Disable(c); }
-void CActiveTexture(GlFunctions::Enum u) { ++gCounts.activeTexture, gReal.ActiveTextureARB(u); }
-void CClientActive(GlFunctions::Enum u) { ++gCounts.clientActive, gReal.ClientActiveTexture(u); }
-void CEnableClient(GlFunctions::Enum a) { ++gCounts.clientState, gReal.EnableClientState(a); }
-void CDisableClient(GlFunctions::Enum a) { ++gCounts.clientState, gReal.DisableClientState(a); }
+void CBlendFunc(GlFunctions::Enum s, GlFunctions::Enum d) { ++gCounts.blendFunc, gStateReal.BlendFunc(s, d); }
+void CEnable(GlFunctions::Enum c) { ++gCounts.enable, gStateReal.Enable(c); }
+void CDisable(GlFunctions::Enum c) { ++gCounts.disable, gStateReal.Disable(c); }
+void CActiveTexture(GlFunctions::Enum u) { ++gCounts.activeTexture, gStateReal.ActiveTextureARB(u); }
+void CClientActive(GlFunctions::Enum u) { ++gCounts.clientActive, gStateReal.ClientActiveTexture(u); }
+void CEnableClient(GlFunctions::Enum a) { ++gCounts.clientState, gStateReal.EnableClientState(a); }
+void CDisableClient(GlFunctions::Enum a) { ++gCounts.clientState, gStateReal.DisableClientState(a); }
 void CVertexPointer(int s, GlFunctions::Enum t, int st, const void* p) {
-    ++gCounts.pointers, gReal.VertexPointer(s, t, st, p);
+    ++gCounts.pointers, gStateReal.VertexPointer(s, t, st, p);
 }
 void CColorPointer(int s, GlFunctions::Enum t, int st, const void* p) {
-    ++gCounts.pointers, gReal.ColorPointer(s, t, st, p);
+    ++gCounts.pointers, gStateReal.ColorPointer(s, t, st, p);
 }
 void CTexCoordPointer(int s, GlFunctions::Enum t, int st, const void* p) {
-    ++gCounts.pointers, gReal.TexCoordPointer(s, t, st, p);
+    ++gCounts.pointers, gStateReal.TexCoordPointer(s, t, st, p);
 }
-void CDrawArrays(GlFunctions::Enum m, int f, int c) { ++gCounts.drawArrays, gReal.DrawArrays(m, f, c); }
-void CAlphaFunc(GlFunctions::Enum f, float r) { ++gCounts.alphaFunc, gReal.AlphaFunc(f, r); }
+void CDrawArrays(GlFunctions::Enum m, int f, int c) { ++gCounts.drawArrays, gStateReal.DrawArrays(m, f, c); }
+void CAlphaFunc(GlFunctions::Enum f, float r) { ++gCounts.alphaFunc, gStateReal.AlphaFunc(f, r); }
 
 class GlState : public GlTest {
 protected:
@@ -53,7 +53,7 @@ protected:
         GlTest::SetUp();
         if (!renderer) return;
         GlFunctions& gl = renderer->Table();
-        gReal = gl;
+        gStateReal = gl;
         gl.BindTexture = CBindTexture;
         gl.TexEnvi = CTexEnvi;
         gl.TexParameteri = CTexParameteri;

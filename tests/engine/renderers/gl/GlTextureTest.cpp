@@ -173,26 +173,26 @@ TEST_F(GlTextures, AtlasPageUploadsWhenEveryCellIsWritten) {
 // GL thread checks for the entry points a loader thread might reach.
 std::thread::id gGlThread;
 bool gCalledElsewhere = false;
-GlFunctions gReal;
+GlFunctions gTextureReal;
 void Check() {
     if (std::this_thread::get_id() != gGlThread) gCalledElsewhere = true;
 }
-void CGenTextures(int n, GlFunctions::Uint* names) { Check(), gReal.GenTextures(n, names); }
-void CDeleteTextures(int n, const GlFunctions::Uint* names) { Check(), gReal.DeleteTextures(n, names); }
-void CBindTexture(GlFunctions::Enum t, GlFunctions::Uint n) { Check(), gReal.BindTexture(t, n); }
+void CGenTextures(int n, GlFunctions::Uint* names) { Check(), gTextureReal.GenTextures(n, names); }
+void CDeleteTextures(int n, const GlFunctions::Uint* names) { Check(), gTextureReal.DeleteTextures(n, names); }
+void CCheckedBindTexture(GlFunctions::Enum t, GlFunctions::Uint n) { Check(), gTextureReal.BindTexture(t, n); }
 void CTexImage2D(GlFunctions::Enum t, int l, int f, int w, int h, int b, GlFunctions::Enum pf, GlFunctions::Enum ty,
                  const void* p) {
-    Check(), gReal.TexImage2D(t, l, f, w, h, b, pf, ty, p);
+    Check(), gTextureReal.TexImage2D(t, l, f, w, h, b, pf, ty, p);
 }
-GlFunctions::Enum CGetError() { return Check(), gReal.GetError(); }
+GlFunctions::Enum CGetError() { return Check(), gTextureReal.GetError(); }
 
 TEST_F(GlTextures, LoaderThreadWorkIsDoneAtTheEndOfTheFrame) {
     GlFunctions& gl = renderer->Table();
-    gReal = gl;
+    gTextureReal = gl;
     gGlThread = std::this_thread::get_id();
     gl.GenTextures = CGenTextures;
     gl.DeleteTextures = CDeleteTextures;
-    gl.BindTexture = CBindTexture;
+    gl.BindTexture = CCheckedBindTexture;
     gl.TexImage2D = CTexImage2D;
     gl.GetError = CGetError;
 

@@ -139,7 +139,7 @@ public:
     // of a frame: each frame's end uploads queued textures in turn until
     // kUploadBytesPerFrame are sent (at least one texture a frame).
     void QueueTextureUpload(const boost::shared_ptr<GlTexture>& texture);
-    static const size_t kUploadBytesPerFrame = 1u << 20;
+    static constexpr size_t kUploadBytesPerFrame = 1u << 20;
     // Takes the texture (and expired entries) out of the upload queue.
     void CancelTextureUpload(const GlTexture* texture);
     // Deletes the GL name now on the GL thread, else at the end of the next frame;

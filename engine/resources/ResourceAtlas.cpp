@@ -78,7 +78,6 @@ bool ResourceManager::LoadAtlasSet(const std::string& name) {
         ImageRes* record = static_cast<ImageRes*>(entry.second.get());
         mAtlasPathIndex[PathKey(record->mPath)].push_back(record);
     }
-    mAtlasPathIndexBuilt = true;
     XMLElement e(false);
     bool ok = false;
     if (parser->NextElement(e) && e.mType == XMLElement::kStartTag) {
@@ -88,7 +87,6 @@ bool ResourceManager::LoadAtlasSet(const std::string& name) {
             ok = ParseMetaAtlas(*parser, path);
     }
     mAtlasPathIndex.clear();
-    mAtlasPathIndexBuilt = false;
     if (!ok)
         std::fprintf(stderr, "ResourceManager: atlas set '%s' is malformed near line %d\n", path.c_str(),
                      parser->GetCurrentLineNum());
@@ -183,7 +181,7 @@ bool ResourceManager::ParseAtlasImage(XMLParser& parser, const XMLElement& eleme
             record = AddImageResForPath(path);
             // A record made for the path joins the index where the table has it,
             // so later entries find it as a scan of the table would.
-            if (record != nullptr && mAtlasPathIndexBuilt) {
+            if (record != nullptr) {
                 std::vector<ImageRes*>& same = mAtlasPathIndex[PathKey(record->mPath)];
                 if (std::find(same.begin(), same.end(), record) == same.end())
                     same.insert(std::lower_bound(same.begin(), same.end(), record,
@@ -226,13 +224,6 @@ bool ResourceManager::ParseAtlasImage(XMLParser& parser, const XMLElement& eleme
 }
 
 ResourceManager::ImageRes* ResourceManager::FindAtlasImageRes(const std::string& path, const std::string& id) {
-    if (!mAtlasPathIndexBuilt) {
-        for (const auto& entry : mTables[BaseRes::kImage]) {
-            ImageRes* record = static_cast<ImageRes*>(entry.second.get());
-            if ((id.empty() || record->mId == id) && PathsEqual(record->mPath, path)) return record;
-        }
-        return nullptr;
-    }
     const auto found = mAtlasPathIndex.find(PathKey(path));
     if (found == mAtlasPathIndex.end()) return nullptr;
     for (ImageRes* record : found->second)

@@ -330,7 +330,6 @@ private:
     // set starts loading (its entries are looked up in it, not by a scan of
     // every record), kept up to date with the records the set adds, dropped after.
     std::unordered_map<std::string, std::vector<ImageRes*>> mAtlasPathIndex;
-    bool mAtlasPathIndexBuilt = false;
 
     mutable std::mutex mLoadedGroupsLock;
     std::set<std::string> mLoadedGroups;

@@ -4,7 +4,9 @@
 #include <boost/archive/xml_wiarchive.hpp>
 #include <boost/archive/xml_woarchive.hpp>
 #include <boost/serialization/nvp.hpp>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <cwctype>
 #include <cwchar>
@@ -190,11 +192,16 @@ public:
     ProfileReader(const ProfileReader&) = delete;
     ProfileReader& operator=(const ProfileReader&) = delete;
 
-    // False for a file that cannot be opened (why stays empty) or that is refused
-    // unread: a folder or a file above the size limit (why says so).
+    // False for a file that is not there (why stays empty), one that cannot be
+    // opened or one refused unread: a folder or a file above the size limit (why
+    // says so).
     bool Open(const std::wstring& path, std::string& why) {
+        errno = 0;
         mFile = FOpen(WideToUtf8(path), "rb");
-        if (!mFile) return false;
+        if (!mFile) {
+            if (errno != 0 && errno != ENOENT && errno != ENOTDIR) why = std::strerror(errno);
+            return false;
+        }
         bool isFolder = false;
         const int64_t size = OpenFileSize(mFile, &isFolder);
         if (size < 0) why = isFolder ? "it is a folder" : "it is no regular file";
@@ -316,10 +323,16 @@ std::string ProfileManager::MakeKeyName(const std::string& name) const {
 void ProfileManager::LoadGlobalConfiguration() {
     RemoveStaleTemporaryFiles();
     ScanProfiles();
-    if (LoadProfile(mSettings, GlobalConfigName)) return;
+    std::string why;
+    if (ReadProfileFile(mSettings, GlobalConfigName, why)) return;
 
-    // The defaults would replace it at the next save: keep the player's file.
-    SetAside(WithXmlExtension(GlobalConfigName), "the settings file", "using the default settings");
+    // The defaults would replace it at the next save: keep the player's file. Only
+    // a file that was there and failed goes aside: one that was absent when read
+    // may be one another process (the game, a second copy) has just saved.
+    if (!why.empty()) {
+        ReportUnreadable(WithXmlExtension(GlobalConfigName), why.c_str());
+        SetAside(WithXmlExtension(GlobalConfigName), "the settings file", "using the default settings");
+    }
     mSettings.reset(new PlayerProfile());
     mSettings->m_Name = L"Global Configuration Profile";
     mSettings->msFilePath = GlobalConfigName;

@@ -28,9 +28,9 @@ function(kelm_add_library name)
 endfunction()
 
 # kelm_add_test_suite(<name> DEPS <targets>...)
-#   One test executable per test folder, made from every .cpp in it; every test
-#   case becomes its own ctest entry (under an emulator, one entry per
-#   executable). ONLY_ON_WINDOWS names the files the Windows build takes instead
+#   One test executable per test folder, made from every .cpp in it; each
+#   GoogleTest suite in it becomes one ctest entry (KELM_TESTS_PER_CASE: each
+#   case). ONLY_ON_WINDOWS names the files the Windows build takes instead
 #   of all of them. Tests run in their own folder under the build tree so that
 #   files they make never meet the sources.
 function(kelm_add_test_suite name)
@@ -50,12 +50,33 @@ function(kelm_add_test_suite name)
     KELM_BINARY_DIR="${CMAKE_BINARY_DIR}"
     KELM_TEST_WORK_DIR="${CMAKE_CURRENT_BINARY_DIR}/work")
   file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/work)
-  # Every case its own entry, under Wine too, so that a failure names its case.
-  # The list is asked for when ctest starts: through the emulator, whose first
-  # start can be slow, or from a sanitized executable that loads the GL driver,
-  # either can take longer than the default 5 s on a busy machine.
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/work
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 120)
+  if(KELM_TESTS_PER_CASE)
+    # Every case its own entry. The list is asked for when ctest starts: through
+    # the emulator, whose first start can be slow, or from a sanitized executable
+    # that loads the GL driver, either can take longer than the default 5 s on a
+    # busy machine.
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/work
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 120)
+    return()
+  endif()
+  # One entry per GoogleTest suite (cmake/KelmTestGroups.cmake), listed when ctest
+  # starts and again only after the executable changed.
+  set(_include ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  set(_groups ${CMAKE_CURRENT_BINARY_DIR}/${name}_groups.cmake)
+  set(_script ${PROJECT_SOURCE_DIR}/cmake/KelmTestGroups.cmake)
+  file(GENERATE OUTPUT ${_include} CONTENT
+"if([==[${_script}]==] IS_NEWER_THAN [==[${_groups}]==] OR
+   [==[$<TARGET_FILE:${name}>]==] IS_NEWER_THAN [==[${_groups}]==])
+  set(KELM_TG_EXE [==[$<TARGET_FILE:${name}>]==])
+  set(KELM_TG_EMULATOR [==[${CMAKE_CROSSCOMPILING_EMULATOR}]==])
+  set(KELM_TG_WORK_DIR [==[${CMAKE_CURRENT_BINARY_DIR}/work]==])
+  set(KELM_TG_OUT [==[${_groups}]==])
+  set(KELM_TG_TIMEOUT 120)
+  include([==[${_script}]==])
+endif()
+include([==[${_groups}]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
 endfunction()

@@ -86,12 +86,48 @@ build_cmake() {
   touch "$third/$name.done"
 }
 
-fetch_source libpng1.6 libpng-src
-build_cmake libpng "$third/libpng-src" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
-fetch_source libjpeg-turbo libjpeg-src
-build_cmake libjpeg "$third/libjpeg-src" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
-  -DWITH_SIMD=OFF -DWITH_JAVA=OFF
-build_cmake googletest /usr/src/googletest -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF
+build_libpng() {
+  fetch_source libpng1.6 libpng-src
+  build_cmake libpng "$third/libpng-src" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
+}
+# Only the static library: its install would also want the command-line tools.
+build_libjpeg() {
+  fetch_source libjpeg-turbo libjpeg-src
+  [ -f "$third/libjpeg.done" ] && return 0
+  echo "windows: building libjpeg"
+  cmake -S "$third/libjpeg-src" -B "$third/libjpeg-build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
+    -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF -DWITH_JAVA=OFF >/dev/null
+  cmake --build "$third/libjpeg-build" -j "$jobs" --target jpeg-static >/dev/null
+  mkdir -p "$prefix/lib" "$prefix/include"
+  cp "$third/libjpeg-build/libjpeg.a" "$prefix/lib/"
+  cp "$third/libjpeg-build/jconfig.h" "$third/libjpeg-src/jpeglib.h" "$third/libjpeg-src/jerror.h" \
+    "$third/libjpeg-src/jmorecfg.h" "$prefix/include/"
+  touch "$third/libjpeg.done"
+}
+build_googletest() {
+  build_cmake googletest /usr/src/googletest -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF
+}
+
+# The three side by side: each configure is a long run of single-threaded
+# compiler checks, which the others' compiles fill in. Each one's output goes to
+# its log, shown when it fails.
+part_pids=()
+parts=(libpng libjpeg googletest)
+for part in "${parts[@]}"; do
+  ( "build_$part" ) >"$third/$part.log" 2>&1 &
+  part_pids+=($!)
+done
+part_failed=
+for i in "${!parts[@]}"; do
+  if ! wait "${part_pids[$i]}"; then
+    echo "windows: ${parts[$i]} failed:" >&2
+    cat "$third/${parts[$i]}.log" >&2
+    part_failed=1
+  fi
+done
+[ -z "$part_failed" ] || exit 1
+echo "windows: libraries ready after $(( $(date +%s) - start )) s"
 # Boost's header-only parts, without the rest of the host's /usr/include.
 mkdir -p "$prefix/boost-include"
 ln -sfn /usr/include/boost "$prefix/boost-include/boost"

@@ -73,11 +73,11 @@ bool IsTempNameFor(const std::string& name, const std::string& fileName) {
 // move through before it returns.
 namespace {
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+bool IsDriveOrRootSeparator(char c) { return c == '/' || c == '\\'; }
 
 bool IsAbsoluteWindowsPath(const std::string& path) {
-    if (path.size() >= 3 && path[1] == ':' && IsSeparator(path[2])) return true;
-    return !path.empty() && IsSeparator(path[0]);
+    if (path.size() >= 3 && path[1] == ':' && IsDriveOrRootSeparator(path[2])) return true;
+    return !path.empty() && IsDriveOrRootSeparator(path[0]);
 }
 
 std::string RandomSuffix() {

@@ -110,14 +110,14 @@ public:
         // The byte is mostly near (the next tag, the end of a value): a few steps
         // before handing the rest to memchr.
         const char* p = mBuffer.get();
-        const int near = mPosition + 16 < mSize ? mPosition + 16 : mSize;
-        for (int i = mPosition; i < near; ++i) {
+        const int scanEnd = mPosition + 16 < mSize ? mPosition + 16 : mSize;
+        for (int i = mPosition; i < scanEnd; ++i) {
             if (p[i] == byte) {
                 mPosition = i + 1;
                 return true;
             }
         }
-        return SkipPastByteFar(byte, near);
+        return SkipPastByteFar(byte, scanEnd);
     }
     bool SkipToAnyOfBytes(const std::string& set, char& found) { return SkipToAnyOfBytes(TableFor(set), found); }
     bool SkipToAnyOfBytes(const ByteSet& set, char& found) {

@@ -235,11 +235,11 @@ namespace {
 // The index of the next byte equal to c at or after from; -1 when none. The
 // byte is mostly near (the end of a value), so a few steps come before memchr.
 inline int FindByte(const unsigned char* b, int from, int size, unsigned char c) {
-    const int near = from + 16 < size ? from + 16 : size;
-    for (int i = from; i < near; ++i)
+    const int scanEnd = from + 16 < size ? from + 16 : size;
+    for (int i = from; i < scanEnd; ++i)
         if (b[i] == c) return i;
-    if (near >= size) return -1;
-    const void* hit = std::memchr(b + near, c, static_cast<size_t>(size - near));
+    if (scanEnd >= size) return -1;
+    const void* hit = std::memchr(b + scanEnd, c, static_cast<size_t>(size - scanEnd));
     return hit ? static_cast<int>(static_cast<const unsigned char*>(hit) - b) : -1;
 }
 }  // namespace

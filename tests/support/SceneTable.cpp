@@ -369,9 +369,9 @@ void RunScene(const Scene& scene, SceneHost& host) {
     ASSERT_TRUE(target->GetPixels(pixels.data(), pixels.size() * 4));
     for (const SceneProbe& p : scene.probes) {
         const SceneColor got = host.ToColor(pixels[static_cast<size_t>(p.y) * scene.width + p.x]);
-        const bool near = std::abs(got.r - p.want.r) <= p.tolerance && std::abs(got.g - p.want.g) <= p.tolerance &&
+        const bool fits = std::abs(got.r - p.want.r) <= p.tolerance && std::abs(got.g - p.want.g) <= p.tolerance &&
                           std::abs(got.b - p.want.b) <= p.tolerance && std::abs(got.a - p.want.a) <= p.tolerance;
-        EXPECT_TRUE(near) << scene.name << " at (" << p.x << ", " << p.y << "): got (" << got.r << ", " << got.g
+        EXPECT_TRUE(fits) << scene.name << " at (" << p.x << ", " << p.y << "): got (" << got.r << ", " << got.g
                           << ", " << got.b << ", " << got.a << "), want (" << p.want.r << ", " << p.want.g << ", "
                           << p.want.b << ", " << p.want.a << ")";
     }

@@ -35,6 +35,7 @@
 #include "engine/shell/System.h"
 #include "engine/widgets/ZoomManager.h"
 #include "engine/demo/StandInApplication.h"
+#include "tests/support/RunFolders.h"
 #include "tests/support/TestFiles.h"
 
 namespace Kelm {
@@ -67,7 +68,7 @@ protected:
         // The software GL driver draws on the main thread: its worker threads,
         // still winding down at exit, crash the leak checker's thread walk.
         setenv("LP_NUM_THREADS", "0", 0);
-        SetUserDataFolder(testfiles::FreshFolder("user").wstring());
+        SetUserDataFolder(folders.Fresh("user").wstring());
         // The data is found from the executable's folder, as the game finds it.
         cwd.reset(new testfiles::ScopedCurrentFolder(fs::path(KELM_DEMO_EXE).parent_path()));
 
@@ -247,6 +248,8 @@ protected:
         return condition();
     }
 
+    // First, so that the folders go after everything that may still hold them.
+    testfiles::RunFolders folders;
     std::string runtime;
     std::unique_ptr<testfiles::ScopedCurrentFolder> cwd;
     System system;

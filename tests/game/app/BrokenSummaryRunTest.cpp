@@ -59,7 +59,7 @@ TEST_F(BrokenSummaryRun, TheSceneErrorIsReportedThePanelStaysEmptyAndTheGameGoes
     stages = std::regex_replace(stages, std::regex("Customers=\"[^\"]*\""), "Customers=\"\"",
                                 std::regex_constants::format_first_only);
     ASSERT_NE(stages.find("Time=\"2\""), std::string::npos);
-    dataSource = Kelm::testfiles::FreshFolder("broken-summary-data");
+    dataSource = folders.Fresh("broken-summary-data");
     LinkTree(source, dataSource,
              {{"properties/menu/MenuSummary.xml", summary.substr(0, summary.size() / 2)},
               {"properties/level/Level_00_Stages.xml", stages}});

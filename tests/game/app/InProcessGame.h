@@ -33,6 +33,7 @@
 #include "game/framework/MenuBase.h"
 #include "game/framework/MenuManager.h"
 #include "game/model/Application.h"
+#include "tests/support/RunFolders.h"
 #include "tests/support/TestFiles.h"
 
 namespace gamerun {
@@ -63,10 +64,10 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         runtime = pattern;
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        share = testfiles::FreshFolder("share");
+        share = folders.Fresh("share");
         setenv("XDG_DATA_HOME", share.c_str(), 1);
         // A "game.ini" of its own beside a data layout like the build's.
-        const fs::path root = testfiles::FreshFolder("game");
+        const fs::path root = folders.Fresh("game");
         fs::create_directories(root / "bin");
         std::ofstream(root / "bin" / "game.ini", std::ios::binary) << title;
         fs::create_directories(root / "Morvane" / data);
@@ -288,6 +289,8 @@ protected:
     void MouseMove(float x, float y, Uint32 buttons = SDL_BUTTON_LMASK) { PostMouse(SDL_MOUSEMOTION, x, y, buttons); }
     void MouseUp(float x, float y) { PostMouse(SDL_MOUSEBUTTONUP, x, y, 0); }
 
+    // First, so that the folders go after everything that may still hold them.
+    Kelm::testfiles::RunFolders folders;
     std::string runtime;
     fs::path share;
     fs::path dataSource;  // the title's data folder; empty: the source tree's

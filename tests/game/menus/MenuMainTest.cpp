@@ -165,7 +165,9 @@ TEST_F(MenuMainTest, ProfileNameWelcomeLineAndTheRightAlignedPair) {
     } rows[] = {{L"", false}, {L"Ann", false}, {std::wstring(20, L'x'), false}, {std::wstring(21, L'y'), true}};
     for (const Row& r : rows) {
         SCOPED_TRACE(Kelm::WideToUtf8(r.name));
-        if (!r.name.empty()) ASSERT_TRUE(env.manager->CreateProfile(r.name));
+        if (!r.name.empty()) {
+            ASSERT_TRUE(env.manager->CreateProfile(r.name));
+        }
         StartApp();
         Profiles()->SelectProfile(r.name.empty() ? L"nobody" : r.name);
         if (!r.name.empty()) app->GetCurrentGameProfile()->SetDifficultySelected(true);

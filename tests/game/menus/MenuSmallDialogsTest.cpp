@@ -105,7 +105,9 @@ TEST_F(SmallDialogsTest, ConfirmRunsItsFunctionOnlyOnYesAndOnce) {
         });
         Answer(*dialog, answer);
         EXPECT_EQ(called, std::string(answer) == "YesButton" ? 1 : 0);
-        if (called) EXPECT_EQ(stackWhenCalled, std::vector<int>{0});  // after the close request
+        if (called) {  // after the close request
+            EXPECT_EQ(stackWhenCalled, std::vector<int>{0});
+        }
         EXPECT_EQ(Stack(), std::vector<int>{0});
     }
 }

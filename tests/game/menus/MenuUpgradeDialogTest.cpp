@@ -187,7 +187,9 @@ TEST_F(UpgradeDialogTest, TheListShowsStepsAffordabilityAndDropsWhatIsDone) {
         ASSERT_TRUE(lamp);
         EXPECT_EQ(lamp->GetWideText(), Kelm::WidenString(r.lampText));
         EXPECT_EQ(lamp->mChecked, r.lampChecked);
-        if (r.lampChecked) EXPECT_EQ(lamp->mCheckImage, lamp->mDisabledImage);
+        if (r.lampChecked) {
+            EXPECT_EQ(lamp->mCheckImage, lamp->mDisabledImage);
+        }
         EXPECT_EQ(TextOf(ShopClip("PointCount")), std::to_wstring(points));
         // The game scene shows exactly the bought step.
         EXPECT_EQ(GameClip("Lobby.Plant1")->IsVisible(), r.bought == kOne);

@@ -196,8 +196,6 @@ protected:
     int trophyWrites = 0;
 };
 
-}  // namespace
-
 TEST_F(UpgradeLevels, ComeFromAndGoBackToTheProfileThroughTheGamesProfileManager) {
     ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Ann"));
     const boost::shared_ptr<Kelm::PlayerProfile> profile = Kelm::GetCurrentPlayerProfile();
@@ -259,6 +257,8 @@ TEST_F(UpgradeLevels, WithoutAProfileNothingIsReadOrWritten) {
     }
     EXPECT_EQ(L"(none)", StoredConfigText("1.Level_03.Elevator00"));
 }
+
+}  // namespace
 
 TEST(ConfigRoot, AScreenWithoutTheGamesApplicationReadsNoLevels) {
     Kelm::testing_support::ProfileTestEnvironment env;

@@ -80,7 +80,7 @@ TEST_F(ModelShowcaseRun, ClickSendsThePorterTheGuestCheersAndHoverTints) {
 }
 
 TEST_F(ModelShowcaseRun, BrokenSceneFileSaysSoAndLeavesAnEmptyScreenThatRunsOn) {
-    const fs::path broken = testfiles::FreshFolder("broken") / "Showcase.xml";
+    const fs::path broken = folders.Fresh("broken") / "Showcase.xml";
     std::ofstream(broken) << "<scene>\n<root>\n<FilledRect name=\"A\" width=\"3\"\n</root>\n";
     testing::internal::CaptureStderr();
     Open(broken.string());

@@ -81,7 +81,7 @@ TEST_F(BuildingRun, AShaftNodeThatDoesNotFitStopsThePorterAndTheShowcaseRunsOn) 
     for (size_t at = scene.find("ElevatorShaft00Floor01"); at != std::string::npos;
          at = scene.find("ElevatorShaft00Floor01"))
         scene.replace(at, 22, "ElevatorShaftX");
-    const fs::path renamed = testfiles::FreshFolder("renamed") / "ModelShowcase.xml";
+    const fs::path renamed = folders.Fresh("renamed") / "ModelShowcase.xml";
     std::ofstream(renamed) << scene;
 
     TModelShowcaseScreen* screen = Open(renamed.string());

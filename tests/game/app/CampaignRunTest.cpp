@@ -80,7 +80,8 @@ protected:
         if (!FramesUntil([&] { return Panel(EMenuId::ID_BREIFING) != nullptr; }, Frames(60))) return false;
         Step();
         ClickButton("CloseButton");
-        if (!PlayLikeAPerson(Frames(400))) {
+        // The last stages' days run about 300 s of play and end once the last guest has gone.
+        if (!PlayLikeAPerson(Frames(600))) {
             ADD_FAILURE() << "no summary; the top screen is " << Top();
             return false;
         }
@@ -183,10 +184,11 @@ TEST_F(CampaignRun, DISABLED_AnExpertResultOffersTheExpertModeNoAndYesAnswerIt) 
 // A profile seeded at a level's last stage: a win there raises the level, and
 // Continue plays the level's closing cutscene on the way to the level selection.
 // Disabled while the scripted player cannot win these stages: both play to
-// their summary, but it still loses most guests to patience (the garden
-// wing's last stage -190 of 600, the grand house's -140 of 670, with the
-// arrivals spread): it needs 10 to 15 s an errand where a quick person needs
-// 7 to 10.
+// their summary, but it still loses guests to patience (the garden wing's
+// last stage -20 of 600, the grand house's -140 of 670). Its bellhop is
+// busy nearly all the time: what is lost is in the walks (a round of
+// fetching downstairs and serving upstairs takes 20 to 35 s) more than in
+// the choices.
 TEST_F(CampaignRun, DISABLED_WinningTheLastStageOfTheGardenWingOpensTheTowerWing) {
     StartAt(2, 9);
     ASSERT_TRUE(WinTheStage());

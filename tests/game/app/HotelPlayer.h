@@ -384,47 +384,90 @@ protected:
         }
     }
     std::set<const Kelm::Clip*> trapsRung;
-    // One round of errands for the wishes shown: first what is to be fetched
-    // (shelves, luggage), then the rooms, like wishes one after another (the
-    // combo grows while the same kind is served in a row).
+    // The guest's patience as its room shows it: the hearts still drawn.
+    int Hearts(int room) {
+        int hearts = 0;
+        std::function<void(const ClipPtr&)> count = [&](const ClipPtr& clip) {
+            if (!OnScreen(clip)) return;
+            if (clip->GetName() == "Icon" && !PictureOf(clip).empty()) ++hearts;
+            for (const ClipPtr& child : clip->GetChildren()) count(child);
+        };
+        count(Object(Name("Room%02d.Health", room)));
+        return hearts;
+    }
+    // The floor a room lies on, counted from the ground up: its place's height on the screen.
+    int FloorOf(int room) {
+        Area area;
+        return PlaceArea(Name("Room%02dDef", room), area) ? -static_cast<int>(std::lround(area.y / 40.0f)) : 0;
+    }
+    // One round of errands for the wishes shown, planned when the last one is
+    // done: whatever the tray holds that no bubble asks for goes to the trash
+    // on the way, the free places on the tray go to the least patient guests
+    // first (laundry last: no guest waits on it), then the rooms are visited
+    // floor by floor from the ground up, the same kind in a row on a floor
+    // (the combo grows while the same kind is served in a row).
     void RunErrands() {
         ClickTraps();
-        const std::map<int, std::string> wishes = Wishes();
+        // The tray is read while it is drawn (it is hidden now and then on the walk).
+        if (!OnScreen(Object("Characters.Player.Inventory"))) return;
         std::multiset<std::string> hand = Hand();
+        std::vector<std::pair<int, std::string> > wishes;
+        for (const auto& wish : Wishes()) {
+            // A trap is rung for at the trap itself (ClickTraps); a visit to the room is
+            // refused. A desk bell in a room's bubble has nothing to fetch and a visit
+            // does not serve it.
+            if (wish.second != "Trap" && wish.second != "Reception") wishes.emplace_back(wish.first, wish.second);
+        }
+        std::map<int, int> hearts;
+        for (const auto& wish : wishes) hearts[wish.first] = wish.second == "Laundry" ? 99 : Hearts(wish.first);
+        std::stable_sort(wishes.begin(), wishes.end(), [&](const std::pair<int, std::string>& a, const std::pair<int, std::string>& b) {
+            return hearts[a.first] < hearts[b.first];
+        });
+        // Something held that no bubble asks for (a second book, a drink whose
+        // guest has left, suitcases nobody waits for) only takes room on the tray.
+        std::multiset<std::string> spare = hand;
+        for (const auto& wish : wishes) {
+            const auto held = spare.find(wish.second);
+            if (wish.second == "Luggage") spare.erase("Luggage");  // every suitcase held may be its guest's
+            else if (held != spare.end()) spare.erase(held);
+        }
+        const bool unwanted = !spare.empty() && hand.count("Laundry") == 0;
+        if (unwanted) {
+            Area trash;
+            if (!PlaceArea("TrashDef", trash)) return;
+            ClickInside(trash);
+            hand.clear();
+        }
         int free = 3 - static_cast<int>(hand.size());
-        std::vector<std::pair<std::string, int> > visits;
         bool laundry = hand.count("Laundry") > 0;
+        struct Visit {
+            std::string kind;  // " " rings for the servant, "~" brings nothing
+            int room;
+        };
+        std::vector<Visit> visits;
         for (const auto& wish : wishes) {
             const std::string& kind = wish.second;
+            const int room = wish.first;
             if (kind.empty()) {
-                visits.emplace_back("~", wish.first);
-                continue;
-            }
-            if (kind == "Granny") {
+                visits.push_back(Visit{"~", room});
+            } else if (kind == "Granny") {
                 // The granny bothers the guest: the visit rings for the servant, first of all.
-                visits.emplace_back(" ", wish.first);
-                continue;
-            }
-            // A trap is rung for at the trap itself (ClickTraps); a visit to the room is refused.
-            // A desk bell in a room's bubble has nothing to fetch and a visit does not serve it.
-            if (kind == "Trap" || kind == "Reception") continue;
-            if (kind == "Laundry") {
+                visits.push_back(Visit{" ", room});
+            } else if (kind == "Laundry") {
                 if (free <= 0) continue;
                 --free;
                 laundry = true;
-                visits.emplace_back(kind, wish.first);
-                continue;
-            }
-            // Suitcases already on the tray are carried up before any more are taken
-            // (with a full tray no more can be): the room takes its guest's own.
-            if (kind == "Luggage" && hand.count("Luggage") > 0) {
+                visits.push_back(Visit{kind, room});
+            } else if (kind == "Luggage" && hand.count("Luggage") > 0) {
+                // Suitcases already on the tray go to the room they were taken for
+                // (a visit to a room whose guest owns none of them is refused).
+                if (carriedFor != room && wishes.end() != std::find(wishes.begin(), wishes.end(), std::make_pair(carriedFor, kind)))
+                    continue;
                 hand.erase("Luggage");
-                visits.emplace_back(kind, wish.first);
-                continue;
-            }
-            if (kind == "Luggage") {
+                visits.push_back(Visit{kind, room});
+            } else if (kind == "Luggage") {
                 Area area;
-                if (free <= 0 || !LuggageArea(wish.first, area)) continue;
+                if (free <= 0 || !LuggageArea(room, area)) continue;
                 ClickInside(area);
                 --free;
                 // The guest's other suitcases on the same place come along on the same walk:
@@ -435,52 +478,46 @@ protected:
                     ClickInside(other);
                     --free;
                 }
-                visits.emplace_back(kind, wish.first);
-                continue;
-            }
-            const auto held = hand.find(kind);
-            Area shelf;
-            if (held != hand.end()) {
-                hand.erase(held);
-            } else if (!PlaceArea(kind + "Def", shelf)) {
-                // Nothing to fetch for it (a wake-up call, a comb, a tip, a
-                // complaint): the player goes to the room.
-                visits.emplace_back("~", wish.first);
-                continue;
+                carriedFor = room;
+                visits.push_back(Visit{kind, room});
             } else {
-                if (free <= 0) continue;
-                ClickInside(shelf);
-                --free;
+                const auto held = hand.find(kind);
+                Area shelf;
+                if (held != hand.end()) {
+                    hand.erase(held);
+                } else if (!PlaceArea(kind + "Def", shelf)) {
+                    // Nothing to fetch for it (a wake-up call, a comb, a tip, a
+                    // complaint): the player goes to the room.
+                    visits.push_back(Visit{"~", room});
+                    continue;
+                } else {
+                    if (free <= 0) continue;
+                    ClickInside(shelf);
+                    --free;
+                }
+                visits.push_back(Visit{kind, room});
             }
-            visits.emplace_back(kind, wish.first);
         }
-        // Something held that no bubble asks for (a second book, a drink
-        // whose guest has left) only takes room on the tray: trashed first.
-        const bool luggageWanted = std::any_of(wishes.begin(), wishes.end(), [](const std::pair<const int, std::string>& w) {
-            return w.second == "Luggage";
-        });
-        const bool unwanted = std::any_of(hand.begin(), hand.end(), [&](const std::string& k) {
-            return k != "Laundry" && (k != "Luggage" || !luggageWanted);
-        });
-        if (unwanted && !laundry) {
-            Area trash;
-            if (PlaceArea("TrashDef", trash)) ClickInside(trash);
-            return;
-        }
-        if (visits.empty() && free <= 0 && !laundry) {
+        if (visits.empty() && !laundry && !unwanted && free <= 0) {
             // A full tray that no bubble asks for goes to the trash.
             Area trash;
             if (PlaceArea("TrashDef", trash)) ClickInside(trash);
             return;
         }
-        std::stable_sort(visits.begin(), visits.end());
+        std::map<int, int> floor;
+        for (const Visit& v : visits) floor[v.room] = FloorOf(v.room);
+        std::stable_sort(visits.begin(), visits.end(), [&](const Visit& a, const Visit& b) {
+            if ((a.kind == " ") != (b.kind == " ")) return a.kind == " ";
+            if (floor[a.room] != floor[b.room]) return floor[a.room] < floor[b.room];
+            return a.kind < b.kind;
+        });
         // A visit the room refuses (its wish gone by the time the player is
         // there) drops every errand queued behind it: the visits that bring
         // nothing go after the laundry.
         const auto visit = [&](bool bringing) {
-            for (const auto& v : visits) {
+            for (const Visit& v : visits) {
                 Area room;
-                if ((v.first != "~") == bringing && PlaceArea(Name("Room%02dDef", v.second), room)) ClickInside(room);
+                if ((v.kind != "~") == bringing && PlaceArea(Name("Room%02dDef", v.room), room)) ClickInside(room);
             }
         };
         visit(true);
@@ -488,6 +525,54 @@ protected:
         if (laundry && PlaceArea("LaundryDef", shelf)) ClickInside(shelf);
         visit(false);
     }
+    int carriedFor = 0;  // the room whose guest's suitcases were last taken
+    // Guests out of their rooms on an upper floor, as a person notices them
+    // (the ground floor is where new guests walk in): one who wanders about
+    // for longer than any walk to a room takes is sleepwalking, and a click on
+    // it sends the player to wake it; one who stands in its special pose (a
+    // howl) shows no bubble and waits for the player at its room, the nearest
+    // on its floor. Until then neither's day, nor the stage, ends.
+    bool AttendStrayGuest(int frame) {
+        float ground = 0.0f;
+        const boost::shared_ptr<Kelm::Scene> scene = Hotel();
+        if (scene)
+            for (const boost::shared_ptr<Kelm::NavigationGraph>& graph : scene->GetGraphs())
+                for (const boost::shared_ptr<Kelm::TGraphNode>& node : graph->GetNodes())
+                    if (node->id == "Reception") ground = node->y;
+        for (const Guest& guest : Guests()) {
+            const bool posing = PictureOf(Object("Characters." + guest.name)).find("_SPECIAL_") != std::string::npos;
+            const bool stray = guest.at.y < ground - 1.0f && (moved.count(guest.name) || posing);
+            if (!stray) {
+                straySince.erase(guest.name);
+                continue;
+            }
+            const int since = straySince.emplace(guest.name, frame).first->second;
+            if (frame - since < Frames(moved.count(guest.name) ? 15 : 5)) continue;
+            straySince.erase(guest.name);
+            if (moved.count(guest.name)) {
+                GlideTo(guest.at.x, guest.at.y - 30.0f, 0);
+                ClickAt(guest.at.x, guest.at.y - 30.0f);
+                return true;
+            }
+            int nearest = 0;
+            float distance = 1e9f;
+            for (int n : Rooms()) {
+                Area room;
+                if (!PlaceArea(Name("Room%02dDef", n), room) || guest.at.y < room.y || guest.at.y > room.y + room.h + 10.0f) continue;
+                const float d = std::fabs(room.x + room.w / 2 - guest.at.x);
+                if (d < distance) distance = d, nearest = n;
+            }
+            Area room;
+            if (nearest && PlaceArea(Name("Room%02dDef", nearest), room)) {
+                ClickInside(room);
+                return true;
+            }
+        }
+        return false;
+    }
+    std::map<std::string, int> straySince;  // guest to the frame it was first seen out of its room
+    std::set<std::string> moved;                // guests whose place changed since the last look
+
     // Plays until the level-end panel shows; false when it does not within the frames.
     bool PlayLikeAPerson(int frames) {
         std::map<std::string, int> tried;
@@ -501,12 +586,14 @@ protected:
                 const auto seen = lastSeen.find(guest.name);
                 const bool still = seen != lastSeen.end() && seen->second.x == guest.at.x && seen->second.y == guest.at.y;
                 lastSeen[guest.name] = guest.at;
+                if (still) moved.erase(guest.name);
+                else moved.insert(guest.name);
                 if (dragged || !still || !AtDesk(guest.at) || frame < tried[guest.name]) continue;
                 tried[guest.name] = frame + 8;
                 dragged = TakeToRoom(guest);
             }
             if (dragged) continue;
-            if (!ErrandsQueued()) RunErrands();
+            if (!ErrandsQueued() && !AttendStrayGuest(frame)) RunErrands();
         }
         return Panel(EMenuId::ID_SUMMARY) != nullptr;
     }

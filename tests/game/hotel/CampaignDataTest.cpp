@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -235,6 +236,55 @@ TEST_F(CampaignDataTest, EverySpecialGuestKindComesInSomeStage) {
     for (const char* kind : {"Devil", "WakeUp", "Yeti", "Sleepwalk", "Flasher", "Vantro", "Frankenstein", "Invisible",
                              "Headless", "Werewolf", "Scientist", "Zombie", "Vampire", "Dracula"})
         EXPECT_TRUE(metIn.count(kind)) << "no stage sends a " << kind;
+}
+
+// A person clicks what is drawn: every room takes a guest dropped on the
+// middle of its front, and every shelf the player walks to ("DrinkDef",
+// ... nodes) has a place record over it, so that it can be clicked. A level
+// file without them lets no guest into a room and nothing be fetched.
+TEST_F(CampaignDataTest, EveryLevelTakesClicksOnItsRoomsAndShelves) {
+    for (int level = 0; level < kLevels; ++level) {
+        SCOPED_TRACE(Name("level %d", level));
+        std::string said;
+        const boost::shared_ptr<Kelm::Scene> scene = Load(level, kStages - 1, said);
+        ASSERT_TRUE(scene) << said;
+        const auto clipOf = [&](const boost::shared_ptr<Kelm::sVar>& place) {
+            std::string path;
+            place->GetString("clip", path, "");
+            return scene->GetObject("_root." + path);
+        };
+        int rooms = 0;
+        for (int n = 1; n < 10; ++n) {
+            const boost::shared_ptr<Kelm::Clip> room = scene->GetObject(Name("_root.Room%02d", n));
+            const boost::shared_ptr<Kelm::sVar> place = scene->GetVariable(Name("Room%02dDef", n));
+            if (!room) continue;
+            ++rooms;
+            ASSERT_TRUE(place) << "room " << n;
+            const boost::shared_ptr<Kelm::Clip> area = clipOf(place);
+            ASSERT_TRUE(area) << "room " << n;
+            // The drop test spans the record's size right and down from its clip.
+            int w = 0, h = 0;
+            place->GetInt("width", w, 0);
+            place->GetInt("height", h, 0);
+            const Kelm::KelmVector2 at = area->GetAbsolutePosition(), front = room->GetAbsolutePosition();
+            const float x = front.x, y = front.y - 60.0f;
+            EXPECT_TRUE(at.x <= x && x <= at.x + w && at.y <= y && y <= at.y + h)
+                << "room " << n << " drawn at " << front.x << "," << front.y << " takes drops at " << at.x << "," << at.y;
+        }
+        EXPECT_GT(rooms, 0);
+        ASSERT_FALSE(scene->GetGraphs().empty());
+        for (const char* shelf : {"DrinkDef", "FoodDef", "BookDef", "LaundryDef", "TrashDef"})
+            for (const auto& node : scene->GetGraphs().front()->GetNodes()) {
+                if (node->id != shelf) continue;
+                const boost::shared_ptr<Kelm::sVar> place = scene->GetVariable(shelf);
+                ASSERT_TRUE(place) << "no place record for the shelf " << shelf;
+                const boost::shared_ptr<Kelm::Clip> clip = clipOf(place);
+                ASSERT_TRUE(clip) << shelf;
+                int w = 0;
+                place->GetInt("width", w, 0);
+                EXPECT_LE(std::fabs(clip->GetAbsolutePosition().x - node->x), w / 2.0f) << shelf;
+            }
+    }
 }
 
 }  // namespace

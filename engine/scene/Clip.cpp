@@ -207,26 +207,27 @@ void Clip::DrawWalk(Graphics* g, const KelmMatrix3& m, const Gate& parent) {
         }
     }
 
-    KelmMatrix3 world;
+    // Only a content draws with the matrices: a clip that merely holds children
+    // (most of a layout's) is passed without reading them.
+    TClipContent* const content = mContent.get();
+    KelmMatrix3 combined;
     if (TTransModifer* modifier = mTransModifier.get()) {
         // The modified matrix is pushed to content and children; the local one
         // comes back unpushed, so they keep the modified one until the next push.
         const KelmMatrix3 saved = mMyTransform;
         KelmMatrix3 modified;
         SetLocalMatrix(modifier->GetTransform().Multiply(modified, mMyTransform));
-        world = GetWorldMatrix();
+        if (content != nullptr) GetWorldMatrix().Multiply(combined, m);
         mMyTransform = saved;
-    } else {
-        world = GetWorldMatrix();
+    } else if (content != nullptr) {
+        GetWorldMatrix().Multiply(combined, m);
     }
-    KelmMatrix3 combined;
-    world.Multiply(combined, m);
 
     Graphics* target = g;
     if (mDrawAbsolute && g != nullptr) target = GuiGraphics::GetInstance(*g);
     TRenderModifer* const renderModifier = mRenderModifier.get();
     if (renderModifier) renderModifier->BeginDraw(this, target);
-    if (TClipContent* content = mContent.get()) content->Render(target, combined);
+    if (content != nullptr) content->Render(target, combined);
     WalkChildren([target, &m, &gate](Clip& child) { child.DrawWalk(target, m, gate); });
     if (renderModifier) renderModifier->EndDraw(this, target);
 }
@@ -316,6 +317,7 @@ bool Clip::HasChildNamed(const std::string& name) const {
 }
 
 void Clip::IndexAdded(const Clip& child) {
+    ++mChildrenVersion;
     NameIndex::Counts* counts = mNameIndex.counts.get();
     if (counts == nullptr) return;
     ++counts->names[child.mName];
@@ -323,6 +325,7 @@ void Clip::IndexAdded(const Clip& child) {
 }
 
 void Clip::IndexRemoved(const Clip& child) {
+    ++mChildrenVersion;
     NameIndex::Counts* counts = mNameIndex.counts.get();
     if (counts == nullptr) return;
     const auto it = counts->names.find(child.mName);
@@ -337,6 +340,7 @@ void Clip::SetName(const std::string& name) {
     if (listed) parent->IndexRemoved(*this);
     mName = name;
     if (listed) parent->IndexAdded(*this);
+    if (parent) ++parent->mChildrenVersion;
 }
 
 Clip::ChildList::iterator Clip::FindChildIt(const Clip* c) {
@@ -527,6 +531,7 @@ void Clip::RemoveAllChildren() {
     ChildList children;
     children.swap(mChildren);
     mNameIndex.counts.reset();
+    ++mChildrenVersion;
     for (const Ptr& child : children) {
         child->mParent.reset();
         KeepWhileWalking(child);
@@ -544,6 +549,7 @@ void Clip::BringChildToFront(const Ptr& child) {
     if (!child || it == mChildren.end()) return;
     mChildren.erase(it);
     mChildren.push_back(child);
+    ++mChildrenVersion;
 }
 
 void Clip::PutChildInFront(const Ptr& child, const Ptr& reference) {
@@ -553,6 +559,7 @@ void Clip::PutChildInFront(const Ptr& child, const Ptr& reference) {
     mChildren.erase(it);
     ChildList::iterator at = FindChildIt(reference.get());
     mChildren.insert(at == mChildren.end() ? at : at + 1, held);
+    ++mChildrenVersion;
 }
 
 void Clip::SendChildToBack(const Ptr& child) {
@@ -561,6 +568,7 @@ void Clip::SendChildToBack(const Ptr& child) {
     const Ptr held = child;
     mChildren.erase(it);
     mChildren.insert(mChildren.begin(), held);
+    ++mChildrenVersion;
 }
 
 void Clip::SortChildrenByKey(const std::vector<float>& keys) {
@@ -575,6 +583,7 @@ void Clip::SortChildrenByKey(const std::vector<float>& keys) {
     sorted.reserve(mChildren.size());
     for (const std::pair<float, size_t>& entry : order) sorted.push_back(std::move(mChildren[entry.second]));
     mChildren.swap(sorted);
+    ++mChildrenVersion;
 }
 
 Clip::Ptr Clip::CloneClip() const {

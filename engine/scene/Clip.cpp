@@ -73,6 +73,24 @@ void PrefetchClip(const Clip* clip) {
     for (size_t offset = 0; offset < sizeof(Clip); offset += 64) __builtin_prefetch(p + offset);
 }
 
+// What a walk of the clip reads next, past its own fields: its list of
+// children and the first lines of its content (where contents keep what a
+// frame reads).
+void PrefetchHeld(const Clip& clip) {
+    const Clip::ChildList& children = clip.GetChildren();
+    if (!children.empty()) __builtin_prefetch(children.data());
+    if (const char* content = reinterpret_cast<const char*>(clip.GetContent().get())) {
+        __builtin_prefetch(content);
+        __builtin_prefetch(content + 64);
+    }
+}
+
+// The first child, or null.
+const Clip* FirstChild(const Clip& clip) {
+    const Clip::ChildList& children = clip.GetChildren();
+    return children.empty() ? nullptr : children.front().get();
+}
+
 bool SameScene(const boost::weak_ptr<Scene>& a, const boost::weak_ptr<Scene>& b) {
     return !a.owner_before(b) && !b.owner_before(a);
 }
@@ -132,10 +150,22 @@ void Clip::WalkChildren(F f) {
     while (i < mChildren.size()) {
         // Borrowed: a child removed while it runs is kept until the walk ends.
         Clip* const child = mChildren[i].get();
-        // A wide clip's children lie apart in memory and each visit starts with
-        // a wait for the child's fields: ask for the next sibling's now, so
-        // that its fetch overlaps this child's walk.
-        if (i + 1 < mChildren.size()) PrefetchClip(mChildren[i + 1].get());
+        // A wide clip's children lie apart in memory and each visit waits for
+        // a chain of fetches: the child, its list and content, its first child,
+        // that one's list and content, its first grandchild. Each step asks for
+        // one link of the chain of a sibling ahead, the link before having come
+        // in meanwhile (the nearer the sibling, the deeper the link). A sibling
+        // read here is alive and listed now; the fetches only warm the caches.
+        const size_t count = mChildren.size();
+        if (i + 5 < count) PrefetchClip(mChildren[i + 5].get());
+        if (i + 4 < count) PrefetchHeld(*mChildren[i + 4]);
+        if (i + 3 < count)
+            if (const Clip* first = FirstChild(*mChildren[i + 3])) PrefetchClip(first);
+        if (i + 2 < count)
+            if (const Clip* first = FirstChild(*mChildren[i + 2])) PrefetchHeld(*first);
+        if (i + 1 < count)
+            if (const Clip* first = FirstChild(*mChildren[i + 1]))
+                if (const Clip* second = FirstChild(*first)) PrefetchClip(second);
         if (child->mWalk.visitedIn == walk) {
             ++i;
             continue;

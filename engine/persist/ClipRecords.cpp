@@ -102,6 +102,7 @@ void serialize(Archive& ar, Clip& c, const unsigned int) {
     if constexpr (IsLoading<Archive>()) {
         c.mParent = boost::dynamic_pointer_cast<Clip>(parent.lock());
         c.mChildren.clear();
+        ++c.mChildrenVersion;
         for (const auto& child : children) {
             boost::shared_ptr<Clip> clip = boost::dynamic_pointer_cast<Clip>(child);
             // Tree walks expect every child to be a clip.

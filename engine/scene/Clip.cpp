@@ -73,6 +73,24 @@ void PrefetchClip(const Clip* clip) {
     for (size_t offset = 0; offset < sizeof(Clip); offset += 64) __builtin_prefetch(p + offset);
 }
 
+// What a walk of the clip reads next, past its own fields: its list of
+// children and the first lines of its content (where contents keep what a
+// frame reads).
+void PrefetchHeld(const Clip& clip) {
+    const Clip::ChildList& children = clip.GetChildren();
+    if (!children.empty()) __builtin_prefetch(children.data());
+    if (const char* content = reinterpret_cast<const char*>(clip.GetContent().get())) {
+        __builtin_prefetch(content);
+        __builtin_prefetch(content + 64);
+    }
+}
+
+// The first child, or null.
+const Clip* FirstChild(const Clip& clip) {
+    const Clip::ChildList& children = clip.GetChildren();
+    return children.empty() ? nullptr : children.front().get();
+}
+
 bool SameScene(const boost::weak_ptr<Scene>& a, const boost::weak_ptr<Scene>& b) {
     return !a.owner_before(b) && !b.owner_before(a);
 }
@@ -132,10 +150,22 @@ void Clip::WalkChildren(F f) {
     while (i < mChildren.size()) {
         // Borrowed: a child removed while it runs is kept until the walk ends.
         Clip* const child = mChildren[i].get();
-        // A wide clip's children lie apart in memory and each visit starts with
-        // a wait for the child's fields: ask for the next sibling's now, so
-        // that its fetch overlaps this child's walk.
-        if (i + 1 < mChildren.size()) PrefetchClip(mChildren[i + 1].get());
+        // A wide clip's children lie apart in memory and each visit waits for
+        // a chain of fetches: the child, its list and content, its first child,
+        // that one's list and content, its first grandchild. Each step asks for
+        // one link of the chain of a sibling ahead, the link before having come
+        // in meanwhile (the nearer the sibling, the deeper the link). A sibling
+        // read here is alive and listed now; the fetches only warm the caches.
+        const size_t count = mChildren.size();
+        if (i + 5 < count) PrefetchClip(mChildren[i + 5].get());
+        if (i + 4 < count) PrefetchHeld(*mChildren[i + 4]);
+        if (i + 3 < count)
+            if (const Clip* first = FirstChild(*mChildren[i + 3])) PrefetchClip(first);
+        if (i + 2 < count)
+            if (const Clip* first = FirstChild(*mChildren[i + 2])) PrefetchHeld(*first);
+        if (i + 1 < count)
+            if (const Clip* first = FirstChild(*mChildren[i + 1]))
+                if (const Clip* second = FirstChild(*first)) PrefetchClip(second);
         if (child->mWalk.visitedIn == walk) {
             ++i;
             continue;
@@ -207,26 +237,27 @@ void Clip::DrawWalk(Graphics* g, const KelmMatrix3& m, const Gate& parent) {
         }
     }
 
-    KelmMatrix3 world;
+    // Only a content draws with the matrices: a clip that merely holds children
+    // (most of a layout's) is passed without reading them.
+    TClipContent* const content = mContent.get();
+    KelmMatrix3 combined;
     if (TTransModifer* modifier = mTransModifier.get()) {
         // The modified matrix is pushed to content and children; the local one
         // comes back unpushed, so they keep the modified one until the next push.
         const KelmMatrix3 saved = mMyTransform;
         KelmMatrix3 modified;
         SetLocalMatrix(modifier->GetTransform().Multiply(modified, mMyTransform));
-        world = GetWorldMatrix();
+        if (content != nullptr) GetWorldMatrix().Multiply(combined, m);
         mMyTransform = saved;
-    } else {
-        world = GetWorldMatrix();
+    } else if (content != nullptr) {
+        GetWorldMatrix().Multiply(combined, m);
     }
-    KelmMatrix3 combined;
-    world.Multiply(combined, m);
 
     Graphics* target = g;
     if (mDrawAbsolute && g != nullptr) target = GuiGraphics::GetInstance(*g);
     TRenderModifer* const renderModifier = mRenderModifier.get();
     if (renderModifier) renderModifier->BeginDraw(this, target);
-    if (TClipContent* content = mContent.get()) content->Render(target, combined);
+    if (content != nullptr) content->Render(target, combined);
     WalkChildren([target, &m, &gate](Clip& child) { child.DrawWalk(target, m, gate); });
     if (renderModifier) renderModifier->EndDraw(this, target);
 }
@@ -316,6 +347,7 @@ bool Clip::HasChildNamed(const std::string& name) const {
 }
 
 void Clip::IndexAdded(const Clip& child) {
+    ++mChildrenVersion;
     NameIndex::Counts* counts = mNameIndex.counts.get();
     if (counts == nullptr) return;
     ++counts->names[child.mName];
@@ -323,6 +355,7 @@ void Clip::IndexAdded(const Clip& child) {
 }
 
 void Clip::IndexRemoved(const Clip& child) {
+    ++mChildrenVersion;
     NameIndex::Counts* counts = mNameIndex.counts.get();
     if (counts == nullptr) return;
     const auto it = counts->names.find(child.mName);
@@ -337,6 +370,7 @@ void Clip::SetName(const std::string& name) {
     if (listed) parent->IndexRemoved(*this);
     mName = name;
     if (listed) parent->IndexAdded(*this);
+    if (parent) ++parent->mChildrenVersion;
 }
 
 Clip::ChildList::iterator Clip::FindChildIt(const Clip* c) {
@@ -527,6 +561,7 @@ void Clip::RemoveAllChildren() {
     ChildList children;
     children.swap(mChildren);
     mNameIndex.counts.reset();
+    ++mChildrenVersion;
     for (const Ptr& child : children) {
         child->mParent.reset();
         KeepWhileWalking(child);
@@ -544,6 +579,7 @@ void Clip::BringChildToFront(const Ptr& child) {
     if (!child || it == mChildren.end()) return;
     mChildren.erase(it);
     mChildren.push_back(child);
+    ++mChildrenVersion;
 }
 
 void Clip::PutChildInFront(const Ptr& child, const Ptr& reference) {
@@ -553,6 +589,7 @@ void Clip::PutChildInFront(const Ptr& child, const Ptr& reference) {
     mChildren.erase(it);
     ChildList::iterator at = FindChildIt(reference.get());
     mChildren.insert(at == mChildren.end() ? at : at + 1, held);
+    ++mChildrenVersion;
 }
 
 void Clip::SendChildToBack(const Ptr& child) {
@@ -561,6 +598,7 @@ void Clip::SendChildToBack(const Ptr& child) {
     const Ptr held = child;
     mChildren.erase(it);
     mChildren.insert(mChildren.begin(), held);
+    ++mChildrenVersion;
 }
 
 void Clip::SortChildrenByKey(const std::vector<float>& keys) {
@@ -575,6 +613,7 @@ void Clip::SortChildrenByKey(const std::vector<float>& keys) {
     sorted.reserve(mChildren.size());
     for (const std::pair<float, size_t>& entry : order) sorted.push_back(std::move(mChildren[entry.second]));
     mChildren.swap(sorted);
+    ++mChildrenVersion;
 }
 
 Clip::Ptr Clip::CloneClip() const {

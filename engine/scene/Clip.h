@@ -128,6 +128,10 @@ public:
     // Empty outside 0..count-1.
     Ptr GetChild(int i) const;
     const ChildList& GetChildren() const { return mChildren; }
+    // Changes whenever the child list changes (a child added, removed, replaced
+    // or moved) or a child is renamed: a lookup among the children made at one
+    // version holds while the version stays.
+    unsigned GetChildrenVersion() const { return mChildrenVersion; }
     const boost::shared_ptr<TTransModifer>& GetTransModifier() const { return mTransModifier; }
     const boost::shared_ptr<TRenderModifer>& GetRenderModifier() const { return mRenderModifier; }
     // The parent's full path, ".", the name; the name alone without a parent.
@@ -334,6 +338,7 @@ private:
     ChildList mChildren;
     boost::weak_ptr<Scene> mScene;
     WalkState mWalk;
+    unsigned mChildrenVersion = 0;
     boost::shared_ptr<TTransModifer> mTransModifier;
     boost::shared_ptr<TRenderModifer> mRenderModifier;
     boost::weak_ptr<TFader> mFader;

@@ -341,6 +341,7 @@ void TTimeAnimation::RunStep(bool intermediate) {
 void TTimeAnimation::SetOwner(const boost::weak_ptr<Clip>& owner) {
     mOwner = owner;
     mOwnerSeen = owner.lock().get();
+    mFound.entries.clear();
 }
 
 void TTimeAnimation::Update(float dt) {
@@ -415,7 +416,8 @@ bool IsPlainName(const std::string& name) {
 }  // namespace
 
 void TTimeAnimation::StepOwner(Clip& owner, bool intermediate) {
-    for (const Timeline& timeline : mTimelines) {
+    for (size_t t = 0; t < mTimelines.size(); ++t) {
+        const Timeline& timeline = mTimelines[t];
         const std::vector<KeyFrame>& keys = timeline.keys;
         if (keys.empty() || keys.back().time < mFrame) continue;
         const size_t n = keys.size();
@@ -430,8 +432,20 @@ void TTimeAnimation::StepOwner(Clip& owner, bool intermediate) {
         Clip* target;
         Clip::Ptr heldPivot, heldTarget;
         if (IsPlainName(timeline.name)) {
-            pivot = owner.FindDirectChild(kPivotPrefix, timeline.name);
-            target = pivot ? pivot->FindDirectChild("", timeline.name) : nullptr;
+            if (mFound.entries.size() < mTimelines.size()) mFound.entries.resize(mTimelines.size());
+            FoundClips& found = mFound.entries[t];
+            // The pivot is read only while the owner's list is as it was, so
+            // it is still a child there and alive.
+            if (found.owner != &owner || found.ownerVersion != owner.GetChildrenVersion() ||
+                (found.pivot != nullptr && found.pivotVersion != found.pivot->GetChildrenVersion())) {
+                found.owner = &owner;
+                found.ownerVersion = owner.GetChildrenVersion();
+                found.pivot = owner.FindDirectChild(kPivotPrefix, timeline.name);
+                found.pivotVersion = found.pivot ? found.pivot->GetChildrenVersion() : 0;
+                found.target = found.pivot ? found.pivot->FindDirectChild("", timeline.name) : nullptr;
+            }
+            pivot = found.pivot;
+            target = found.target;
         } else {
             heldPivot = owner.FindChild(kPivotPrefix + timeline.name);
             heldTarget = heldPivot ? heldPivot->FindChild(timeline.name) : Clip::Ptr();

@@ -182,6 +182,26 @@ private:
     void ForEachChildAnimation(F f);
     int CountNamedFrames() const;
 
+    // Where a timeline's pivot and target were found: kept while the owner's
+    // and the pivot's children stay as they were (their versions), so that a
+    // step does not compare names. A copy starts empty: it has another owner.
+    struct FoundClips {
+        const Clip* owner = nullptr;
+        Clip* pivot = nullptr;
+        Clip* target = nullptr;
+        unsigned ownerVersion = 0;
+        unsigned pivotVersion = 0;
+    };
+    struct FoundClipsCache {
+        std::vector<FoundClips> entries;  // one per timeline
+        FoundClipsCache() = default;
+        FoundClipsCache(const FoundClipsCache&) {}
+        FoundClipsCache& operator=(const FoundClipsCache&) {
+            entries.clear();
+            return *this;
+        }
+    };
+
     // What every step reads comes first, so that an animation is stepped
     // from one or two cache lines; the named frames' lists and the
     // callbacks, read only when a frame is due, come last.
@@ -190,6 +210,7 @@ private:
     // (and the owner lives), steps use it without taking a reference.
     Clip* mOwnerSeen = nullptr;
     std::vector<Timeline> mTimelines;
+    FoundClipsCache mFound;
     // What a step needs to know of the named frames: their frames, ascending
     // and once each, and whether one counts down a delay. Without a delay a
     // step whose frame holds none can pass the scan over the map.

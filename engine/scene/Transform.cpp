@@ -1,5 +1,7 @@
 #include "engine/scene/Transform.h"
 
+#include <cmath>
+
 namespace Kelm {
 
 void TTransform::SetTranslation(float x, float y) {
@@ -69,6 +71,19 @@ KelmMatrix3 TTransform::GetWorldMatrix() const {
 
 void TTransform::RecalcMatrix() {
     mMyTransform.LoadIdentity();
+    if (m_rotation == 0.0f && std::isfinite(m_scale.x) && std::isfinite(m_scale.y) &&
+        std::isfinite(m_translation.x) && std::isfinite(m_translation.y)) {
+        // Scale and translation alone (what animation keys rebuild each step):
+        // the products below with their zero and one factors written out, to
+        // the bit (adding 0 turns a -0 into the +0 those sums give).
+        mMyTransform.m00 = m_scale.x + 0.0f;
+        mMyTransform.m11 = m_scale.y + 0.0f;
+        mMyTransform.mScaleX = m_scale.x;
+        mMyTransform.mScaleY = m_scale.y;
+        mMyTransform.m20 = m_translation.x + 0.0f;
+        mMyTransform.m21 = m_translation.y + 0.0f;
+        return;
+    }
     KelmMatrix3 step;
     if (m_rotation != 0.0f) {
         step.SetRotationMatrix(m_rotation);

@@ -275,6 +275,15 @@ TEST(Clip, TransformModifierShiftsTheDrawingOnly) {
     EXPECT_EQ(clip->GetLocalMatrix().GetTranslation(), KelmVector2(1, 0));
     // A clone gets its own modifier.
     EXPECT_NE(clip->CloneClip()->GetTransModifier(), clip->GetTransModifier());
+
+    // A clip without a content of its own still hands the modified matrix down.
+    const Clip::Ptr holder = Clip::Create("h");
+    const ProbePtr inner = MakeProbe(log, "i");
+    holder->AddChild(inner, "i");
+    holder->SetPosition(1, 0);
+    holder->SetTransModifier(boost::shared_ptr<Shift>(new Shift));
+    holder->DrawAt(nullptr, 0, 2);
+    EXPECT_EQ(inner->lastRender.GetTranslation(), KelmVector2(1, 9));
 }
 
 TEST(Clip, ReplaceAndClone) {

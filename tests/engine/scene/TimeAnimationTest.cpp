@@ -344,6 +344,97 @@ TEST(TimeAnimationTest, CloneAnimatesAfterItsSourceIsGone) {
     EXPECT_EQ(copy->GetClip(), rig.owner);
 }
 
+// A step remembers where it found a timeline's pivot and target; each change
+// to the children below the owner (a replacement, a removal, a rename, a new
+// first clip of the name, a reorder) must send the next step to the clips that
+// now answer to the names. Under the sanitizers a remembered clip that was
+// freed shows here too (the rows let go of the clips they take out).
+Clip::Ptr NewTextTarget(const Clip::Ptr& pivot) {
+    return pivot->AddChild(boost::shared_ptr<TClipContent>(new FakeText), "Btn");
+}
+
+std::string ShownBy(const Clip::Ptr& target) {
+    const FakeText* text = dynamic_cast<const FakeText*>(target->GetContent().get());
+    return text ? text->shown : "";
+}
+
+TEST(TimeAnimationTest, StepsFollowChangesToThePivotAndTarget) {
+    struct Row {
+        const char* change;
+        void (*prepare)(Rig& rig);  // before the clips are first found; may be null
+        // Returns the target the steps must now drive, or null for none.
+        Clip::Ptr (*apply)(Rig& rig);
+    } rows[] = {
+        {"target replaced", nullptr,
+         [](Rig& r) {
+             r.target.reset();
+             return r.pivot->ReplaceChildWithNew(boost::shared_ptr<TClipContent>(new FakeText), "Btn", false);
+         }},
+        {"target removed", nullptr,
+         [](Rig& r) {
+             r.pivot->RemoveChild("Btn");
+             r.target.reset();
+             return Clip::Ptr();
+         }},
+        {"target renamed away", nullptr,
+         [](Rig& r) {
+             r.target->SetName("Gone");
+             return Clip::Ptr();
+         }},
+        {"a new first target", nullptr,
+         [](Rig& r) {
+             const Clip::Ptr first = NewTextTarget(Clip::Create("holder"));
+             r.target->SetName("Old");
+             r.pivot->AttachChildBefore(r.target, first);
+             return first;
+         }},
+        {"pivot removed", nullptr,
+         [](Rig& r) {
+             r.owner->RemoveChild("PIVOT_Btn");
+             r.pivot.reset();
+             r.target.reset();
+             return Clip::Ptr();
+         }},
+        {"pivot renamed, another takes its name", nullptr,
+         [](Rig& r) {
+             r.pivot->SetName("PIVOT_Old");
+             return NewTextTarget(r.owner->AddChild(boost::shared_ptr<TClipContent>(), "PIVOT_Btn"));
+         }},
+        {"a second pivot of the name sent to the front",
+         [](Rig& r) {
+             // Names are not checked on a rename: two pivots answer, the first wins.
+             const Clip::Ptr second = r.owner->AddChild(boost::shared_ptr<TClipContent>(), "Second");
+             NewTextTarget(second);
+             second->SetName("PIVOT_Btn");
+         },
+         [](Rig& r) {
+             const Clip::Ptr second = r.owner->GetChild(1);
+             r.owner->SendChildToBack(second);
+             return second->FindChild("Btn");
+         }},
+    };
+    for (const Row& row : rows) {
+        Rig rig;
+        KeyFrame mid = KeyAt(6, 60), end = KeyAt(10, 90);
+        mid.text = std::string("T6");
+        end.text = std::string("T10");
+        rig.Keys({KeyAt(0, 0), mid, end});
+        if (row.prepare) row.prepare(rig);
+        for (int i = 0; i < 2; ++i) rig.anim->Update(TTimeAnimation::kFramePeriod * 1.01f);
+        EXPECT_FLOAT_EQ(12.0f, rig.X()) << row.change;  // frame 1 of 0..6
+        const Clip::Ptr oldPivot = rig.pivot;
+        const Clip::Ptr driven = row.apply(rig);
+        const KelmVector2 oldAt = oldPivot ? oldPivot->GetTranslation() : KelmVector2();
+        for (int i = 0; i < 5; ++i) rig.anim->Update(TTimeAnimation::kFramePeriod * 1.01f);
+        if (driven) {
+            EXPECT_FLOAT_EQ(60.0f, driven->GetParent()->GetTranslation().x) << row.change;
+            EXPECT_EQ("T6", ShownBy(driven)) << row.change;
+        }
+        if (oldPivot && (!driven || driven->GetParent() != oldPivot))
+            EXPECT_EQ(oldAt, oldPivot->GetTranslation()) << row.change << ": the old pivot moved on";
+    }
+}
+
 TEST(TimeAnimationTest, SoundKeysStartAndStopTheTargetsSound) {
     testsound::ScopedSoundPlatform platform({"beep"});
     Rig rig;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace Kelm {
@@ -97,6 +99,37 @@ TEST(TTransform, WorldTranslationIsTheWorldMatrixsTranslationExactly) {
 }
 
 // Counts the pushes of a transform.
+// A rebuild without rotation takes a shortcut; it must give the matrix of the
+// step products (identity, then scale, then translation) to the bit: archives
+// store the local matrix, and a -0 or an infinity must come out the same.
+TEST(TTransform, ScaleAndTranslationRebuildToTheBitOfTheStepProducts) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Row {
+        float sx, sy, tx, ty;
+    } rows[] = {
+        {1, 1, 0, 0},         {2, 3, 5, -7},      {-0.0f, 1, -0.0f, 4}, {1, 1, -0.0f, -0.0f},
+        {-1, -1, 3, 0},       {0.1f, -2.5f, 1e30f, -1e-30f},           {0, 0, 0, 2},
+        {1, 1, inf, 0},       {2, 2, 0, -inf},    {inf, 1, 1, 1},
+    };
+    for (const Row& row : rows) {
+        TTransform t;
+        t.SetScale(row.sx, row.sy);
+        t.SetTranslation(row.tx, row.ty);
+        KelmMatrix3 expected, step;
+        if (row.sx != 1.0f || row.sy != 1.0f) {
+            step.SetScaleMatrix(row.sx, row.sy);
+            expected.Multiply(expected, step);
+        }
+        if (row.tx != 0.0f || row.ty != 0.0f) {
+            step.SetTranslationMatrix(row.tx, row.ty);
+            expected.Multiply(expected, step);
+        }
+        const KelmMatrix3 got = t.GetLocalMatrix();
+        EXPECT_EQ(0, std::memcmp(&got, &expected, sizeof got))
+            << row.sx << " " << row.sy << " " << row.tx << " " << row.ty;
+    }
+}
+
 class CountingTransform : public TTransform {
 public:
     void UpdateChildren() override { ++pushes; }

@@ -262,6 +262,11 @@ public:
     void SetAtlasTextureFolder(const std::string& folder);
     // Places the set's pictures in their atlases; reads no picture.
     virtual bool LoadAtlasSet(const std::string& name);
+    // A manager that only lists files (a helper thread's, ahead of the real
+    // manifest load) makes no images for atlas cells, so it leaves the renderer
+    // alone, which the main thread is starting meanwhile; it reads no particle
+    // effect and reports no fault (the real load does both).
+    void SetListsFilesOnly(bool only) { mListsFilesOnly = only; }
 
 protected:
     // Manifest elements; each returns false when the section must stop.
@@ -360,6 +365,7 @@ private:
 
     std::string mAtlasTextureFolder;
     std::string mAtlasFolder;
+    bool mListsFilesOnly = false;
 
     mutable std::mutex mErrorLock;
     std::string mErrorText;

@@ -266,6 +266,9 @@ bool ResourceManager::ParseParticleResource(const XMLElement& e) {
     ParticleRes* particle =
         static_cast<ParticleRes*>(ParseCommonResource(e, std::unique_ptr<BaseRes>(new ParticleRes)));
     if (particle == nullptr) return false;
+    // A manager that only lists picture files reads no effect (and reports none
+    // missing: the real load does).
+    if (mListsFilesOnly) return true;
     boost::shared_ptr<PFX::pfxParticleSystem> system;
     if (mParticleLoader) system = mParticleLoader->Read(particle->mId, particle->mPath);
     if (!system) {

@@ -63,6 +63,11 @@ public:
     virtual void SetTexture(PFX::pfxParticleSystem& system, const boost::shared_ptr<Image>& image) = 0;
     // A copy for one effect shown; its texture is looked up when it has none.
     virtual boost::shared_ptr<PFX::pfxParticleSystem> Copy(const PFX::pfxParticleSystem& system) = 0;
+    // The template named `id` for a description already read for another
+    // record (a manifest names one file for several effects): the same template
+    // as reading the file again, without the read.
+    virtual boost::shared_ptr<PFX::pfxParticleSystem> Rename(const PFX::pfxParticleSystem& read,
+                                                             const std::string& id) = 0;
 };
 
 // Thrown by the lookups by id for an id that no manifest defines.
@@ -351,6 +356,9 @@ private:
     std::string mCurrentGroup;
     std::string mDefaultPath;
     boost::shared_ptr<ParticleLoader> mParticleLoader;
+    // The particle descriptions one manifest load has read, by path (empty:
+    // unreadable), so that each file is read once.
+    std::unordered_map<std::string, boost::shared_ptr<PFX::pfxParticleSystem>> mParticleReads;
     std::string mIdPrefix;
     bool mDuplicate = false;
     std::map<std::string, GroupList> mGroupLists;

@@ -270,7 +270,7 @@ TEST(GuestSpecials, ATrapInTheRoomRaisesOneTrapRequestThatItsRemovalServes) {
 // guest's first wish follows. The desk request does not come back in the room's
 // bubble, where nothing could serve it and the guest lost every heart.
 TEST(GuestSpecials, ATrapAsTheGuestEntersItsRoomDoesNotBringTheDeskRequestBack) {
-    Level level(Root(), Template("GuestA", 1), Variables("1, Client01", kClient));
+    Level level(Root(), Template("GuestA", 1), Variables("1, Client01", kOneClient));
     ASSERT_TRUE(level.hotel);
     level.hotel->SetAutoPlace(true);
     level.StartPlay();

@@ -60,34 +60,51 @@ const Level kLevels[] = {
           "Your first shift at the lodge. Drag each arriving guest from the desk into a free room. Click a "
           "guest's suitcase by the desk, then the room, to carry it up; bring what a bubble shows from the "
           "shelves; take the laundry a leaving guest leaves at the door to the laundry basket."},
+         // The later stages follow the rule of the levels below: a bellhop who takes 7 s
+         // an errand (most urgent wish first) loses no guest, one who takes 10 s at most
+         // one. This lodge has three rooms (four in stage 1), three desk places and
+         // three luggage places; a guest the desk cannot take yet waits outside, and its
+         // waiting counts from its second in this table. Stages 3 and 5 to 9 had their
+         // guests 4 to 13 s apart and lost, at 7 s / 10 s an errand: stage 3 1/1,
+         // stages 5 and 6 1/2, stages 7 and 8 1/3, stage 9 2/4 (10 guests by 62 s); now
+         // 0/1 each (stage 9's arrivals span 148 s). Days are unchanged, at least 90 s
+         // past the last arrival. Stage 1 (eight guests in 40 s, a fourth room) is left:
+         // it loses none at 7 s, and its cat and mess guests are more than the model plays.
+         // Goals: a guest served in full is worth about 60 points (Client03 130 with
+         // its tip), a colour match 20 to 60, a wish served within 3 s 20 more, and
+         // combos add. The expert goals ask for every guest served plus colour matches
+         // and some quick service: stage 0's 400 is its 370 for all five guests plus
+         // two colour matches (quick service could add up to 280); the last stage's
+         // 1030 is its 740 plus about half its 560 of quick service and its matches.
+         // A lost guest costs 100 and its points, so no expert goal forgives one.
          {180, 250, 500,
           "2, Client01, 6, Client02, 8, Client05, 12, Client04, 20, Client03, 25, Client06, 30, Client02, 40, "
           "Client01",
           "A fourth room is open today. A guest in a room of its own colour is a happy guest."},
          {180, 280, 550, "2, Client02, 6, Client01, 14, Client03, 22, Client04, 34, Client01, 48, Client02",
           "Serve the same thing twice in a row for a combo: combos lead to the expert goal."},
-         {190, 310, 620, "2, Client01, 5, Client03, 12, Client02, 20, Client04, 30, Client01, 42, Client02, 55, Client03",
+         {190, 310, 620, "2, Client01, 7, Client03, 14, Client02, 24, Client04, 36, Client01, 51, Client02, 68, Client03",
           "Guests bring luggage. Carry it to their rooms before they lose patience."},
          {200, 350, 680,
           "2, Client04, 6, Client01, 12, Client02, 20, Client03, 28, Client01, 38, Client04, 50, Client02",
           "The lodge is getting known. Keep an eye on the guests waiting at the desk."},
          {210, 390, 750,
-          "2, Client01, 5, Client02, 10, Client03, 18, Client04, 26, Client01, 34, Client02, 44, Client03, 56, Client04",
+          "2, Client01, 8, Client02, 16, Client03, 27, Client04, 40, Client01, 56, Client02, 74, Client03, 94, Client04",
           "Eight guests today. Plan your walks: one trip can serve two rooms on a floor."},
          {220, 420, 820,
-          "2, Client02, 5, Client04, 10, Client01, 17, Client03, 25, Client02, 33, Client01, 43, Client04, 55, Client03",
+          "2, Client02, 6, Client04, 13, Client01, 23, Client03, 37, Client02, 54, Client01, 74, Client04, 97, Client03",
           "Hungry guests wait less. Bring food first when you can."},
          {230, 460, 880,
-          "2, Client01, 4, Client02, 9, Client03, 15, Client04, 22, Client01, 30, Client02, 38, Client03, 48, Client04, "
-          "60, Client01",
+          "2, Client01, 11, Client02, 21, Client03, 33, Client04, 46, Client01, 61, Client02, 77, Client03, 94, "
+          "Client04, 113, Client01",
           "A busy weekend. Stars from happy guests count for the garden."},
          {240, 500, 950,
-          "2, Client03, 4, Client01, 9, Client02, 15, Client04, 21, Client03, 28, Client01, 36, Client02, 45, Client04, "
-          "58, Client01",
+          "2, Client03, 17, Client01, 32, Client02, 47, Client04, 62, Client03, 77, Client01, 92, Client02, 107, "
+          "Client04, 122, Client01",
           "Nearly there. Serve in combos to reach the expert goal."},
          {250, 550, 1030,
-          "2, Client01, 4, Client02, 8, Client03, 13, Client04, 19, Client01, 26, Client02, 33, Client03, 41, Client04, "
-          "50, Client01, 62, Client02",
+          "2, Client01, 7, Client02, 15, Client03, 26, Client04, 39, Client01, 55, Client02, 74, Client03, 96, "
+          "Client04, 121, Client01, 148, Client02",
           "The last day of the season: the lodge is full from morning to night."},
      },
      // A guest every 12 s or so: the list of five comes round every 60 s.

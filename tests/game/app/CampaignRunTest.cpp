@@ -135,12 +135,15 @@ TEST_F(CampaignRun, AFreshPlayerWinsTheFirstStageAndGoesOnThroughTheScreensAfter
 // the offer pressed where it is drawn opens the question, which Escape does not
 // answer. No records that the player was asked and leaves the mode off; the
 // offer pressed again and Yes turns the mode on.
-// Disabled while the scripted player reaches no expert goal. The goals are
-// within a person's reach: on the first stage the player serves four guests of
-// five for 320 points and loses the fifth (-100, 220 in all), where 400 asks for
-// every guest served; the fourth stage gives 460 with one guest lost, against
-// 620. What is missing is the player's, not the goals': it loses about one
-// guest a stage. The dialog's part of the run passes with the goal lowered.
+// The summary offers it after any stage won at its expert goal; the first stage
+// is the shortest (150 s, five guests). Disabled while the scripted player
+// reaches no expert goal: on the first stage it serves four guests of five for
+// 320 points and loses the fifth (-100, 220 in all), where 400 asks for every
+// guest served (about 370) and two colour matches; on stages 2 to 9 it stays
+// 360 points or more short (stage 5: 390 of 750, one guest lost; stage 1 does
+// not end in 500 s of play). The goals are within a person's reach (see the
+// reckoning in stagegen's table); what is missing is the player's. The
+// dialog's part of the run passes with the goal lowered.
 TEST_F(CampaignRun, DISABLED_AnExpertResultOffersTheExpertModeNoAndYesAnswerIt) {
     StartAt(0, 0);
     ASSERT_TRUE(WinTheStage());
@@ -211,5 +214,32 @@ TEST_F(CampaignRun, DISABLED_WinningTheLastStageOfTheCampaignRollsTheCredits) {
     EXPECT_EQ(app->mCurrentLevel, 4);
     EXPECT_EQ(app->mCurrentStage, 9);
 }
+
+// The scripted player on the last stage of every level with the shipped stage
+// tables: each level's hardest day can be won by steady play. Each case plays a
+// whole day (about 300 s of play, 1,200 frames): 40-60 s of CPU plain and
+// several times that under the sanitizers, more than CI's time allows, so it
+// is run by hand after a change to the tables or to the player:
+//   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null build/bin/game_app_tests \
+//     --gtest_also_run_disabled_tests --gtest_filter='EveryLevel/LastStage.*'
+// It also fails today: the scripted player wins none of these days.
+class LastStage : public CampaignRun, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LastStage, DISABLED_TheScriptedPlayerWinsIt) {
+    StartAt(GetParam(), 9);
+    ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_BREIFING) != nullptr; }, Frames(60)));
+    Step();
+    ClickButton("CloseButton");
+    // The longest day (313 s) and the service after its last arrival.
+    ASSERT_TRUE(PlayLikeAPerson(Frames(600))) << "no summary; the top screen is " << Top();
+    const boost::shared_ptr<TMenuBase> summary = Panel(EMenuId::ID_SUMMARY);
+    EXPECT_TRUE(Shown(summary, "Panel.WinImage"))
+        << Kelm::NarrowString(PanelText(summary, "Panel.Stats.Score.Value")) << " of "
+        << Kelm::NarrowString(PanelText(summary, "Panel.Stats.Goal.Value")) << ", guests served "
+        << Kelm::NarrowString(PanelText(summary, "Panel.Stats.CustomersHealed.Value")) << ", lost "
+        << Kelm::NarrowString(PanelText(summary, "Panel.Stats.CustomersMoved.Value"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, LastStage, ::testing::Values(0, 1, 2, 3, 4));
 
 }  // namespace

@@ -553,6 +553,15 @@ public:
     void SetTexture(PFX::pfxParticleSystem& system, const boost::shared_ptr<Image>& image) override {
         system.SetTexture(image);
     }
+    boost::shared_ptr<PFX::pfxParticleSystem> Rename(const PFX::pfxParticleSystem& read,
+                                                     const std::string& id) override {
+        // Assigned, not copy-made: a copy made is an effect to show (its play
+        // mode reset), while a fresh template assigned is what a second read gives.
+        boost::shared_ptr<PFX::pfxParticleSystem> system(new PFX::pfxParticleSystem);
+        *system = read;
+        system->mName = id;
+        return system;
+    }
     boost::shared_ptr<PFX::pfxParticleSystem> Copy(const PFX::pfxParticleSystem& system) override {
         boost::shared_ptr<PFX::pfxParticleSystem> copy(new PFX::pfxParticleSystem(system));
         if (!copy->TextureLoaded()) copy->LoadTexture();

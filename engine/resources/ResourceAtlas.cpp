@@ -66,7 +66,7 @@ bool ResourceManager::LoadAtlasSet(const std::string& name) {
         if (!parser->OpenFile(path, UTFReader::kSingleByte, true)) {
             // Screens list their resource groups as atlas sets too; a group
             // whose pictures are not packed simply has none.
-            if (mGroupLists.count(name) == 0)
+            if (mGroupLists.count(name) == 0 && !mListsFilesOnly)
                 std::fprintf(stderr, "ResourceManager: atlas set '%s' not found\n", path.c_str());
             return false;
         }
@@ -87,7 +87,7 @@ bool ResourceManager::LoadAtlasSet(const std::string& name) {
             ok = ParseMetaAtlas(*parser, path);
     }
     mAtlasPathIndex.clear();
-    if (!ok)
+    if (!ok && !mListsFilesOnly)
         std::fprintf(stderr, "ResourceManager: atlas set '%s' is malformed near line %d\n", path.c_str(),
                      parser->GetCurrentLineNum());
     return ok;
@@ -199,7 +199,8 @@ bool ResourceManager::ParseAtlasImage(XMLParser& parser, const XMLElement& eleme
     if (records.empty() || allInUse) return true;
 
     boost::shared_ptr<Image> image;
-    if (boost::shared_ptr<Renderer> renderer = GetRenderer()) image = renderer->CreateImage();
+    if (!mListsFilesOnly)
+        if (boost::shared_ptr<Renderer> renderer = GetRenderer()) image = renderer->CreateImage();
     // An entry counts once in each atlas, however many ids share it.
     std::set<AtlasDesc*> leftAtlases;
     for (ImageRes* record : records) {

@@ -63,6 +63,11 @@ public:
     virtual void SetTexture(PFX::pfxParticleSystem& system, const boost::shared_ptr<Image>& image) = 0;
     // A copy for one effect shown; its texture is looked up when it has none.
     virtual boost::shared_ptr<PFX::pfxParticleSystem> Copy(const PFX::pfxParticleSystem& system) = 0;
+    // The template named `id` for a description already read for another
+    // record (a manifest names one file for several effects): the same template
+    // as reading the file again, without the read.
+    virtual boost::shared_ptr<PFX::pfxParticleSystem> Rename(const PFX::pfxParticleSystem& read,
+                                                             const std::string& id) = 0;
 };
 
 // Thrown by the lookups by id for an id that no manifest defines.
@@ -262,6 +267,11 @@ public:
     void SetAtlasTextureFolder(const std::string& folder);
     // Places the set's pictures in their atlases; reads no picture.
     virtual bool LoadAtlasSet(const std::string& name);
+    // A manager that only lists files (a helper thread's, ahead of the real
+    // manifest load) makes no images for atlas cells, so it leaves the renderer
+    // alone, which the main thread is starting meanwhile; it reads no particle
+    // effect and reports no fault (the real load does both).
+    void SetListsFilesOnly(bool only) { mListsFilesOnly = only; }
 
 protected:
     // Manifest elements; each returns false when the section must stop.
@@ -346,6 +356,9 @@ private:
     std::string mCurrentGroup;
     std::string mDefaultPath;
     boost::shared_ptr<ParticleLoader> mParticleLoader;
+    // The particle descriptions one manifest load has read, by path (empty:
+    // unreadable), so that each file is read once.
+    std::unordered_map<std::string, boost::shared_ptr<PFX::pfxParticleSystem>> mParticleReads;
     std::string mIdPrefix;
     bool mDuplicate = false;
     std::map<std::string, GroupList> mGroupLists;
@@ -360,6 +373,7 @@ private:
 
     std::string mAtlasTextureFolder;
     std::string mAtlasFolder;
+    bool mListsFilesOnly = false;
 
     mutable std::mutex mErrorLock;
     std::string mErrorText;

@@ -100,6 +100,7 @@ bool ResourceManager::LoadManifest(const std::string& path) {
             ok = ParseResources();
     }
     mManifestList = nullptr;
+    mParticleReads.clear();
     mParser.reset();
     mParserOpen = false;
     return ok && !mHadError;
@@ -266,8 +267,19 @@ bool ResourceManager::ParseParticleResource(const XMLElement& e) {
     ParticleRes* particle =
         static_cast<ParticleRes*>(ParseCommonResource(e, std::unique_ptr<BaseRes>(new ParticleRes)));
     if (particle == nullptr) return false;
+    // A manager that only lists picture files reads no effect (and reports none
+    // missing: the real load does).
+    if (mListsFilesOnly) return true;
     boost::shared_ptr<PFX::pfxParticleSystem> system;
-    if (mParticleLoader) system = mParticleLoader->Read(particle->mId, particle->mPath);
+    if (mParticleLoader) {
+        const auto read = mParticleReads.find(particle->mPath);
+        if (read == mParticleReads.end()) {
+            system = mParticleLoader->Read(particle->mId, particle->mPath);
+            mParticleReads.emplace(particle->mPath, system);
+        } else if (read->second) {
+            system = mParticleLoader->Rename(*read->second, particle->mId);
+        }
+    }
     if (!system) {
         // One effect that cannot be read does not fail the manifest.
         ReportLoadFailure("Particle file not found", *particle);

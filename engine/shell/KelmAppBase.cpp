@@ -159,6 +159,12 @@ void KelmAppBase::InitDataAndText() {
     }
 }
 
+void KelmAppBase::PrefetchStartupPictures() {
+    std::vector<std::string> manifests;
+    GetManifestPaths(manifests);
+    BeginStartupPrefetch(manifests, GetAtlasFolder(), GetAtlasTextureFolder());
+}
+
 void KelmAppBase::FatalDataError(const std::string& text) {
     ShowMessage(text);
     throw ExitRequest{2};

@@ -47,6 +47,11 @@ public:
     // required text table that cannot be read ends the run (exit code 2) after a
     // message naming the file.
     void InitDataAndText() override;
+    // After InitDataAndText, before the window: starts decoding the start-up
+    // groups' pictures on helper threads (BeginStartupPrefetch on the game's
+    // manifests), so that the window's and the GL driver's start is not waited
+    // out before any decoding begins.
+    void PrefetchStartupPictures();
     // Back render target, settings, input listeners, manifests, start-up groups,
     // first screen. Throws the narrow string "create back render target failed"
     // when the renderer offers render targets but cannot make this one.
@@ -234,6 +239,9 @@ public:
     // The rest have nothing to do until the game supplies them.
     // The game's resource manifests, each through LoadManifestOrExit.
     virtual void LoadManifests() {}
+    // The files LoadManifests reads, in its order: read ahead by the start-up's
+    // picture prefetch (none: no prefetch before the manifests load).
+    virtual void GetManifestPaths(std::vector<std::string>& /*paths*/) {}
     // One manifest through LoadManifestOrExit.
     void LoadResourceManifest(const std::string& path);
     virtual void ShowFirstScreen() {}

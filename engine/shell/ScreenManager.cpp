@@ -1,6 +1,9 @@
 #include "engine/shell/ScreenManager.h"
 
+#include <memory>
 #include <mutex>
+#include <thread>
+#include <utility>
 
 #include <boost/bind/bind.hpp>
 #include <boost/weak_ptr.hpp>
@@ -24,6 +27,54 @@ std::mutex gApplicationLock;
 boost::weak_ptr<ScreenManager> gApplication;
 
 }  // namespace
+
+// The helper thread of BeginStartupPrefetch and the batch it starts.
+class ScreenManager::StartupPrefetch {
+public:
+    StartupPrefetch(std::vector<std::string> manifests, std::vector<std::string> groups,
+                    std::vector<std::string> atlasSets, const std::string& atlasFolder,
+                    const std::string& atlasTextureFolder)
+        : mLister(new ResourceManager) {
+        // Made here, on the caller's thread: making a manager installs the
+        // engine's file lookups.
+        mLister->SetListsFilesOnly(true);
+        mLister->SetAtlasFolder(atlasFolder);
+        mLister->SetAtlasTextureFolder(atlasTextureFolder);
+        mThread = std::thread(&StartupPrefetch::List, this, std::move(manifests), std::move(groups),
+                              std::move(atlasSets));
+    }
+    ~StartupPrefetch() {
+        Wait();
+        mBatch.reset();
+        mLister.reset();
+    }
+    // Until the batch is installed (or the list given up).
+    void Wait() {
+        if (mThread.joinable()) mThread.join();
+    }
+    int GetDecodedCount() {
+        Wait();
+        return mBatch ? mBatch->GetDecodedCount() : 0;
+    }
+
+private:
+    void List(const std::vector<std::string>& manifests, const std::vector<std::string>& groups,
+              const std::vector<std::string>& atlasSets) {
+        for (const std::string& path : manifests)
+            if (!mLister->LoadManifest(path)) return;
+        for (const std::string& atlas : atlasSets) mLister->LoadAtlasSet(atlas);
+        std::vector<std::string> pictures;
+        for (const std::string& name : groups) {
+            const std::vector<std::string> files = mLister->GetGroupPictureFiles(name);
+            pictures.insert(pictures.end(), files.begin(), files.end());
+        }
+        mBatch.reset(new ImagePrefetch(pictures, ImagePrefetch::DefaultHelpers()));
+    }
+
+    std::unique_ptr<ResourceManager> mLister;
+    std::unique_ptr<ImagePrefetch> mBatch;
+    std::thread mThread;
+};
 
 boost::shared_ptr<ScreenManager> GetScreenManager() {
     {
@@ -249,7 +300,25 @@ void ScreenManager::Shutdown() {
     mBackgroundGroups.clear();
 }
 
+void ScreenManager::BeginStartupPrefetch(const std::vector<std::string>& manifests, const std::string& atlasFolder,
+                                         const std::string& atlasTextureFolder) {
+    if (mStartupPrefetch || manifests.empty()) return;
+    std::vector<std::string> groups, atlasSets;
+    GetStartupGroups(groups, atlasSets);
+    if (groups.empty()) return;
+    mStartupPrefetch.reset(new StartupPrefetch(manifests, groups, atlasSets, atlasFolder, atlasTextureFolder));
+}
+
+int ScreenManager::GetStartupPrefetchDecodedCount() {
+    return mStartupPrefetch ? mStartupPrefetch->GetDecodedCount() : -1;
+}
+
 void ScreenManager::LoadStartupGroups() {
+    // The early batch, when there is one, answers for the pictures below (it is
+    // installed before this step's own batch, which then decodes nothing), and
+    // ends with this step.
+    if (mStartupPrefetch) mStartupPrefetch->Wait();
+    const std::unique_ptr<StartupPrefetch> early(std::move(mStartupPrefetch));
     boost::shared_ptr<ResourceManager> rm = GetResourceManager();
     if (!rm) return;
     std::vector<std::string> groups, atlasSets;

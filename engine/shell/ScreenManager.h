@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,18 @@ public:
     // Queues a call for the start of the next update (main thread).
     void QueueDeferredCall(const boost::function<void()>& call) { mDeferredCalls.push_back(call); }
     size_t GetPendingCallCount() const { return mDeferredCalls.size(); }
+    // Starts decoding the start-up groups' pictures before the manifests load,
+    // so that it runs beside the window's and the GL driver's start: a helper
+    // thread reads the manifests and the start-up atlas sets into a manager of
+    // its own, which only lists the files, and hands them to a prefetch batch.
+    // LoadStartupGroups takes the pictures from it and ends it. The real load is
+    // unchanged: a file the list missed is decoded as always, and a manifest that
+    // fails here is reported by the real load.
+    void BeginStartupPrefetch(const std::vector<std::string>& manifests, const std::string& atlasFolder,
+                              const std::string& atlasTextureFolder);
+    // The pictures the early batch decoded so far (-1 without one); waits until
+    // the batch has started.
+    int GetStartupPrefetchDecodedCount();
     void LoadStartupGroups();
     void ActivateTopScreen();
     bool IsLoadingCompleted() const { return mLoadingCompleted; }
@@ -83,6 +96,8 @@ public:
     const boost::shared_ptr<Widget>& GetLoadingScreen() const { return mLoadingScreen; }
 
 private:
+    class StartupPrefetch;
+
     void DoPushScreen(const boost::shared_ptr<Widget>& screen, bool replace);
     void DoRemoveScreen(Widget* screen);
     void DoPopScreen();
@@ -94,6 +109,7 @@ private:
     std::vector<boost::shared_ptr<cResInstance>> mBackgroundGroups;
     bool mFirstLoad = true;
     std::vector<boost::shared_ptr<cResInstance>> mStartupGroups;
+    std::unique_ptr<StartupPrefetch> mStartupPrefetch;
     boost::shared_ptr<Widget> mLoadingScreen;
     bool mLoadingCompleted = false;
     std::atomic<int32_t> mLoadingFinishedSignal{0};

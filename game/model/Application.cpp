@@ -241,11 +241,15 @@ bool TApplication::LoadTextTables() {
     return loaded;
 }
 
+void TApplication::GetManifestPaths(std::vector<std::string>& paths) {
+    paths = {"properties/ResourceManifest.xml", "properties/ResourceManifest_fonts.xml",
+             "properties/ResourceManifest_platform_images.xml", "properties/ResourceManifest_menu.xml"};
+}
+
 void TApplication::LoadManifests() {
-    LoadResourceManifest("properties/ResourceManifest.xml");
-    LoadResourceManifest("properties/ResourceManifest_fonts.xml");
-    LoadResourceManifest("properties/ResourceManifest_platform_images.xml");
-    LoadResourceManifest("properties/ResourceManifest_menu.xml");
+    std::vector<std::string> paths;
+    GetManifestPaths(paths);
+    for (const std::string& path : paths) LoadResourceManifest(path);
 }
 
 void TApplication::GetStartupGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) {

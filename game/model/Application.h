@@ -135,6 +135,7 @@ public:
     void OnCloseRequested() override;
     bool LoadTextTables() override;
     void LoadManifests() override;
+    void GetManifestPaths(std::vector<std::string>& paths) override;
     void GetStartupGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) override;
     // The groups every screen shares, loaded in the background after start-up.
     void GetResourceGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) override;

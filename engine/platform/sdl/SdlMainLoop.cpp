@@ -207,6 +207,7 @@ void SdlMainLoop::Init() {
     }
 
     app.InitDataAndText();
+    app.PrefetchStartupPictures();
     CreateMainWindow();
     InitRenderer();
     SetUpZoom();

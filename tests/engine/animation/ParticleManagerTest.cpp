@@ -184,5 +184,58 @@ TEST(ParticleManager, ResourceManagerRecordsAndCopies) {
     System::SetInstance(nullptr);
 }
 
+// A manifest that names one description for several effects reads it once; the
+// other records get templates of their own ids, as a second read would give
+// them, and an unreadable file is tried once and reported for each record.
+TEST(ParticleManager, EachDescriptionIsReadOncePerManifest) {
+    struct CountingLoader : ParticleLoader {
+        boost::shared_ptr<ParticleLoader> real = CreateParticleLoader();
+        std::vector<std::string> reads;
+        SystemPtr Read(const std::string& id, const std::string& path) override {
+            reads.push_back(path);
+            return real->Read(id, path);
+        }
+        std::string GetTexturePath(const PFX::pfxParticleSystem& s) override { return real->GetTexturePath(s); }
+        void SetTexture(PFX::pfxParticleSystem& s, const boost::shared_ptr<Image>& image) override {
+            real->SetTexture(s, image);
+        }
+        SystemPtr Copy(const PFX::pfxParticleSystem& s) override { return real->Copy(s); }
+        SystemPtr Rename(const PFX::pfxParticleSystem& s, const std::string& id) override {
+            return real->Rename(s, id);
+        }
+    };
+    test::WriteFile("good.xml", test::XmlOf(test::SampleInfo()));
+    test::WriteFile("broken.xml", "not a description");
+    test::WriteFile("manifest.xml",
+                    "<ResourceManifest><Resources id=\"Fx\">"
+                    "<Particle id=\"PARTICLE_GOOD\" path=\"good.xml\"/>"
+                    "<Particle id=\"PARTICLE_BROKEN\" path=\"broken.xml\"/>"
+                    "<Particle id=\"PARTICLE_AGAIN\" path=\"good.xml\"/>"
+                    "<Particle id=\"PARTICLE_BROKEN_AGAIN\" path=\"broken.xml\"/>"
+                    "</Resources></ResourceManifest>");
+    const boost::shared_ptr<CountingLoader> loader(new CountingLoader);
+    ResourceManager resources;
+    resources.SetParticleLoader(loader);
+    testing::internal::CaptureStderr();
+    resources.LoadManifest("manifest.xml");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(loader->reads, (std::vector<std::string>{"good.xml", "broken.xml"}));
+
+    const ResourceManager::ParticleRes* first = resources.FindParticleRes("PARTICLE_GOOD");
+    const ResourceManager::ParticleRes* again = resources.FindParticleRes("PARTICLE_AGAIN");
+    ASSERT_TRUE(first && again && first->mSystem && again->mSystem);
+    EXPECT_NE(first->mSystem, again->mSystem);
+    EXPECT_EQ(first->mSystem->mName, "PARTICLE_GOOD");
+    EXPECT_EQ(again->mSystem->mName, "PARTICLE_AGAIN");
+    const SystemPtr fresh = CreateParticleLoader()->Read("PARTICLE_AGAIN", "good.xml");
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(test::XmlOf(again->mSystem->GetInfo()), test::XmlOf(fresh->GetInfo()));
+
+    ASSERT_NE(resources.FindParticleRes("PARTICLE_BROKEN_AGAIN"), nullptr);
+    EXPECT_FALSE(resources.FindParticleRes("PARTICLE_BROKEN_AGAIN")->mSystem);
+    EXPECT_NE(err.find("PARTICLE_BROKEN'"), std::string::npos) << err;
+    EXPECT_NE(err.find("PARTICLE_BROKEN_AGAIN'"), std::string::npos) << err;
+}
+
 }  // namespace
 }  // namespace Kelm

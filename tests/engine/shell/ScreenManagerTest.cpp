@@ -1,13 +1,16 @@
 // The screen stack: deferred changes, activation, loading states and the
 // resource groups screens hold.
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "engine/graphics/ImageLib.h"
 #include "tests/support/ShellFakes.h"
+#include "tools/imagegen/ImageWriters.h"
 
 namespace Kelm {
 namespace {
@@ -383,6 +386,83 @@ TEST(ResourceGroups, HandlesAreSharedAndTheLastOneUnloads) {
     EXPECT_EQ(s.env.resources->calls, (Log{"load G", "delete G", "load H"}));
     // One loading screen was asked for, for the one batch.
     EXPECT_EQ(s.env.app->loadingScreenFirstLoad.size(), 1u);
+}
+
+// The start-up pictures are decoded from the manifests' list before the
+// manifests load for real: a loose picture (with its alpha file, missing here)
+// and an atlas page. The loads the start-up step makes take those pixels (shown
+// by removing the files once decoded: the loads still succeed); the batch ends
+// with the step, so a later load reads the disk again.
+TEST(ScreenGroups, StartupPicturesAreDecodedAheadFromTheManifestList) {
+    namespace fs = std::filesystem;
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    const fs::path dir = fs::absolute(fs::path(KELM_TEST_WORK_DIR) / (std::string("Shell.") + info->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "images");
+    fs::create_directories(dir / "atlases" / "textures");
+    const auto write = [](const fs::path& path, const std::string& text) {
+        ASSERT_TRUE(KelmTools::WriteFileBytes(path.string(), KelmTools::Bytes(text.begin(), text.end()))) << path;
+    };
+    KelmTools::Picture picture(3, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) picture.At(x, y) = 0xFF102030u + static_cast<uint32_t>(y * 3 + x);
+    const KelmTools::Bytes png = KelmTools::EncodePng(picture, KelmTools::PngKind::kRgba8, false);
+    ASSERT_TRUE(KelmTools::WriteFileBytes((dir / "images" / "loose.png").string(), png));
+    ASSERT_TRUE(KelmTools::WriteFileBytes((dir / "atlases" / "textures" / "AtlasA1.png").string(), png));
+    const std::string loose = (dir / "images" / "loose").string();
+    const std::string packed = (dir / "images" / "packed").string();
+    const std::string page = (dir / "atlases" / "textures" / "AtlasA1").string();
+    write(dir / "m.xml", "<?xml version=\"1.0\"?>\n<ResourceManifest>\n<Resources id=\"S1\">\n<Image path=\"" +
+                             loose + "\" id=\"IMAGE_LOOSE\"/>\n<Image path=\"" + packed +
+                             "\" id=\"IMAGE_PACKED\"/>\n</Resources>\n<Resources id=\"B1\">\n<Image path=\"" +
+                             (dir / "images" / "late").string() + "\" id=\"IMAGE_LATE\"/>\n</Resources>\n"
+                             "</ResourceManifest>\n");
+    write(dir / "atlases" / "AtlasA.xml", "<AtlasSet><Atlas width=\"4\" height=\"4\"><Image path=\"" + packed +
+                                              "\" X=\"0\" Y=\"0\" W=\"3\" H=\"2\"/></Atlas></AtlasSet>\n");
+
+    Screens s;
+    s.env.app->startupGroups = {"S1"};
+    s.env.app->startupAtlases = {"AtlasA"};
+    s.env.app->backgroundGroups = {"B1"};
+    s.env.app->BeginStartupPrefetch({(dir / "m.xml").string()}, (dir / "atlases").string(),
+                                    (dir / "atlases" / "textures").string());
+    // The loose picture, its alpha file and the page; not the background group's.
+    for (int i = 0; i < 5000 && s.env.app->GetStartupPrefetchDecodedCount() < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(s.env.app->GetStartupPrefetchDecodedCount(), 3);
+    fs::remove(dir / "images" / "loose.png");
+    fs::remove(dir / "atlases" / "textures" / "AtlasA1.png");
+
+    // The start-up step, as the application makes it: the loads take the pixels.
+    PixelBuffer pixels;
+    int w = 0, h = 0;
+    EXPECT_TRUE(LoadImageFile(loose, pixels, w, h, false));
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(pixels[4], 0xFF102034u);
+    EXPECT_TRUE(LoadImageFile(page, pixels, w, h, false));
+    s.env.app->LoadStartupGroups();
+    EXPECT_EQ(s.env.app->GetStartupPrefetchDecodedCount(), -1);
+    EXPECT_FALSE(LoadImageFile(loose, pixels, w, h, false));
+    WaitForLoader();
+}
+
+// No batch when the list cannot be made (a manifest missing: the real load
+// reports it) or there is nothing to read ahead; the start-up step is as before.
+TEST(ScreenGroups, NoStartupPrefetchWithoutAList) {
+    Screens s;
+    s.env.app->startupGroups = {"S1"};
+    s.env.app->BeginStartupPrefetch({"no-such-manifest.xml"}, "", "");
+    EXPECT_EQ(s.env.app->GetStartupPrefetchDecodedCount(), 0);
+    s.env.app->LoadStartupGroups();
+    EXPECT_EQ(s.env.app->GetStartupPrefetchDecodedCount(), -1);
+    EXPECT_EQ(s.env.resources->calls, Log{"load S1"});
+
+    Screens none;
+    none.env.app->BeginStartupPrefetch({}, "", "");
+    EXPECT_EQ(none.env.app->GetStartupPrefetchDecodedCount(), -1);
+    WaitForLoader();
 }
 
 }  // namespace

@@ -31,6 +31,13 @@ int ShowMessageBox(SDL_Window* window, const std::string& text, const std::strin
     if (type & 0x10) flags = SDL_MESSAGEBOX_ERROR;          // MB_ICONERROR
     else if (type & 0x30) flags = SDL_MESSAGEBOX_WARNING;   // MB_ICONWARNING
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return 0;
+    // Without a display there is nowhere to show the box, and SDL's X11 box
+    // forks a child to show it: a child forked while another thread (the sound
+    // device's start, a picture decoder) held an allocator lock hangs on it,
+    // and the game with it.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) return 0;
     return SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), window) == 0 ? 1 : 0;  // IDOK
 }
 

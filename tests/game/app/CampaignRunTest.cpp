@@ -17,6 +17,7 @@
 #include "game/hotel/HotelGame.h"
 #include "game/model/GameProfile.h"
 #include "game/model/ProfileManager.h"
+#include "game/model/TrophyManager.h"
 #include "tests/game/app/HotelPlayer.h"
 #include "tests/game/app/InProcessGame.h"
 
@@ -159,6 +160,10 @@ TEST_F(CampaignRun, AnExpertResultOffersTheExpertModeNoAndYesAnswerIt) {
     hotel->SetTimeLeft(-3.5f);
     ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_SUMMARY) != nullptr; }, Frames(20))) << Top();
     EXPECT_TRUE(app->GetCurrentGameProfile()->IsStageExpert(0, 0));
+    // Title 1 answers every trophy id of its script with -1: no trophy is kept,
+    // so none is earned by this result or any other.
+    ASSERT_TRUE(app->GetTrophyManager());
+    EXPECT_TRUE(app->GetTrophyManager()->GetTrophies().empty());
     const boost::shared_ptr<TMenuBase> summary = Panel(EMenuId::ID_SUMMARY);
     ASSERT_TRUE(summary);
     ASSERT_TRUE(Shown(summary, "Panel.MotivationTextExpert"))

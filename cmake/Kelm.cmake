@@ -51,6 +51,10 @@ function(kelm_add_test_suite name)
   endif()
   add_executable(${name} ${_sources} ${PROJECT_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
+  if(KELM_TEST_CODE_O1)
+    # After the build type's -O2 on the command line, so it wins.
+    target_compile_options(${name} PRIVATE -O1)
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE
     KELM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -2,7 +2,11 @@
 // for both titles on OpenGL and for title 1 with -null_renderer, against the
 // bare start of a program on the same libraries (SDL video, a window, a GL
 // context and one presented frame; for the null renderer SDL video alone),
-// which no start-up can beat. The game is started with -exit_after_first_frame
+// which no start-up can beat. Like is timed against like: the game starts
+// windowed through its stored "ScreenMode" 0 against a bare normal window, and
+// full screen (no stored mode, as a new install) against a bare full-screen
+// window; switching to full screen costs both sides alike (under Xvfb without
+// a window manager, SDL waits about 100 ms for the switch). The game is started with -exit_after_first_frame
 // and the time is taken when it prints "first menu frame"; the peer prints the
 // same line. Both run in turn, A B A B, in one run of this program. Beside the
 // time to the line, the processor time spent up to it is reported, read from
@@ -35,6 +39,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/Files.h"
+#include "engine/resources/ProfileManager.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -45,11 +52,12 @@ const double kTargetSeconds = 0.4;
 
 // The peer: what every start of an SDL program with OpenGL pays before its
 // first frame can show.
-int BareStart(bool gl) {
+int BareStart(bool gl, bool fullScreen) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     if (gl) {
-        SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1024, 768,
-                                              SDL_WINDOW_OPENGL);
+        const Uint32 flags = SDL_WINDOW_OPENGL | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        SDL_Window* window =
+            SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1024, 768, flags);
         if (window == nullptr) return 1;
         SDL_GLContext context = SDL_GL_CreateContext(window);
         if (context == nullptr) return 1;
@@ -94,6 +102,34 @@ Sandbox MakeSandbox(const fs::path& game, const std::string& title, const std::s
     fs::create_directory_symlink(fs::canonical(fs::path(KELM_GAME_EXE).parent_path() / ".." / "Morvane"),
                                  box.root / "Morvane");
     return box;
+}
+
+// The game's own settings store in the sandbox's home, as the player's mode
+// switch leaves it: "ScreenMode" 0 starts the game windowed.
+void StoreWindowed(const Sandbox& box, const std::string& product) {
+    const fs::path folder = box.root / "home" / "share" / "Velkor Strand" / product;
+    Kelm::SetUserDataFolder(folder.wstring());
+    Kelm::MakeDirectories(folder.wstring());
+    Kelm::ProfileManager settings(1);
+    settings.LoadGlobalConfiguration();
+    settings.SetInt(settings.MakeKeyName("ScreenMode"), 0);
+    settings.SaveConfiguration();
+    Kelm::SetUserDataFolder(std::wstring());
+}
+
+// The mode the game stored at its last clean exit: 0 windowed, 1 full screen;
+// -1 when the game never wrote there (its folder is another).
+int StoredScreenMode(const Sandbox& box, const std::string& product) {
+    const fs::path folder = box.root / "home" / "share" / "Velkor Strand" / product;
+    Kelm::SetUserDataFolder(folder.wstring());
+    Kelm::ProfileManager settings(1);
+    settings.LoadGlobalConfiguration();
+    int mode = -1, inProgress = -1;
+    settings.GetInt(settings.MakeKeyName("ScreenMode"), mode, -1);
+    settings.GetInt(settings.MakeKeyName("InProgress"), inProgress, -1);
+    if (inProgress == -1) mode = -1;
+    Kelm::SetUserDataFolder(std::wstring());
+    return mode;
 }
 
 struct Timing {
@@ -170,15 +206,18 @@ double Median(std::vector<double> v) {
 
 struct Case {
     const char* name;
-    std::string title;
+    std::string title;    // game.ini's line
+    std::string product;  // the game's folder for the player's files
     bool gl;
+    bool fullScreen;  // both sides; the game by its default, the bare start by its window's flag
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "--bare-gl") == 0) return BareStart(true);
-    if (argc >= 2 && std::strcmp(argv[1], "--bare-null") == 0) return BareStart(false);
+    if (argc >= 2 && std::strcmp(argv[1], "--bare-gl") == 0) return BareStart(true, false);
+    if (argc >= 2 && std::strcmp(argv[1], "--bare-gl-full-screen") == 0) return BareStart(true, true);
+    if (argc >= 2 && std::strcmp(argv[1], "--bare-null") == 0) return BareStart(false, false);
     const int rounds = argc >= 2 ? std::max(1, std::atoi(argv[1])) : 7;
 
     ::setenv("ALSOFT_DRIVERS", "null", 0);
@@ -188,9 +227,10 @@ int main(int argc, char** argv) {
     const fs::path game = fs::canonical(otherGame != nullptr && *otherGame != 0 ? otherGame : KELM_GAME_EXE);
 
     const Case cases[] = {
-        {"title 1 (Quister Lodes), OpenGL", "Quister Lodes", true},
-        {"title 0 (Morvane Tovin), OpenGL", "Morvane Tovin", true},
-        {"title 1 (Quister Lodes), -null_renderer", "Quister Lodes", false},
+        {"title 1 (Quister Lodes), OpenGL, windowed", "Quister Lodes", "QX", true, false},
+        {"title 0 (Morvane Tovin), OpenGL, windowed", "Morvane Tovin", "Morvane Tovin", true, false},
+        {"title 1 (Quister Lodes), OpenGL, full screen", "Quister Lodes", "QX", true, true},
+        {"title 1 (Quister Lodes), -null_renderer", "Quister Lodes", "QX", false, false},
     };
     std::printf("start-up to the first menu frame, %d rounds (median), video: %s, game: %s\n", rounds,
                 std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "SDL offscreen", game.c_str());
@@ -203,15 +243,17 @@ int main(int argc, char** argv) {
     int tag = 0;
     for (const Case& c : cases) {
         const Sandbox box = MakeSandbox(game, c.title, std::to_string(tag++));
+        if (c.gl && !c.fullScreen) StoreWindowed(box, c.product);
         std::vector<std::string> ours = {box.exe.string(), "-exit_after_first_frame"};
         if (!c.gl) ours.push_back("-null_renderer");
-        const std::vector<std::string> bare = {self.string(), c.gl ? "--bare-gl" : "--bare-null"};
+        const std::vector<std::string> bare = {
+            self.string(), !c.gl ? "--bare-null" : c.fullScreen ? "--bare-gl-full-screen" : "--bare-gl"};
         std::vector<double> a, b, mainA, mainB, allA, allB;
         for (int round = -1; round < rounds; ++round) {  // round -1: the warm-up, not counted
             const Timing ta = TimeToLine(ours, box.root / "home");
             const Timing tb = TimeToLine(bare, fs::path());
             if (ta.seconds < 0 || tb.seconds < 0) {
-                std::printf("%-42s no first frame (%s)\n", c.name, ta.seconds < 0 ? "game" : "bare start");
+                std::printf("%-46s no first frame (%s)\n", c.name, ta.seconds < 0 ? "game" : "bare start");
                 ++failures;
                 break;
             }
@@ -224,14 +266,17 @@ int main(int argc, char** argv) {
                 allB.push_back(tb.processCpu);
             }
         }
+        // A desktop too small for the framed window forces full screen.
+        if (c.gl && !c.fullScreen && StoredScreenMode(box, c.product) != 0)
+            std::printf("%-46s the game did not start windowed: not like with like\n", c.name);
         if (a.size() == static_cast<size_t>(rounds)) {
             const double ma = Median(a), mb = Median(b);
-            std::printf("%-42s %6.3f s vs bare start %6.3f s  ratio %5.2f   target %.1f s: %s\n", c.name, ma, mb,
+            std::printf("%-46s %6.3f s vs bare start %6.3f s  ratio %5.2f   target %.1f s: %s\n", c.name, ma, mb,
                         ma / mb, kTargetSeconds, ma <= kTargetSeconds ? "met" : "missed");
             const double ca = Median(mainA), cb = Median(mainB);
-            std::printf("%-42s main thread's processor time %6.3f s vs %6.3f s  ratio %5.2f\n", "", ca, cb, ca / cb);
+            std::printf("%-46s main thread's processor time %6.3f s vs %6.3f s  ratio %5.2f\n", "", ca, cb, ca / cb);
             const double pa = Median(allA), pb = Median(allB);
-            std::printf("%-42s all threads' processor time  %6.3f s vs %6.3f s  ratio %5.2f\n", "", pa, pb, pa / pb);
+            std::printf("%-46s all threads' processor time  %6.3f s vs %6.3f s  ratio %5.2f\n", "", pa, pb, pa / pb);
         }
         fs::remove_all(box.root);
     }

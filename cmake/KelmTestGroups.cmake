@@ -8,7 +8,9 @@
 # names the case that was running.
 #
 # Expects KELM_TG_EXE, KELM_TG_EMULATOR (may be empty), KELM_TG_WORK_DIR,
-# KELM_TG_OUT (the file of add_test calls to write) and KELM_TG_TIMEOUT.
+# KELM_TG_OUT (the file of add_test calls to write), KELM_TG_TIMEOUT and
+# KELM_TG_COSTS (may be empty): the entries' COST property, a bare number for
+# every entry, <suite>=<seconds> for one suite.
 
 function(kelm_write_test_groups)
   if(NOT EXISTS "${KELM_TG_EXE}")
@@ -49,6 +51,17 @@ function(kelm_write_test_groups)
     endif()
   endforeach()
 
+  set(_default_cost)
+  foreach(_figure IN LISTS KELM_TG_COSTS)
+    if(_figure MATCHES "^(.+)=([0-9.]+)$")
+      set(_cost_of_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+    elseif(_figure MATCHES "^[0-9.]+$")
+      set(_default_cost ${_figure})
+    else()
+      message(FATAL_ERROR "Cost \"${_figure}\" of ${KELM_TG_EXE} is neither <seconds> nor <suite>=<seconds>")
+    endif()
+  endforeach()
+
   # Named "<executable>:<suite>": suite names repeat between executables.
   get_filename_component(_program "${KELM_TG_EXE}" NAME_WE)
   set(_text "")
@@ -62,6 +75,13 @@ function(kelm_write_test_groups)
     string(APPEND _text
       "add_test([==[${_entry}]==] ${_command} [==[--gtest_filter=${_suite}.*]==])\n"
       "set_tests_properties([==[${_entry}]==] PROPERTIES WORKING_DIRECTORY [==[${KELM_TG_WORK_DIR}]==])\n")
+    set(_cost ${_default_cost})
+    if(DEFINED _cost_of_${_suite})
+      set(_cost ${_cost_of_${_suite}})
+    endif()
+    if(NOT _cost STREQUAL "")
+      string(APPEND _text "set_tests_properties([==[${_entry}]==] PROPERTIES COST ${_cost})\n")
+    endif()
     if(NOT _enabled_${_suite})
       string(APPEND _text "set_tests_properties([==[${_entry}]==] PROPERTIES DISABLED TRUE)\n")
     endif()

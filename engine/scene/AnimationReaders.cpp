@@ -128,7 +128,7 @@ void ReadTimeline(XMLParser& parser, const XMLElement& element, Timeline& timeli
     while (parser.NextElement(e)) {
         if (IsEnd(e, "Timeline")) return;
         if (e.mType == XMLElement::kStartTag && e.NameIs("KeyFrame")) {
-            timeline.keys.push_back(KeyFrame());
+            timeline.keys.emplace_back();
             ReadKeyFrame(parser, timeline.keys.back());
         }
     }

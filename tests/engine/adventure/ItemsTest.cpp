@@ -390,6 +390,9 @@ TEST(ItemSlots, RefusalsLeaveEverythingAsItWas) {
     boost::shared_ptr<Item> key = f.AddItem("key");
     boost::shared_ptr<Item> inStrip = f.AddItem("coin");
     strip->AddItemDirect(inStrip);
+    // Made once out here: GCC's -Wmaybe-uninitialized misreads the copy of a
+    // filter built inside the case's lambda.
+    const ItemSlot::AcceptFilter refuseAll = [](const boost::shared_ptr<Item>&) { return false; };
 
     struct Case {
         const char* what;
@@ -398,7 +401,7 @@ TEST(ItemSlots, RefusalsLeaveEverythingAsItWas) {
     } cases[] = {
         {"locked", [&] { lock->mLockSlot(true); }, [&] { lock->mLockSlot(false); }},
         {"inactive", [&] { lock->mSetActive(false); }, [&] { lock->mSetActive(true); }},
-        {"filter", [&] { lock->SetAcceptFilter([](const boost::shared_ptr<Item>&) { return false; }); },
+        {"filter", [&] { lock->SetAcceptFilter(refuseAll); },
          [&] { lock->SetAcceptFilter(ItemSlot::AcceptFilter()); }},
         {"condition",
          [&] { lock->SetAcceptCondition(boost::shared_ptr<ItemCondition>(new ItemTypeCondition("tool"))); },

@@ -430,8 +430,9 @@ TEST(TimeAnimationTest, StepsFollowChangesToThePivotAndTarget) {
             EXPECT_FLOAT_EQ(60.0f, driven->GetParent()->GetTranslation().x) << row.change;
             EXPECT_EQ("T6", ShownBy(driven)) << row.change;
         }
-        if (oldPivot && (!driven || driven->GetParent() != oldPivot))
+        if (oldPivot && (!driven || driven->GetParent() != oldPivot)) {
             EXPECT_EQ(oldAt, oldPivot->GetTranslation()) << row.change << ": the old pivot moved on";
+        }
     }
 }
 

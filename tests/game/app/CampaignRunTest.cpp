@@ -238,8 +238,9 @@ TEST_F(CampaignRun, DISABLED_WinningTheLastStageOfTheCampaignRollsTheCredits) {
 // whole day (about 300 s of play, 1,200 frames): 40-60 s of CPU plain and
 // several times that under the sanitizers, more than CI's time allows, so it
 // is run by hand after a change to the tables or to the player:
-//   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null build/bin/game_app_tests \
+//   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null build/bin/game_app_tests
 //     --gtest_also_run_disabled_tests --gtest_filter='EveryLevel/LastStage.*'
+// (one command line).
 // It also fails today: the scripted player wins none of these days.
 class LastStage : public CampaignRun, public ::testing::WithParamInterface<int> {};
 

@@ -341,10 +341,6 @@ std::wstring Stored(const std::string& key) {
     return value;
 }
 
-bool Contains(const std::vector<std::wstring>& texts, const std::wstring& part) {
-    return std::any_of(texts.begin(), texts.end(), [&](const std::wstring& t) { return t.find(part) != std::wstring::npos; });
-}
-
 TEST_F(HotelNewcomer, WinsTheFirstStageFromTheMainMenuByMouseAlone) {
     Start(std::string());
     WalkInFromTheMainMenu();

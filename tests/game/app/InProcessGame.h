@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -187,14 +186,15 @@ protected:
     struct LoadWatch {
         bool Loading() {
             const bool loading = Kelm::IsBackgroundLoading();
-            if (!loading)
-                since.reset();
-            else if (!since)
-                since = std::chrono::steady_clock::now();
+            if (loading && !busy) since = std::chrono::steady_clock::now();
+            busy = loading;
             return loading;
         }
-        bool Stuck() const { return since && std::chrono::steady_clock::now() - *since > std::chrono::minutes(5); }
-        std::optional<std::chrono::steady_clock::time_point> since;
+        bool Stuck() const { return busy && std::chrono::steady_clock::now() - since > std::chrono::minutes(5); }
+        // A flag beside a plain time point: GCC's -Wmaybe-uninitialized misreads an
+        // empty std::optional of one in these loops.
+        bool busy = false;
+        std::chrono::steady_clock::time_point since{};
     };
     // The top screen when it is that row and has loaded its layout.
     boost::shared_ptr<TMenuBase> Panel(int row) {

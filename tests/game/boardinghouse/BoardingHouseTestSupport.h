@@ -41,7 +41,7 @@ public:
 inline std::string ItemPanel(int slots, const std::string& more = std::string()) {
     std::string out = "<clip name=\"ItemPanel\">";
     for (int i = 0; i < slots; ++i) {
-        char name[8];
+        char name[16];  // room for any int: GCC checks the format against the range
         std::snprintf(name, sizeof name, "Item%02d", i);
         out += std::string("<clip name=\"") + name + "\" transx=\"" + std::to_string(100 + 80 * i) +
                "\" transy=\"700\"><clip name=\"Button\"/><clip name=\"Check\"/></clip>";

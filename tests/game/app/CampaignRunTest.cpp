@@ -95,7 +95,9 @@ protected:
         return won;
     }
     // Continue on the summary, then the screens that follow: a cutscene's
-    // buttons are pressed as a player moves on; the rows met are returned in order.
+    // buttons are pressed as a player moves on, a question on the way (the
+    // offer to rate the game after the first level) is answered No; the rows
+    // met are returned in order.
     std::vector<int> ContinueUntil(const std::function<bool()>& done, int frames = Frames(120)) {
         Step();
         ClickButton("ContinueButton");
@@ -104,6 +106,10 @@ protected:
             if (!Step()) break;
             const int top = Top();
             if (met.empty() || met.back() != top) met.push_back(top);
+            if (top == EMenuId::ID_CONFIRM_DIALOG) {
+                ClickButton("NoButton");
+                continue;
+            }
             if (const boost::shared_ptr<TMenuBase> cutscene = Panel(EMenuId::ID_CUTSCENE)) {
                 for (const char* name : {"SkipButton", "NextButton", "PlayButton"}) {
                     const TButtonPtr button = cutscene->FindButton(name);
@@ -199,17 +205,24 @@ TEST_F(CampaignRun, AnExpertResultOffersTheExpertModeNoAndYesAnswerIt) {
 
 // A profile seeded at a level's last stage: a win there raises the level, and
 // Continue plays the level's closing cutscene on the way to the level selection.
-// Disabled while the scripted player cannot win these stages: both play to
-// their summary, but it still loses guests to patience (the garden wing's
-// last stage -20 of 600, the grand house's -140 of 670). Its bellhop is
-// busy nearly all the time: what is lost is in the walks (a round of
-// fetching downstairs and serving upstairs takes 20 to 35 s) more than in
-// the choices.
+// Both run on the null renderer: a whole day drawn by the software GL takes
+// about 3 minutes of a loaded machine, undrawn about 5 s, and the hotel plays
+// the same (the same scores to the point). Disabled while the scripted player
+// cannot win these stages: both play to their summary, but it still loses
+// guests (the garden wing's last stage 130 of 600, 5 served and 4 lost; the
+// grand house's -110 of 670, 4 served and 7 lost). With the garden wing's
+// goal lowered to 0 by hand its run passes whole (the grand house's score is
+// below any goal the records take). What the player still does
+// worse than a person: suitcases (a bubble asking for luggage often stays
+// 40 to 90 s while suitcases ride on the tray), the singer's neighbours (a
+// visit to her room cleared them only now and then and cost more than it
+// saved), laundry blocking rooms while guests wait at the desk.
 TEST_F(CampaignRun, DISABLED_WinningTheLastStageOfTheGardenWingOpensTheTowerWing) {
+    headless = true;
     StartAt(2, 9);
     ASSERT_TRUE(WinTheStage());
     EXPECT_EQ(Stored("Level"), L"3");
-    EXPECT_EQ(Stored("Level2Stage9Complete"), L"true");
+    EXPECT_EQ(Stored("Level2Stage9Complete"), L"1");
     const std::vector<int> met = ContinueUntil([&] {
         return Panel(EMenuId::ID_SELECT_LEVEL) != nullptr || Panel(EMenuId::ID_BOARDING_HOUSE_GAME) != nullptr;
     });
@@ -220,6 +233,7 @@ TEST_F(CampaignRun, DISABLED_WinningTheLastStageOfTheGardenWingOpensTheTowerWing
 
 // The campaign's last stage: its closing cutscene ends with the credits over the level selection.
 TEST_F(CampaignRun, DISABLED_WinningTheLastStageOfTheCampaignRollsTheCredits) {
+    headless = true;
     StartAt(4, 9);
     ASSERT_TRUE(WinTheStage());
     EXPECT_EQ(Stored("Level"), L"4");
@@ -235,14 +249,17 @@ TEST_F(CampaignRun, DISABLED_WinningTheLastStageOfTheCampaignRollsTheCredits) {
 
 // The scripted player on the last stage of every level with the shipped stage
 // tables: each level's hardest day can be won by steady play. Each case plays a
-// whole day (about 300 s of play, 1,200 frames): 40-60 s of CPU plain and
-// several times that under the sanitizers, more than CI's time allows, so it
-// is run by hand after a change to the tables or to the player:
+// whole day (about 300 s of play, 1,200 frames) on the null renderer, about
+// 3 s of CPU plain. Run it after a change to the tables or to the player:
 //   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null build/bin/game_app_tests
 //     --gtest_also_run_disabled_tests --gtest_filter='EveryLevel/LastStage.*'
 // (one command line).
-// It also fails today: the scripted player wins none of these days.
-class LastStage : public CampaignRun, public ::testing::WithParamInterface<int> {};
+// It fails today: the scripted player wins none of these days (seed 49:
+// level 0 190 of 550, 1 430 of 600, 2 130 of 600, 3 -10 of 640, 4 -110 of 670).
+class LastStage : public CampaignRun, public ::testing::WithParamInterface<int> {
+protected:
+    LastStage() { headless = true; }
+};
 
 TEST_P(LastStage, DISABLED_TheScriptedPlayerWinsIt) {
     StartAt(GetParam(), 9);

@@ -364,26 +364,38 @@ protected:
         }
         return others;
     }
-    // The traps the huckster laid ("FloorNNTrap" layers): each drawn one is
-    // clicked once, which sends the servant to take it away. A trap stands on
-    // its place: its picture rises from the clip's point, centred.
+    // The traps the huckster laid ("FloorNNTrap" layers): a drawn one is
+    // clicked, which sends the servant to take it away. A trap shows while the
+    // huckster still lays it and takes no click then, so one still drawn a few
+    // seconds after its click is clicked again (a click on a trap the servant
+    // is already sent to changes nothing). A trap stands on its place: its
+    // picture rises from the clip's point, centred.
     void ClickTraps() {
         const boost::shared_ptr<Kelm::Scene> scene = Hotel();
         if (!scene || !scene->GetRoot()) return;
-        for (const ClipPtr& layer : scene->GetRoot()->GetChildren()) {
+        // Copies: a click steps a frame, which may change the lists.
+        const std::vector<ClipPtr> layers = scene->GetRoot()->GetChildren();
+        for (const ClipPtr& layer : layers) {
             const std::string& name = layer->GetName();
             if (name.size() < 9 || name.compare(0, 5, "Floor") != 0 || name.compare(name.size() - 4, 4, "Trap") != 0) continue;
-            for (const ClipPtr& trap : layer->GetChildren()) {
+            const std::vector<ClipPtr> traps = layer->GetChildren();
+            for (const ClipPtr& trap : traps) {
                 Area picture;
-                if (trapsRung.count(trap.get()) || !PictureArea(trap, picture)) continue;
+                if (!PictureArea(trap, picture)) {
+                    trapsRung.erase(trap.get());
+                    continue;
+                }
+                const auto rung = trapsRung.find(trap.get());
+                if (rung != trapsRung.end() && playFrame - rung->second < Frames(5)) continue;
                 const Kelm::KelmVector2 at = trap->GetAbsolutePosition();
                 const Area area{at.x - picture.w / 2, at.y - picture.h, picture.w, picture.h};
                 ClickInside(area);
-                trapsRung.insert(trap.get());
+                trapsRung[trap.get()] = playFrame;
             }
         }
     }
-    std::set<const Kelm::Clip*> trapsRung;
+    std::map<const Kelm::Clip*, int> trapsRung;  // a drawn trap to the frame it was last clicked
+    int playFrame = 0;                             // the frame of the play the person is at
     // The guest's patience as its room shows it: the hearts still drawn.
     int Hearts(int room) {
         int hearts = 0;
@@ -570,6 +582,31 @@ protected:
         }
         return false;
     }
+    // The granny knitting in a corridor bothers the guests of her floor: a
+    // person shoos her off with a click on her once she stands still there
+    // (a moving granny takes no click), once for each place she stops at.
+    void ShooGranny() {
+        const ClipPtr characters = Object("Characters");
+        if (!characters) return;
+        // A copy: the click's frame may change the list of figures.
+        const std::vector<ClipPtr> figures = characters->GetChildren();
+        for (const ClipPtr& clip : figures) {
+            if (clip->GetName().compare(0, 6, "Granny") != 0 || !OnScreen(clip) || PictureOf(clip).empty()) continue;
+            const Kelm::KelmVector2 at = clip->GetAbsolutePosition();
+            const auto seen = lastSeen.find(clip->GetName());
+            const bool still = seen != lastSeen.end() && seen->second.x == at.x && seen->second.y == at.y;
+            lastSeen[clip->GetName()] = at;
+            const auto shooed = shooedAt.find(clip->GetName());
+            if (!still || at.x < 0.0f || at.x > 1024.0f ||
+                (shooed != shooedAt.end() && shooed->second.x == at.x && shooed->second.y == at.y))
+                continue;
+            GlideTo(at.x, at.y - 30.0f, 0);
+            ClickAt(at.x, at.y - 30.0f);
+            shooedAt[clip->GetName()] = at;
+            return;
+        }
+    }
+    std::map<std::string, Kelm::KelmVector2> shooedAt;  // granny to where she was last clicked
     std::map<std::string, int> straySince;  // guest to the frame it was first seen out of its room
     std::set<std::string> moved;                // guests whose place changed since the last look
 
@@ -579,6 +616,7 @@ protected:
         for (int frame = 0; frame < frames; ++frame) {
             if (Panel(EMenuId::ID_SUMMARY)) return true;
             if (!Step()) return false;
+            playFrame = frame;
             if (Top() != EMenuId::ID_HOTEL_GAME || frame % 2 != 0) continue;
             NoteLuggage();
             bool dragged = false;
@@ -593,6 +631,8 @@ protected:
                 dragged = TakeToRoom(guest);
             }
             if (dragged) continue;
+            ShooGranny();
+            ClickTraps();
             if (!ErrandsQueued() && !AttendStrayGuest(frame)) RunErrands();
         }
         return Panel(EMenuId::ID_SUMMARY) != nullptr;

@@ -382,11 +382,11 @@ void Clip::SetSceneRecursive(const boost::weak_ptr<Scene>& scene) {
     for (const Ptr& child : mChildren) child->SetSceneRecursive(scene);
 }
 
-void Clip::Adopt(const Ptr& child) {
+void Clip::Adopt(const Ptr& child, bool pushMatrix) {
     // Every caller has ruled out a cycle (a new clip, a fresh copy, or a move
     // checked with IsWithin), so the parent is set without walking up again.
     child->mParent = mSelf;
-    child->SetParentMatrix(GetWorldMatrix());
+    if (pushMatrix) child->SetParentMatrix(GetWorldMatrix());
     child->mWalk.visitedIn = mWalk.walking;
 }
 
@@ -441,9 +441,9 @@ void Clip::Detach(Clip& child) {
     IndexRemoved(child);
 }
 
-bool Clip::Move(const Ptr& c, const Ptr& reference, bool after) {
+bool Clip::Move(const Ptr& c, const Ptr& reference, bool after, bool pushMatrix) {
     if (const Ptr former = c->mParent.lock()) former->RemoveChildClip(c);
-    Adopt(c);
+    Adopt(c, pushMatrix);
     // The place is looked up after c left its former list, which may be this one.
     ChildList::iterator at = reference ? FindChildIt(reference.get()) : mChildren.end();
     if (at != mChildren.end() && after) ++at;
@@ -456,6 +456,12 @@ bool Clip::AttachChild(const Ptr& c) {
     if (!c || IsWithin(c.get())) return false;
     if (!c->mName.empty() && HasChildNamed(c->mName)) return false;
     return Move(c, Ptr(), false);
+}
+
+bool Clip::AttachChildUnpushed(const Ptr& c) {
+    if (!c || IsWithin(c.get())) return false;
+    if (!c->mName.empty() && HasChildNamed(c->mName)) return false;
+    return Move(c, Ptr(), false, false);
 }
 
 bool Clip::AttachChildBefore(const Ptr& reference, const Ptr& c) {

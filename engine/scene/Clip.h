@@ -161,6 +161,10 @@ public:
     // Moves c here from its former parent; refused for a clip that holds this
     // one (no cycles).
     bool AttachChild(const Ptr& c);
+    // As AttachChild, but c's subtree is not told this clip's world matrix: for
+    // a reader whose next steps push an ancestor of this clip (which carries it
+    // down). c's parent matrix is left as it was until then.
+    bool AttachChildUnpushed(const Ptr& c);
     // As AttachChild, just before or after reference; false when reference is
     // not a child or a child of c's name (an empty one too) exists.
     bool AttachChildBefore(const Ptr& reference, const Ptr& c);
@@ -228,6 +232,9 @@ public:
     void SetName(const std::string& name);
     // Sets the parent colour from 0xAARRGGBB.
     void SetColorARGB(int argb);
+    // The parent colour from 0xAARRGGBB alone, nothing pushed: for a reader
+    // whose next steps push the colour of an ancestor (which carries it down).
+    void SetColorARGBUnpushed(int argb) { mParentColor = Color(static_cast<uint32_t>(argb)); }
     // Parent colour := p; every child and the content get the new effective colour.
     void SetParentColor(const Color& p);
     // parent colour x own colour.
@@ -319,11 +326,11 @@ private:
     void IndexRemoved(const Clip& child);
     ChildList::iterator FindChildIt(const Clip* c);
     // Parent, parent matrix, and the mark that keeps it out of a running walk.
-    void Adopt(const Ptr& child);
+    void Adopt(const Ptr& child, bool pushMatrix = true);
     Ptr NewChild(const boost::shared_ptr<TClipContent>& content, const std::string& name);
     // Takes c from its former parent and places it before or after reference
     // (at the end without one).
-    bool Move(const Ptr& c, const Ptr& reference, bool after);
+    bool Move(const Ptr& c, const Ptr& reference, bool after, bool pushMatrix = true);
     void Detach(Clip& child);
     // Calls f on every child once, in order, each held while it runs; children
     // removed meanwhile are not visited, children added are left to the next walk.

@@ -253,8 +253,51 @@ void SetClipDrawCenterAndVisibility(Clip& clip, const ObjectProperties& p) {
 
 namespace {
 
+// While an enclosing clip's push is pending, the pushes of the clips read
+// below it are left to it: they would be done again by each ancestor.
+class PendingScope {
+public:
+    PendingScope(Scene& scene, bool matrix) : mPushes(scene.GetPendingPushes()), mMatrix(matrix) {
+        ++mPushes.color;
+        if (mMatrix) ++mPushes.matrix;
+    }
+    ~PendingScope() {
+        --mPushes.color;
+        if (mMatrix) --mPushes.matrix;
+    }
+    PendingScope(const PendingScope&) = delete;
+    PendingScope& operator=(const PendingScope&) = delete;
+
+private:
+    Scene::PendingPushes& mPushes;
+    bool mMatrix;
+};
+
+void AttachTo(Scene& scene, Clip& parent, const boost::shared_ptr<Clip>& clip) {
+    if (scene.GetPendingPushes().matrix > 0)
+        parent.AttachChildUnpushed(clip);
+    else
+        parent.AttachChild(clip);
+}
+
 void Attach(const ObjectElement& e, const boost::shared_ptr<Clip>& clip) {
-    if (e.parent) e.parent->AttachChild(clip);
+    if (e.parent) AttachTo(e.scene, *e.parent, clip);
+}
+
+// The clip's colour once its children are read: pushed down now unless an
+// enclosing clip's push will carry it.
+void SetReadColor(Scene& scene, Clip& clip, int argb) {
+    if (scene.GetPendingPushes().color > 0)
+        clip.SetColorARGBUnpushed(argb);
+    else
+        clip.SetColorARGB(argb);
+}
+
+// Reads the clip's children; its colour push, and its attach's matrix push
+// when it is attached after them, are then pending for them.
+void ReadChildrenOf(Scene& scene, const boost::shared_ptr<Clip>& clip, bool attachedAfter) {
+    const PendingScope pending(scene, attachedAfter);
+    scene.ReadObjects(clip);
 }
 
 // The image of the "Path" id, or null.
@@ -273,10 +316,10 @@ boost::shared_ptr<Clip> ReadClipWith(Scene& scene, const ObjectProperties& p, co
     clip->SetDrawAbsolute(p.drawAbsolute);
     clip->SetAbsoluteSize(p.absoluteSize);
     if (isRoot) scene.SetRootClip(clip);
-    scene.ReadObjects(clip);
-    clip->SetColorARGB(p.color);
+    ReadChildrenOf(scene, clip, parent != nullptr);
+    SetReadColor(scene, *clip, p.color);
     clip->SetGroup(p.group);
-    if (parent) parent->AttachChild(clip);
+    if (parent) AttachTo(scene, *parent, clip);
     return clip;
 }
 
@@ -286,8 +329,8 @@ void ReadModifierClip(const ObjectElement& e, const boost::shared_ptr<TTransModi
     const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     clip->SetGroup(e.props.group);
     ApplyObjectProperties(*clip, e.props);
-    e.scene.ReadObjects(clip);
-    clip->SetColorARGB(e.props.color);
+    ReadChildrenOf(e.scene, clip, e.parent != nullptr);
+    SetReadColor(e.scene, *clip, e.props.color);
     clip->SetTransModifier(modifier);
     SetClipDrawCenterAndVisibility(*clip, e.props);
     Attach(e, clip);

@@ -288,19 +288,35 @@ private:
         WalkState& operator=(const WalkState&) { return *this; }
     };
 
-    // Counts of the children's names, so that the duplicate check of a wide
-    // clip is one lookup. Made on the first check of a clip with kIndexedFrom
-    // children or more, then kept up to date; a copy starts without one.
+    // The children by the hash of their names, so that the duplicate check of
+    // a wide clip is one lookup: an open-addressed table of borrowed pointers
+    // (a listed child is alive), one allocation for the clip, no copies of the
+    // names. Made on the first check of a clip with kIndexedFrom children or
+    // more, then kept up to date; a copy starts without one.
     struct NameIndex {
-        struct Counts {
-            std::unordered_map<std::string, int> names;
-            size_t total = 0;  // children counted
+        struct Entry {
+            size_t hash;
+            const Clip* clip;  // null: free; kRemoved: a removed entry
         };
-        std::unique_ptr<Counts> counts;
+        struct Table {
+            std::unique_ptr<Entry[]> entries;
+            size_t mask = 0;     // capacity - 1, a power of two
+            size_t used = 0;     // entries not free (removed ones too)
+            size_t total = 0;    // children counted
+            // The clip's children version it matches: a change of the
+            // children made outside the clip's own operations (which must
+            // count it) leaves the table behind, and it is made again.
+            unsigned version = 0;
+            bool Contains(size_t hash, const std::string& name) const;
+            void Add(size_t hash, const Clip* clip);
+            void Remove(size_t hash, const Clip* clip);
+            void Reset(size_t capacity);
+        };
+        std::unique_ptr<Table> table;
         NameIndex() = default;
         NameIndex(const NameIndex&) {}
         NameIndex& operator=(const NameIndex&) {
-            counts.reset();
+            table.reset();
             return *this;
         }
     };
@@ -322,6 +338,9 @@ private:
     void PushColor(const Color& p);
 
     bool HasChildNamed(const std::string& name) const;
+    // Counts a change of the children; a name index that matched them still
+    // does (the caller has kept it up to date).
+    void BumpChildrenVersion();
     void IndexAdded(const Clip& child);
     void IndexRemoved(const Clip& child);
     ChildList::iterator FindChildIt(const Clip* c);

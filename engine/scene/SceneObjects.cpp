@@ -64,6 +64,14 @@ std::string TextOr(const char* text, const std::string& defaultValue = std::stri
     return text != nullptr && *text != '\0' ? std::string(text) : defaultValue;
 }
 
+// out := the text, or empty without one; no string is made in between.
+void AssignText(std::string& out, const char* text) {
+    if (text != nullptr)
+        out.assign(text);
+    else
+        out.clear();
+}
+
 int TextToGroupMask(const char* text, int defaultValue) {
     if (text == nullptr || *text == '\0') return defaultValue;
     unsigned mask = 0;
@@ -183,8 +191,8 @@ void CollectProperties(const XMLElement& e, const char* (&texts)[kPropertyCount]
 void ObjectProperties::Read(const XMLElement& e) {
     const char* t[kPropertyCount];
     CollectProperties(e, t);
-    name = TextOr(t[kName]);
-    id = TextOr(t[kId]);
+    AssignText(name, t[kName]);
+    AssignText(id, t[kId]);
     float scale = 1.0f;
     TextToFloat(t[kScale], scale, 1.0f);
     TextToFloat(t[kScaleX], scaleX, scale);
@@ -194,8 +202,8 @@ void ObjectProperties::Read(const XMLElement& e) {
     TextToFloat(t[kTransY], transY, 0.0f);
     TextToBool(t[kFlipH], flipH, false);
     TextToBool(t[kFlipV], flipV, false);
-    screenAlign = TextOr(t[kScreenAlign]);
-    screenVAlign = TextOr(t[kScreenVAlign]);
+    AssignText(screenAlign, t[kScreenAlign]);
+    AssignText(screenVAlign, t[kScreenVAlign]);
     TextToBool(t[kVisible], visible, true);
     hasColor = TextToInt(t[kColor], color, -1);
     TextToBool(t[kDrawCenter], drawCenter, false);
@@ -204,9 +212,9 @@ void ObjectProperties::Read(const XMLElement& e) {
     TextToBool(t[kAbsoluteSize], absoluteSize, false);
     group = TextToGroupMask(t[kGroup], -1);
 
-    path = TextOr(t[kPath]);
-    align = TextOr(t[kAlign]);
-    valign = TextOr(t[kVAlign]);
+    AssignText(path, t[kPath]);
+    AssignText(align, t[kAlign]);
+    AssignText(valign, t[kVAlign]);
     TextToBool(t[kPaused], paused, false);
     TextToBool(t[kReversed], reversed, false);
     TextToBool(t[kFiltering], filtering, true);
@@ -753,29 +761,45 @@ const ObjectKind kObjectKinds[] = {
     {"SoundXAudio", ReadSoundXAudio},
 };
 
-std::vector<ObjectKind>& RegisteredKinds() {
-    static std::vector<ObjectKind> kinds;
+// The kinds by the first byte of their names, so that an element's kind is
+// found with a compare or two: the built-in ones, with each registered kind in
+// the place of a built-in one of its name or added.
+class KindIndex {
+public:
+    KindIndex() {
+        for (const ObjectKind& kind : kObjectKinds) Set(kind.name, kind.read);
+    }
+    void Set(const char* name, ObjectKindReader read) {
+        std::vector<ObjectKind>& bucket = mBuckets[static_cast<unsigned char>(name[0])];
+        for (ObjectKind& kind : bucket)
+            if (std::strcmp(kind.name, name) == 0) {
+                kind.read = read;
+                return;
+            }
+        bucket.push_back(ObjectKind{name, read});
+    }
+    ObjectKindReader Find(const char* name) const {
+        for (const ObjectKind& kind : mBuckets[static_cast<unsigned char>(name[0])])
+            if (std::strcmp(kind.name, name) == 0) return kind.read;
+        return nullptr;
+    }
+
+private:
+    std::vector<ObjectKind> mBuckets[256];
+};
+
+KindIndex& Kinds() {
+    static KindIndex kinds;
     return kinds;
 }
 
 }  // namespace
 
-void RegisterObjectKind(const char* elementName, ObjectKindReader read) {
-    for (ObjectKind& kind : RegisteredKinds())
-        if (std::strcmp(kind.name, elementName) == 0) {
-            kind.read = read;
-            return;
-        }
-    RegisteredKinds().push_back(ObjectKind{elementName, read});
-}
+void RegisterObjectKind(const char* elementName, ObjectKindReader read) { Kinds().Set(elementName, read); }
 
 ObjectKindReader FindObjectKind(const char* elementName) {
     if (elementName == nullptr) return nullptr;
-    for (const ObjectKind& kind : RegisteredKinds())
-        if (std::strcmp(kind.name, elementName) == 0) return kind.read;
-    for (const ObjectKind& kind : kObjectKinds)
-        if (std::strcmp(kind.name, elementName) == 0) return kind.read;
-    return nullptr;
+    return Kinds().Find(elementName);
 }
 
 void ReadObjectElement(Scene& scene, const XMLElement& element, const boost::shared_ptr<Clip>& parent) {

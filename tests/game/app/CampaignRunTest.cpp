@@ -13,9 +13,11 @@
 #include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
 #include "game/framework/MenuBase.h"
+#include "game/hotel/Hotel.h"
 #include "game/hotel/HotelGame.h"
 #include "game/model/GameProfile.h"
 #include "game/model/ProfileManager.h"
+#include "game/model/TrophyManager.h"
 #include "tests/game/app/HotelPlayer.h"
 #include "tests/game/app/InProcessGame.h"
 
@@ -136,18 +138,32 @@ TEST_F(CampaignRun, AFreshPlayerWinsTheFirstStageAndGoesOnThroughTheScreensAfter
 // the offer pressed where it is drawn opens the question, which Escape does not
 // answer. No records that the player was asked and leaves the mode off; the
 // offer pressed again and Yes turns the mode on.
-// The summary offers it after any stage won at its expert goal; the first stage
-// is the shortest (150 s, five guests). Disabled while the scripted player
-// reaches no expert goal: on the first stage it serves four guests of five for
-// 320 points and loses the fifth (-100, 220 in all), where 400 asks for every
-// guest served (about 370) and two colour matches; on stages 2 to 9 it stays
-// 360 points or more short (stage 5: 390 of 750, one guest lost; stage 1 does
-// not end in 500 s of play). The goals are within a person's reach (see the
-// reckoning in stagegen's table); what is missing is the player's. The
-// dialog's part of the run passes with the goal lowered.
-TEST_F(CampaignRun, DISABLED_AnExpertResultOffersTheExpertModeNoAndYesAnswerIt) {
+// The result does not wait on the scripted player's skill (it reaches 220 of
+// the first stage's 400): as play starts, the points of the expert goal are
+// earned through the level's own scoring (what a served request awards) and the
+// day's clock is run out before the first guest is due, so the level's end
+// rule, the summary and the profile decide as after a day played.
+TEST_F(CampaignRun, AnExpertResultOffersTheExpertModeNoAndYesAnswerIt) {
     StartAt(0, 0);
-    ASSERT_TRUE(WinTheStage());
+    ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_BREIFING) != nullptr; }, Frames(60)));
+    Step();
+    ClickButton("CloseButton");
+    const auto level = [&]() -> boost::shared_ptr<THotelImpl> {
+        for (const TMenuManager::Entry& entry : app->GetMenuManager()->GetStack())
+            if (const auto game = boost::dynamic_pointer_cast<THotelGame>(entry.screen)) return game->GetHotel();
+        return boost::shared_ptr<THotelImpl>();
+    };
+    ASSERT_TRUE(FramesUntil([&] { return level() && level()->GetState() == EHotelState::PLAYING; }, Frames(10)));
+    const boost::shared_ptr<THotelImpl> hotel = level();
+    ASSERT_TRUE(hotel->GetCustomers().empty()) << "a guest came before the clock was run out";
+    hotel->AwardPoints(static_cast<int>(hotel->GetExpertPoints()));
+    hotel->SetTimeLeft(-3.5f);
+    ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_SUMMARY) != nullptr; }, Frames(20))) << Top();
+    EXPECT_TRUE(app->GetCurrentGameProfile()->IsStageExpert(0, 0));
+    // Title 1 answers every trophy id of its script with -1: no trophy is kept,
+    // so none is earned by this result or any other.
+    ASSERT_TRUE(app->GetTrophyManager());
+    EXPECT_TRUE(app->GetTrophyManager()->GetTrophies().empty());
     const boost::shared_ptr<TMenuBase> summary = Panel(EMenuId::ID_SUMMARY);
     ASSERT_TRUE(summary);
     ASSERT_TRUE(Shown(summary, "Panel.MotivationTextExpert"))

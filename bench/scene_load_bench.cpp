@@ -5,14 +5,35 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
 
 #include "engine/io/XMLParser.h"
+#include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
+
+// Every operator new is counted, so that a run can print how many allocations
+// one load with its teardown makes (std::string, shared counts, vectors, maps).
+namespace {
+size_t gAllocations = 0;
+}  // namespace
+
+void* operator new(size_t size) {
+    ++gAllocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+// The pair above allocates with malloc, so these free with free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -40,6 +61,13 @@ const std::string& LayoutFile() {
 
 double gSceneSeconds = 0, gParserSeconds = 0;
 int64_t gSceneRuns = 0, gParserRuns = 0;
+size_t gLoadAllocations = 0, gLoadClips = 0;
+
+size_t CountClips(const Kelm::Clip& clip) {
+    size_t n = 1;
+    for (const Kelm::Clip::Ptr& child : clip.GetChildren()) n += CountClips(*child);
+    return n;
+}
 
 // The thread's CPU time: a busy machine's waits stay out of both sides.
 double CpuSeconds() {
@@ -62,6 +90,14 @@ void BM_SceneLoad(benchmark::State& state) {
         gSceneSeconds += Seconds(start);
         ++gSceneRuns;
     }
+    // One more load outside the timing, counted.
+    const size_t before = gAllocations;
+    {
+        const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
+        scene->Load(file);
+        gLoadClips = CountClips(*scene->GetRoot());
+    }
+    gLoadAllocations = gAllocations - before;
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(file)));
 }
 BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond);
@@ -95,6 +131,10 @@ int main(int argc, char** argv) {
     if (gSceneRuns > 0 && gParserRuns > 0)
         std::printf("Scene::Load / XMLParser pass, CPU time: %.2f (aim: 3 or less)\n",
                     (gSceneSeconds / gSceneRuns) / (gParserSeconds / gParserRuns));
+    if (gLoadClips > 0)
+        std::printf("One load: %zu clips, %zu allocations (%.1f a clip), %.2f ms a 1,000 clips\n", gLoadClips,
+                    gLoadAllocations, static_cast<double>(gLoadAllocations) / static_cast<double>(gLoadClips),
+                    1000.0 * (gSceneSeconds / gSceneRuns) * 1000.0 / static_cast<double>(gLoadClips));
     std::remove(LayoutFile().c_str());
     return 0;
 }

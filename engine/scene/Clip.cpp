@@ -328,39 +328,101 @@ bool Clip::IsWithin(const Clip* other) const {
 
 // ---- Children ----
 
+namespace {
+// Marks an entry of a name index whose child left.
+const Clip* const kRemoved = reinterpret_cast<const Clip*>(alignof(Clip));
+
+size_t NameHash(const std::string& name) { return std::hash<std::string>()(name); }
+}  // namespace
+
+void Clip::NameIndex::Table::Reset(size_t capacity) {
+    entries.reset(new Entry[capacity]());
+    mask = capacity - 1;
+    used = 0;
+}
+
+bool Clip::NameIndex::Table::Contains(size_t hash, const std::string& name) const {
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Entry& e = entries[i];
+        if (e.clip == nullptr) return false;
+        if (e.clip != kRemoved && e.hash == hash && e.clip->mName == name) return true;
+    }
+}
+
+void Clip::NameIndex::Table::Add(size_t hash, const Clip* clip) {
+    // At most half full, removed entries included: grown (and cleared of
+    // removed entries) by moving the live ones into a table twice the size
+    // of what they need.
+    if (2 * (used + 1) > mask + 1) {
+        std::unique_ptr<Entry[]> old(entries.release());
+        const size_t oldCapacity = mask + 1;
+        size_t live = 0;
+        for (size_t i = 0; i < oldCapacity; ++i)
+            if (old[i].clip != nullptr && old[i].clip != kRemoved) ++live;
+        size_t capacity = 16;
+        while (capacity < 4 * (live + 1)) capacity *= 2;
+        Reset(capacity);
+        for (size_t i = 0; i < oldCapacity; ++i)
+            if (old[i].clip != nullptr && old[i].clip != kRemoved) Add(old[i].hash, old[i].clip);
+    }
+    size_t i = hash & mask;
+    while (entries[i].clip != nullptr) i = (i + 1) & mask;
+    entries[i] = Entry{hash, clip};
+    ++used;
+}
+
+void Clip::NameIndex::Table::Remove(size_t hash, const Clip* clip) {
+    for (size_t i = hash & mask; entries[i].clip != nullptr; i = (i + 1) & mask)
+        if (entries[i].clip == clip) {
+            entries[i].clip = kRemoved;
+            return;
+        }
+}
+
 bool Clip::HasChildNamed(const std::string& name) const {
     if (mChildren.size() < kIndexedFrom) {
         for (const Ptr& child : mChildren)
             if (child->mName == name) return true;
         return false;
     }
-    NameIndex::Counts* counts = mNameIndex.counts.get();
-    if (counts == nullptr || counts->total != mChildren.size()) {
+    NameIndex::Table* table = mNameIndex.table.get();
+    if (table == nullptr || table->version != mChildrenVersion || table->total != mChildren.size()) {
         // Made (or made again after children came in another way, as an
         // archive load brings them).
-        if (counts == nullptr) mNameIndex.counts.reset(counts = new NameIndex::Counts);
-        counts->names.clear();
-        for (const Ptr& child : mChildren) ++counts->names[child->mName];
-        counts->total = mChildren.size();
+        if (table == nullptr) mNameIndex.table.reset(table = new NameIndex::Table);
+        size_t capacity = 16;
+        while (capacity < 4 * mChildren.size()) capacity *= 2;
+        table->Reset(capacity);
+        for (const Ptr& child : mChildren) table->Add(NameHash(child->mName), child.get());
+        table->total = mChildren.size();
+        table->version = mChildrenVersion;
     }
-    return counts->names.count(name) != 0;
+    return table->Contains(NameHash(name), name);
+}
+
+void Clip::BumpChildrenVersion() {
+    NameIndex::Table* table = mNameIndex.table.get();
+    const bool matched = table != nullptr && table->version == mChildrenVersion;
+    ++mChildrenVersion;
+    if (matched) table->version = mChildrenVersion;
 }
 
 void Clip::IndexAdded(const Clip& child) {
-    ++mChildrenVersion;
-    NameIndex::Counts* counts = mNameIndex.counts.get();
-    if (counts == nullptr) return;
-    ++counts->names[child.mName];
-    ++counts->total;
+    NameIndex::Table* table = mNameIndex.table.get();
+    if (table != nullptr && table->version == mChildrenVersion) {
+        table->Add(NameHash(child.mName), &child);
+        ++table->total;
+    }
+    BumpChildrenVersion();
 }
 
 void Clip::IndexRemoved(const Clip& child) {
-    ++mChildrenVersion;
-    NameIndex::Counts* counts = mNameIndex.counts.get();
-    if (counts == nullptr) return;
-    const auto it = counts->names.find(child.mName);
-    if (it != counts->names.end() && --it->second == 0) counts->names.erase(it);
-    --counts->total;
+    NameIndex::Table* table = mNameIndex.table.get();
+    if (table != nullptr && table->version == mChildrenVersion) {
+        table->Remove(NameHash(child.mName), &child);
+        --table->total;
+    }
+    BumpChildrenVersion();
 }
 
 void Clip::SetName(const std::string& name) {
@@ -370,7 +432,7 @@ void Clip::SetName(const std::string& name) {
     if (listed) parent->IndexRemoved(*this);
     mName = name;
     if (listed) parent->IndexAdded(*this);
-    if (parent) ++parent->mChildrenVersion;
+    if (parent) parent->BumpChildrenVersion();
 }
 
 Clip::ChildList::iterator Clip::FindChildIt(const Clip* c) {
@@ -382,11 +444,11 @@ void Clip::SetSceneRecursive(const boost::weak_ptr<Scene>& scene) {
     for (const Ptr& child : mChildren) child->SetSceneRecursive(scene);
 }
 
-void Clip::Adopt(const Ptr& child) {
+void Clip::Adopt(const Ptr& child, bool pushMatrix) {
     // Every caller has ruled out a cycle (a new clip, a fresh copy, or a move
     // checked with IsWithin), so the parent is set without walking up again.
     child->mParent = mSelf;
-    child->SetParentMatrix(GetWorldMatrix());
+    if (pushMatrix) child->SetParentMatrix(GetWorldMatrix());
     child->mWalk.visitedIn = mWalk.walking;
 }
 
@@ -441,9 +503,9 @@ void Clip::Detach(Clip& child) {
     IndexRemoved(child);
 }
 
-bool Clip::Move(const Ptr& c, const Ptr& reference, bool after) {
+bool Clip::Move(const Ptr& c, const Ptr& reference, bool after, bool pushMatrix) {
     if (const Ptr former = c->mParent.lock()) former->RemoveChildClip(c);
-    Adopt(c);
+    Adopt(c, pushMatrix);
     // The place is looked up after c left its former list, which may be this one.
     ChildList::iterator at = reference ? FindChildIt(reference.get()) : mChildren.end();
     if (at != mChildren.end() && after) ++at;
@@ -456,6 +518,12 @@ bool Clip::AttachChild(const Ptr& c) {
     if (!c || IsWithin(c.get())) return false;
     if (!c->mName.empty() && HasChildNamed(c->mName)) return false;
     return Move(c, Ptr(), false);
+}
+
+bool Clip::AttachChildUnpushed(const Ptr& c) {
+    if (!c || IsWithin(c.get())) return false;
+    if (!c->mName.empty() && HasChildNamed(c->mName)) return false;
+    return Move(c, Ptr(), false, false);
 }
 
 bool Clip::AttachChildBefore(const Ptr& reference, const Ptr& c) {
@@ -560,8 +628,8 @@ bool Clip::RemoveChildClip(const Ptr& c) {
 void Clip::RemoveAllChildren() {
     ChildList children;
     children.swap(mChildren);
-    mNameIndex.counts.reset();
-    ++mChildrenVersion;
+    mNameIndex.table.reset();
+    BumpChildrenVersion();
     for (const Ptr& child : children) {
         child->mParent.reset();
         KeepWhileWalking(child);
@@ -579,7 +647,7 @@ void Clip::BringChildToFront(const Ptr& child) {
     if (!child || it == mChildren.end()) return;
     mChildren.erase(it);
     mChildren.push_back(child);
-    ++mChildrenVersion;
+    BumpChildrenVersion();
 }
 
 void Clip::PutChildInFront(const Ptr& child, const Ptr& reference) {
@@ -589,7 +657,7 @@ void Clip::PutChildInFront(const Ptr& child, const Ptr& reference) {
     mChildren.erase(it);
     ChildList::iterator at = FindChildIt(reference.get());
     mChildren.insert(at == mChildren.end() ? at : at + 1, held);
-    ++mChildrenVersion;
+    BumpChildrenVersion();
 }
 
 void Clip::SendChildToBack(const Ptr& child) {
@@ -598,7 +666,7 @@ void Clip::SendChildToBack(const Ptr& child) {
     const Ptr held = child;
     mChildren.erase(it);
     mChildren.insert(mChildren.begin(), held);
-    ++mChildrenVersion;
+    BumpChildrenVersion();
 }
 
 void Clip::SortChildrenByKey(const std::vector<float>& keys) {
@@ -613,7 +681,7 @@ void Clip::SortChildrenByKey(const std::vector<float>& keys) {
     sorted.reserve(mChildren.size());
     for (const std::pair<float, size_t>& entry : order) sorted.push_back(std::move(mChildren[entry.second]));
     mChildren.swap(sorted);
-    ++mChildrenVersion;
+    BumpChildrenVersion();
 }
 
 Clip::Ptr Clip::CloneClip() const {

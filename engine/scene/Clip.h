@@ -161,6 +161,10 @@ public:
     // Moves c here from its former parent; refused for a clip that holds this
     // one (no cycles).
     bool AttachChild(const Ptr& c);
+    // As AttachChild, but c's subtree is not told this clip's world matrix: for
+    // a reader whose next steps push an ancestor of this clip (which carries it
+    // down). c's parent matrix is left as it was until then.
+    bool AttachChildUnpushed(const Ptr& c);
     // As AttachChild, just before or after reference; false when reference is
     // not a child or a child of c's name (an empty one too) exists.
     bool AttachChildBefore(const Ptr& reference, const Ptr& c);
@@ -228,6 +232,9 @@ public:
     void SetName(const std::string& name);
     // Sets the parent colour from 0xAARRGGBB.
     void SetColorARGB(int argb);
+    // The parent colour from 0xAARRGGBB alone, nothing pushed: for a reader
+    // whose next steps push the colour of an ancestor (which carries it down).
+    void SetColorARGBUnpushed(int argb) { mParentColor = Color(static_cast<uint32_t>(argb)); }
     // Parent colour := p; every child and the content get the new effective colour.
     void SetParentColor(const Color& p);
     // parent colour x own colour.
@@ -281,19 +288,35 @@ private:
         WalkState& operator=(const WalkState&) { return *this; }
     };
 
-    // Counts of the children's names, so that the duplicate check of a wide
-    // clip is one lookup. Made on the first check of a clip with kIndexedFrom
-    // children or more, then kept up to date; a copy starts without one.
+    // The children by the hash of their names, so that the duplicate check of
+    // a wide clip is one lookup: an open-addressed table of borrowed pointers
+    // (a listed child is alive), one allocation for the clip, no copies of the
+    // names. Made on the first check of a clip with kIndexedFrom children or
+    // more, then kept up to date; a copy starts without one.
     struct NameIndex {
-        struct Counts {
-            std::unordered_map<std::string, int> names;
-            size_t total = 0;  // children counted
+        struct Entry {
+            size_t hash;
+            const Clip* clip;  // null: free; kRemoved: a removed entry
         };
-        std::unique_ptr<Counts> counts;
+        struct Table {
+            std::unique_ptr<Entry[]> entries;
+            size_t mask = 0;     // capacity - 1, a power of two
+            size_t used = 0;     // entries not free (removed ones too)
+            size_t total = 0;    // children counted
+            // The clip's children version it matches: a change of the
+            // children made outside the clip's own operations (which must
+            // count it) leaves the table behind, and it is made again.
+            unsigned version = 0;
+            bool Contains(size_t hash, const std::string& name) const;
+            void Add(size_t hash, const Clip* clip);
+            void Remove(size_t hash, const Clip* clip);
+            void Reset(size_t capacity);
+        };
+        std::unique_ptr<Table> table;
         NameIndex() = default;
         NameIndex(const NameIndex&) {}
         NameIndex& operator=(const NameIndex&) {
-            counts.reset();
+            table.reset();
             return *this;
         }
     };
@@ -315,15 +338,18 @@ private:
     void PushColor(const Color& p);
 
     bool HasChildNamed(const std::string& name) const;
+    // Counts a change of the children; a name index that matched them still
+    // does (the caller has kept it up to date).
+    void BumpChildrenVersion();
     void IndexAdded(const Clip& child);
     void IndexRemoved(const Clip& child);
     ChildList::iterator FindChildIt(const Clip* c);
     // Parent, parent matrix, and the mark that keeps it out of a running walk.
-    void Adopt(const Ptr& child);
+    void Adopt(const Ptr& child, bool pushMatrix = true);
     Ptr NewChild(const boost::shared_ptr<TClipContent>& content, const std::string& name);
     // Takes c from its former parent and places it before or after reference
     // (at the end without one).
-    bool Move(const Ptr& c, const Ptr& reference, bool after);
+    bool Move(const Ptr& c, const Ptr& reference, bool after, bool pushMatrix = true);
     void Detach(Clip& child);
     // Calls f on every child once, in order, each held while it runs; children
     // removed meanwhile are not visited, children added are left to the next walk.

@@ -258,6 +258,10 @@ bool Scene::ImportLibrary(const std::string& path) {
     const FileInProgress inProgress(path);
     const boost::shared_ptr<XMLParser> outer = mReader;
     mReader.reset(new XMLParser);
+    // Read into the library, which pushes nothing after: the pushes pending for
+    // the element holding the include do not reach it.
+    const PendingPushes outerPushes = mPendingPushes;
+    mPendingPushes = PendingPushes();
     bool imported = false;
     try {
         if (!mReader->OpenFile(path, 1, true)) throw xSceneException("Nie mog\xC3\xAA otworzy\xC3\xA6 pliku %s", path.c_str());
@@ -274,6 +278,7 @@ bool Scene::ImportLibrary(const std::string& path) {
         std::fprintf(stderr, "Scene: %s (file %s, line %d)\n", e.what(), path.c_str(), mReader->GetCurrentLineNum());
     }
     mReader = outer;
+    mPendingPushes = outerPushes;
     return imported;
 }
 

@@ -161,6 +161,17 @@ public:
     // Passes over everything up to the end tag of the element just started.
     void SkipContent();
 
+    // The pushes that enclosing elements' clips make once their children are
+    // read: the colour push of a clip element, and the matrix push of its
+    // attach. While one of a kind is pending, the readers below leave pushes of
+    // that kind to it (each clip is pushed once, not once per ancestor); a read
+    // into another parent (an imported library) starts with none.
+    struct PendingPushes {
+        int color = 0;
+        int matrix = 0;
+    };
+    PendingPushes& GetPendingPushes() { return mPendingPushes; }
+
     // The walk graphs of the scene file, in file order; a later load appends.
     const std::vector<boost::shared_ptr<NavigationGraph>>& GetGraphs() const { return mGraphs; }
     void AddGraph(const boost::shared_ptr<NavigationGraph>& graph) { mGraphs.push_back(graph); }
@@ -185,6 +196,7 @@ private:
     int mActiveGroups = -1;
     bool mLoaded = false;
     int mObjectDepth = 0;
+    PendingPushes mPendingPushes;  // not saved
     // The element each object depth reads into, kept while loading so that its
     // attribute storage is made once per depth, not once per object; not saved.
     std::vector<std::unique_ptr<XMLElement>> mElements;

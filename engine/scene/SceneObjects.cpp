@@ -64,6 +64,14 @@ std::string TextOr(const char* text, const std::string& defaultValue = std::stri
     return text != nullptr && *text != '\0' ? std::string(text) : defaultValue;
 }
 
+// out := the text, or empty without one; no string is made in between.
+void AssignText(std::string& out, const char* text) {
+    if (text != nullptr)
+        out.assign(text);
+    else
+        out.clear();
+}
+
 int TextToGroupMask(const char* text, int defaultValue) {
     if (text == nullptr || *text == '\0') return defaultValue;
     unsigned mask = 0;
@@ -183,8 +191,8 @@ void CollectProperties(const XMLElement& e, const char* (&texts)[kPropertyCount]
 void ObjectProperties::Read(const XMLElement& e) {
     const char* t[kPropertyCount];
     CollectProperties(e, t);
-    name = TextOr(t[kName]);
-    id = TextOr(t[kId]);
+    AssignText(name, t[kName]);
+    AssignText(id, t[kId]);
     float scale = 1.0f;
     TextToFloat(t[kScale], scale, 1.0f);
     TextToFloat(t[kScaleX], scaleX, scale);
@@ -194,8 +202,8 @@ void ObjectProperties::Read(const XMLElement& e) {
     TextToFloat(t[kTransY], transY, 0.0f);
     TextToBool(t[kFlipH], flipH, false);
     TextToBool(t[kFlipV], flipV, false);
-    screenAlign = TextOr(t[kScreenAlign]);
-    screenVAlign = TextOr(t[kScreenVAlign]);
+    AssignText(screenAlign, t[kScreenAlign]);
+    AssignText(screenVAlign, t[kScreenVAlign]);
     TextToBool(t[kVisible], visible, true);
     hasColor = TextToInt(t[kColor], color, -1);
     TextToBool(t[kDrawCenter], drawCenter, false);
@@ -204,9 +212,9 @@ void ObjectProperties::Read(const XMLElement& e) {
     TextToBool(t[kAbsoluteSize], absoluteSize, false);
     group = TextToGroupMask(t[kGroup], -1);
 
-    path = TextOr(t[kPath]);
-    align = TextOr(t[kAlign]);
-    valign = TextOr(t[kVAlign]);
+    AssignText(path, t[kPath]);
+    AssignText(align, t[kAlign]);
+    AssignText(valign, t[kVAlign]);
     TextToBool(t[kPaused], paused, false);
     TextToBool(t[kReversed], reversed, false);
     TextToBool(t[kFiltering], filtering, true);
@@ -253,8 +261,51 @@ void SetClipDrawCenterAndVisibility(Clip& clip, const ObjectProperties& p) {
 
 namespace {
 
+// While an enclosing clip's push is pending, the pushes of the clips read
+// below it are left to it: they would be done again by each ancestor.
+class PendingScope {
+public:
+    PendingScope(Scene& scene, bool matrix) : mPushes(scene.GetPendingPushes()), mMatrix(matrix) {
+        ++mPushes.color;
+        if (mMatrix) ++mPushes.matrix;
+    }
+    ~PendingScope() {
+        --mPushes.color;
+        if (mMatrix) --mPushes.matrix;
+    }
+    PendingScope(const PendingScope&) = delete;
+    PendingScope& operator=(const PendingScope&) = delete;
+
+private:
+    Scene::PendingPushes& mPushes;
+    bool mMatrix;
+};
+
+void AttachTo(Scene& scene, Clip& parent, const boost::shared_ptr<Clip>& clip) {
+    if (scene.GetPendingPushes().matrix > 0)
+        parent.AttachChildUnpushed(clip);
+    else
+        parent.AttachChild(clip);
+}
+
 void Attach(const ObjectElement& e, const boost::shared_ptr<Clip>& clip) {
-    if (e.parent) e.parent->AttachChild(clip);
+    if (e.parent) AttachTo(e.scene, *e.parent, clip);
+}
+
+// The clip's colour once its children are read: pushed down now unless an
+// enclosing clip's push will carry it.
+void SetReadColor(Scene& scene, Clip& clip, int argb) {
+    if (scene.GetPendingPushes().color > 0)
+        clip.SetColorARGBUnpushed(argb);
+    else
+        clip.SetColorARGB(argb);
+}
+
+// Reads the clip's children; its colour push, and its attach's matrix push
+// when it is attached after them, are then pending for them.
+void ReadChildrenOf(Scene& scene, const boost::shared_ptr<Clip>& clip, bool attachedAfter) {
+    const PendingScope pending(scene, attachedAfter);
+    scene.ReadObjects(clip);
 }
 
 // The image of the "Path" id, or null.
@@ -273,10 +324,10 @@ boost::shared_ptr<Clip> ReadClipWith(Scene& scene, const ObjectProperties& p, co
     clip->SetDrawAbsolute(p.drawAbsolute);
     clip->SetAbsoluteSize(p.absoluteSize);
     if (isRoot) scene.SetRootClip(clip);
-    scene.ReadObjects(clip);
-    clip->SetColorARGB(p.color);
+    ReadChildrenOf(scene, clip, parent != nullptr);
+    SetReadColor(scene, *clip, p.color);
     clip->SetGroup(p.group);
-    if (parent) parent->AttachChild(clip);
+    if (parent) AttachTo(scene, *parent, clip);
     return clip;
 }
 
@@ -286,8 +337,8 @@ void ReadModifierClip(const ObjectElement& e, const boost::shared_ptr<TTransModi
     const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     clip->SetGroup(e.props.group);
     ApplyObjectProperties(*clip, e.props);
-    e.scene.ReadObjects(clip);
-    clip->SetColorARGB(e.props.color);
+    ReadChildrenOf(e.scene, clip, e.parent != nullptr);
+    SetReadColor(e.scene, *clip, e.props.color);
     clip->SetTransModifier(modifier);
     SetClipDrawCenterAndVisibility(*clip, e.props);
     Attach(e, clip);
@@ -710,29 +761,45 @@ const ObjectKind kObjectKinds[] = {
     {"SoundXAudio", ReadSoundXAudio},
 };
 
-std::vector<ObjectKind>& RegisteredKinds() {
-    static std::vector<ObjectKind> kinds;
+// The kinds by the first byte of their names, so that an element's kind is
+// found with a compare or two: the built-in ones, with each registered kind in
+// the place of a built-in one of its name or added.
+class KindIndex {
+public:
+    KindIndex() {
+        for (const ObjectKind& kind : kObjectKinds) Set(kind.name, kind.read);
+    }
+    void Set(const char* name, ObjectKindReader read) {
+        std::vector<ObjectKind>& bucket = mBuckets[static_cast<unsigned char>(name[0])];
+        for (ObjectKind& kind : bucket)
+            if (std::strcmp(kind.name, name) == 0) {
+                kind.read = read;
+                return;
+            }
+        bucket.push_back(ObjectKind{name, read});
+    }
+    ObjectKindReader Find(const char* name) const {
+        for (const ObjectKind& kind : mBuckets[static_cast<unsigned char>(name[0])])
+            if (std::strcmp(kind.name, name) == 0) return kind.read;
+        return nullptr;
+    }
+
+private:
+    std::vector<ObjectKind> mBuckets[256];
+};
+
+KindIndex& Kinds() {
+    static KindIndex kinds;
     return kinds;
 }
 
 }  // namespace
 
-void RegisterObjectKind(const char* elementName, ObjectKindReader read) {
-    for (ObjectKind& kind : RegisteredKinds())
-        if (std::strcmp(kind.name, elementName) == 0) {
-            kind.read = read;
-            return;
-        }
-    RegisteredKinds().push_back(ObjectKind{elementName, read});
-}
+void RegisterObjectKind(const char* elementName, ObjectKindReader read) { Kinds().Set(elementName, read); }
 
 ObjectKindReader FindObjectKind(const char* elementName) {
     if (elementName == nullptr) return nullptr;
-    for (const ObjectKind& kind : RegisteredKinds())
-        if (std::strcmp(kind.name, elementName) == 0) return kind.read;
-    for (const ObjectKind& kind : kObjectKinds)
-        if (std::strcmp(kind.name, elementName) == 0) return kind.read;
-    return nullptr;
+    return Kinds().Find(elementName);
 }
 
 void ReadObjectElement(Scene& scene, const XMLElement& element, const boost::shared_ptr<Clip>& parent) {

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+#include <string>
+
 #include "engine/scene/Clip.h"
 #include "engine/scene/Fader.h"
 #include "engine/scene/ImageRenderable.h"
@@ -285,6 +289,79 @@ TEST_F(SceneTest, AnimationsAndSoundsTakeFlagsColourAndGroupBeforeTheirChildren)
     EXPECT_FALSE(sound->IsVisible());
     // Children read after the colour was set take it on as they are attached.
     EXPECT_EQ(scene->GetObject("_root.Anim.Inside")->GetColor(), Color(255, 0, 0, 128));
+}
+
+// Each clip's world matrix, colours, and what the tree draws, as text.
+std::string PushedState(Clip& top, Graphics* g) {
+    std::string out;
+    std::function<void(const Clip&, const std::string&)> visit = [&](const Clip& clip, const std::string& path) {
+        const KelmMatrix3 w = clip.GetWorldMatrix();
+        const Color c = clip.GetColor(), own = clip.GetOwnColor();
+        char line[256];
+        std::snprintf(line, sizeof line, "%s: %g %g %g %g %g %g | %d %d %d %d | %d %d %d %d\n", path.c_str(), w.m00,
+                      w.m01, w.m10, w.m11, w.m20, w.m21, c.mRed, c.mGreen, c.mBlue, c.mAlpha, own.mRed, own.mGreen,
+                      own.mBlue, own.mAlpha);
+        out += line;
+        for (const boost::shared_ptr<Clip>& child : clip.GetChildren()) visit(*child, path + "." + child->GetName());
+    };
+    visit(top, top.GetName());
+    auto& draws = static_cast<test::RecordingGraphics*>(g)->draws;
+    draws.clear();
+    top.DrawAt(g);
+    for (const test::RecordingGraphics::Draw& d : draws) {
+        char line[256];
+        std::snprintf(line, sizeof line, "%s %g %g %g %g %g %g | %d %d %d %d\n", d.what.c_str(), d.matrix.m[0][0],
+                      d.matrix.m[0][1], d.matrix.m[1][0], d.matrix.m[1][1], d.matrix.m[2][0], d.matrix.m[2][1],
+                      d.color.mRed, d.color.mGreen, d.color.mBlue, d.color.mAlpha);
+        out += line;
+    }
+    return out;
+}
+
+// The reader pushes each clip's colour and matrix once, from the outermost
+// clip whose push carries it, not again from each ancestor: the loaded trees
+// must be exactly as a full push from their tops leaves them, under every kind
+// of parent (clips, modifiers, images that attach before their children,
+// unknown elements, animations) and in a library imported from inside a clip.
+TEST_F(SceneTest, ALoadedTreeIsAsAFullPushFromItsTopLeavesIt) {
+    LoadImages();
+    Write("more.xml",
+          "<library><clip name=\"Imported\" color=\"0x8000FF00\" transx=\"7\">"
+          "<FilledRect name=\"R\" width=\"4\" height=\"4\"/></clip></library>");
+    const boost::shared_ptr<Scene> scene = LoadRoot(
+        "<clip name=\"A\" color=\"0xC0FF8040\" transx=\"10\" scale=\"2\">"
+        "  <clip name=\"B\" color=\"0x80FFFFFF\" transy=\"5\" rotate=\"90\">"
+        "    <FilledRect name=\"R1\" width=\"8\" height=\"6\" color=\"0xFF102030\" align=\"left\"/>"
+        "    <rotator name=\"Rot\" color=\"0xFF00FF00\" transx=\"3\"><FilledRect name=\"R2\" width=\"2\" height=\"2\"/>"
+        "      <clip name=\"Deep\" transx=\"1\" color=\"0x40FFFFFF\"><FilledRect name=\"R3\" width=\"1\" height=\"1\"/>"
+        "      </clip></rotator>"
+        "    <Image name=\"I\" Path=\"IMAGE_ONE\" transx=\"4\"><clip name=\"UnderImage\" color=\"0xFF0000FF\">"
+        "      <FilledRect name=\"R4\" width=\"3\" height=\"3\"/></clip></Image>"
+        "    <unknown><clip name=\"Lifted\" transx=\"2\"><FilledRect name=\"R5\" width=\"5\" height=\"5\"/></clip>"
+        "    </unknown>"
+        "    <Animation name=\"Anim\" transx=\"6\" color=\"0xFFFF0000\"><clip name=\"InAnim\" transy=\"1\">"
+        "      <FilledRect name=\"R6\" width=\"1\" height=\"2\"/></clip></Animation>"
+        "    <import name=\"Copy\" id=\"Template\" transx=\"9\"/>"
+        "  </clip>"
+        "</clip>"
+        "<FilledRect name=\"Top\" width=\"1\" height=\"1\" transx=\"-3\"/>",
+        "<library><clip name=\"Template\" color=\"0xFF00FFFF\"><FilledRect name=\"TR\" width=\"2\" height=\"1\"/>"
+        "</clip><clip name=\"Holder\" color=\"0x80808080\" transx=\"20\"><include name=\"more.xml\"/>"
+        "<FilledRect name=\"HR\" width=\"2\" height=\"2\"/></clip></library>");
+    ASSERT_TRUE(scene->GetObject("_root.A.B.Rot.Deep"));
+    ASSERT_TRUE(scene->GetObject("_root.A.B.I.UnderImage"));
+    ASSERT_TRUE(scene->GetObject("_root.A.B.Lifted"));
+    ASSERT_TRUE(scene->GetObject("_root.A.B.Anim.InAnim"));
+    ASSERT_TRUE(scene->GetObject("_root.A.B.Copy"));
+    ASSERT_TRUE(scene->GetObject("_library.Imported"));
+    test::RecordingGraphics g;
+    for (const boost::shared_ptr<Clip>& top : {scene->GetRoot(), scene->GetLibrary()}) {
+        SCOPED_TRACE(top->GetName());
+        const std::string loaded = PushedState(*top, &g);
+        top->SetParentColor(top->GetColor());
+        top->UpdateChildren();
+        EXPECT_EQ(loaded, PushedState(*top, &g));
+    }
 }
 
 TEST_F(SceneTest, KindsOfLaterReadersArePassedOverWithoutHarm) {

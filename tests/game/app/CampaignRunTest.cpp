@@ -209,14 +209,15 @@ TEST_F(CampaignRun, AnExpertResultOffersTheExpertModeNoAndYesAnswerIt) {
 // about 3 minutes of a loaded machine, undrawn about 5 s, and the hotel plays
 // the same (the same scores to the point). Disabled while the scripted player
 // cannot win these stages: both play to their summary, but it still loses
-// guests (the garden wing's last stage 130 of 600, 5 served and 4 lost; the
-// grand house's -110 of 670, 4 served and 7 lost). With the garden wing's
-// goal lowered to 0 by hand its run passes whole (the grand house's score is
-// below any goal the records take). What the player still does
-// worse than a person: suitcases (a bubble asking for luggage often stays
-// 40 to 90 s while suitcases ride on the tray), the singer's neighbours (a
-// visit to her room cleared them only now and then and cost more than it
-// saved), laundry blocking rooms while guests wait at the desk.
+// guests (the garden wing's last stage -100 of 600, 3 served and 8 lost; the
+// grand house's -150 of 670, 4 served and 8 lost; over seeds 1 to 7 and 49
+// they average -154 and -86). With the garden wing's goal lowered to 0 by
+// hand its run passed whole (the grand house's score is below any goal the
+// records take). What the player still does worse than a person: a round of
+// errands takes 15 to 30 s of walking, so a bubble shown just after a round
+// is planned waits that long; the singer's neighbours (a visit to her room
+// cleared them only now and then and cost more than it saved); laundry
+// blocking rooms while guests wait at the desk.
 TEST_F(CampaignRun, DISABLED_WinningTheLastStageOfTheGardenWingOpensTheTowerWing) {
     headless = true;
     StartAt(2, 9);
@@ -255,7 +256,9 @@ TEST_F(CampaignRun, DISABLED_WinningTheLastStageOfTheCampaignRollsTheCredits) {
 //     --gtest_also_run_disabled_tests --gtest_filter='EveryLevel/LastStage.*'
 // (one command line).
 // It fails today: the scripted player wins none of these days (seed 49:
-// level 0 190 of 550, 1 430 of 600, 2 130 of 600, 3 -10 of 640, 4 -110 of 670).
+// level 0 410 of 550, 1 480 of 600, 2 -100 of 600, 3 -100 of 640, 4 -150 of
+// 670; the mean over seeds 1 to 7 and 49: 328, 496, -154, 88, -86). One seed
+// swings a score by 200 points either way: compare players over several.
 class LastStage : public CampaignRun, public ::testing::WithParamInterface<int> {
 protected:
     LastStage() { headless = true; }

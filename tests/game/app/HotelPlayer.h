@@ -283,26 +283,31 @@ protected:
             if (OnScreen(Object(Name("Room%02d.SignDnd", n))) || !PlaceArea(Name("Room%02dDef", n), room)) continue;
             GlideTo(room.x + room.w / 2, room.y + room.h / 2, SDL_BUTTON_LMASK);
             MouseUp(room.x + room.w / 2, room.y + room.h / 2);
-            waitingForLuggage.push_back(n);
+            sentTo = n;
+            sentAt = playFrame;
             return true;
         }
         GlideTo(x, y, SDL_BUTTON_LMASK);
         MouseUp(x, y);
         return false;
     }
-    // New luggage in the store belongs to the guest last sent upstairs.
+    // A guest's suitcases show in the store the moment it leaves the desk for
+    // its room: a place that fills just after a guest was sent up holds that
+    // guest's luggage. A guest without luggage fills none, and a place that
+    // fills again later (suitcases put back from the tray) keeps its owner.
     void NoteLuggage() {
         const ClipPtr store = Object("LuggageStore");
         if (!store) return;
         for (const ClipPtr& place : store->GetChildren()) {
-            // An empty place has given its luggage back: the next guest's comes there.
-            if (place->GetChildCount() == 0) luggageOf.erase(place->GetName());
-            if (place->GetChildCount() > 0 && !luggageOf.count(place->GetName()) && !waitingForLuggage.empty()) {
-                luggageOf[place->GetName()] = waitingForLuggage.front();
-                waitingForLuggage.erase(waitingForLuggage.begin());
-            }
+            const bool full = place->GetChildCount() > 0;
+            if (full && !wasFull.count(place->GetName()) && sentTo && playFrame - sentAt <= Frames(1))
+                luggageOf[place->GetName()] = sentTo;
+            if (full) wasFull.insert(place->GetName());
+            else wasFull.erase(place->GetName());
         }
     }
+    int sentTo = 0, sentAt = 0;      // the room the last guest was sent to, and the frame
+    std::set<std::string> wasFull;  // the store places that showed luggage at the last look
     // Where the first picture shown at or below the clip is drawn: centred on its clip.
     static bool PictureArea(const ClipPtr& clip, Area& area) {
         if (!OnScreen(clip)) return false;
@@ -430,6 +435,18 @@ protected:
             // does not serve it.
             if (wish.second != "Trap" && wish.second != "Reception") wishes.emplace_back(wish.first, wish.second);
         }
+        // Suitcases taken for a room go there on the next walk, whatever its
+        // bubble shows now (its guest takes them at any visit). Once the tray
+        // holds none, or the room's guest has gone, or two visits did not
+        // take them (not its guest's after all), the room is struck off.
+        for (auto room = heldFor.begin(); room != heldFor.end();) {
+            const bool guest = Hearts(room->first) > 0 ||
+                               std::any_of(wishes.begin(), wishes.end(), [&](const std::pair<int, std::string>& w) { return w.first == room->first; });
+            if (hand.count("Luggage") > 0 && guest && room->second < 2)
+                ++room;
+            else
+                room = heldFor.erase(room);
+        }
         std::map<int, int> hearts;
         for (const auto& wish : wishes) hearts[wish.first] = wish.second == "Laundry" ? 99 : Hearts(wish.first);
         std::stable_sort(wishes.begin(), wishes.end(), [&](const std::pair<int, std::string>& a, const std::pair<int, std::string>& b) {
@@ -440,15 +457,18 @@ protected:
         std::multiset<std::string> spare = hand;
         for (const auto& wish : wishes) {
             const auto held = spare.find(wish.second);
-            if (wish.second == "Luggage") spare.erase("Luggage");  // every suitcase held may be its guest's
-            else if (held != spare.end()) spare.erase(held);
+            // The suitcases held are those of the rooms they were taken for; whose
+            // they are is not known otherwise, and back in the store they are found again.
+            if (wish.second != "Luggage" && held != spare.end()) spare.erase(held);
         }
+        if (!heldFor.empty()) spare.erase("Luggage");
         const bool unwanted = !spare.empty() && hand.count("Laundry") == 0;
         if (unwanted) {
             Area trash;
             if (!PlaceArea("TrashDef", trash)) return;
             ClickInside(trash);
             hand.clear();
+            heldFor.clear();  // suitcases go back to their places in the store
         }
         int free = 3 - static_cast<int>(hand.size());
         bool laundry = hand.count("Laundry") > 0;
@@ -457,6 +477,10 @@ protected:
             int room;
         };
         std::vector<Visit> visits;
+        for (auto& room : heldFor) {
+            ++room.second;
+            visits.push_back(Visit{"Luggage", room.first});
+        }
         for (const auto& wish : wishes) {
             const std::string& kind = wish.second;
             const int room = wish.first;
@@ -470,13 +494,8 @@ protected:
                 --free;
                 laundry = true;
                 visits.push_back(Visit{kind, room});
-            } else if (kind == "Luggage" && hand.count("Luggage") > 0) {
-                // Suitcases already on the tray go to the room they were taken for
-                // (a visit to a room whose guest owns none of them is refused).
-                if (carriedFor != room && wishes.end() != std::find(wishes.begin(), wishes.end(), std::make_pair(carriedFor, kind)))
-                    continue;
-                hand.erase("Luggage");
-                visits.push_back(Visit{kind, room});
+            } else if (kind == "Luggage" && heldFor.count(room)) {
+                continue;  // on its way with the suitcases held (below)
             } else if (kind == "Luggage") {
                 Area area;
                 if (free <= 0 || !LuggageArea(room, area)) continue;
@@ -490,7 +509,7 @@ protected:
                     ClickInside(other);
                     --free;
                 }
-                carriedFor = room;
+                heldFor[room] = 1;
                 visits.push_back(Visit{kind, room});
             } else {
                 const auto held = hand.find(kind);
@@ -510,10 +529,27 @@ protected:
                 visits.push_back(Visit{kind, room});
             }
         }
+        // Places left on the tray take up the suitcases of guests already sent
+        // up before their bubbles ask: a guest given all its luggage never asks.
+        for (const auto& owner : luggageOf) {
+            Area area;
+            if (free <= 0) break;
+            if (heldFor.count(owner.second) || !PictureArea(Object("LuggageStore." + owner.first), area)) continue;
+            ClickInside(area);
+            --free;
+            for (const Area& other : SuitcasesBeside(area)) {
+                if (free <= 0) break;
+                ClickInside(other);
+                --free;
+            }
+            heldFor[owner.second] = 1;
+            visits.push_back(Visit{"Luggage", owner.second});
+        }
         if (visits.empty() && !laundry && !unwanted && free <= 0) {
             // A full tray that no bubble asks for goes to the trash.
             Area trash;
             if (PlaceArea("TrashDef", trash)) ClickInside(trash);
+            heldFor.clear();
             return;
         }
         std::map<int, int> floor;
@@ -537,7 +573,7 @@ protected:
         if (laundry && PlaceArea("LaundryDef", shelf)) ClickInside(shelf);
         visit(false);
     }
-    int carriedFor = 0;  // the room whose guest's suitcases were last taken
+    std::map<int, int> heldFor;  // room whose guest's suitcases were taken to the visits planned with them
     // Guests out of their rooms on an upper floor, as a person notices them
     // (the ground floor is where new guests walk in): one who wanders about
     // for longer than any walk to a room takes is sleepwalking, and a click on
@@ -637,7 +673,6 @@ protected:
         }
         return Panel(EMenuId::ID_SUMMARY) != nullptr;
     }
-    std::vector<int> waitingForLuggage;   // rooms whose guest's luggage has not shown in the store yet
     std::map<std::string, int> luggageOf;  // store place to the room of the luggage's owner
     std::map<std::string, Kelm::KelmVector2> lastSeen;
 

@@ -477,6 +477,21 @@ protected:
             int room;
         };
         std::vector<Visit> visits;
+        // The suitcases on one store place, taken for the room they go to: the
+        // guest's other suitcases there come along on the same walk, a click on
+        // each one shown beside the first (a click on the same spot would land
+        // on the first one's errand icon and cancel it).
+        const auto takeSuitcases = [&](const Area& area, int room) {
+            ClickInside(area);
+            --free;
+            for (const Area& other : SuitcasesBeside(area)) {
+                if (free <= 0) break;
+                ClickInside(other);
+                --free;
+            }
+            heldFor[room] = 1;
+            visits.push_back(Visit{"Luggage", room});
+        };
         for (auto& room : heldFor) {
             ++room.second;
             visits.push_back(Visit{"Luggage", room.first});
@@ -499,18 +514,7 @@ protected:
             } else if (kind == "Luggage") {
                 Area area;
                 if (free <= 0 || !LuggageArea(room, area)) continue;
-                ClickInside(area);
-                --free;
-                // The guest's other suitcases on the same place come along on the same walk:
-                // a click on each one shown beside the first (a click on the same spot
-                // would land on the first one's errand icon and cancel it).
-                for (const Area& other : SuitcasesBeside(area)) {
-                    if (free <= 0) break;
-                    ClickInside(other);
-                    --free;
-                }
-                heldFor[room] = 1;
-                visits.push_back(Visit{kind, room});
+                takeSuitcases(area, room);
             } else {
                 const auto held = hand.find(kind);
                 Area shelf;
@@ -535,15 +539,7 @@ protected:
             Area area;
             if (free <= 0) break;
             if (heldFor.count(owner.second) || !PictureArea(Object("LuggageStore." + owner.first), area)) continue;
-            ClickInside(area);
-            --free;
-            for (const Area& other : SuitcasesBeside(area)) {
-                if (free <= 0) break;
-                ClickInside(other);
-                --free;
-            }
-            heldFor[owner.second] = 1;
-            visits.push_back(Visit{"Luggage", owner.second});
+            takeSuitcases(area, owner.second);
         }
         if (visits.empty() && !laundry && !unwanted && free <= 0) {
             // A full tray that no bubble asks for goes to the trash.

@@ -6,6 +6,8 @@
 // through the screens after it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/GameRand.h"
@@ -61,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, FirstStageRun, ::testing::Values(0, 1, 2, 3
 class CampaignRun : public gamerun::HotelPlayer {
 protected:
     // The stage opened with the start-up pair for a player whose profile is at it.
-    void StartAt(int level, int stage) {
-        Kelm::SeedGameRand(49);
+    void StartAt(int level, int stage, unsigned seed = 49) {
+        Kelm::SeedGameRand(seed);
         StartGame("Quister Lodes", "dataQX",
                   "screen=ID_HOTEL_GAME level=" + std::to_string(level) + " stage=" + std::to_string(stage), 100,
                   [this, level, stage]() {
@@ -254,7 +256,9 @@ TEST_F(CampaignRun, DISABLED_WinningTheLastStageOfTheCampaignRollsTheCredits) {
 // 3 s of CPU plain. Run it after a change to the tables or to the player:
 //   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null build/bin/game_app_tests
 //     --gtest_also_run_disabled_tests --gtest_filter='EveryLevel/LastStage.*'
-// (one command line).
+// (one command line). HOTEL_PLAYER_SEED and HOTEL_PLAYER_STAGE play another
+// seed or stage of each level; tests/game/app/play_last_stages.sh plays eight
+// seeds and prints the table of scores.
 // It fails today: the scripted player wins none of these days (seed 49:
 // level 0 410 of 550, 1 480 of 600, 2 -100 of 600, 3 -100 of 640, 4 -150 of
 // 670; the mean over seeds 1 to 7 and 49: 328, 496, -154, 88, -86). One seed
@@ -262,21 +266,29 @@ TEST_F(CampaignRun, DISABLED_WinningTheLastStageOfTheCampaignRollsTheCredits) {
 class LastStage : public CampaignRun, public ::testing::WithParamInterface<int> {
 protected:
     LastStage() { headless = true; }
+    static int FromEnvironment(const char* name, int otherwise) {
+        const char* value = std::getenv(name);
+        return value && *value ? std::atoi(value) : otherwise;
+    }
 };
 
 TEST_P(LastStage, DISABLED_TheScriptedPlayerWinsIt) {
-    StartAt(GetParam(), 9);
+    const int seed = FromEnvironment("HOTEL_PLAYER_SEED", 49), stage = FromEnvironment("HOTEL_PLAYER_STAGE", 9);
+    StartAt(GetParam(), stage, static_cast<unsigned>(seed));
     ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_BREIFING) != nullptr; }, Frames(60)));
     Step();
     ClickButton("CloseButton");
     // The longest day (313 s) and the service after its last arrival.
     ASSERT_TRUE(PlayLikeAPerson(Frames(600))) << "no summary; the top screen is " << Top();
     const boost::shared_ptr<TMenuBase> summary = Panel(EMenuId::ID_SUMMARY);
-    EXPECT_TRUE(Shown(summary, "Panel.WinImage"))
-        << Kelm::NarrowString(PanelText(summary, "Panel.Stats.Score.Value")) << " of "
-        << Kelm::NarrowString(PanelText(summary, "Panel.Stats.Goal.Value")) << ", guests served "
-        << Kelm::NarrowString(PanelText(summary, "Panel.Stats.CustomersHealed.Value")) << ", lost "
-        << Kelm::NarrowString(PanelText(summary, "Panel.Stats.CustomersMoved.Value"));
+    const bool won = Shown(summary, "Panel.WinImage");
+    // One line for the table of tests/game/app/play_last_stages.sh.
+    std::printf("stage result: level %d stage %d seed %d %s %s of %s served %s lost %s\n", GetParam(), stage, seed,
+                won ? "won" : "lost", Kelm::NarrowString(PanelText(summary, "Panel.Stats.Score.Value")).c_str(),
+                Kelm::NarrowString(PanelText(summary, "Panel.Stats.Goal.Value")).c_str(),
+                Kelm::NarrowString(PanelText(summary, "Panel.Stats.CustomersHealed.Value")).c_str(),
+                Kelm::NarrowString(PanelText(summary, "Panel.Stats.CustomersMoved.Value")).c_str());
+    EXPECT_TRUE(won);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, LastStage, ::testing::Values(0, 1, 2, 3, 4));

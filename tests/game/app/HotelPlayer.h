@@ -280,17 +280,39 @@ protected:
         std::stable_partition(rooms.begin(), rooms.end(), [&](int n) { return RoomColour(n) == colour; });
         for (int n : rooms) {
             Area room;
-            if (OnScreen(Object(Name("Room%02d.SignDnd", n))) || !PlaceArea(Name("Room%02dDef", n), room)) continue;
+            if (OnScreen(Object(Name("Room%02d.SignDnd", n))) || !PlaceArea(Name("Room%02dDef", n), room)) {
+                // It looked free and is not: looked at again in a while.
+                if (RoomLooksFree(n)) refusedUntil[n] = playFrame + Frames(10);
+                continue;
+            }
             GlideTo(room.x + room.w / 2, room.y + room.h / 2, SDL_BUTTON_LMASK);
             MouseUp(room.x + room.w / 2, room.y + room.h / 2);
             sentTo = n;
             sentAt = playFrame;
+            sentToRoomAt[n] = playFrame;
             return true;
         }
         GlideTo(x, y, SDL_BUTTON_LMASK);
         MouseUp(x, y);
         return false;
     }
+    // A room a guest can be taken to as a person sees it: nobody's hearts
+    // shown in it, no laundry at its door, no guest sent there on the way to
+    // it, and not refused at the last try. Guests are only picked up while one
+    // is: each try at a full hotel costs a few frames of the hand's time.
+    bool RoomLooksFree(int room) {
+        const auto sent = sentToRoomAt.find(room);
+        if (sent != sentToRoomAt.end() && playFrame - sent->second < Frames(20)) return false;
+        const auto refused = refusedUntil.find(room);
+        if (refused != refusedUntil.end() && playFrame < refused->second) return false;
+        return Hearts(room) == 0 && PictureOf(Object(Name("Room%02d.Item", room))).empty();
+    }
+    bool AnyRoomLooksFree() {
+        const std::vector<int> rooms = Rooms();
+        return std::any_of(rooms.begin(), rooms.end(), [&](int n) { return RoomLooksFree(n); });
+    }
+    std::map<int, int> sentToRoomAt;  // room to the frame a guest was last sent to it
+    std::map<int, int> refusedUntil;  // room to the frame until which it is not tried again
     // A guest's suitcases show in the store the moment it leaves the desk for
     // its room: a place that fills just after a guest was sent up holds that
     // guest's luggage. A guest without luggage fills none, and a place that
@@ -402,14 +424,16 @@ protected:
     std::map<const Kelm::Clip*, int> trapsRung;  // a drawn trap to the frame it was last clicked
     int playFrame = 0;                             // the frame of the play the person is at
     // The guest's patience as its room shows it: the hearts still drawn.
-    int Hearts(int room) {
+    int Hearts(int room) { return HeartsIn(Object(Name("Room%02d.Health", room))); }
+    // A guest at the desk shows its hearts over its head.
+    int HeartsIn(const ClipPtr& row) {
         int hearts = 0;
         std::function<void(const ClipPtr&)> count = [&](const ClipPtr& clip) {
             if (!OnScreen(clip)) return;
             if (clip->GetName() == "Icon" && !PictureOf(clip).empty()) ++hearts;
             for (const ClipPtr& child : clip->GetChildren()) count(child);
         };
-        count(Object(Name("Room%02d.Health", room)));
+        count(row);
         return hearts;
     }
     // The floor a room lies on, counted from the ground up: its place's height on the screen.
@@ -651,16 +675,27 @@ protected:
             playFrame = frame;
             if (Top() != EMenuId::ID_HOTEL_GAME || frame % 2 != 0) continue;
             NoteLuggage();
-            bool dragged = false;
+            // The guests waiting at the desk go up the least patient first, then
+            // in the order they stand in line (the figures' drawing order says nothing).
+            std::vector<std::pair<int, Guest> > waiting;
             for (const Guest& guest : Guests()) {
                 const auto seen = lastSeen.find(guest.name);
                 const bool still = seen != lastSeen.end() && seen->second.x == guest.at.x && seen->second.y == guest.at.y;
                 lastSeen[guest.name] = guest.at;
                 if (still) moved.erase(guest.name);
                 else moved.insert(guest.name);
-                if (dragged || !still || !AtDesk(guest.at) || frame < tried[guest.name]) continue;
-                tried[guest.name] = frame + 8;
-                dragged = TakeToRoom(guest);
+                if (still && AtDesk(guest.at) && frame >= tried[guest.name])
+                    waiting.emplace_back(HeartsIn(Object("Characters." + guest.name + ".Health")), guest);
+            }
+            std::stable_sort(waiting.begin(), waiting.end(), [](const std::pair<int, Guest>& a, const std::pair<int, Guest>& b) {
+                return a.first != b.first ? a.first < b.first : a.second.at.x < b.second.at.x;
+            });
+            bool dragged = false;
+            if (!AnyRoomLooksFree()) waiting.clear();
+            for (const auto& guest : waiting) {
+                if (dragged) break;
+                tried[guest.second.name] = frame + 8;
+                dragged = TakeToRoom(guest.second);
             }
             if (dragged) continue;
             ShooGranny();

@@ -311,6 +311,8 @@ protected:
         const std::vector<int> rooms = Rooms();
         return std::any_of(rooms.begin(), rooms.end(), [&](int n) { return RoomLooksFree(n); });
     }
+    int guestsWaiting = 0;            // guests standing at the desk at the last look
+    int deskHearts = 99;              // the fewest hearts of those
     std::map<int, int> sentToRoomAt;  // room to the frame a guest was last sent to it
     std::map<int, int> refusedUntil;  // room to the frame until which it is not tried again
     // A guest's suitcases show in the store the moment it leaves the desk for
@@ -472,7 +474,11 @@ protected:
                 room = heldFor.erase(room);
         }
         std::map<int, int> hearts;
-        for (const auto& wish : wishes) hearts[wish.first] = wish.second == "Laundry" ? 99 : Hearts(wish.first);
+        // Laundry at a door keeps the room from the next guest: last, unless
+        // guests wait at the desk and no room is free for them; then it is as
+        // urgent as the least patient of them.
+        const int laundryHearts = guestsWaiting > 0 && !AnyRoomLooksFree() ? deskHearts : 99;
+        for (const auto& wish : wishes) hearts[wish.first] = wish.second == "Laundry" ? laundryHearts : Hearts(wish.first);
         std::stable_sort(wishes.begin(), wishes.end(), [&](const std::pair<int, std::string>& a, const std::pair<int, std::string>& b) {
             return hearts[a.first] < hearts[b.first];
         });
@@ -691,6 +697,8 @@ protected:
                 return a.first != b.first ? a.first < b.first : a.second.at.x < b.second.at.x;
             });
             bool dragged = false;
+            guestsWaiting = static_cast<int>(waiting.size());
+            deskHearts = waiting.empty() ? 99 : waiting.front().first;
             if (!AnyRoomLooksFree()) waiting.clear();
             for (const auto& guest : waiting) {
                 if (dragged) break;

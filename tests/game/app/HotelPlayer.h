@@ -414,8 +414,11 @@ protected:
                     trapsRung.erase(trap.get());
                     continue;
                 }
+                // A click on a trap queues an errand like any other: a trap clicked
+                // before is clicked again only once the queue has run dry (the
+                // click was not taken), or the queue would never empty.
                 const auto rung = trapsRung.find(trap.get());
-                if (rung != trapsRung.end() && playFrame - rung->second < Frames(5)) continue;
+                if (rung != trapsRung.end() && (playFrame - rung->second < Frames(5) || ErrandsQueued())) continue;
                 const Kelm::KelmVector2 at = trap->GetAbsolutePosition();
                 const Area area{at.x - picture.w / 2, at.y - picture.h, picture.w, picture.h};
                 ClickInside(area);

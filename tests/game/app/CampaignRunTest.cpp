@@ -250,19 +250,14 @@ TEST_F(CampaignRun, DISABLED_WinningTheLastStageOfTheCampaignRollsTheCredits) {
     EXPECT_EQ(app->mCurrentStage, 9);
 }
 
-// The scripted player on the last stage of every level with the shipped stage
-// tables: each level's hardest day can be won by steady play. Each case plays a
-// whole day (about 300 s of play, 1,200 frames) on the null renderer, about
-// 3 s of CPU plain. Run it after a change to the tables or to the player:
-//   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null build/bin/game_app_tests
-//     --gtest_also_run_disabled_tests --gtest_filter='EveryLevel/LastStage.*'
-// (one command line). HOTEL_PLAYER_SEED and HOTEL_PLAYER_STAGE play another
-// seed or stage of each level; tests/game/app/play_last_stages.sh plays eight
-// seeds and prints the table of scores.
-// It fails today: the scripted player wins none of these days (seed 49:
-// level 0 410 of 550, 1 480 of 600, 2 -100 of 600, 3 -100 of 640, 4 -150 of
-// 670; the mean over seeds 1 to 7 and 49: 328, 496, -154, 88, -86). One seed
-// swings a score by 200 points either way: compare players over several.
+// The scripted player on the last stage of each level with the shipped stage
+// tables: the level's hardest day can be won by steady play. Each case plays a
+// whole day (about 300 s of play, 1,200 frames) on the null renderer, a few
+// seconds of CPU plain. Run them all after a change to the tables or to the player:
+//   tests/game/app/play_last_stages.sh
+// plays every level on the seeds 49 and 1 to 7 and prints a table of the
+// scores (HOTEL_PLAYER_SEED and HOTEL_PLAYER_STAGE play one case on another
+// seed or stage; one seed swings a score by 200 points: compare over eight).
 class LastStage : public CampaignRun, public ::testing::WithParamInterface<int> {
 protected:
     LastStage() { headless = true; }
@@ -270,27 +265,50 @@ protected:
         const char* value = std::getenv(name);
         return value && *value ? std::atoi(value) : otherwise;
     }
+    void PlayTheLastStage() {
+        const int seed = FromEnvironment("HOTEL_PLAYER_SEED", 49), stage = FromEnvironment("HOTEL_PLAYER_STAGE", 9);
+        StartAt(GetParam(), stage, static_cast<unsigned>(seed));
+        ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_BREIFING) != nullptr; }, Frames(60)));
+        Step();
+        ClickButton("CloseButton");
+        // The longest day (313 s) and the service after its last arrival.
+        ASSERT_TRUE(PlayLikeAPerson(Frames(600))) << "no summary; the top screen is " << Top();
+        const boost::shared_ptr<TMenuBase> summary = Panel(EMenuId::ID_SUMMARY);
+        const bool won = Shown(summary, "Panel.WinImage");
+        // One line for the table of tests/game/app/play_last_stages.sh.
+        std::printf("stage result: level %d stage %d seed %d %s %s of %s served %s lost %s\n", GetParam(), stage, seed,
+                    won ? "won" : "lost", Kelm::NarrowString(PanelText(summary, "Panel.Stats.Score.Value")).c_str(),
+                    Kelm::NarrowString(PanelText(summary, "Panel.Stats.Goal.Value")).c_str(),
+                    Kelm::NarrowString(PanelText(summary, "Panel.Stats.CustomersHealed.Value")).c_str(),
+                    Kelm::NarrowString(PanelText(summary, "Panel.Stats.CustomersMoved.Value")).c_str());
+        EXPECT_TRUE(won);
+    }
+
+public:
+    static std::string LevelName(const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); }
 };
 
-TEST_P(LastStage, DISABLED_TheScriptedPlayerWinsIt) {
-    const int seed = FromEnvironment("HOTEL_PLAYER_SEED", 49), stage = FromEnvironment("HOTEL_PLAYER_STAGE", 9);
-    StartAt(GetParam(), stage, static_cast<unsigned>(seed));
-    ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_BREIFING) != nullptr; }, Frames(60)));
-    Step();
-    ClickButton("CloseButton");
-    // The longest day (313 s) and the service after its last arrival.
-    ASSERT_TRUE(PlayLikeAPerson(Frames(600))) << "no summary; the top screen is " << Top();
-    const boost::shared_ptr<TMenuBase> summary = Panel(EMenuId::ID_SUMMARY);
-    const bool won = Shown(summary, "Panel.WinImage");
-    // One line for the table of tests/game/app/play_last_stages.sh.
-    std::printf("stage result: level %d stage %d seed %d %s %s of %s served %s lost %s\n", GetParam(), stage, seed,
-                won ? "won" : "lost", Kelm::NarrowString(PanelText(summary, "Panel.Stats.Score.Value")).c_str(),
-                Kelm::NarrowString(PanelText(summary, "Panel.Stats.Goal.Value")).c_str(),
-                Kelm::NarrowString(PanelText(summary, "Panel.Stats.CustomersHealed.Value")).c_str(),
-                Kelm::NarrowString(PanelText(summary, "Panel.Stats.CustomersMoved.Value")).c_str());
-    EXPECT_TRUE(won);
-}
+// The harbour wing's last stage, won on every one of the eight seeds by 50 to
+// 190 points over its goal of 600 (seed 49: 790, nine guests served, one lost;
+// seeds 1 to 7: 790, 660, 650, 780, 650, 660, 790).
+TEST_P(LastStage, TheScriptedPlayerWinsIt) { PlayTheLastStage(); }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, LastStage, ::testing::Values(0, 1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(EveryLevel, LastStage, ::testing::Values(1), LastStage::LevelName);
+
+// The other levels' last stages, not yet won by the scripted player (the mean
+// score over the eight seeds, of the goal): the lodge 422 of 550 (won on four
+// seeds: it loses four or five of its ten guests, most waiting at the desk
+// for a room while the bellhop walks), the garden wing -51 of 600, the tower
+// wing 58 of 640, the grand house -41 of 670 (three to five guests served of
+// eleven or twelve). Spreading the lodge's arrivals (10 to 26 s apart) scored
+// less, 371: the player, not the rush, is at fault. What it still does worse
+// than a person: a round of errands takes 15 to 30 s of walking and is not
+// replanned when a bubble shows meanwhile; luggage carried up and back when a
+// trap or the granny stands in the way; the singer's neighbours.
+class LastStageNotYetWon : public LastStage {};
+
+TEST_P(LastStageNotYetWon, DISABLED_TheScriptedPlayerWinsIt) { PlayTheLastStage(); }
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, LastStageNotYetWon, ::testing::Values(0, 2, 3, 4), LastStage::LevelName);
 
 }  // namespace

@@ -225,6 +225,10 @@ protected:
                     if (kind == "Luggage" && id.compare(0, suitcase.size(), suitcase) == 0)
                         luggageColour[n] = id.substr(suitcase.size());
                 }
+            // A chore shown in the room instead of a bubble (a mess, a pool): a
+            // visit rings for the servant. The guest stays in until it is done.
+            const ClipPtr chore = Object(Name("Room%02dOverlay.Request", n));
+            if (!wishes.count(n) && OnScreen(chore) && !PictureOf(chore).empty()) wishes[n] = "";
             // A bag of laundry left at the door: to be taken to the laundry.
             if (KindOfPicture(PictureOf(Object(Name("Room%02d.Item", n))), "IMAGE_HOTEL_ITEM_") == "Laundry")
                 wishes[n] = "Laundry";

@@ -264,16 +264,17 @@ TEST_F(CampaignRun, AnExpertResultOffersTheExpertModeNoAndYesAnswerIt) {
     EXPECT_TRUE(app->IsExpertMode());
 }
 
-// A profile seeded at a level's last stage: a win there raises the level, and
-// Continue plays the level's closing cutscene, which leads on to the next
-// level's first stage (its briefing over the tower wing; the boarding house
-// first when the stars of the day open it, and this day brings none).
-// The win is scored, not played: the scripted player plays the first half
-// minute (guests arrive and are served), then the goal's missing points are
-// earned through the level's scoring, because the player cannot yet win these
-// days; whether a last stage can be won by play is the LastStage check's
-// question below. The score ends exactly at the goal, which wins.
-// Both run on the null renderer: the hotel plays the same undrawn.
+// A profile seeded at the garden wing's last stage: a win there raises the
+// level to the tower wing, and Continue plays the wing's closing cutscene,
+// which leads on to the tower wing's first stage (its briefing; the boarding
+// house first when the profile holds the stars that open it, and this one
+// holds none).
+// The win is scored, not played: the scripted player cannot yet win this day
+// (whether the last stages can be won by play is the LastStage check's
+// question, below), so it plays the first half minute (guests arrive and are
+// served), then the clock is run out and the goal's missing points are earned
+// through the level's scoring; the day ends exactly at the goal, which wins.
+// These runs use the null renderer: the hotel plays the same undrawn.
 TEST_F(CampaignRun, WinningTheLastStageOfTheGardenWingOpensTheTowerWing) {
     headless = true;
     StartAt(2, 9);
@@ -312,10 +313,12 @@ TEST_F(CampaignRun, TheLastStageOfTheGardenWingLostOnePointShortRaisesNothing) {
     EXPECT_EQ(app->GetCurrentGameProfile()->GetLevel(), 2);
 }
 
-// The campaign's last stage, scored as above: its closing cutscene ends with
-// the credits over the screen the stage's end made next, the main menu (the
-// boarding house instead when the stars of the day open it; this day brings
-// none), and the credits' Back button leads there.
+// The campaign's last stage: its closing cutscene ends with the credits over
+// the screen the stage's end made next, the main menu (the boarding house
+// when the profile holds its stars; this one holds none), and the credits'
+// Back button leads there. The win is scored, not played, as above: the
+// scripted player cannot yet win this day, and the LastStage check asks
+// whether it can be won by play.
 TEST_F(CampaignRun, WinningTheLastStageOfTheCampaignRollsTheCredits) {
     headless = true;
     StartAt(4, 9);

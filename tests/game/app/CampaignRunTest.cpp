@@ -389,15 +389,16 @@ TEST_P(LastStage, TheScriptedPlayerWinsIt) { PlayTheLastStage(); }
 INSTANTIATE_TEST_SUITE_P(EveryLevel, LastStage, ::testing::Values(1), LastStage::LevelName);
 
 // The other levels' last stages, not yet won by the scripted player (the mean
-// score over the eight seeds, of the goal): the lodge 422 of 550 (won on four
-// seeds: it loses four or five of its ten guests, most waiting at the desk
-// for a room while the bellhop walks), the garden wing -51 of 600, the tower
-// wing 58 of 640, the grand house -41 of 670 (three to five guests served of
-// eleven or twelve). Spreading the lodge's arrivals (10 to 26 s apart) scored
-// less, 371: the player, not the rush, is at fault. What it still does worse
-// than a person: a round of errands takes 15 to 30 s of walking and is not
-// replanned when a bubble shows meanwhile; luggage carried up and back when a
-// trap or the granny stands in the way; the singer's neighbours.
+// score over the eight seeds, of the goal): the lodge 422 of 550 (won on seeds
+// 2, 4, 6 and 49 with 560; the others lose five of its ten guests, most in
+// their rooms waiting on suitcases and tips, for 280 to 290), the garden wing
+// -51 of 600, the tower wing 58 of 640, the grand house -41 of 670 (three to
+// six guests served of eleven or twelve). Table trials on the lodge scored
+// less: its arrivals spread 10 to 26 s apart 371, one guest fewer 365; the
+// player, not the rush, is at fault. What it still does worse than a person:
+// a round of errands takes 15 to 30 s of walking and is not replanned when a
+// bubble shows meanwhile; suitcases carried up and back when a trap or the
+// granny stands in the way; the singer's neighbours.
 class LastStageNotYetWon : public LastStage {};
 
 TEST_P(LastStageNotYetWon, DISABLED_TheScriptedPlayerWinsIt) { PlayTheLastStage(); }

@@ -7,6 +7,8 @@
 // campaign end at their goal, which raises the level or rolls the credits.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -64,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, FirstStageRun, ::testing::Values(0, 1, 2, 3
 class CampaignRun : public gamerun::HotelPlayer {
 protected:
     // The stage opened with the start-up pair for a player whose profile is at it.
-    void StartAt(int level, int stage) {
-        Kelm::SeedGameRand(49);
+    void StartAt(int level, int stage, unsigned seed = 49) {
+        Kelm::SeedGameRand(seed);
         StartGame("Quister Lodes", "dataQX",
                   "screen=ID_HOTEL_GAME level=" + std::to_string(level) + " stage=" + std::to_string(stage), 100,
                   [this, level, stage]() {
@@ -341,37 +343,66 @@ TEST_F(CampaignRun, WinningTheLastStageOfTheCampaignRollsTheCredits) {
     EXPECT_TRUE(FramesUntil([&] { return Top() == EMenuId::ID_MAIN; }, Frames(5))) << Top();
 }
 
-// The scripted player on the last stage of every level with the shipped stage
-// tables: each level's hardest day can be won by steady play. Each case plays a
-// whole day (about 300 s of play, 1,200 frames) on the null renderer, about
-// 3 s of CPU plain. Run it after a change to the tables or to the player:
-//   SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null build/bin/game_app_tests
-//     --gtest_also_run_disabled_tests --gtest_filter='EveryLevel/LastStage.*'
-// (one command line).
-// It fails today: the scripted player wins none of these days (seed 49:
-// level 0 410 of 550, 1 480 of 600, 2 -100 of 600, 3 -100 of 640, 4 -150 of
-// 670; the mean over seeds 1 to 7 and 49: 328, 496, -154, 88, -86). One seed
-// swings a score by 200 points either way: compare players over several.
+// The scripted player on the last stage of each level with the shipped stage
+// tables: the level's hardest day can be won by steady play. Each case plays a
+// whole day (about 300 s of play, 1,200 frames) on the null renderer, a few
+// seconds of CPU plain. Run them all after a change to the tables or to the player:
+//   tests/game/app/play_last_stages.sh
+// plays every level on the seeds 49 and 1 to 7 and prints a table of the
+// scores (HOTEL_PLAYER_SEED and HOTEL_PLAYER_STAGE play one case on another
+// seed or stage; one seed swings a score by 200 points: compare over eight).
 class LastStage : public CampaignRun, public ::testing::WithParamInterface<int> {
 protected:
     LastStage() { headless = true; }
+    static int FromEnvironment(const char* name, int otherwise) {
+        const char* value = std::getenv(name);
+        return value && *value ? std::atoi(value) : otherwise;
+    }
+    void PlayTheLastStage() {
+        const int seed = FromEnvironment("HOTEL_PLAYER_SEED", 49), stage = FromEnvironment("HOTEL_PLAYER_STAGE", 9);
+        StartAt(GetParam(), stage, static_cast<unsigned>(seed));
+        ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_BREIFING) != nullptr; }, Frames(60)));
+        Step();
+        ClickButton("CloseButton");
+        // The longest day (313 s) and the service after its last arrival.
+        ASSERT_TRUE(PlayLikeAPerson(Frames(600))) << "no summary; the top screen is " << Top();
+        const boost::shared_ptr<TMenuBase> summary = Panel(EMenuId::ID_SUMMARY);
+        const bool won = Shown(summary, "Panel.WinImage");
+        // One line for the table of tests/game/app/play_last_stages.sh.
+        std::printf("stage result: level %d stage %d seed %d %s %s of %s served %s lost %s\n", GetParam(), stage, seed,
+                    won ? "won" : "lost", Kelm::NarrowString(PanelText(summary, "Panel.Stats.Score.Value")).c_str(),
+                    Kelm::NarrowString(PanelText(summary, "Panel.Stats.Goal.Value")).c_str(),
+                    Kelm::NarrowString(PanelText(summary, "Panel.Stats.CustomersHealed.Value")).c_str(),
+                    Kelm::NarrowString(PanelText(summary, "Panel.Stats.CustomersMoved.Value")).c_str());
+        EXPECT_TRUE(won);
+    }
+
+public:
+    static std::string LevelName(const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); }
 };
 
-TEST_P(LastStage, DISABLED_TheScriptedPlayerWinsIt) {
-    StartAt(GetParam(), 9);
-    ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_BREIFING) != nullptr; }, Frames(60)));
-    Step();
-    ClickButton("CloseButton");
-    // The longest day (313 s) and the service after its last arrival.
-    ASSERT_TRUE(PlayLikeAPerson(Frames(600))) << "no summary; the top screen is " << Top();
-    const boost::shared_ptr<TMenuBase> summary = Panel(EMenuId::ID_SUMMARY);
-    EXPECT_TRUE(Shown(summary, "Panel.WinImage"))
-        << Kelm::NarrowString(PanelText(summary, "Panel.Stats.Score.Value")) << " of "
-        << Kelm::NarrowString(PanelText(summary, "Panel.Stats.Goal.Value")) << ", guests served "
-        << Kelm::NarrowString(PanelText(summary, "Panel.Stats.CustomersHealed.Value")) << ", lost "
-        << Kelm::NarrowString(PanelText(summary, "Panel.Stats.CustomersMoved.Value"));
-}
+// The harbour wing's last stage, won on every one of the eight seeds by 50 to
+// 190 points over its goal of 600 (seed 49: 790, nine guests served, one lost;
+// seeds 1 to 7: 790, 660, 650, 780, 650, 660, 790).
+TEST_P(LastStage, TheScriptedPlayerWinsIt) { PlayTheLastStage(); }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, LastStage, ::testing::Values(0, 1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(EveryLevel, LastStage, ::testing::Values(1), LastStage::LevelName);
+
+// The other levels' last stages, not yet won by the scripted player (the mean
+// score over the eight seeds, of the goal): the lodge 422 of 550 (won on seeds
+// 2, 4, 6 and 49 with 560; the others lose five of its ten guests, most in
+// their rooms waiting on suitcases and tips, for 280 to 290), the garden wing
+// -51 of 600, the tower wing 58 of 640, the grand house -41 of 670 (three to
+// six guests served of eleven or twelve). Table trials on the lodge scored
+// less: its arrivals spread 10 to 26 s apart 371, one guest fewer 365; the
+// player, not the rush, is at fault. What it still does worse than a person:
+// a round of errands takes 15 to 30 s of walking and is not replanned when a
+// bubble shows meanwhile; suitcases carried up and back when a trap or the
+// granny stands in the way; the singer's neighbours.
+class LastStageNotYetWon : public LastStage {};
+
+TEST_P(LastStageNotYetWon, DISABLED_TheScriptedPlayerWinsIt) { PlayTheLastStage(); }
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, LastStageNotYetWon, ::testing::Values(0, 2, 3, 4), LastStage::LevelName);
 
 }  // namespace

@@ -225,6 +225,10 @@ protected:
                     if (kind == "Luggage" && id.compare(0, suitcase.size(), suitcase) == 0)
                         luggageColour[n] = id.substr(suitcase.size());
                 }
+            // A chore shown in the room instead of a bubble (a mess, a pool): a
+            // visit rings for the servant. The guest stays in until it is done.
+            const ClipPtr chore = Object(Name("Room%02dOverlay.Request", n));
+            if (!wishes.count(n) && OnScreen(chore) && !PictureOf(chore).empty()) wishes[n] = "";
             // A bag of laundry left at the door: to be taken to the laundry.
             if (KindOfPicture(PictureOf(Object(Name("Room%02d.Item", n))), "IMAGE_HOTEL_ITEM_") == "Laundry")
                 wishes[n] = "Laundry";
@@ -280,17 +284,41 @@ protected:
         std::stable_partition(rooms.begin(), rooms.end(), [&](int n) { return RoomColour(n) == colour; });
         for (int n : rooms) {
             Area room;
-            if (OnScreen(Object(Name("Room%02d.SignDnd", n))) || !PlaceArea(Name("Room%02dDef", n), room)) continue;
+            if (OnScreen(Object(Name("Room%02d.SignDnd", n))) || !PlaceArea(Name("Room%02dDef", n), room)) {
+                // It looked free and is not: looked at again in a while.
+                if (RoomLooksFree(n)) refusedUntil[n] = playFrame + Frames(10);
+                continue;
+            }
             GlideTo(room.x + room.w / 2, room.y + room.h / 2, SDL_BUTTON_LMASK);
             MouseUp(room.x + room.w / 2, room.y + room.h / 2);
             sentTo = n;
             sentAt = playFrame;
+            sentToRoomAt[n] = playFrame;
             return true;
         }
         GlideTo(x, y, SDL_BUTTON_LMASK);
         MouseUp(x, y);
         return false;
     }
+    // A room a guest can be taken to as a person sees it: nobody's hearts
+    // shown in it, no laundry at its door, no guest sent there on the way to
+    // it, and not refused at the last try. Guests are only picked up while one
+    // is: each try at a full hotel costs a few frames of the hand's time.
+    bool RoomLooksFree(int room) {
+        const auto sent = sentToRoomAt.find(room);
+        if (sent != sentToRoomAt.end() && playFrame - sent->second < Frames(20)) return false;
+        const auto refused = refusedUntil.find(room);
+        if (refused != refusedUntil.end() && playFrame < refused->second) return false;
+        return Hearts(room) == 0 && PictureOf(Object(Name("Room%02d.Item", room))).empty();
+    }
+    bool AnyRoomLooksFree() {
+        const std::vector<int> rooms = Rooms();
+        return std::any_of(rooms.begin(), rooms.end(), [&](int n) { return RoomLooksFree(n); });
+    }
+    int guestsWaiting = 0;            // guests standing at the desk at the last look
+    int deskHearts = 99;              // the fewest hearts of those
+    std::map<int, int> sentToRoomAt;  // room to the frame a guest was last sent to it
+    std::map<int, int> refusedUntil;  // room to the frame until which it is not tried again
     // A guest's suitcases show in the store the moment it leaves the desk for
     // its room: a place that fills just after a guest was sent up holds that
     // guest's luggage. A guest without luggage fills none, and a place that
@@ -390,8 +418,11 @@ protected:
                     trapsRung.erase(trap.get());
                     continue;
                 }
+                // A click on a trap queues an errand like any other: a trap clicked
+                // before is clicked again only once the queue has run dry (the
+                // click was not taken), or the queue would never empty.
                 const auto rung = trapsRung.find(trap.get());
-                if (rung != trapsRung.end() && playFrame - rung->second < Frames(5)) continue;
+                if (rung != trapsRung.end() && (playFrame - rung->second < Frames(5) || ErrandsQueued())) continue;
                 const Kelm::KelmVector2 at = trap->GetAbsolutePosition();
                 const Area area{at.x - picture.w / 2, at.y - picture.h, picture.w, picture.h};
                 ClickInside(area);
@@ -402,14 +433,16 @@ protected:
     std::map<const Kelm::Clip*, int> trapsRung;  // a drawn trap to the frame it was last clicked
     int playFrame = 0;                             // the frame of the play the person is at
     // The guest's patience as its room shows it: the hearts still drawn.
-    int Hearts(int room) {
+    int Hearts(int room) { return HeartsIn(Object(Name("Room%02d.Health", room))); }
+    // A guest at the desk shows its hearts over its head.
+    int HeartsIn(const ClipPtr& row) {
         int hearts = 0;
         std::function<void(const ClipPtr&)> count = [&](const ClipPtr& clip) {
             if (!OnScreen(clip)) return;
             if (clip->GetName() == "Icon" && !PictureOf(clip).empty()) ++hearts;
             for (const ClipPtr& child : clip->GetChildren()) count(child);
         };
-        count(Object(Name("Room%02d.Health", room)));
+        count(row);
         return hearts;
     }
     // The floor a room lies on, counted from the ground up: its place's height on the screen.
@@ -448,7 +481,11 @@ protected:
                 room = heldFor.erase(room);
         }
         std::map<int, int> hearts;
-        for (const auto& wish : wishes) hearts[wish.first] = wish.second == "Laundry" ? 99 : Hearts(wish.first);
+        // Laundry at a door keeps the room from the next guest: last, unless
+        // guests wait at the desk and no room is free for them; then it is as
+        // urgent as the least patient of them.
+        const int laundryHearts = guestsWaiting > 0 && !AnyRoomLooksFree() ? deskHearts : 99;
+        for (const auto& wish : wishes) hearts[wish.first] = wish.second == "Laundry" ? laundryHearts : Hearts(wish.first);
         std::stable_sort(wishes.begin(), wishes.end(), [&](const std::pair<int, std::string>& a, const std::pair<int, std::string>& b) {
             return hearts[a.first] < hearts[b.first];
         });
@@ -651,16 +688,29 @@ protected:
             playFrame = frame;
             if (Top() != EMenuId::ID_HOTEL_GAME || frame % 2 != 0) continue;
             NoteLuggage();
-            bool dragged = false;
+            // The guests waiting at the desk go up the least patient first, then
+            // in the order they stand in line (the figures' drawing order says nothing).
+            std::vector<std::pair<int, Guest> > waiting;
             for (const Guest& guest : Guests()) {
                 const auto seen = lastSeen.find(guest.name);
                 const bool still = seen != lastSeen.end() && seen->second.x == guest.at.x && seen->second.y == guest.at.y;
                 lastSeen[guest.name] = guest.at;
                 if (still) moved.erase(guest.name);
                 else moved.insert(guest.name);
-                if (dragged || !still || !AtDesk(guest.at) || frame < tried[guest.name]) continue;
-                tried[guest.name] = frame + 8;
-                dragged = TakeToRoom(guest);
+                if (still && AtDesk(guest.at) && frame >= tried[guest.name])
+                    waiting.emplace_back(HeartsIn(Object("Characters." + guest.name + ".Health")), guest);
+            }
+            std::stable_sort(waiting.begin(), waiting.end(), [](const std::pair<int, Guest>& a, const std::pair<int, Guest>& b) {
+                return a.first != b.first ? a.first < b.first : a.second.at.x < b.second.at.x;
+            });
+            bool dragged = false;
+            guestsWaiting = static_cast<int>(waiting.size());
+            deskHearts = waiting.empty() ? 99 : waiting.front().first;
+            if (!AnyRoomLooksFree()) waiting.clear();
+            for (const auto& guest : waiting) {
+                if (dragged) break;
+                tried[guest.second.name] = frame + 8;
+                dragged = TakeToRoom(guest.second);
             }
             if (dragged) continue;
             ShooGranny();

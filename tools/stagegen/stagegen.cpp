@@ -80,7 +80,10 @@ const Level kLevels[] = {
          {180, 250, 500,
           "2, Client01, 6, Client02, 8, Client05, 12, Client04, 20, Client03, 25, Client06, 30, Client02, 40, "
           "Client01",
-          "A fourth room is open today. A guest in a room of its own colour is a happy guest."},
+          // The first day of the huckster and the granny (their "group" in
+          // Level_00_Intruders.xml): this briefing introduces them.
+          "A fourth room is open today, and visitors make trouble: click a huckster's trap and the servant "
+          "takes it away; click the granny to send her off."},
          {180, 280, 550, "2, Client02, 6, Client01, 14, Client03, 22, Client04, 34, Client01, 48, Client02",
           "Serve the same thing twice in a row for a combo: combos lead to the expert goal."},
          {190, 310, 620, "2, Client01, 7, Client03, 14, Client02, 24, Client04, 36, Client01, 51, Client02, 68, Client03",
@@ -171,8 +174,7 @@ const Level kLevels[] = {
      "The garden wing wilted under the rush. Try again!",
      {
          {170, 240, 480, "2, Client01, 5, Client02, 10, Client03, 16, Client04, 26, Client01, 38, Client02",
-          "The garden wing opens: five rooms, three of them on the first floor. A huckster lays traps from "
-          "today: click a trap and the servant takes it away."},
+          "The garden wing opens: five rooms, three of them on the first floor."},
          {180, 290, 560, "2, Client02, 5, Client01, 9, Client05, 15, Client03, 22, Client04, 32, Client02, 44, Client01",
           "A granny knits in the corridor and bothers the guests: shoo her off with a click."},
          {190, 330, 620,

@@ -321,4 +321,44 @@ TEST_F(CampaignDataTest, EveryLevelsPlainGuestsCarrySuitcasesOfTheirShirtsColour
     }
 }
 
+// An intruder is introduced by the briefing of the first day it comes: a
+// person reads of the huckster's traps and of the granny on the day they
+// first show, not days before (the garden wing told of the huckster two
+// days ahead of his first visit).
+TEST_F(CampaignDataTest, EachIntrudersFirstDayBriefsIt) {
+    const auto briefing = [&](const std::string& id) {
+        const size_t row = texts.find(">" + id + "<");
+        const size_t open = row == std::string::npos ? row : texts.find("<Data", row + id.size());
+        const size_t begin = open == std::string::npos ? open : texts.find('>', open);
+        const size_t end = begin == std::string::npos ? begin : texts.find('<', begin);
+        std::string text = end == std::string::npos ? "" : texts.substr(begin + 1, end - begin - 1);
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const std::map<std::string, std::string> intruders = {{"Huckster", "huckster"}, {"Granny", "granny"}};
+    std::set<std::string> met;
+    for (int level = 0; level < kLevels; ++level)
+        for (int stage = 0; stage < kStages; ++stage) {
+            SCOPED_TRACE(Name("level %d", level) + Name(" stage %d", stage));
+            std::string said;
+            const boost::shared_ptr<Kelm::Scene> scene = Load(level, stage, said);
+            ASSERT_TRUE(scene) << said;
+            const boost::shared_ptr<Kelm::Clip> characters = scene->GetObject("_root.Characters");
+            const boost::shared_ptr<Kelm::sVar> record = scene->GetVariable(Name("Level%02dCfg", stage));
+            ASSERT_TRUE(characters && record);
+            std::string id;
+            record->GetString("BriefingText", id, "");
+            for (const auto& [prefix, word] : intruders) {
+                if (met.count(prefix)) continue;
+                for (const boost::shared_ptr<Kelm::Clip>& child : characters->GetChildren()) {
+                    if (child->GetName().compare(0, prefix.size(), prefix) != 0 || !Active(child->GetGroupMask(), 1 << stage)) continue;
+                    EXPECT_NE(briefing(id).find(word), std::string::npos) << prefix << " first comes here; the briefing: " << briefing(id);
+                    met.insert(prefix);
+                    break;
+                }
+            }
+        }
+    EXPECT_EQ(met.size(), intruders.size());
+}
+
 }  // namespace

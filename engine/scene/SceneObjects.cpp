@@ -13,6 +13,7 @@
 #include "engine/io/XMLParser.h"
 #include "engine/scene/AnimationReaders.h"
 #include "engine/scene/Clip.h"
+#include "engine/scene/ClipArena.h"
 #include "engine/scene/Fader.h"
 #include "engine/scene/ImageRenderable.h"
 #include "engine/scene/RectRenderable.h"
@@ -402,7 +403,7 @@ void ReadText(const ObjectElement& e) {
     ApplyObjectProperties(*clip, p);
     std::string text = ReadAttrString(e.element, "sText");
     StripLHashPrefix(text);
-    const boost::shared_ptr<TRenderableString> r = boost::make_shared<TRenderableString>(text, font);
+    const boost::shared_ptr<TRenderableString> r = MakeInLoadArena<TRenderableString>(text, font);
     if (IsForcedTextFlagSet()) r->SetReservedFlag(true);
     int wrap = 0;
     ReadAttrInt(e.element, "WordWrap", wrap, 0);
@@ -423,7 +424,7 @@ void ReadImage(const ObjectElement& e) {
     const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     clip->SetGroup(p.group);
     if (const boost::shared_ptr<Image> image = PathImage(p)) {
-        const boost::shared_ptr<TImageExRenderable> r = boost::make_shared<TImageExRenderable>(p.path);
+        const boost::shared_ptr<TImageExRenderable> r = MakeInLoadArena<TImageExRenderable>(p.path);
         r->mSetVisible(p.visible);
         r->SetHasBaseColor(p.hasColor);
         r->SetReversed(p.reversed);
@@ -453,10 +454,10 @@ void ReadBox(const ObjectElement& e, bool framed) {
     const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     boost::shared_ptr<TRectRenderable> r;
     if (framed)
-        r = boost::make_shared<TFrameRenderable>(w, h, ReadAttrString(e.element, "borderIm"),
+        r = MakeInLoadArena<TFrameRenderable>(w, h, ReadAttrString(e.element, "borderIm"),
                                                  ReadAttrString(e.element, "cornerIm"));
     else
-        r = boost::make_shared<TRectRenderable>(w, h);
+        r = MakeInLoadArena<TRectRenderable>(w, h);
     r->SetVisible(p.visible);
     r->SetBaseColor(Color(static_cast<uint32_t>(p.color)));
     ApplyObjectProperties(*clip, p);
@@ -596,22 +597,22 @@ void AttachValue(const ObjectElement& e, const boost::shared_ptr<TClipVar>& cont
 void ReadIntValue(const ObjectElement& e) {
     int v = 0;
     ReadAttrInt(e.element, "value", v, 0);
-    AttachValue(e, boost::make_shared<TClipVar>(v));
+    AttachValue(e, MakeInLoadArena<TClipVar>(v));
 }
 
 void ReadFloatValue(const ObjectElement& e) {
     float v = 0.0f;
     ReadAttrFloat(e.element, "value", v, 0.0f);
-    AttachValue(e, boost::make_shared<TClipVar>(v));
+    AttachValue(e, MakeInLoadArena<TClipVar>(v));
 }
 
 void ReadBoolValue(const ObjectElement& e) {
     bool v = false;
     ReadAttrBool(e.element, "value", v, false);
-    AttachValue(e, boost::make_shared<TClipVar>(v));
+    AttachValue(e, MakeInLoadArena<TClipVar>(v));
 }
 
-void ReadStringValue(const ObjectElement& e) { AttachValue(e, boost::make_shared<TClipVar>(ReadAttrString(e.element, "value"))); }
+void ReadStringValue(const ObjectElement& e) { AttachValue(e, MakeInLoadArena<TClipVar>(ReadAttrString(e.element, "value"))); }
 
 void ReadImport(const ObjectElement& e) {
     e.scene.ExpectEndTag();

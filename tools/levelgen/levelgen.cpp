@@ -254,7 +254,11 @@ Graph MakeGraph(const Plan& plan) {
 
 // ---- Writing ----
 
-std::string GuestTemplate(const char* name, int pieces) {
+// A plain guest's suitcases wear the colour of its clothes (GuestA blue, GuestB
+// green, GuestC yellow, as the demo hotel's), in the store, in the hand and in
+// the bubble, so that a player tells whose luggage is whose; the special
+// guests' single bags stay brown.
+std::string GuestTemplate(const char* name, int pieces, const char* colour = "") {
     std::string upper(name);
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::ostringstream o;
@@ -280,21 +284,30 @@ std::string GuestTemplate(const char* name, int pieces) {
     for (const char* look : {"Normal", "Highlight"}) {
         o << "          <clip name=\"" << look << "\"" << (look[0] == 'H' ? " visible=\"false\"" : "") << ">\n";
         for (int p = 0; p < pieces; ++p)
-            o << "            <ImageEx name=\"" << Name("Icon%02d", p) << "\" Path=\"IMAGE_HOTEL_LUGGAGE_ICON"
+            o << "            <ImageEx name=\"" << Name("Icon%02d", p) << "\" Path=\"IMAGE_HOTEL_LUGGAGE_ICON" << colour
               << (look[0] == 'H' ? "_HIGHLIGHT" : "") << "\" valign=\"bottom\" transx=\"" << p * 14 << "\"/>\n";
         o << "          </clip>\n";
     }
     o << "        </clip>\n        <clip name=\"Items\">\n";
     for (int p = 0; p < pieces; ++p)
-        o << "          <ImageEx name=\"" << Name("Item%02d", p) << "\" Path=\"IMAGE_HOTEL_ITEM_LUGGAGE\" valign=\"bottom\" transx=\""
-          << p * 14 << "\"/>\n";
-    o << "        </clip>\n      </clip>\n    </clip>\n";
+        o << "          <ImageEx name=\"" << Name("Item%02d", p) << "\" Path=\"IMAGE_HOTEL_ITEM_LUGGAGE" << colour
+          << "\" valign=\"bottom\" transx=\"" << p * 14 << "\"/>\n";
+    o << "        </clip>\n";
+    if (*colour) {
+        o << "        <clip name=\"Requests\">\n";
+        for (int p = 0; p < pieces; ++p)
+            o << "          <clip name=\"" << Name("Item%02d", p) << "\"><ImageEx name=\"Request\" Path=\"IMAGE_HOTEL_REQUEST_LUGGAGE"
+              << colour << "\"/></clip>\n";
+        o << "        </clip>\n";
+    }
+    o << "      </clip>\n    </clip>\n";
     return o.str();
 }
 
 std::string Library() {
     std::ostringstream o;
-    o << "  <library>\n" << GuestTemplate("GuestA", 2) << GuestTemplate("GuestB", 2) << GuestTemplate("GuestC", 1);
+    o << "  <library>\n" << GuestTemplate("GuestA", 2, "_BLUE") << GuestTemplate("GuestB", 2, "_GREEN")
+      << GuestTemplate("GuestC", 1, "_YELLOW");
     for (const char* figure : kSpecialFigures) o << GuestTemplate(figure, 1);
     o << "    <clip name=\"Items\">\n";
     auto item = [&o](const char* name, const char* upper) {

@@ -3,14 +3,17 @@
 // step the hotel playthrough uses): the first stage of every level opens with
 // the start-up pair, takes its briefing away and plays half a minute without
 // a line on stderr; a fresh player wins the first stage by play and goes on
-// through the screens after it.
+// through the screens after it; the last stages of the garden wing and of the
+// campaign end at their goal, which raises the level or rolls the credits.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/core/GameRand.h"
 #include "engine/core/TextUtils.h"
 #include "engine/scene/Clip.h"
+#include "engine/scene/Command.h"
 #include "engine/scene/Scene.h"
 #include "game/framework/MenuBase.h"
 #include "game/hotel/Hotel.h"
@@ -94,6 +97,78 @@ protected:
                           << Kelm::NarrowString(PanelText(summary, "Panel.Stats.Goal.Value"));
         return won;
     }
+    // The game screen, wherever it stands in the stack, and the level under it.
+    boost::shared_ptr<THotelGame> HotelScreen() {
+        for (const TMenuManager::Entry& entry : app->GetMenuManager()->GetStack())
+            if (const auto game = boost::dynamic_pointer_cast<THotelGame>(entry.screen)) return game;
+        return boost::shared_ptr<THotelGame>();
+    }
+    boost::shared_ptr<THotelImpl> Hotel() {
+        const boost::shared_ptr<THotelGame> game = HotelScreen();
+        return game ? game->GetHotel() : boost::shared_ptr<THotelImpl>();
+    }
+    // What a day ended by EndTheDayAt saw: the guests of the day by the time
+    // its clock was run out (present, served or lost).
+    struct ScoredDay {
+        int guestsMet = -1;
+    };
+    // A result reached without waiting on the scripted player's skill: the
+    // briefing is closed by its button and the scripted player plays the day;
+    // after the seconds given of play (none: before the first guest) the clock
+    // is run out, and the player goes on until the hotel is quiet (its guests
+    // served or gone, their laundry taken), which is when the level's end rule
+    // ends the day. Then, before the summary decides, what the score lacks of
+    // the goal (or of the expert goal), less the shortfall, is earned through
+    // the level's own scoring (what a served request awards), so the end rule,
+    // the summary and the profile decide as after a day played. Both steps
+    // ride on the level's command list, inside its frame. True once the
+    // summary shows.
+    bool EndTheDayAt(bool expert, float seconds, int shortfall = 0) {
+        if (!FramesUntil([&] { return Panel(EMenuId::ID_BREIFING) != nullptr; }, Frames(60))) {
+            ADD_FAILURE() << "no briefing; the top screen is " << Top();
+            return false;
+        }
+        Step();
+        ClickButton("CloseButton");
+        if (!FramesUntil([&] { return Hotel() && Hotel()->GetState() == EHotelState::PLAYING; }, Frames(10))) {
+            ADD_FAILURE() << "the day did not start; the top screen is " << Top();
+            return false;
+        }
+        const boost::shared_ptr<THotelImpl> hotel = Hotel();
+        const boost::weak_ptr<THotelImpl> weak = hotel;
+        const std::shared_ptr<bool> scored = std::make_shared<bool>(false);
+        day = ScoredDay();
+        ScoredDay* seen = &day;
+        hotel->GetCommandList()->AddCommandDt(
+            [weak, expert, seconds, shortfall, scored, seen](float) {
+                const boost::shared_ptr<THotelImpl> level = weak.lock();
+                if (!level || *scored || level->GetState() != EHotelState::PLAYING) return;
+                const int score = level->GetBankedPoints() + level->GetHotelPlayer()->GetUnbankedPoints();
+                if (seen->guestsMet < 0 && level->GetTimePlayed() >= seconds) {
+                    // The clock run out: the watch past its end and no guest
+                    // still to come (in play both hold once the day's time is up).
+                    level->SetTimeLeft(-3.5f);
+                    for (const boost::shared_ptr<THotelImpl::TCustomerInfo>& entry : level->GetCustomerSchedule())
+                        entry->spawned = true;
+                    seen->guestsMet = static_cast<int>(level->GetCustomers().size()) + level->GetCustomersServed() +
+                                      level->GetCustomersLost();
+                }
+                if (seen->guestsMet < 0 || !level->IsEndScheduled()) return;
+                const int target = static_cast<int>(expert ? level->GetExpertPoints() : level->GetGoalPoints());
+                level->AwardPoints(target - shortfall - score);
+                *scored = true;
+            },
+            3600.0f, 0.0f);
+        // After the clock the guests still in take up to a few minutes of play.
+        if (!PlayLikeAPerson(Frames(600))) {
+            ADD_FAILURE() << "no summary; the top screen is " << Top() << ", " << hotel->GetCustomers().size()
+                          << " guests in";
+            return false;
+        }
+        if (!*scored) ADD_FAILURE() << "the day ended before its clock was run out";
+        return *scored;
+    }
+    ScoredDay day;
     // Continue on the summary, then the screens that follow: a cutscene's
     // buttons are pressed as a player moves on, a question on the way (the
     // offer to rate the game after the first level) is answered No; the rows
@@ -145,26 +220,12 @@ TEST_F(CampaignRun, AFreshPlayerWinsTheFirstStageAndGoesOnThroughTheScreensAfter
 // answer. No records that the player was asked and leaves the mode off; the
 // offer pressed again and Yes turns the mode on.
 // The result does not wait on the scripted player's skill (it reaches 220 of
-// the first stage's 400): as play starts, the points of the expert goal are
-// earned through the level's own scoring (what a served request awards) and the
-// day's clock is run out before the first guest is due, so the level's end
-// rule, the summary and the profile decide as after a day played.
+// the first stage's 400): the day's clock is run out before the first guest is
+// due and the expert goal's points are earned through the level's own scoring.
 TEST_F(CampaignRun, AnExpertResultOffersTheExpertModeNoAndYesAnswerIt) {
     StartAt(0, 0);
-    ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_BREIFING) != nullptr; }, Frames(60)));
-    Step();
-    ClickButton("CloseButton");
-    const auto level = [&]() -> boost::shared_ptr<THotelImpl> {
-        for (const TMenuManager::Entry& entry : app->GetMenuManager()->GetStack())
-            if (const auto game = boost::dynamic_pointer_cast<THotelGame>(entry.screen)) return game->GetHotel();
-        return boost::shared_ptr<THotelImpl>();
-    };
-    ASSERT_TRUE(FramesUntil([&] { return level() && level()->GetState() == EHotelState::PLAYING; }, Frames(10)));
-    const boost::shared_ptr<THotelImpl> hotel = level();
-    ASSERT_TRUE(hotel->GetCustomers().empty()) << "a guest came before the clock was run out";
-    hotel->AwardPoints(static_cast<int>(hotel->GetExpertPoints()));
-    hotel->SetTimeLeft(-3.5f);
-    ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_SUMMARY) != nullptr; }, Frames(20))) << Top();
+    ASSERT_TRUE(EndTheDayAt(true, 0.0f));
+    EXPECT_EQ(day.guestsMet, 0) << "a guest came before the clock was run out";
     EXPECT_TRUE(app->GetCurrentGameProfile()->IsStageExpert(0, 0));
     // Title 1 answers every trophy id of its script with -1: no trophy is kept,
     // so none is earned by this result or any other.
@@ -203,49 +264,81 @@ TEST_F(CampaignRun, AnExpertResultOffersTheExpertModeNoAndYesAnswerIt) {
     EXPECT_TRUE(app->IsExpertMode());
 }
 
-// A profile seeded at a level's last stage: a win there raises the level, and
-// Continue plays the level's closing cutscene on the way to the level selection.
-// Both run on the null renderer: a whole day drawn by the software GL takes
-// about 3 minutes of a loaded machine, undrawn about 5 s, and the hotel plays
-// the same (the same scores to the point). Disabled while the scripted player
-// cannot win these stages: both play to their summary, but it still loses
-// guests (the garden wing's last stage -100 of 600, 3 served and 8 lost; the
-// grand house's -150 of 670, 4 served and 8 lost; over seeds 1 to 7 and 49
-// they average -154 and -86). With the garden wing's goal lowered to 0 by
-// hand its run passed whole (the grand house's score is below any goal the
-// records take). What the player still does worse than a person: a round of
-// errands takes 15 to 30 s of walking, so a bubble shown just after a round
-// is planned waits that long; the singer's neighbours (a visit to her room
-// cleared them only now and then and cost more than it saved); laundry
-// blocking rooms while guests wait at the desk.
-TEST_F(CampaignRun, DISABLED_WinningTheLastStageOfTheGardenWingOpensTheTowerWing) {
+// A profile seeded at the garden wing's last stage: a win there raises the
+// level to the tower wing, and Continue plays the wing's closing cutscene,
+// which leads on to the tower wing's first stage (its briefing; the boarding
+// house first when the profile holds the stars that open it, and this one
+// holds none).
+// The win is scored, not played: the scripted player cannot yet win this day
+// (whether the last stages can be won by play is the LastStage check's
+// question, below), so it plays the first half minute (guests arrive and are
+// served), then the clock is run out and the goal's missing points are earned
+// through the level's scoring; the day ends exactly at the goal, which wins.
+// These runs use the null renderer: the hotel plays the same undrawn.
+TEST_F(CampaignRun, WinningTheLastStageOfTheGardenWingOpensTheTowerWing) {
     headless = true;
     StartAt(2, 9);
-    ASSERT_TRUE(WinTheStage());
+    ASSERT_TRUE(EndTheDayAt(false, 30.0f));
+    EXPECT_GT(day.guestsMet, 0);
+    const boost::shared_ptr<TMenuBase> summary = Panel(EMenuId::ID_SUMMARY);
+    // A score at the goal wins.
+    EXPECT_EQ(PanelText(summary, "Panel.Stats.Score.Value"), PanelText(summary, "Panel.Stats.Goal.Value"));
+    ASSERT_TRUE(Shown(summary, "Panel.WinImage"))
+        << Kelm::NarrowString(PanelText(summary, "Panel.Stats.Score.Value")) << " of "
+        << Kelm::NarrowString(PanelText(summary, "Panel.Stats.Goal.Value"));
     EXPECT_EQ(Stored("Level"), L"3");
     EXPECT_EQ(Stored("Level2Stage9Complete"), L"1");
-    const std::vector<int> met = ContinueUntil([&] {
-        return Panel(EMenuId::ID_SELECT_LEVEL) != nullptr || Panel(EMenuId::ID_BOARDING_HOUSE_GAME) != nullptr;
-    });
+    ASSERT_LT(app->GetCurrentGameProfile()->GetSpecialPointCount(), 3);
+    const std::vector<int> met = ContinueUntil([&] { return Panel(EMenuId::ID_BREIFING) != nullptr; });
     EXPECT_TRUE(Met(met, EMenuId::ID_CUTSCENE));
+    ASSERT_TRUE(Panel(EMenuId::ID_BREIFING)) << Top();
     EXPECT_EQ(app->mCurrentLevel, 3);
     EXPECT_EQ(app->mCurrentStage, 0);
+    ASSERT_TRUE(HotelScreen());
+    EXPECT_EQ(HotelScreen()->GetLevelName(), "Level_03");
 }
 
-// The campaign's last stage: its closing cutscene ends with the credits over the level selection.
-TEST_F(CampaignRun, DISABLED_WinningTheLastStageOfTheCampaignRollsTheCredits) {
+// One point short of the goal the same day is lost: the level stays, the
+// stage is not complete, and the summary offers a retry instead.
+TEST_F(CampaignRun, TheLastStageOfTheGardenWingLostOnePointShortRaisesNothing) {
+    headless = true;
+    StartAt(2, 9);
+    ASSERT_TRUE(EndTheDayAt(false, 30.0f, 1));
+    const boost::shared_ptr<TMenuBase> summary = Panel(EMenuId::ID_SUMMARY);
+    EXPECT_TRUE(Shown(summary, "Panel.FailImage"));
+    EXPECT_FALSE(Shown(summary, "Panel.WinImage"));
+    EXPECT_TRUE(Shown(summary, "Panel.FailButtons"));
+    EXPECT_EQ(Stored("Level"), L"2");
+    EXPECT_EQ(Stored("Level2Stage9Complete"), L"<absent>");
+    EXPECT_EQ(app->GetCurrentGameProfile()->GetLevel(), 2);
+}
+
+// The campaign's last stage: its closing cutscene ends with the credits over
+// the screen the stage's end made next, the main menu (the boarding house
+// when the profile holds its stars; this one holds none), and the credits'
+// Back button leads there. The win is scored, not played, as above: the
+// scripted player cannot yet win this day, and the LastStage check asks
+// whether it can be won by play.
+TEST_F(CampaignRun, WinningTheLastStageOfTheCampaignRollsTheCredits) {
     headless = true;
     StartAt(4, 9);
-    ASSERT_TRUE(WinTheStage());
+    ASSERT_TRUE(EndTheDayAt(false, 30.0f));
+    EXPECT_GT(day.guestsMet, 0);
+    ASSERT_TRUE(Shown(Panel(EMenuId::ID_SUMMARY), "Panel.WinImage"));
     EXPECT_EQ(Stored("Level"), L"4");
+    EXPECT_EQ(Stored("Level4Stage9Complete"), L"1");
+    ASSERT_LT(app->GetCurrentGameProfile()->GetSpecialPointCount(), 3);
     const std::vector<int> met = ContinueUntil([&] { return Panel(EMenuId::ID_CREDITS) != nullptr; });
     EXPECT_TRUE(Met(met, EMenuId::ID_CUTSCENE));
     ASSERT_TRUE(Panel(EMenuId::ID_CREDITS)) << Top();
     const std::vector<TMenuManager::Entry>& stack = app->GetMenuManager()->GetStack();
     ASSERT_GE(stack.size(), 2u);
-    EXPECT_EQ(stack[stack.size() - 2].index, EMenuId::ID_SELECT_LEVEL);
+    EXPECT_EQ(stack[stack.size() - 2].index, EMenuId::ID_MAIN);
     EXPECT_EQ(app->mCurrentLevel, 4);
     EXPECT_EQ(app->mCurrentStage, 9);
+    Step();
+    ClickButton("BackButton");
+    EXPECT_TRUE(FramesUntil([&] { return Top() == EMenuId::ID_MAIN; }, Frames(5))) << Top();
 }
 
 // The scripted player on the last stage of every level with the shipped stage

@@ -19,6 +19,7 @@
 #include "engine/animation/ParticleManager.h"
 #include "engine/animation/ParticleSystem.h"
 #include "engine/scene/Clip.h"
+#include "engine/scene/ImageRenderable.h"
 #include "engine/scene/NavigationGraph.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneVar.h"
@@ -284,6 +285,39 @@ TEST_F(CampaignDataTest, EveryLevelTakesClicksOnItsRoomsAndShelves) {
                 place->GetInt("width", w, 0);
                 EXPECT_LE(std::fabs(clip->GetAbsolutePosition().x - node->x), w / 2.0f) << shelf;
             }
+    }
+}
+
+// A plain guest's suitcases wear the colour of its shirt (GuestA blue, GuestB
+// green, GuestC yellow) in every hotel: in the store and the hand, highlighted,
+// and in the bubble that asks for them. Brown ones in a later hotel left a
+// person no way to tell whose suitcase is whose, so bags went to the wrong room.
+TEST_F(CampaignDataTest, EveryLevelsPlainGuestsCarrySuitcasesOfTheirShirtsColour) {
+    const std::map<std::string, std::string> shirt = {{"GuestA", "_BLUE"}, {"GuestB", "_GREEN"}, {"GuestC", "_YELLOW"}};
+    for (int level = 0; level < kLevels; ++level) {
+        SCOPED_TRACE(Name("level %d", level));
+        std::string said;
+        const boost::shared_ptr<Kelm::Scene> scene = Load(level, 0, said);
+        ASSERT_TRUE(scene) << said;
+        for (const auto& [figure, colour] : shirt) {
+            SCOPED_TRACE(figure);
+            const boost::shared_ptr<Kelm::Clip> items = scene->GetObject("_library." + figure + ".Luggage.Items");
+            ASSERT_TRUE(items);
+            ASSERT_GT(items->GetChildCount(), 0);
+            const auto imageOf = [&](const std::string& path) {
+                const boost::shared_ptr<Kelm::Clip> clip = scene->GetObject("_library." + figure + ".Luggage." + path);
+                const auto image = clip ? boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(clip->GetContent())
+                                        : boost::shared_ptr<Kelm::TImageExRenderable>();
+                return image ? image->GetImageId() : "<none at " + path + ">";
+            };
+            for (int piece = 0; piece < items->GetChildCount(); ++piece) {
+                const std::string item = Name("Item%02d", piece), icon = Name("Icon%02d", piece);
+                EXPECT_EQ(imageOf("Items." + item), "IMAGE_HOTEL_ITEM_LUGGAGE" + colour);
+                EXPECT_EQ(imageOf("Icon.Normal." + icon), "IMAGE_HOTEL_LUGGAGE_ICON" + colour);
+                EXPECT_EQ(imageOf("Icon.Highlight." + icon), "IMAGE_HOTEL_LUGGAGE_ICON" + colour + "_HIGHLIGHT");
+                EXPECT_EQ(imageOf("Requests." + item + ".Request"), "IMAGE_HOTEL_REQUEST_LUGGAGE" + colour);
+            }
+        }
     }
 }
 

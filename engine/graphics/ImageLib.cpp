@@ -63,6 +63,28 @@ std::unique_ptr<Image> LoadImage(const std::string& name) {
 
 }  // namespace ImageLib
 
+bool ReadImageFileSize(const std::string& name, int& width, int& height) {
+    const size_t lastDot = name.rfind('.');
+    const std::string extension = lastDot == std::string::npos ? name : name.substr(lastDot);
+    const size_t dot = ImageLib::ExtensionDot(name);
+    const std::string base = dot == std::string::npos ? name : name.substr(0, dot);
+    // As DecodeImageFile: the formats in LoadImage's order, whatever the name's
+    // extension; the first file among them that exists is the one decoded.
+    static const char* const kExtensions[] = {".tga", ".jpg", ".png", ".gif"};
+    for (const char* candidate : kExtensions) {
+        if (extension == ".bmp" || extension == ".dds") break;
+        const std::string file = base + candidate;
+        if (std::strcmp(candidate, ".png") == 0) {
+            if (ImageLib::ReadPngSize(file, width, height)) return true;
+        }
+        if (PakFileExists(file.c_str())) break;
+    }
+    // Another format, or a PNG refused: as the decoder answers (it may still find
+    // a later format, or wait for a ".jpg" being written).
+    PixelBuffer pixels;
+    return ImageLib::DecodeImageFile(name, pixels, width, height);
+}
+
 bool LoadImageFile(const std::string& name, PixelBuffer& pixels, int& width, int& height, bool toRgba) {
     bool loaded = false;
     if (!ImagePrefetch::Take(name, loaded, pixels, width, height))

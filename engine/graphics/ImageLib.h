@@ -69,6 +69,10 @@ std::unique_ptr<Image> LoadJPEG(const std::string& fileName);
 std::unique_ptr<Image> LoadPNG(const std::string& fileName);
 std::unique_ptr<Image> LoadGIF(const std::string& fileName);
 
+// The size a PNG file's header gives, without decoding its pixels; false when the
+// file cannot be opened or the chunks before its pixels are refused.
+bool ReadPngSize(const std::string& fileName, int& width, int& height);
+
 // LoadImageFile without the byte-order choice and without asking a prefetch
 // batch (ImagePrefetch): the file is decoded now, on this thread.
 bool DecodeImageFile(const std::string& name, PixelBuffer& pixels, int& width, int& height);
@@ -82,6 +86,13 @@ bool DecodeImageFile(const std::string& name, PixelBuffer& pixels, int& width, i
 // batch comes decoded from it (ImagePrefetch.h). A failed load leaves the picture
 // arguments alone.
 bool LoadImageFile(const std::string& name, PixelBuffer& pixels, int& width, int& height, bool toRgba);
+
+// The size LoadImageFile would give for the name, for a renderer that keeps sizes
+// but no pixels: when the file it would decode (the same probing) is a PNG, read
+// from its header alone (a PNG whose pixel data is damaged past its header counts as loaded);
+// any other file is decoded as LoadImageFile does, prefetch batches aside. False
+// when LoadImageFile would fail.
+bool ReadImageFileSize(const std::string& name, int& width, int& height);
 
 // The colour file with its alpha channel taken from the alpha file (optional):
 // the alpha file's first byte of each pixel becomes the colour pixel's alpha when

@@ -67,7 +67,38 @@ bool Decode(png_structp png, png_infop info, PngDecode* d) {
     return true;
 }
 
+// The chunks before the picture data only (the header's fields and checksums are
+// checked by the library); the size in width and height.
+bool ReadInfo(png_structp png, png_infop info, ImageFileReader* file, png_uint_32* width, png_uint_32* height) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_read_fn(png, file, ReadCallback);
+    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    png_read_info(png, info);
+    *width = png_get_image_width(png, info);
+    *height = png_get_image_height(png, info);
+    return IsAcceptableSize(*width, *height);
+}
+
 }  // namespace
+
+bool ReadPngSize(const std::string& fileName, int& width, int& height) {
+    ImageFileReader file(fileName);
+    if (!file.IsOpen()) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorCallback, WarningCallback);
+    if (png == nullptr) return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    png_uint_32 w = 0, h = 0;
+    const bool ok = ReadInfo(png, info, &file, &w, &h);
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!ok) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
 
 std::unique_ptr<Image> LoadPNG(const std::string& fileName) {
     ImageFileReader file(fileName);

@@ -302,7 +302,7 @@ void ScreenManager::Shutdown() {
 
 void ScreenManager::BeginStartupPrefetch(const std::vector<std::string>& manifests, const std::string& atlasFolder,
                                          const std::string& atlasTextureFolder) {
-    if (mStartupPrefetch || manifests.empty()) return;
+    if (mStartupPrefetch || manifests.empty() || !mPicturePrefetch) return;
     std::vector<std::string> groups, atlasSets;
     GetStartupGroups(groups, atlasSets);
     if (groups.empty()) return;
@@ -332,6 +332,7 @@ void ScreenManager::LoadStartupGroups() {
             const std::vector<std::string> files = rm->GetGroupPictureFiles(name);
             pictures.insert(pictures.end(), files.begin(), files.end());
         }
+        if (!mPicturePrefetch) pictures.clear();
         const ImagePrefetch prefetch(pictures, ImagePrefetch::DefaultHelpers());
         for (const std::string& name : groups) {
             boost::shared_ptr<cResInstance> handle = rm->GetResourceGroup(name);

@@ -86,6 +86,10 @@ public:
     // fails here is reported by the real load.
     void BeginStartupPrefetch(const std::vector<std::string>& manifests, const std::string& atlasFolder,
                               const std::string& atlasTextureFolder);
+    // Off for a renderer that keeps no pixels (it reads sizes from file headers):
+    // no picture is decoded ahead, neither early nor in LoadStartupGroups, where
+    // it would be work nobody takes and the step would wait for it.
+    void SetPicturePrefetch(bool on) { mPicturePrefetch = on; }
     // The pictures the early batch decoded so far (-1 without one); waits until
     // the batch has started.
     int GetStartupPrefetchDecodedCount();
@@ -110,6 +114,7 @@ private:
     bool mFirstLoad = true;
     std::vector<boost::shared_ptr<cResInstance>> mStartupGroups;
     std::unique_ptr<StartupPrefetch> mStartupPrefetch;
+    bool mPicturePrefetch = true;
     boost::shared_ptr<Widget> mLoadingScreen;
     bool mLoadingCompleted = false;
     std::atomic<int32_t> mLoadingFinishedSignal{0};

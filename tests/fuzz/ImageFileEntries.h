@@ -2,7 +2,8 @@
 // The image readers as entry points over one file: the corpus replay test and the
 // libFuzzer targets call the same code.
 //   ReadImageFile: the loader as a whole (LoadImageFile, as colour and as alpha
-//     mask), with the file's extension choosing the decoder.
+//     mask), with the file's extension choosing the decoder, and the size read
+//     without decoding (ReadImageFileSize).
 //   ReadDdsFile: the back end's texture loader over "<name>.dds", then every pixel
 //     read back (which decodes the blocks); the size is the one the header gives,
 //     as an atlas would name it, kept small.
@@ -29,6 +30,10 @@ inline ImageOutcome ReadImageFile(const std::string& path) {
     // not decode (it may be being written), which would only slow a fuzzer down.
     const std::unique_ptr<ImageLib::Image> image = ImageLib::LoadImage(path);
     outcome.accepted = image && image->HasPixels();
+    // The size read without decoding (a PNG's from its header): the decoder's
+    // when it accepts the file.
+    int sizedWidth = -1, sizedHeight = -1;
+    const bool sized = ReadImageFileSize(path, sizedWidth, sizedHeight);
     if (!outcome.accepted) {
         outcome.error = "image '" + path + "' refused";
         return outcome;
@@ -38,6 +43,8 @@ inline ImageOutcome ReadImageFile(const std::string& path) {
     if (!LoadImageFile(path, pixels, width, height, true) ||
         pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
         return ImageOutcome{false, "image '" + path + "' decodes once but not twice"};
+    if (!sized || sizedWidth != width || sizedHeight != height)
+        return ImageOutcome{false, "image '" + path + "' has another size without decoding"};
     // As the alpha mask of a colour file that does not exist, and of itself.
     LoadImageWithAlpha(path + ".none/x", path, pixels, width, height, false);
     LoadImageWithAlpha(path, path, pixels, width, height, true);

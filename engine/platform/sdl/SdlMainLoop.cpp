@@ -207,6 +207,8 @@ void SdlMainLoop::Init() {
     }
 
     app.InitDataAndText();
+    // The null renderer keeps sizes only, read from the files' headers.
+    app.SetPicturePrefetch(dynamic_cast<NullRenderer*>(GetRenderer().get()) == nullptr);
     app.PrefetchStartupPictures();
     CreateMainWindow();
     InitRenderer();

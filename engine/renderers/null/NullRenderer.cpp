@@ -18,12 +18,17 @@ const Matrix4x4* NullRenderer::GetProjectionMatrix() { return &kNullIdentity; }
 const Matrix4x4* NullRenderer::GetWorldMatrix() { return &kNullIdentity; }
 
 bool NullImage::LoadFiles(const std::string& colorFile, const std::string& alphaFile) {
-    PixelBuffer pixels;
     int w = 0, h = 0;
     // No texture page holds an atlas cell here: the cell is a picture of its own.
     ClearAtlasPlace();
     mLoaded = true;
-    mDecoded = LoadImageWithAlpha(colorFile, alphaFile, pixels, w, h, false) && w > 0 && h > 0;
+    // Only the size is kept (nothing is drawn): read from the file's header where
+    // the format allows, the colour file's, or the mask's when that one is missing,
+    // as LoadImageWithAlpha decides.
+    const auto sized = [&w, &h](const std::string& file) {
+        return !file.empty() && ReadImageFileSize(file, w, h) && w > 0 && h > 0;
+    };
+    mDecoded = sized(colorFile) || sized(alphaFile);
     if (mDecoded) {
         mWidth = w;
         mHeight = h;

@@ -331,6 +331,51 @@ TEST_F(ImageFileNames, BmpFailsAndDdsIsLeftToTheTexture) {
     EXPECT_FALSE(LoadImageFile(Path("missing.png"), pixels, w, h, false));
 }
 
+// A renderer that keeps only sizes reads them from the file LoadImageFile would
+// decode: the same probing order, a refused PNG passed over to the next format,
+// and PNG sizes from the header alone (a PNG cut inside its pixel data keeps the
+// size its header gives, where the decoder refuses it).
+TEST_F(ImageFileNames, SizesWithoutDecodingFollowTheDecodersChoice) {
+    Write(folder, "order.tga", KelmTools::EncodeTga(Flat(3, 1, 0xFFFF0000u), {}));
+    Write(folder, "order.png", KelmTools::EncodePng(Flat(5, 2, 0xFF0000FFu), PngKind::kRgba8, false));
+    Write(folder, "only.png", KelmTools::EncodePng(Flat(5, 2, 0xFF0000FFu), PngKind::kRgba8, true));
+    Write(folder, "broken.png", Bytes{0x89, 'P', 'N', 'G', 0, 0, 0, 0});
+    KelmTools::GifOptions gif;
+    gif.palette = {0x000000u, 0xFFFFFFu};
+    Write(folder, "broken.gif", KelmTools::EncodeGif(4, 6, std::vector<uint8_t>(24, 1), gif));
+    Bytes damaged = KelmTools::EncodePng(VariedPicture(7, 4), PngKind::kRgba8, false);
+    damaged.resize(33 + 20);  // the signature, the header chunk, a piece of the pixel data
+    Write(folder, "cut.png", damaged);
+
+    struct Case {
+        const char* name;
+        bool sized;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"order.png", true, 3, 1}, {"order", true, 3, 1},    {"only.png", true, 5, 2},
+        {"only.gif", true, 5, 2},  {"broken.png", true, 4, 6}, {"missing.png", false, 0, 0},
+        {"pic.bmp", false, 0, 0},  {"pic.dds", true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int w = -1, h = -1;
+        EXPECT_EQ(ReadImageFileSize(Path(c.name), w, h), c.sized) << c.name;
+        if (!c.sized) continue;
+        EXPECT_EQ(w, c.width) << c.name;
+        EXPECT_EQ(h, c.height) << c.name;
+        PixelBuffer pixels;
+        int dw = -1, dh = -1;
+        ASSERT_TRUE(LoadImageFile(Path(c.name), pixels, dw, dh, false)) << c.name;
+        EXPECT_EQ(dw * 100 + dh, w * 100 + h) << c.name << ": the decoder's size";
+    }
+
+    int w = -1, h = -1;
+    EXPECT_TRUE(ReadImageFileSize(Path("cut.png"), w, h));
+    EXPECT_EQ(w * 100 + h, 704);
+    PixelBuffer pixels;
+    EXPECT_FALSE(LoadImageFile(Path("cut.png"), pixels, w, h, false));
+}
+
 // A file that opens but is refused is named on stderr with the reason, once (the
 // JPEG retries included); a missing file is not.
 TEST_F(ImageFileNames, RefusalsNameTheFileAndTheReason) {

@@ -462,6 +462,15 @@ TEST(ScreenGroups, NoStartupPrefetchWithoutAList) {
     Screens none;
     none.env.app->BeginStartupPrefetch({}, "", "");
     EXPECT_EQ(none.env.app->GetStartupPrefetchDecodedCount(), -1);
+
+    // Nor for a renderer that keeps no pixels; its start-up step loads as before.
+    Screens sizesOnly;
+    sizesOnly.env.app->startupGroups = {"S1"};
+    sizesOnly.env.app->SetPicturePrefetch(false);
+    sizesOnly.env.app->BeginStartupPrefetch({"no-such-manifest.xml"}, "", "");
+    EXPECT_EQ(sizesOnly.env.app->GetStartupPrefetchDecodedCount(), -1);
+    sizesOnly.env.app->LoadStartupGroups();
+    EXPECT_EQ(sizesOnly.env.resources->calls, Log{"load S1"});
     WaitForLoader();
 }
 

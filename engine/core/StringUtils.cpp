@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/core/TextNumbers.h"
 #include "engine/core/TextUtils.h"
 
 namespace Kelm {
@@ -32,12 +33,18 @@ std::string FormatString(const char* format, ...) {
     return std::string(buffer);
 }
 
-bool StringToBool(const std::string& text, bool& out, bool defaultValue) {
-    if (CompareNoCase(text.c_str(), "true") == 0 || text == "1") {
+bool ParseBoolText(std::string_view text, bool& out, bool defaultValue) {
+    // The whole text, any case (an embedded NUL ends it, as in a C string).
+    const auto is = [&text](const char* word) {
+        const size_t end = text.find('\0');
+        const std::string_view whole = text.substr(0, end);
+        return whole.size() == std::char_traits<char>::length(word) && CompareNoCaseN(whole.data(), word, whole.size()) == 0;
+    };
+    if (is("true") || text == "1") {
         out = true;
         return true;
     }
-    if (CompareNoCase(text.c_str(), "false") == 0 || text == "0") {
+    if (is("false") || text == "0") {
         out = false;
         return true;
     }
@@ -45,7 +52,7 @@ bool StringToBool(const std::string& text, bool& out, bool defaultValue) {
     return false;
 }
 
-bool ParseHexInt(const std::string& text, int& out) {
+bool ParseHexIntText(std::string_view text, int& out) {
     if (text.size() < 2 || text[0] != '0' || text[1] != 'x') return false;
     uint32_t value = 0;
     for (size_t i = 2; i < text.size(); ++i) {
@@ -61,8 +68,8 @@ bool ParseHexInt(const std::string& text, int& out) {
     return true;
 }
 
-bool StringToInt(const std::string& text, int& out, int defaultValue) {
-    if (ParseHexInt(text, out)) return true;
+bool ParseIntText(std::string_view text, int& out, int defaultValue) {
+    if (ParseHexIntText(text, out)) return true;
     size_t i = 0;
     while (i < text.size() && IsCSpace(text[i])) ++i;
     bool negative = false;
@@ -86,7 +93,7 @@ bool StringToInt(const std::string& text, int& out, int defaultValue) {
     return true;
 }
 
-bool StringToFloat(const std::string& text, float& out, float defaultValue) {
+bool ParseFloatText(std::string_view text, float& out, float defaultValue) {
     size_t i = 0;
     while (i < text.size() && IsCSpace(text[i])) ++i;
     if (i < text.size() && text[i] == '+' && !(i + 1 < text.size() && text[i + 1] == '-')) ++i;
@@ -118,6 +125,11 @@ bool StringToFloat(const std::string& text, float& out, float defaultValue) {
     out = static_cast<float>(value);
     return true;
 }
+
+bool StringToBool(const std::string& text, bool& out, bool defaultValue) { return ParseBoolText(text, out, defaultValue); }
+bool ParseHexInt(const std::string& text, int& out) { return ParseHexIntText(text, out); }
+bool StringToInt(const std::string& text, int& out, int defaultValue) { return ParseIntText(text, out, defaultValue); }
+bool StringToFloat(const std::string& text, float& out, float defaultValue) { return ParseFloatText(text, out, defaultValue); }
 
 void SplitAtAnyOf(const std::string& text, const std::string& delimiters, std::vector<std::string>& out) {
     size_t pos = 0;

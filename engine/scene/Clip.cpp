@@ -8,6 +8,7 @@
 #include <boost/make_shared.hpp>
 
 #include "engine/graphics/GuiGraphics.h"
+#include "engine/scene/ClipArena.h"
 #include "engine/scene/DottedPath.h"
 #include "engine/scene/Fader.h"
 #include "engine/scene/Scene.h"
@@ -104,14 +105,16 @@ Clip* Clip::UpdatingClip() { return tUpdating; }
 
 Clip::Clip() = default;
 
-Clip::Clip(FactoryKey, const std::string& name, const boost::weak_ptr<Scene>& scene) : mScene(scene), mName(name) {}
+Clip::Clip(FactoryKey, const std::string& name, const boost::weak_ptr<Scene>& scene)
+    : mChildren(ArenaAllocator<Ptr>(ClipArena::Current())), mScene(scene), mName(name) {}
 
 Clip::Clip(const Clip& other) = default;
 
 Clip::~Clip() { RemoveAll(); }
 
 Clip::Ptr Clip::Create(const std::string& name, const boost::weak_ptr<Scene>& scene) {
-    Ptr clip = boost::make_shared<Clip>(FactoryKey(), name, scene);
+    // A load's clips go to its arena, one block after another in file order.
+    Ptr clip = MakeInLoadArena<Clip>(FactoryKey(), name, scene);
     clip->mSelf = clip;
     return clip;
 }

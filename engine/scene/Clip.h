@@ -21,6 +21,7 @@
 #include <boost/weak_ptr.hpp>
 
 #include "engine/core/Geometry.h"
+#include "engine/scene/ClipArena.h"
 #include "engine/scene/Transform.h"
 
 namespace Kelm {
@@ -61,7 +62,9 @@ class Clip : public ClipBase {
     friend void AfterSharedLoad(const boost::shared_ptr<ClipBase>& clip);
 public:
     typedef boost::shared_ptr<Clip> Ptr;
-    typedef std::vector<Ptr> ChildList;
+    // A loaded clip's list lives in its load's arena with the clip; a copy of
+    // the list is an ordinary heap vector.
+    typedef std::vector<Ptr, ArenaAllocator<Ptr>> ChildList;
 
     // ---- Construction ----
 

@@ -9,6 +9,7 @@
 #include "engine/io/PakInterface.h"
 #include "engine/io/XMLParser.h"
 #include "engine/scene/Clip.h"
+#include "engine/scene/ClipArena.h"
 #include "engine/scene/DottedPath.h"
 #include "engine/scene/SceneObjects.h"
 #include "engine/core/StringUtils.h"
@@ -127,6 +128,9 @@ void Scene::SkipContent() {
 }
 
 bool Scene::Load(const std::string& path) {
+    // Everything this load makes lives in one arena, freed when the last of
+    // it is let go.
+    const ClipArena::LoadScope arena;
     mRoot = NewClip("_root");
     mLibrary = NewClip("_library");
     mLoaded = false;

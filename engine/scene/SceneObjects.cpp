@@ -13,6 +13,7 @@
 #include "engine/io/XMLParser.h"
 #include "engine/scene/AnimationReaders.h"
 #include "engine/scene/Clip.h"
+#include "engine/scene/ClipArena.h"
 #include "engine/scene/Fader.h"
 #include "engine/scene/ImageRenderable.h"
 #include "engine/scene/RectRenderable.h"
@@ -22,6 +23,7 @@
 #include "engine/scene/TextRenderable.h"
 #include "engine/scene/TransModifiers.h"
 #include "engine/core/StringUtils.h"
+#include "engine/core/TextNumbers.h"
 #include "engine/core/TextUtils.h"
 
 namespace Kelm {
@@ -44,20 +46,21 @@ const char* AttrText(const XMLElement& e, const char* name) {
     return value;
 }
 
-// The conversions of one attribute text (null or empty: the default, false).
+// The conversions of one attribute text (null or empty: the default, false),
+// read in place.
 bool TextToBool(const char* text, bool& out, bool defaultValue) {
     out = defaultValue;
-    return text != nullptr && *text != '\0' && StringToBool(text, out, defaultValue);
+    return text != nullptr && *text != '\0' && ParseBoolText(text, out, defaultValue);
 }
 
 bool TextToInt(const char* text, int& out, int defaultValue) {
     out = defaultValue;
-    return text != nullptr && *text != '\0' && StringToInt(text, out, defaultValue);
+    return text != nullptr && *text != '\0' && ParseIntText(text, out, defaultValue);
 }
 
 bool TextToFloat(const char* text, float& out, float defaultValue) {
     out = defaultValue;
-    return text != nullptr && *text != '\0' && StringToFloat(text, out, defaultValue);
+    return text != nullptr && *text != '\0' && ParseFloatText(text, out, defaultValue);
 }
 
 std::string TextOr(const char* text, const std::string& defaultValue = std::string()) {
@@ -140,40 +143,37 @@ const PropertyName kPropertyNames[] = {
     {"valign", kVAlign},             {"visible", kVisible},       {"width", kWidth},
 };
 
-// A name's hash with the letters A to Z taken as a to z, as names are matched.
-uint32_t FoldedHash(const char* name) {
-    uint32_t h = 2166136261u;
-    for (; *name != '\0'; ++name) {
-        unsigned char c = static_cast<unsigned char>(*name);
-        if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + ('a' - 'A'));
-        h = (h ^ c) * 16777619u;
-    }
-    return h;
-}
-
-// The property names by folded hash (open addressing; 0 marks a free slot,
-// otherwise the entry's index + 1): every attribute of every element is looked
-// up here, so one hash and one comparison each.
+// The property names by their first letter, folded as names are matched: an
+// attribute's name is matched on the parser's buffer with a compare or two,
+// nothing worked out over the whole name first.
 class PropertyTable {
 public:
     PropertyTable() {
         for (size_t i = 0; i < std::size(kPropertyNames); ++i) {
-            size_t slot = FoldedHash(kPropertyNames[i].name) & kMask;
-            while (mSlots[slot] != 0) slot = (slot + 1) & kMask;
-            mSlots[slot] = static_cast<uint8_t>(i + 1);
+            Bucket& bucket = mBuckets[Fold(kPropertyNames[i].name[0])];
+            bucket.entries[bucket.count++] = static_cast<uint8_t>(i);
         }
     }
     const PropertyName* Find(const char* name) const {
-        for (size_t slot = FoldedHash(name) & kMask; mSlots[slot] != 0; slot = (slot + 1) & kMask) {
-            const PropertyName& entry = kPropertyNames[mSlots[slot] - 1];
-            if (CompareNoCase(entry.name, name) == 0) return &entry;
+        const Bucket& bucket = mBuckets[Fold(name[0])];
+        // A bucket is never the NUL's, so name[1] is inside the name.
+        for (uint8_t k = 0; k < bucket.count; ++k) {
+            const PropertyName& entry = kPropertyNames[bucket.entries[k]];
+            if (CompareNoCase(entry.name + 1, name + 1) == 0) return &entry;
         }
         return nullptr;
     }
 
 private:
-    static const size_t kMask = 127;  // more than three times the names
-    uint8_t mSlots[kMask + 1] = {};
+    static unsigned char Fold(char c) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
+    }
+    struct Bucket {
+        uint8_t count = 0;
+        uint8_t entries[7] = {};  // more than any letter starts
+    };
+    Bucket mBuckets[256];
 };
 
 // The non-empty attribute texts of the element by property.
@@ -402,7 +402,7 @@ void ReadText(const ObjectElement& e) {
     ApplyObjectProperties(*clip, p);
     std::string text = ReadAttrString(e.element, "sText");
     StripLHashPrefix(text);
-    const boost::shared_ptr<TRenderableString> r = boost::make_shared<TRenderableString>(text, font);
+    const boost::shared_ptr<TRenderableString> r = MakeInLoadArena<TRenderableString>(text, font);
     if (IsForcedTextFlagSet()) r->SetReservedFlag(true);
     int wrap = 0;
     ReadAttrInt(e.element, "WordWrap", wrap, 0);
@@ -423,7 +423,7 @@ void ReadImage(const ObjectElement& e) {
     const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     clip->SetGroup(p.group);
     if (const boost::shared_ptr<Image> image = PathImage(p)) {
-        const boost::shared_ptr<TImageExRenderable> r = boost::make_shared<TImageExRenderable>(p.path);
+        const boost::shared_ptr<TImageExRenderable> r = MakeInLoadArena<TImageExRenderable>(p.path);
         r->mSetVisible(p.visible);
         r->SetHasBaseColor(p.hasColor);
         r->SetReversed(p.reversed);
@@ -453,10 +453,10 @@ void ReadBox(const ObjectElement& e, bool framed) {
     const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     boost::shared_ptr<TRectRenderable> r;
     if (framed)
-        r = boost::make_shared<TFrameRenderable>(w, h, ReadAttrString(e.element, "borderIm"),
+        r = MakeInLoadArena<TFrameRenderable>(w, h, ReadAttrString(e.element, "borderIm"),
                                                  ReadAttrString(e.element, "cornerIm"));
     else
-        r = boost::make_shared<TRectRenderable>(w, h);
+        r = MakeInLoadArena<TRectRenderable>(w, h);
     r->SetVisible(p.visible);
     r->SetBaseColor(Color(static_cast<uint32_t>(p.color)));
     ApplyObjectProperties(*clip, p);
@@ -596,22 +596,22 @@ void AttachValue(const ObjectElement& e, const boost::shared_ptr<TClipVar>& cont
 void ReadIntValue(const ObjectElement& e) {
     int v = 0;
     ReadAttrInt(e.element, "value", v, 0);
-    AttachValue(e, boost::make_shared<TClipVar>(v));
+    AttachValue(e, MakeInLoadArena<TClipVar>(v));
 }
 
 void ReadFloatValue(const ObjectElement& e) {
     float v = 0.0f;
     ReadAttrFloat(e.element, "value", v, 0.0f);
-    AttachValue(e, boost::make_shared<TClipVar>(v));
+    AttachValue(e, MakeInLoadArena<TClipVar>(v));
 }
 
 void ReadBoolValue(const ObjectElement& e) {
     bool v = false;
     ReadAttrBool(e.element, "value", v, false);
-    AttachValue(e, boost::make_shared<TClipVar>(v));
+    AttachValue(e, MakeInLoadArena<TClipVar>(v));
 }
 
-void ReadStringValue(const ObjectElement& e) { AttachValue(e, boost::make_shared<TClipVar>(ReadAttrString(e.element, "value"))); }
+void ReadStringValue(const ObjectElement& e) { AttachValue(e, MakeInLoadArena<TClipVar>(ReadAttrString(e.element, "value"))); }
 
 void ReadImport(const ObjectElement& e) {
     e.scene.ExpectEndTag();

@@ -407,11 +407,11 @@ protected:
         const boost::shared_ptr<Kelm::Scene> scene = Hotel();
         if (!scene || !scene->GetRoot()) return;
         // Copies: a click steps a frame, which may change the lists.
-        const std::vector<ClipPtr> layers = scene->GetRoot()->GetChildren();
+        const Kelm::Clip::ChildList layers = scene->GetRoot()->GetChildren();
         for (const ClipPtr& layer : layers) {
             const std::string& name = layer->GetName();
             if (name.size() < 9 || name.compare(0, 5, "Floor") != 0 || name.compare(name.size() - 4, 4, "Trap") != 0) continue;
-            const std::vector<ClipPtr> traps = layer->GetChildren();
+            const Kelm::Clip::ChildList traps = layer->GetChildren();
             for (const ClipPtr& trap : traps) {
                 Area picture;
                 if (!PictureArea(trap, picture)) {
@@ -658,7 +658,7 @@ protected:
         const ClipPtr characters = Object("Characters");
         if (!characters) return;
         // A copy: the click's frame may change the list of figures.
-        const std::vector<ClipPtr> figures = characters->GetChildren();
+        const Kelm::Clip::ChildList figures = characters->GetChildren();
         for (const ClipPtr& clip : figures) {
             if (clip->GetName().compare(0, 6, "Granny") != 0 || !OnScreen(clip) || PictureOf(clip).empty()) continue;
             const Kelm::KelmVector2 at = clip->GetAbsolutePosition();

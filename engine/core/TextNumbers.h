@@ -1,0 +1,14 @@
+#pragma once
+// The conversions of StringUtils.h (StringToBool, StringToInt, ParseHexInt,
+// StringToFloat, with the same rules) over characters read in place: a view
+// of a parser's buffer needs no string made for it.
+#include <string_view>
+
+namespace Kelm {
+
+bool ParseBoolText(std::string_view text, bool& out, bool defaultValue);
+bool ParseIntText(std::string_view text, int& out, int defaultValue);
+bool ParseHexIntText(std::string_view text, int& out);
+bool ParseFloatText(std::string_view text, float& out, float defaultValue);
+
+}  // namespace Kelm

@@ -78,6 +78,20 @@ protected:
         return loaded ? scene : boost::shared_ptr<Kelm::Scene>();
     }
 
+    // Each stage of each level loaded under its mask, in campaign order: the
+    // call gets the level, the stage, the scene and what its load said.
+    template <class Each>
+    void ForEveryStage(Each each) {
+        for (int level = 0; level < kLevels; ++level)
+            for (int stage = 0; stage < kStages; ++stage) {
+                SCOPED_TRACE(Name("level %d", level) + Name(" stage %d", stage));
+                std::string said;
+                const boost::shared_ptr<Kelm::Scene> scene = Load(level, stage, said);
+                ASSERT_TRUE(scene) << said;
+                each(level, stage, scene, said);
+            }
+    }
+
     // The guest record's figure and the pictures of what it asks for.
     void CheckGuest(const Kelm::Scene& scene, const std::string& client) {
         SCOPED_TRACE(client);
@@ -109,12 +123,7 @@ protected:
 };
 
 TEST_F(CampaignDataTest, EveryStageOfEveryLevelHasItsGuestsIntrudersAndTexts) {
-    for (int level = 0; level < kLevels; ++level)
-        for (int stage = 0; stage < kStages; ++stage) {
-            SCOPED_TRACE(Name("level %d", level) + Name(" stage %d", stage));
-            std::string said;
-            const boost::shared_ptr<Kelm::Scene> scene = Load(level, stage, said);
-            ASSERT_TRUE(scene) << said;
+    ForEveryStage([&](int, int stage, const boost::shared_ptr<Kelm::Scene>& scene, const std::string& said) {
             EXPECT_EQ(said, "");  // every picture, particle and text of the file resolves
             const boost::shared_ptr<Kelm::sVar> record = scene->GetVariable(Name("Level%02dCfg", stage));
             ASSERT_TRUE(record);
@@ -181,7 +190,7 @@ TEST_F(CampaignDataTest, EveryStageOfEveryLevelHasItsGuestsIntrudersAndTexts) {
             const boost::shared_ptr<THotelImpl> hotel = THotelImpl::Create(screen);
             EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
             EXPECT_TRUE(hotel);
-        }
+        });
 }
 
 // Every special guest kind is met somewhere in the campaign: the kinds a
@@ -192,13 +201,8 @@ TEST_F(CampaignDataTest, EveryStageOfEveryLevelHasItsGuestsIntrudersAndTexts) {
 // a floor with two rooms.
 TEST_F(CampaignDataTest, EverySpecialGuestKindComesInSomeStage) {
     std::map<std::string, std::string> metIn;  // kind to the first stage that sends it
-    for (int level = 0; level < kLevels; ++level)
-        for (int stage = 0; stage < kStages; ++stage) {
+    ForEveryStage([&](int level, int stage, const boost::shared_ptr<Kelm::Scene>& scene, const std::string&) {
             const std::string where = Name("level %d", level) + Name(" stage %d", stage);
-            SCOPED_TRACE(where);
-            std::string said;
-            const boost::shared_ptr<Kelm::Scene> scene = Load(level, stage, said);
-            ASSERT_TRUE(scene) << said;
             const boost::shared_ptr<Kelm::sVar> record = scene->GetVariable(Name("Level%02dCfg", stage));
             ASSERT_TRUE(record);
             std::string customers;
@@ -233,7 +237,7 @@ TEST_F(CampaignDataTest, EverySpecialGuestKindComesInSomeStage) {
                     kinds.insert("Flasher");
             }
             for (const std::string& kind : kinds) metIn.emplace(kind, where);
-        }
+        });
     for (const char* kind : {"Devil", "WakeUp", "Yeti", "Sleepwalk", "Flasher", "Vantro", "Frankenstein", "Invisible",
                              "Headless", "Werewolf", "Scientist", "Zombie", "Vampire", "Dracula"})
         EXPECT_TRUE(metIn.count(kind)) << "no stage sends a " << kind;
@@ -337,12 +341,7 @@ TEST_F(CampaignDataTest, EachIntrudersFirstDayBriefsIt) {
     };
     const std::map<std::string, std::string> intruders = {{"Huckster", "huckster"}, {"Granny", "granny"}};
     std::set<std::string> met;
-    for (int level = 0; level < kLevels; ++level)
-        for (int stage = 0; stage < kStages; ++stage) {
-            SCOPED_TRACE(Name("level %d", level) + Name(" stage %d", stage));
-            std::string said;
-            const boost::shared_ptr<Kelm::Scene> scene = Load(level, stage, said);
-            ASSERT_TRUE(scene) << said;
+    ForEveryStage([&](int, int stage, const boost::shared_ptr<Kelm::Scene>& scene, const std::string&) {
             const boost::shared_ptr<Kelm::Clip> characters = scene->GetObject("_root.Characters");
             const boost::shared_ptr<Kelm::sVar> record = scene->GetVariable(Name("Level%02dCfg", stage));
             ASSERT_TRUE(characters && record);
@@ -357,7 +356,7 @@ TEST_F(CampaignDataTest, EachIntrudersFirstDayBriefsIt) {
                     break;
                 }
             }
-        }
+        });
     EXPECT_EQ(met.size(), intruders.size());
 }
 

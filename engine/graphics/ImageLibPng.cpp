@@ -79,22 +79,30 @@ bool ReadInfo(png_structp png, png_infop info, ImageFileReader* file, png_uint_3
     return IsAcceptableSize(*width, *height);
 }
 
+// The library's read and info structs for one file, destroyed together.
+struct PngStructs {
+    PngStructs()
+        : png(png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorCallback, WarningCallback)),
+          info(png != nullptr ? png_create_info_struct(png) : nullptr) {}
+    ~PngStructs() {
+        if (png != nullptr) png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+    }
+    PngStructs(const PngStructs&) = delete;
+    PngStructs& operator=(const PngStructs&) = delete;
+    bool Made() const { return info != nullptr; }
+
+    png_structp png;
+    png_infop info;
+};
+
 }  // namespace
 
 bool ReadPngSize(const std::string& fileName, int& width, int& height) {
     ImageFileReader file(fileName);
     if (!file.IsOpen()) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorCallback, WarningCallback);
-    if (png == nullptr) return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return false;
-    }
+    PngStructs read;
     png_uint_32 w = 0, h = 0;
-    const bool ok = ReadInfo(png, info, &file, &w, &h);
-    png_destroy_read_struct(&png, &info, nullptr);
-    if (!ok) return false;
+    if (!read.Made() || !ReadInfo(read.png, read.info, &file, &w, &h)) return false;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return true;
@@ -103,22 +111,15 @@ bool ReadPngSize(const std::string& fileName, int& width, int& height) {
 std::unique_ptr<Image> LoadPNG(const std::string& fileName) {
     ImageFileReader file(fileName);
     if (!file.IsOpen()) return nullptr;
-
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorCallback, WarningCallback);
-    if (png == nullptr) return nullptr;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return nullptr;
-    }
+    PngStructs read;
+    if (!read.Made()) return nullptr;
     PngDecode decode;
     decode.file = &file;
     // Refusals before the library's own errors: sizes and row layouts.
     NoteRefusal(fileName, "the PNG picture's size or sample layout is not supported");
     tPngFile = &fileName;
-    const bool ok = Decode(png, info, &decode);
+    const bool ok = Decode(read.png, read.info, &decode);
     tPngFile = nullptr;
-    png_destroy_read_struct(&png, &info, nullptr);
     if (!ok) return nullptr;
     return std::move(decode.image);
 }

@@ -129,7 +129,7 @@ struct PropertyName {
     Property property;
 };
 
-const PropertyName kPropertyNames[] = {
+constexpr PropertyName kPropertyNames[] = {
     {"absoluteSize", kAbsoluteSize}, {"Additive", kAdditive},     {"align", kAlign},
     {"bAdditive", kBAdditive},       {"bDrawCenter", kDrawCenter}, {"bFlipH", kFlipH},
     {"bFlipV", kFlipV},              {"CenterColor", kCenterColor}, {"color", kColor},
@@ -143,6 +143,26 @@ const PropertyName kPropertyNames[] = {
     {"valign", kVAlign},             {"visible", kVisible},       {"width", kWidth},
 };
 
+// A letter as names are matched: A to Z taken as a to z.
+constexpr unsigned char FoldLetter(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
+}
+
+// The most property names starting with one letter, folded: a name added past
+// a bucket's size stops the build instead of writing past the bucket.
+constexpr size_t MostPropertyNamesWithOneLetter() {
+    size_t most = 0;
+    for (const PropertyName& a : kPropertyNames) {
+        size_t same = 0;
+        for (const PropertyName& b : kPropertyNames) same += FoldLetter(a.name[0]) == FoldLetter(b.name[0]) ? 1 : 0;
+        most = same > most ? same : most;
+    }
+    return most;
+}
+constexpr size_t kPropertyBucketSize = 7;
+static_assert(MostPropertyNamesWithOneLetter() <= kPropertyBucketSize, "a letter starts more property names than a bucket holds");
+
 // The property names by their first letter, folded as names are matched: an
 // attribute's name is matched on the parser's buffer with a compare or two,
 // nothing worked out over the whole name first.
@@ -150,12 +170,12 @@ class PropertyTable {
 public:
     PropertyTable() {
         for (size_t i = 0; i < std::size(kPropertyNames); ++i) {
-            Bucket& bucket = mBuckets[Fold(kPropertyNames[i].name[0])];
+            Bucket& bucket = mBuckets[FoldLetter(kPropertyNames[i].name[0])];
             bucket.entries[bucket.count++] = static_cast<uint8_t>(i);
         }
     }
     const PropertyName* Find(const char* name) const {
-        const Bucket& bucket = mBuckets[Fold(name[0])];
+        const Bucket& bucket = mBuckets[FoldLetter(name[0])];
         // A bucket is never the NUL's, so name[1] is inside the name.
         for (uint8_t k = 0; k < bucket.count; ++k) {
             const PropertyName& entry = kPropertyNames[bucket.entries[k]];
@@ -165,13 +185,9 @@ public:
     }
 
 private:
-    static unsigned char Fold(char c) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
-    }
     struct Bucket {
         uint8_t count = 0;
-        uint8_t entries[7] = {};  // more than any letter starts
+        uint8_t entries[kPropertyBucketSize] = {};
     };
     Bucket mBuckets[256];
 };

@@ -192,14 +192,18 @@ bool GlRenderer::BeginFrame() {
 bool GlRenderer::EndFrame() {
     if (!mFrameOpen) return false;
     FlushPending();
+    const bool shown = !mTarget;
     if (mTarget) {
         if (GlTexture* texture = mTarget->GetGlTexture().get()) texture->GetFramebuffer().Unbind();
         Dev().Viewport(mViewportX, mViewportY, mViewportWidth, mViewportHeight);
     } else {
         Present();
+        ++mFramesShown;
     }
     mFrameOpen = false;
-    ProcessPendingTextures();
+    // Queued textures and held pixels wait for a shown frame's end: a pass into
+    // a render target is part of the frame that shows it.
+    ProcessPendingTextures(shown);
     return true;
 }
 
@@ -682,6 +686,12 @@ void GlRenderer::QueueTextureUpload(const boost::shared_ptr<GlTexture>& texture)
     mUploadQueue.push_back(PendingUpload{texture.get(), texture});
 }
 
+void GlRenderer::NoteUpload(GlTexture& texture, bool pixelsHeld) {
+    ScopedLock lock(mLock);
+    mBytesSinceShown += static_cast<size_t>(texture.GetWidth()) * static_cast<size_t>(texture.GetHeight()) * 4;
+    if (pixelsHeld) mHeldPixels.push_back(HeldPixels{texture.GetSelf(), mFramesShown});
+}
+
 void GlRenderer::CancelTextureUpload(const GlTexture* texture) {
     ScopedLock lock(mLock);
     mUploadQueue.erase(std::remove_if(mUploadQueue.begin(), mUploadQueue.end(),
@@ -711,23 +721,34 @@ void GlRenderer::DeleteNames(std::vector<unsigned>& names) {
     names.clear();
 }
 
-void GlRenderer::ProcessPendingTextures() {
+void GlRenderer::ProcessPendingTextures(bool shown) {
     ScopedLock lock(mLock);
+    std::vector<unsigned> names;
+    names.swap(mDeferredDeletions);
+    DeleteNames(names);
+    if (!shown) return;
     // A frame that sent everything a start-up or a group load queued would come
     // late (the first menu frame waited for every picture loaded, not only those
     // it draws); what a frame draws is uploaded as it is drawn, the rest a
     // little each frame.
-    size_t sent = 0, taken = 0;
-    for (; taken < mUploadQueue.size() && sent < kUploadBytesPerFrame; ++taken) {
+    size_t taken = 0;
+    for (; taken < mUploadQueue.size() && mBytesSinceShown < kUploadBytesPerFrame; ++taken) {
         const boost::shared_ptr<GlTexture> texture = mUploadQueue[taken].texture.lock();
         if (!texture || texture->HasDeviceTexture()) continue;
-        if (texture->Upload())
-            sent += static_cast<size_t>(texture->GetWidth()) * static_cast<size_t>(texture->GetHeight()) * 4;
+        texture->Upload();
     }
     mUploadQueue.erase(mUploadQueue.begin(), mUploadQueue.begin() + static_cast<std::ptrdiff_t>(taken));
-    std::vector<unsigned> names;
-    names.swap(mDeferredDeletions);
-    DeleteNames(names);
+    mBytesSinceShown = 0;
+    // Pixels uploaded before the previous shown frame are let go; those of the
+    // frame just shown (a large page it drew) wait one more frame.
+    std::vector<boost::shared_ptr<GlTexture>> drop;
+    auto kept = std::remove_if(mHeldPixels.begin(), mHeldPixels.end(), [&](const HeldPixels& held) {
+        if (held.shownBefore >= mFramesShown - 1) return false;
+        if (const boost::shared_ptr<GlTexture> texture = held.texture.lock()) drop.push_back(texture);
+        return true;
+    });
+    mHeldPixels.erase(kept, mHeldPixels.end());
+    for (const boost::shared_ptr<GlTexture>& texture : drop) texture->DropUploadedPixels();
 }
 
 // ---- Device draws ----

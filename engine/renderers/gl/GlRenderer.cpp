@@ -41,6 +41,10 @@ const int kMissingTextureSide = 32;
 
 bool IsValidOp(int op) { return op >= kStageModulate && op <= kStageTexture; }
 
+// Operations for which a white texel gives what no texture gives: the incoming
+// colour, times one or taken as it is.
+bool WhiteIsNoTexture(int op) { return op == kStageModulate || op == kStageIncoming; }
+
 std::string UpperCase(const std::string& text) {
     std::string out = text;
     for (char& c : out)
@@ -57,6 +61,7 @@ GlRenderer::GlRenderer() : mDefaultFramebuffer(new GlFramebuffer()), mPending(kB
 GlRenderer::~GlRenderer() {
     for (Stage& stage : mStages) stage.texture.reset();
     mMissingTexture.reset();
+    mWhiteTexture.reset();
     mTarget.reset();
 }
 
@@ -125,11 +130,16 @@ void GlRenderer::InitContextState() {
             pixels[row * kMissingTextureSide + column] = (row + column) % 2 ? 0xFF0000FFu : 0xFF00FF00u;
     mMissingTexture = boost::static_pointer_cast<GlTexture>(CreateTexture());
     if (mMissingTexture->AdoptPixels(pixels, kMissingTextureSide, kMissingTextureSide)) mMissingTexture->Upload();
+
+    PixelBuffer white(1, 0xFFFFFFFFu);
+    mWhiteTexture = boost::static_pointer_cast<GlTexture>(CreateTexture());
+    if (!mWhiteTexture->AdoptPixels(white, 1, 1) || !mWhiteTexture->Upload()) mWhiteTexture.reset();
 }
 
 void GlRenderer::ReleaseDefaultObjects() {
     for (Stage& stage : mStages) stage.texture.reset();
     mMissingTexture.reset();
+    mWhiteTexture.reset();
     mTarget.reset();
     if (mDefaultFramebuffer) mDefaultFramebuffer->Destroy();
 }
@@ -416,6 +426,7 @@ void GlRenderer::ForgetStageOperations(int stage) {
 
 void GlRenderer::ApplyColorOp(int op) {
     Stage& stage = mStages[mCurrentStage];
+    if (!WhiteIsNoTexture(op)) UnbindWhiteTexture();
     stage.colorOp = op;
     if (!IsValidOp(op) || !mContextReady) return;
     const bool textureAlone = op == kStageTexture;
@@ -429,6 +440,7 @@ void GlRenderer::ApplyColorOp(int op) {
 
 void GlRenderer::ApplyAlphaOp(int op) {
     Stage& stage = mStages[mCurrentStage];
+    if (!WhiteIsNoTexture(op)) UnbindWhiteTexture();
     stage.alphaOp = op;
     if (!IsValidOp(op) || !mContextReady) return;
     const bool textureAlone = op == kStageTexture;
@@ -438,6 +450,11 @@ void GlRenderer::ApplyAlphaOp(int op) {
     Dev().TexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
     Dev().TexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
     Dev().TexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, static_cast<GLint>(kCombineTable[op]));
+}
+
+void GlRenderer::UnbindWhiteTexture() {
+    Stage& stage = mStages[mCurrentStage];
+    if (mWhiteTexture && stage.name != 0 && stage.name == mWhiteTexture->GetName()) BindTexture(nullptr);
 }
 
 boost::shared_ptr<GlTexture> GlRenderer::GetImageTexture(Image* image) {
@@ -453,7 +470,15 @@ boost::shared_ptr<GlTexture> GlRenderer::GetImageTexture(Image* image) {
 }
 
 void GlRenderer::SetTexture(Image* image) {
-    const boost::shared_ptr<GlTexture> texture = GetImageTexture(image);
+    // No texture on the first stage, under an operation that only passes the
+    // incoming colour on, is drawn from a white texel instead: the draw then
+    // shares the device state of textured pictures (each distinct state costs a
+    // software driver a shader compile, the first frame about 10 ms each), and
+    // fills batch like pictures.
+    const Stage& current = mStages[mCurrentStage];
+    const bool white = image == nullptr && mCurrentStage == 0 && WhiteIsNoTexture(current.colorOp) &&
+                       WhiteIsNoTexture(current.alphaOp);
+    const boost::shared_ptr<GlTexture> texture = white ? mWhiteTexture : GetImageTexture(image);
     const unsigned name = texture ? texture->GetName() : 0;
     Stage& stage = mStages[mCurrentStage];
     if (name == stage.name) return;

@@ -222,6 +222,8 @@ private:
     // Deletes the names released meanwhile; after a shown frame also sends
     // queued textures and lets go of held pixels.
     void ProcessPendingTextures(bool shown);
+    // An operation that would show the white texel takes it off the stage.
+    void UnbindWhiteTexture();
     void DeleteNames(std::vector<unsigned>& names);
 
     void DrawTriangles(BatchVertex* vertices, int count);
@@ -263,6 +265,9 @@ private:
     std::unique_ptr<GlFramebuffer> mDefaultFramebuffer;
     GlFramebuffer* mBoundFramebuffer = nullptr;
     boost::shared_ptr<GlTexture> mMissingTexture;
+    // One white texel: what "no texture" draws from where that looks the same
+    // (SetTexture).
+    boost::shared_ptr<GlTexture> mWhiteTexture;
 
     // Cached device state.
     float mClearColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // red, green, blue, alpha

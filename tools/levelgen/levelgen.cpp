@@ -38,34 +38,55 @@ struct Plan {
     const char* hucksterStages;
     int grannyFloor;
     const char* hucksterTimes;  // MinTime, MaxTime of the huckster's visits
+    const char* grannyTimes;    // and of the granny's
     const char* requestPoints;
     std::vector<std::string> guests;  // "ClientNNCfg" records of the level (attribute text)
     int specials;                     // how many of kSpecialGuests the level's stages may send
+    // The special guests' patience on this level (their records below take it):
+    // the seconds of a heart's wait and what each heart lost takes off the next.
+    const char* specialPatience;
 };
 
 // The special guests, met one level after another (each level keeps the ones
 // before it): Client07 to Client10 from the third level on, Client11 to
 // Client15 from the fourth, Client16 to Client18 in the fifth. Their request
-// pictures come from Level_00_Specials.xml, their figures from hotelart.
+// pictures come from Level_00_Specials.xml, their figures from hotelart; their
+// patience is the level's (the plan's specialPatience).
 const char* const kSpecialGuests[] = {
-    "Client07Cfg\" Speed=\"150\" PatiencePenalty=\"2\" Template=\"GuestC\" Color=\"4\" Requests=\"2, Drink, 4, WakeUp",
-    "Client08Cfg\" Speed=\"150\" PatiencePenalty=\"2\" Template=\"GuestA\" Color=\"3\" Requests=\"3, Sleepwalk, 6, Food",
-    "Client09Cfg\" Speed=\"140\" PatiencePenalty=\"2\" Template=\"Yeti\" Color=\"1\" Requests=\"2, Yeti, 6, Drink",
-    "Client10Cfg\" Speed=\"150\" PatiencePenalty=\"2\" Template=\"Scientist\" Color=\"1\" Tag=\"Scientist\" Requests=\"2, Book, 5, Book",
-    "Client11Cfg\" Speed=\"150\" PatiencePenalty=\"2\" Template=\"Vantro\" Color=\"5\" Requests=\"3, Vantro, 6, Drink",
-    "Client12Cfg\" Speed=\"160\" PatiencePenalty=\"2\" Template=\"Werewolf\" Color=\"2\" Tag=\"Werewolf\" Requests=\"2, Food, 5, Food",
-    "Client13Cfg\" Speed=\"110\" PatiencePenalty=\"2\" Template=\"Frankenstein\" Color=\"2\" Tag=\"Frankenstein\" Requests=\"2, Drink, 5, Book",
-    "Client14Cfg\" Speed=\"150\" PatiencePenalty=\"2\" Template=\"Invisible\" Color=\"1\" Tag=\"Invisible\" Requests=\"2, Food, 5, Drink",
-    "Client15Cfg\" Speed=\"100\" PatiencePenalty=\"2\" Template=\"Zombie\" Color=\"2\" Tag=\"Zombie\" Requests=\"2, Drink, 5, Food",
-    "Client16Cfg\" Speed=\"150\" PatiencePenalty=\"2\" Template=\"Headless\" Color=\"4\" Tag=\"Headless\" Requests=\"2, Book, 5, Drink",
-    "Client17Cfg\" Speed=\"150\" PatiencePenalty=\"2\" Template=\"Vampire\" Color=\"5\" Tag=\"Vampire\" Requests=\"2, Drink, 5, Food",
-    "Client18Cfg\" Speed=\"150\" PatiencePenalty=\"2\" Template=\"Dracula\" Color=\"5\" Tag=\"Dracula\" Requests=\"2, Food, 5, Cash",
+    "Client07Cfg\" Speed=\"150\" Template=\"GuestC\" Color=\"4\" Requests=\"2, Drink, 4, WakeUp",
+    "Client08Cfg\" Speed=\"150\" Template=\"GuestA\" Color=\"3\" Requests=\"3, Sleepwalk, 6, Food",
+    "Client09Cfg\" Speed=\"140\" Template=\"Yeti\" Color=\"1\" Requests=\"2, Yeti, 6, Drink",
+    "Client10Cfg\" Speed=\"150\" Template=\"Scientist\" Color=\"1\" Tag=\"Scientist\" Requests=\"2, Book, 5, Book",
+    "Client11Cfg\" Speed=\"150\" Template=\"Vantro\" Color=\"5\" Requests=\"3, Vantro, 6, Drink",
+    "Client12Cfg\" Speed=\"160\" Template=\"Werewolf\" Color=\"2\" Tag=\"Werewolf\" Requests=\"2, Food, 5, Food",
+    "Client13Cfg\" Speed=\"110\" Template=\"Frankenstein\" Color=\"2\" Tag=\"Frankenstein\" Requests=\"2, Drink, 5, Book",
+    "Client14Cfg\" Speed=\"150\" Template=\"Invisible\" Color=\"1\" Tag=\"Invisible\" Requests=\"2, Food, 5, Drink",
+    "Client15Cfg\" Speed=\"100\" Template=\"Zombie\" Color=\"2\" Tag=\"Zombie\" Requests=\"2, Drink, 5, Food",
+    "Client16Cfg\" Speed=\"150\" Template=\"Headless\" Color=\"4\" Tag=\"Headless\" Requests=\"2, Book, 5, Drink",
+    "Client17Cfg\" Speed=\"150\" Template=\"Vampire\" Color=\"5\" Tag=\"Vampire\" Requests=\"2, Drink, 5, Food",
+    "Client18Cfg\" Speed=\"150\" Template=\"Dracula\" Color=\"5\" Tag=\"Dracula\" Requests=\"2, Food, 5, Cash",
 };
 const char* const kSpecialFigures[] = {"Yeti", "Scientist", "Vantro", "Werewolf", "Frankenstein",
                                        "Invisible", "Zombie", "Headless", "Vampire", "Dracula"};
 
 // The number of rooms and floors grows with the levels; the granny and the
-// huckster come earlier and more often, the huckster's visits closer together.
+// huckster come more often, level by level (the wait between visits: the
+// huckster 50-70, 45-60, 40-55 s, the granny 60-80, 50-70, 45-60 s).
+// Patience: a heart lasts Patience seconds less PatiencePenalty for each heart
+// already lost, five hearts in all. The first two levels give 30 s less 2
+// (130 s); in these bigger hotels a round of errands is 25 to 35 s of walking,
+// so a heart lasts longer here and shortens level by level: 60, 58, 56 s less
+// 1 (290, 280, 270 s; the tipper Client03 ten seconds less a heart, the
+// special guests as the plain ones). Measured with the campaign's scripted
+// player over eight seeds (mean score): the garden wing's first day (six plain
+// guests, goal 240) scored 150 at the earlier 30 s less 2 (the tipper 18 s less
+// 3; three guests lost on every seed), 378 at 30 s less 1, 612 at 50 s and 630
+// at 60 s less 1; its last day (eleven guests, the arrivals and visits of the
+// tables now) 102 at 30 s less 1, 365 at 40 s, 504 at 50 s and 590 at 60 s.
+// The visits: with a guest every 20 s on the last days and the earlier visits
+// (the huckster every 20-30, 16-26, 12-20 s, the granny every 25-35 s) the
+// three levels' last days scored -111, 135, -55 (30 s less 1); with no
+// intruder on those days 255, 320, 261; with the visits above 119, 69, 14.
 const Plan kPlans[] = {
     {2,
      "The third hotel level, the garden wing: three floors, five rooms (three on floor 1).",
@@ -76,15 +97,17 @@ const Plan kPlans[] = {
      "1111111110",
      "1111111100",
      1,
-     "MinTime=\"20\" MaxTime=\"30\"",
+     "MinTime=\"50\" MaxTime=\"70\"",
+     "MinTime=\"60\" MaxTime=\"80\"",
      "Drink=\"150\" Food=\"200\" Book=\"120\"",
      {
-         "Client01Cfg\" Speed=\"150\" PatiencePenalty=\"2\" Template=\"GuestA\" Color=\"3\" Requests=\"2, Drink, 5, Food",
-         "Client02Cfg\" Speed=\"150\" PatiencePenalty=\"2\" Template=\"GuestB\" Color=\"2\" Requests=\"2, Book, 5, Drink(0.5)",
-         "Client03Cfg\" Speed=\"150\" PatiencePenalty=\"3\" Template=\"GuestC\" Color=\"4\" Patience=\"18\" Requests=\"2, Food, 6, Cash",
-         "Client04Cfg\" Speed=\"150\" PatiencePenalty=\"2\" Template=\"GuestB\" Color=\"2\" Tag=\"Devil\" Requests=\"3, Drink, 7, Book",
+         "Client01Cfg\" Speed=\"150\" Patience=\"60\" PatiencePenalty=\"1\" Template=\"GuestA\" Color=\"3\" Requests=\"2, Drink, 5, Food",
+         "Client02Cfg\" Speed=\"150\" Patience=\"60\" PatiencePenalty=\"1\" Template=\"GuestB\" Color=\"2\" Requests=\"2, Book, 5, Drink(0.5)",
+         "Client03Cfg\" Speed=\"150\" Patience=\"50\" PatiencePenalty=\"1\" Template=\"GuestC\" Color=\"4\" Requests=\"2, Food, 6, Cash",
+         "Client04Cfg\" Speed=\"150\" Patience=\"60\" PatiencePenalty=\"1\" Template=\"GuestB\" Color=\"2\" Tag=\"Devil\" Requests=\"3, Drink, 7, Book",
      },
-     4},
+     4,
+     "Patience=\"60\" PatiencePenalty=\"1\""},
     {3,
      "The fourth hotel level, the tower wing: three floors, six rooms (three a floor).",
      true,
@@ -94,15 +117,17 @@ const Plan kPlans[] = {
      "1111111111",
      "1111111110",
      2,
-     "MinTime=\"16\" MaxTime=\"26\"",
+     "MinTime=\"45\" MaxTime=\"60\"",
+     "MinTime=\"50\" MaxTime=\"70\"",
      "Drink=\"160\" Food=\"210\" Book=\"130\"",
      {
-         "Client01Cfg\" Speed=\"150\" PatiencePenalty=\"3\" Template=\"GuestA\" Color=\"3\" Requests=\"2, Food, 4, Drink",
-         "Client02Cfg\" Speed=\"150\" PatiencePenalty=\"3\" Template=\"GuestB\" Color=\"2\" Requests=\"2, Drink, 5, Book",
-         "Client03Cfg\" Speed=\"150\" PatiencePenalty=\"3\" Template=\"GuestC\" Color=\"4\" Patience=\"16\" Requests=\"2, Book, 5, Cash",
-         "Client04Cfg\" Speed=\"150\" PatiencePenalty=\"3\" Template=\"GuestB\" Color=\"2\" Tag=\"Devil\" Requests=\"2, Food, 6, Drink",
+         "Client01Cfg\" Speed=\"150\" Patience=\"58\" PatiencePenalty=\"1\" Template=\"GuestA\" Color=\"3\" Requests=\"2, Food, 4, Drink",
+         "Client02Cfg\" Speed=\"150\" Patience=\"58\" PatiencePenalty=\"1\" Template=\"GuestB\" Color=\"2\" Requests=\"2, Drink, 5, Book",
+         "Client03Cfg\" Speed=\"150\" Patience=\"48\" PatiencePenalty=\"1\" Template=\"GuestC\" Color=\"4\" Requests=\"2, Book, 5, Cash",
+         "Client04Cfg\" Speed=\"150\" Patience=\"58\" PatiencePenalty=\"1\" Template=\"GuestB\" Color=\"2\" Tag=\"Devil\" Requests=\"2, Food, 6, Drink",
      },
-     9},
+     9,
+     "Patience=\"58\" PatiencePenalty=\"1\""},
     {4,
      "The fifth hotel level, the grand house: four floors, eight rooms.",
      false,
@@ -113,15 +138,17 @@ const Plan kPlans[] = {
      "1111111111",
      "1111111111",
      3,
-     "MinTime=\"12\" MaxTime=\"20\"",
+     "MinTime=\"40\" MaxTime=\"55\"",
+     "MinTime=\"45\" MaxTime=\"60\"",
      "Drink=\"170\" Food=\"220\" Book=\"140\"",
      {
-         "Client01Cfg\" Speed=\"150\" PatiencePenalty=\"3\" Template=\"GuestA\" Color=\"3\" Requests=\"2, Drink, 4, Food",
-         "Client02Cfg\" Speed=\"150\" PatiencePenalty=\"3\" Template=\"GuestB\" Color=\"2\" Requests=\"2, Book, 4, Drink(0.5)",
-         "Client03Cfg\" Speed=\"150\" PatiencePenalty=\"4\" Template=\"GuestC\" Color=\"4\" Patience=\"15\" Requests=\"2, Food, 5, Cash",
-         "Client04Cfg\" Speed=\"150\" PatiencePenalty=\"3\" Template=\"GuestB\" Color=\"2\" Tag=\"Devil\" Requests=\"2, Drink, 5, Book",
+         "Client01Cfg\" Speed=\"150\" Patience=\"56\" PatiencePenalty=\"1\" Template=\"GuestA\" Color=\"3\" Requests=\"2, Drink, 4, Food",
+         "Client02Cfg\" Speed=\"150\" Patience=\"56\" PatiencePenalty=\"1\" Template=\"GuestB\" Color=\"2\" Requests=\"2, Book, 4, Drink(0.5)",
+         "Client03Cfg\" Speed=\"150\" Patience=\"46\" PatiencePenalty=\"1\" Template=\"GuestC\" Color=\"4\" Requests=\"2, Food, 5, Cash",
+         "Client04Cfg\" Speed=\"150\" Patience=\"56\" PatiencePenalty=\"1\" Template=\"GuestB\" Color=\"2\" Tag=\"Devil\" Requests=\"2, Drink, 5, Book",
      },
-     12},
+     12,
+     "Patience=\"56\" PatiencePenalty=\"1\""},
 };
 
 // ---- The plan's geometry ----
@@ -495,7 +522,12 @@ std::string LevelFile(const Plan& plan) {
       << "    <merge scene=\"properties/level/" << Name("Level_%02d_Stages.xml", plan.number) << "\"/>\n"
       << "    <merge scene=\"properties/level/Level_00_Hud.xml\"/>\n";
     for (const std::string& guest : plan.guests) o << "    <struct name=\"" << guest << "\"/>\n";
-    for (int g = 0; g < plan.specials; ++g) o << "    <struct name=\"" << kSpecialGuests[g] << "\"/>\n";
+    for (int g = 0; g < plan.specials; ++g) {
+        // The record's name and speed, then the level's patience, then the rest.
+        const std::string guest = kSpecialGuests[g];
+        const size_t rest = guest.find(" Template=");
+        o << "    <struct name=\"" << guest.substr(0, rest) << " " << plan.specialPatience << guest.substr(rest) << "\"/>\n";
+    }
     for (size_t r = 0; r < plan.rooms.size(); ++r)
         o << "    <struct name=\"" << Name("HotelRoom%02dCfg", static_cast<int>(r) + 1) << "\" Color=\"" << plan.rooms[r].colour
           << "\" Capacity=\"1\"/>\n";
@@ -507,7 +539,7 @@ std::string LevelFile(const Plan& plan) {
          "Icon=\"IMAGE_UPGRADE_SHOES\"\n            GlobalUpgrades=\"250, (value = 1.2, clip = Characters.Player.Shoes01),\n"
          "                            500, (value = 1.4, clip = Characters.Player.Shoes02)\"/>\n"
       << "    <struct name=\"Huckster01Cfg\" Trap=\"TrapA\" " << plan.hucksterTimes << " TrapDeployTime=\"3\"/>\n"
-      << "    <struct name=\"Granny01Cfg\" Trap=\"Knitting\" Floor=\"" << plan.grannyFloor << "\" MinTime=\"25\" MaxTime=\"35\"/>\n"
+      << "    <struct name=\"Granny01Cfg\" Trap=\"Knitting\" Floor=\"" << plan.grannyFloor << "\" " << plan.grannyTimes << "/>\n"
       << "    <struct name=\"CatCfg\" Speed=\"1.5\"/>\n"
          "    <merge scene=\"properties/level/Level_00_Intruders.xml\"/>\n"
          "    <merge scene=\"properties/level/Level_00_Hand.xml\"/>\n"

@@ -165,10 +165,27 @@ const Level kLevels[] = {
      {60, 1000, 2000, "2, Client01, 12, Client02, 24, Client03, 36, Client04, 48, Client01",
       "An endless day in the harbour wing: the guests keep coming. Every guest who leaves unhappy costs a "
       "heart at the top; the day ends when the last heart is gone, and the points you made are kept."}},
-    // Levels 2 to 4: more rooms (five, six, eight) and so more guests at once,
-    // the guests' patience shorter (their records' PatiencePenalty in the
-    // level plan), the goals higher and the huckster and the granny in nearly
-    // every stage: each level asks a little more than the one before.
+    // Levels 2 to 4: more rooms (five, six, eight) and more guests (the first
+    // days 6, 7, 8, the last 11, 11, 12), the special guests, the huckster and
+    // the granny in nearly every stage, a higher goal at every stage (the last
+    // days 520, 580, 620) and the guests' patience a little shorter level by
+    // level (the level plans in tools/levelgen): each level asks a little more
+    // than the one before. CampaignDataTest checks that this rise holds.
+    // In these bigger hotels a round of errands is 25 to 35 s of walking. With
+    // the first minute's rush of the earlier tables (a guest every 4 to 13 s)
+    // the campaign's scripted player lost four to eight of the eleven guests of
+    // a last day (eight seeds: garden wing -51 of 600, tower wing 58 of 640,
+    // grand house -41 of 670; no stage 1 to 9 won on most seeds). Stages 5 to 9
+    // now send a guest every 24 s, the day lasting 90 s past the last arrival.
+    // Their goals are about the score of a day with two or three guests not
+    // served: the special guests' wishes (a wake-up call, a comb, a guest led
+    // back to bed) earn no item points, so such a day scores less a guest than
+    // the harbour wing's plain one (whose last goal stays 600 for ten guests).
+    // With the level plans' patience the same player now scores, over eight
+    // seeds (mean, days won): first days 630 of 240, 704 of 260, 810 of 280
+    // (8 each); last days 590 of 520 (7), 658 of 580 (6), 682 of 620 (6); every
+    // other stage won on at least six seeds but the tower wing's stage 5 (441
+    // of 400, five; on three seeds it loses three to five guests).
     {2,
      "Lovely! The garden wing is in full bloom.",
      "The garden wing wilted under the rush. Try again!",
@@ -185,29 +202,29 @@ const Level kLevels[] = {
           "2, Client04, 5, Client08, 10, Client01, 15, Client03, 22, Client05, 31, Client07, 40, Client01, 53, "
           "Client04",
           "A sleepwalker wanders the corridor: click the guest to lead it back to bed."},
-         {205, 400, 740,
-          "2, Client01, 4, Client07, 9, Client03, 15, Client04, 22, Client08, 31, Client06, 40, Client02, 52, "
-          "Client03",
+         {205, 380, 740,
+          "2, Client01, 4, Client07, 9, Client03, 15, Client04, 22, Client08, 31, Client06, 40, Client02, "
+          "52, Client03",
           "Serve the same request twice in a row for a combo."},
-         {215, 440, 810,
-          "2, Client02, 7, Client09, 16, Client01, 25, Client04, 39, Client05, 55, Client02, 73, Client07, 94, "
-          "Client03, 122, Client04",
+         {284, 390, 810,
+          "2, Client02, 26, Client09, 50, Client01, 74, Client04, 98, Client05, 122, Client02, 146, "
+          "Client07, 170, Client03, 194, Client04",
           "A yeti has checked in: when its bubble shows a comb, go to its room and comb its fur."},
-         {225, 480, 880,
-          "2, Client01, 7, Client04, 16, Client08, 26, Client03, 38, Client06, 55, Client09, 72, Client02, 93, "
-          "Client04, 122, Client03",
+         {284, 450, 880,
+          "2, Client01, 26, Client04, 50, Client08, 74, Client03, 98, Client06, 122, Client09, 146, "
+          "Client02, 170, Client04, 194, Client03",
           "Rooms of the guest's colour earn more."},
-         {238, 520, 950,
-          "2, Client03, 7, Client10, 15, Client02, 25, Client04, 38, Client05, 54, Client07, 72, Client01, 93, "
-          "Client09, 119, Client04, 148, Client01",
+         {308, 480, 950,
+          "2, Client03, 26, Client10, 50, Client02, 74, Client04, 98, Client05, 122, Client07, 146, "
+          "Client01, 170, Client09, 194, Client04, 218, Client01",
           "A scientist stays with us: he reads book after book and cheers long after each experiment."},
-         {245, 560, 1020,
-          "2, Client01, 7, Client08, 16, Client03, 26, Client10, 40, Client01, 56, Client06, 75, Client02, 96, "
-          "Client07, 121, Client04, 150, Client09",
+         {308, 500, 1020,
+          "2, Client01, 26, Client08, 50, Client03, 74, Client10, 98, Client01, 122, Client06, 146, "
+          "Client02, 170, Client07, 194, Client04, 218, Client09",
           "Nearly the end of the season in the garden."},
-         {290, 600, 1100,
-          "2, Client02, 8, Client07, 18, Client04, 31, Client09, 44, Client02, 63, Client05, 85, Client10, 108, "
-          "Client04, 136, Client08, 168, Client02, 200, Client01",
+         {332, 520, 1100,
+          "2, Client02, 26, Client07, 50, Client04, 74, Client09, 98, Client02, 122, Client05, 146, "
+          "Client10, 170, Client04, 194, Client08, 218, Client02, 242, Client01",
           "The flower show: the garden wing is full all day."},
      },
      {}},  // no endless play in this hotel
@@ -230,30 +247,30 @@ const Level kLevels[] = {
           "2, Client04, 6, Client02, 14, Client01, 22, Client03, 32, Client05, 46, Client02, 62, Client01, 82, "
           "Client04, 104, Client03",
           "Nine guests today. The huckster comes more often."},
-         {215, 430, 800,
-          "2, Client01, 6, Client13, 13, Client03, 22, Client04, 33, Client09, 46, Client06, 61, Client02, 81, "
-          "Client12, 105, Client04",
+         {215, 400, 800,
+          "2, Client01, 6, Client13, 13, Client03, 22, Client04, 33, Client09, 46, Client06, 61, Client02, "
+          "81, Client12, 105, Client04",
           "A monster made of spare parts blocks the corridor while it waits: serve it first so that the others "
           "can pass."},
-         {252, 470, 870,
-          "2, Client02, 8, Client03, 16, Client01, 28, Client04, 40, Client05, 57, Client02, 77, Client01, 101, "
-          "Client03, 130, Client04, 162, Client02",
+         {308, 400, 870,
+          "2, Client02, 26, Client03, 50, Client01, 74, Client04, 98, Client05, 122, Client02, 146, "
+          "Client01, 170, Client03, 194, Client04, 218, Client02",
           "Ten guests. Keep the desk clear."},
-         {252, 510, 940,
-          "2, Client01, 8, Client14, 16, Client02, 25, Client03, 40, Client06, 57, Client11, 77, Client02, 101, "
-          "Client13, 130, Client03, 162, Client01",
+         {308, 480, 940,
+          "2, Client01, 26, Client14, 50, Client02, 74, Client03, 98, Client06, 122, Client11, 146, "
+          "Client02, 170, Client13, 194, Client03, 218, Client01",
           "An invisible guest startles the neighbours: go to a frightened guest's room to calm it down."},
-         {252, 550, 1010,
-          "2, Client03, 8, Client01, 15, Client02, 28, Client04, 40, Client05, 60, Client03, 79, Client01, 101, "
-          "Client02, 130, Client04, 162, Client01",
+         {308, 510, 1010,
+          "2, Client03, 26, Client01, 50, Client02, 74, Client04, 98, Client05, 122, Client03, 146, "
+          "Client01, 170, Client02, 194, Client04, 218, Client01",
           "A wedding in the tower: every room is taken."},
-         {281, 590, 1080,
-          "2, Client01, 8, Client15, 15, Client03, 28, Client04, 40, Client10, 60, Client06, 79, Client14, 101, "
-          "Client03, 127, Client12, 159, Client01, 191, Client02",
+         {332, 540, 1080,
+          "2, Client01, 26, Client15, 50, Client03, 74, Client04, 98, Client10, 122, Client06, 146, "
+          "Client14, 170, Client03, 194, Client12, 218, Client01, 242, Client02",
           "A zombie is slow on its feet, but it cheers three times when it leaves happy."},
-         {286, 640, 1160,
-          "2, Client02, 9, Client11, 16, Client04, 29, Client13, 43, Client02, 60, Client05, 80, Client15, 104, "
-          "Client04, 131, Client14, 162, Client02, 196, Client07",
+         {332, 580, 1160,
+          "2, Client02, 26, Client11, 50, Client04, 74, Client13, 98, Client02, 122, Client05, 146, "
+          "Client15, 170, Client04, 194, Client14, 218, Client02, 242, Client07",
           "The tower's anniversary: the busiest day yet."},
      },
      {}},  // no endless play in this hotel
@@ -281,25 +298,25 @@ const Level kLevels[] = {
           "2, Client01, 7, Client18, 12, Client03, 23, Client14, 33, Client01, 49, Client06, 67, Client15, 88, "
           "Client03, 114, Client04, 142, Client10",
           "A count in a red cape: his tips are four times as large when he leaves happy."},
-         {257, 490, 920,
-          "2, Client02, 7, Client03, 13, Client01, 24, Client04, 34, Client05, 48, Client02, 67, Client01, 88, "
-          "Client03, 113, Client04, 140, Client02, 167, Client01",
+         {332, 470, 920,
+          "2, Client02, 26, Client03, 50, Client01, 74, Client04, 98, Client05, 122, Client02, 146, "
+          "Client01, 170, Client03, 194, Client04, 218, Client02, 242, Client01",
           "Eleven guests. Keep an eye on every floor."},
-         {260, 530, 990,
-          "2, Client01, 8, Client04, 13, Client02, 22, Client03, 33, Client06, 50, Client01, 66, Client02, 89, "
-          "Client04, 114, Client03, 142, Client01, 170, Client02",
+         {332, 510, 990,
+          "2, Client01, 26, Client04, 50, Client02, 74, Client03, 98, Client06, 122, Client01, 146, "
+          "Client02, 170, Client04, 194, Client03, 218, Client01, 242, Client02",
           "The grand ball is tonight."},
-         {260, 570, 1060,
-          "2, Client03, 8, Client01, 14, Client02, 23, Client04, 35, Client05, 50, Client03, 68, Client01, 89, "
-          "Client02, 113, Client04, 140, Client01, 170, Client03",
+         {332, 550, 1060,
+          "2, Client03, 26, Client01, 50, Client02, 74, Client04, 98, Client05, 122, Client03, 146, "
+          "Client01, 170, Client02, 194, Client04, 218, Client01, 242, Client03",
           "Guests from every wing come to see the grand house."},
-         {313, 620, 1140,
-          "2, Client01, 9, Client02, 16, Client03, 26, Client04, 39, Client01, 56, Client06, 77, Client02, 101, "
-          "Client03, 128, Client04, 158, Client01, 189, Client02, 223, Client03",
+         {356, 580, 1140,
+          "2, Client01, 26, Client02, 50, Client03, 74, Client04, 98, Client01, 122, Client06, 146, "
+          "Client02, 170, Client03, 194, Client04, 218, Client01, 242, Client02, 266, Client03",
           "One day before the grand opening of the season."},
-         {313, 670, 1220,
-          "2, Client02, 9, Client16, 16, Client04, 26, Client18, 39, Client02, 56, Client05, 77, Client17, 101, "
-          "Client04, 128, Client03, 158, Client07, 189, Client01, 223, Client11",
+         {356, 620, 1220,
+          "2, Client02, 26, Client16, 50, Client04, 74, Client18, 98, Client02, 122, Client05, 146, "
+          "Client17, 170, Client04, 194, Client03, 218, Client07, 242, Client01, 266, Client11",
           "The last day of the campaign: the grand house is full from morning to night."},
      },
      {}},  // no endless play in this hotel

@@ -271,11 +271,12 @@ TEST_F(CampaignRun, AnExpertResultOffersTheExpertModeNoAndYesAnswerIt) {
 // which leads on to the tower wing's first stage (its briefing; the boarding
 // house first when the profile holds the stars that open it, and this one
 // holds none).
-// The win is scored, not played: the scripted player cannot yet win this day
+// The win is scored, not played: a played day ends wherever its score falls
 // (whether the last stages can be won by play is the LastStage check's
-// question, below), so it plays the first half minute (guests arrive and are
-// served), then the clock is run out and the goal's missing points are earned
-// through the level's scoring; the day ends exactly at the goal, which wins.
+// question, below), so the scripted player plays the first half minute
+// (guests arrive and are served), then the clock is run out and the goal's
+// missing points are earned through the level's scoring; the day ends exactly
+// at the goal, which wins, and one point short, which loses.
 // These runs use the null renderer: the hotel plays the same undrawn.
 TEST_F(CampaignRun, WinningTheLastStageOfTheGardenWingOpensTheTowerWing) {
     headless = true;
@@ -318,9 +319,8 @@ TEST_F(CampaignRun, TheLastStageOfTheGardenWingLostOnePointShortRaisesNothing) {
 // The campaign's last stage: its closing cutscene ends with the credits over
 // the screen the stage's end made next, the main menu (the boarding house
 // when the profile holds its stars; this one holds none), and the credits'
-// Back button leads there. The win is scored, not played, as above: the
-// scripted player cannot yet win this day, and the LastStage check asks
-// whether it can be won by play.
+// Back button leads there. The win is scored, not played, as above; the
+// LastStage check asks whether the day can be won by play.
 TEST_F(CampaignRun, WinningTheLastStageOfTheCampaignRollsTheCredits) {
     headless = true;
     StartAt(4, 9);
@@ -364,7 +364,7 @@ protected:
         ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_BREIFING) != nullptr; }, Frames(60)));
         Step();
         ClickButton("CloseButton");
-        // The longest day (313 s) and the service after its last arrival.
+        // The longest day (356 s) and the service after its last arrival.
         ASSERT_TRUE(PlayLikeAPerson(Frames(600))) << "no summary; the top screen is " << Top();
         const boost::shared_ptr<TMenuBase> summary = Panel(EMenuId::ID_SUMMARY);
         const bool won = Shown(summary, "Panel.WinImage");
@@ -381,28 +381,32 @@ public:
     static std::string LevelName(const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); }
 };
 
-// The harbour wing's last stage, won on every one of the eight seeds by 50 to
-// 190 points over its goal of 600 (seed 49: 790, nine guests served, one lost;
-// seeds 1 to 7: 790, 660, 650, 780, 650, 660, 790).
+// The last stages won on most of the eight seeds, played on seed 49, the
+// seed of every campaign run (score of goal; seeds 49 and 1 to 7):
+// - the harbour wing, 600: 790, 790, 660, 650, 780, 650, 660, 790 (all won,
+//   seed 49 with nine guests served of ten);
+// - the garden wing, 520: 610, 590, 530, 630, 520, 490, 660, 690 (seven won,
+//   mean 590; seed 49 serves eight of eleven, loses one);
+// - the tower wing, 580: 760, 730, 530, 240, 830, 700, 890, 580 (six won,
+//   mean 658; seed 49 serves seven, loses two);
+// - the grand house, 620: 710, 750, 550, 560, 630, 870, 670, 720 (six won,
+//   mean 682; seed 49 serves eight of twelve, loses two).
 TEST_P(LastStage, TheScriptedPlayerWinsIt) { PlayTheLastStage(); }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, LastStage, ::testing::Values(1), LastStage::LevelName);
+INSTANTIATE_TEST_SUITE_P(EveryLevel, LastStage, ::testing::Values(1, 2, 3, 4), LastStage::LevelName);
 
-// The other levels' last stages, not yet won by the scripted player (the mean
-// score over the eight seeds, of the goal): the lodge 422 of 550 (won on seeds
-// 2, 4, 6 and 49 with 560; the others lose five of its ten guests, most in
-// their rooms waiting on suitcases and tips, for 280 to 290), the garden wing
-// -51 of 600, the tower wing 58 of 640, the grand house -41 of 670 (three to
-// six guests served of eleven or twelve). Table trials on the lodge scored
-// less: its arrivals spread 10 to 26 s apart 371, one guest fewer 365; the
-// player, not the rush, is at fault. What it still does worse than a person:
-// a round of errands takes 15 to 30 s of walking and is not replanned when a
-// bubble shows meanwhile; suitcases carried up and back when a trap or the
-// granny stands in the way; the singer's neighbours.
+// The lodge's last stage, not yet won by the scripted player: 422 of 550 over
+// the eight seeds (won on seeds 2, 4, 6 and 49 with 560; the others lose five
+// of its ten guests, most in their rooms waiting on suitcases and tips, for
+// 280 to 290). Table trials scored less: its arrivals spread 10 to 26 s apart
+// 371, one guest fewer 365; the player, not the rush, is at fault. What it
+// still does worse than a person: a round of errands takes 15 to 30 s of
+// walking and is not replanned when a bubble shows meanwhile; suitcases
+// carried up and back when a trap or the granny stands in the way.
 class LastStageNotYetWon : public LastStage {};
 
 TEST_P(LastStageNotYetWon, DISABLED_TheScriptedPlayerWinsIt) { PlayTheLastStage(); }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, LastStageNotYetWon, ::testing::Values(0, 2, 3, 4), LastStage::LevelName);
+INSTANTIATE_TEST_SUITE_P(EveryLevel, LastStageNotYetWon, ::testing::Values(0), LastStage::LevelName);
 
 }  // namespace

@@ -360,4 +360,59 @@ TEST_F(CampaignDataTest, EachIntrudersFirstDayBriefsIt) {
     EXPECT_EQ(met.size(), intruders.size());
 }
 
+// The later hotels (levels 2 to 4) each ask a little more than the one before:
+// at every stage a higher goal, on the last day no fewer guests, the most
+// patient guest's patience (its five hearts' seconds together) shorter and
+// the intruders' visits no rarer; within a level no goal is lower than the
+// stage's before it.
+// A table edit that makes a later hotel easier than an earlier one fails here.
+TEST_F(CampaignDataTest, EachLaterHotelAsksALittleMoreThanTheOneBefore) {
+    struct Ask {
+        int goal[kStages] = {};
+        size_t lastDayGuests = 0;
+        float longestPatience = 0;  // of the level's guests, in seconds over five hearts
+        float grannyEvery = 0, hucksterEvery = 0;  // the shortest wait between visits
+    };
+    std::map<int, Ask> asks;
+    ForEveryStage([&](int level, int stage, const boost::shared_ptr<Kelm::Scene>& scene, const std::string&) {
+        if (level < 2) return;
+        Ask& ask = asks[level];
+        const boost::shared_ptr<Kelm::sVar> record = scene->GetVariable(Name("Level%02dCfg", stage));
+        ASSERT_TRUE(record);
+        record->GetInt("GoalPoints", ask.goal[stage], 0);
+        if (stage > 0) {
+            EXPECT_GE(ask.goal[stage], ask.goal[stage - 1]) << "a lower goal than the day before";
+        }
+        std::string customers;
+        record->GetString("Customers", customers, "");
+        const std::vector<std::string> entries = Split(customers);
+        if (stage == kStages - 1) ask.lastDayGuests = entries.size() / 2;
+        for (size_t i = 1; i < entries.size(); i += 2) {
+            const boost::shared_ptr<Kelm::sVar> guest = scene->GetVariable(entries[i].substr(0, entries[i].find('[')) + "Cfg");
+            ASSERT_TRUE(guest) << entries[i];
+            float patience = 0, penalty = 0;
+            guest->GetFloat("Patience", patience, 30.0f);
+            guest->GetFloat("PatiencePenalty", penalty, 30.0f);
+            float total = 0;
+            for (int lost = 0; lost < 5; ++lost) total += std::max(1.0f, patience - lost * penalty);
+            ask.longestPatience = std::max(ask.longestPatience, total);
+        }
+        for (const auto& intruder : {std::make_pair("Granny01Cfg", &ask.grannyEvery), std::make_pair("Huckster01Cfg", &ask.hucksterEvery)}) {
+            const boost::shared_ptr<Kelm::sVar> config = scene->GetVariable(intruder.first);
+            ASSERT_TRUE(config) << intruder.first;
+            config->GetFloat("MinTime", *intruder.second, 0.0f);
+        }
+    });
+    ASSERT_EQ(asks.size(), 3u);
+    for (int level = 3; level < kLevels; ++level) {
+        SCOPED_TRACE(Name("level %d", level));
+        const Ask &before = asks[level - 1], &now = asks[level];
+        for (int stage = 0; stage < kStages; ++stage) EXPECT_GT(now.goal[stage], before.goal[stage]) << "stage " << stage;
+        EXPECT_GE(now.lastDayGuests, before.lastDayGuests);
+        EXPECT_LT(now.longestPatience, before.longestPatience);
+        EXPECT_LE(now.grannyEvery, before.grannyEvery);
+        EXPECT_LE(now.hucksterEvery, before.hucksterEvery);
+    }
+}
+
 }  // namespace

@@ -116,15 +116,18 @@ const Level kLevels[] = {
       "the day ends when the last heart is gone, and the points you made are kept."}},
     // From this level on, the later stages spread their arrivals. A guest costs
     // the bellhop four or five errands (suitcases, two wishes, laundry) of 7 to
-    // 10 s each, and it leaves unhappy after about two minutes of waiting (five
-    // hearts of 30 s less the level's penalty, twice as fast while the granny
-    // knocks). Ten guests or more within the first minute made even a flawless
+    // 10 s each. With guests who left unhappy after about two minutes of
+    // waiting (five hearts of 30 s less 2, twice as fast while the granny
+    // knocks), ten guests or more within the first minute made even a flawless
     // player lose two or three of them (100 points each), so the goals could not
     // be reached. Each stage's arrivals now span enough time for a player who
     // takes 7 s an errand to lose no guest and one who takes 10 s to lose at most
     // one; the day lasts at least 90 s past the last arrival. The rise in
     // difficulty comes from more guests, higher goals, shorter patience, the
-    // special guests and the intruders rather than from the rush.
+    // special guests and the intruders rather than from the rush. The guests of
+    // the first two levels now wait about five minutes (their level files), as
+    // the later hotels' do: at two minutes their three and four rooms filled and
+    // the guests at the desk left unserved.
     {1,
      "Splendid! The harbour wing runs like a ship's clock.",
      "The harbour wing was too busy today. Try again!",

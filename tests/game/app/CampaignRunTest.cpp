@@ -383,8 +383,8 @@ public:
 
 // The last stages won on most of the eight seeds, played on seed 49, the
 // seed of every campaign run (score of goal; seeds 49 and 1 to 7):
-// - the harbour wing, 600: 790, 790, 660, 650, 780, 650, 660, 790 (all won,
-//   seed 49 with nine guests served of ten);
+// - the harbour wing, 600: 810, 810, 910, 900, 790, 900, 910, 810 (all won,
+//   mean 855; seed 49 with nine guests served of ten, none lost);
 // - the garden wing, 520: 610, 590, 530, 630, 520, 490, 660, 690 (seven won,
 //   mean 590; seed 49 serves eight of eleven, loses one);
 // - the tower wing, 580: 760, 730, 530, 240, 830, 700, 890, 580 (six won,

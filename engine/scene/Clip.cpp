@@ -1,6 +1,7 @@
 #include "engine/scene/Clip.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -31,6 +32,11 @@ unsigned NextWalk() {
 thread_local int tWalkDepth = 0;
 thread_local std::vector<boost::shared_ptr<void>>* tKept = nullptr;
 thread_local Clip* tUpdating = nullptr;
+
+// The running colour-on-placing scope of the thread (0: none) and the last one
+// given out.
+thread_local unsigned tColorScope = 0;
+std::atomic<unsigned> gLastColorScope{0};
 
 class WalkScope {
 public:
@@ -453,6 +459,10 @@ void Clip::Adopt(const Ptr& child, bool pushMatrix) {
     child->mParent = mSelf;
     if (pushMatrix) child->SetParentMatrix(GetWorldMatrix());
     child->mWalk.visitedIn = mWalk.walking;
+    if (ColorIsFinal()) {
+        const WalkScope scope;
+        child->PushFinalColor(GetColor());
+    }
 }
 
 Clip::Ptr Clip::NewChild(const boost::shared_ptr<TClipContent>& content, const std::string& name) {
@@ -553,6 +563,10 @@ Clip::Ptr Clip::ReplaceChild(const Ptr& c, const std::string& name, bool keepTra
     if (keepTransform) copy->CopyTransform(**it);
     copy->UpdateChildren();
     copy->mWalk.visitedIn = mWalk.walking;
+    if (ColorIsFinal()) {
+        const WalkScope scope;
+        copy->PushFinalColor(GetColor());
+    }
     Detach(**it);
     KeepWhileWalking(*it);
     *it = copy;
@@ -573,6 +587,10 @@ Clip::Ptr Clip::ReplaceChildWithNew(const boost::shared_ptr<TClipContent>& conte
     fresh->UpdateChildren();
     fresh->SetContentDerived(content);
     fresh->mWalk.visitedIn = mWalk.walking;
+    if (ColorIsFinal()) {
+        const WalkScope scope;
+        fresh->PushFinalColor(GetColor());
+    }
     Detach(**it);
     KeepWhileWalking(*it);
     *it = fresh;
@@ -706,7 +724,10 @@ Clip::Ptr Clip::CloneClip() const {
 void Clip::SetContent(const boost::shared_ptr<TClipContent>& content) {
     KeepWhileWalking(mContent);
     mContent = content;
-    if (content) content->SetWorldTransform(GetWorldMatrix());
+    if (content) {
+        content->SetWorldTransform(GetWorldMatrix());
+        if (ColorIsFinal()) content->SetColor(GetColor());
+    }
 }
 
 void Clip::SetRenderModifier(const boost::shared_ptr<TRenderModifer>& m) {
@@ -750,5 +771,26 @@ void Clip::PushColor(const Color& p) {
 }
 
 Color Clip::GetColor() const { return MultiplyColors(mParentColor, mOwnColor); }
+
+Clip::ColorOnPlacingScope::ColorOnPlacingScope(Clip& root) : mOuter(tColorScope) {
+    unsigned id = ++gLastColorScope;
+    if (id == 0) id = ++gLastColorScope;
+    tColorScope = id;
+    root.mWalk.colorFinalIn = tColorScope;
+}
+
+Clip::ColorOnPlacingScope::~ColorOnPlacingScope() { tColorScope = mOuter; }
+
+bool Clip::ColorIsFinal() const { return tColorScope != 0 && mWalk.colorFinalIn == tColorScope; }
+
+void Clip::PushFinalColor(const Color& above) {
+    // As PushColor(mParentColor) after the parent's push set the own colour,
+    // each clip marked as it is reached.
+    mOwnColor = above;
+    mWalk.colorFinalIn = tColorScope;
+    const Color effective = MultiplyColors(mParentColor, mOwnColor);
+    for (size_t i = 0; i < mChildren.size(); ++i) mChildren[i]->PushFinalColor(effective);
+    if (TClipContent* content = mContent.get()) content->SetColor(effective);
+}
 
 }  // namespace Kelm

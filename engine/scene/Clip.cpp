@@ -138,6 +138,9 @@ void Clip::UpdateChildren() {
 }
 
 void Clip::PushMatrix() {
+    // A clip with nothing below it has nothing to tell (a reader places each
+    // new clip before anything is given to it).
+    if (mContent == nullptr && mChildren.empty()) return;
     const KelmMatrix3 world = GetWorldMatrix();
     if (TClipContent* content = mContent.get()) content->SetWorldTransform(world);
     // Each child's SetParentMatrix(world), inside this one walk.
@@ -342,6 +345,8 @@ namespace {
 const Clip* const kRemoved = reinterpret_cast<const Clip*>(alignof(Clip));
 
 size_t NameHash(const std::string& name) { return std::hash<std::string>()(name); }
+
+const size_t kFirstChildRoom = 4;
 }  // namespace
 
 void Clip::NameIndex::Table::Reset(size_t capacity) {
@@ -476,6 +481,7 @@ Clip::Ptr Clip::NewChild(const boost::shared_ptr<TClipContent>& content, const s
 Clip::Ptr Clip::AddChild(const boost::shared_ptr<TClipContent>& content, const std::string& name) {
     Ptr child = NewChild(content, name);
     if (child) {
+        if (mChildren.capacity() == 0) mChildren.reserve(kFirstChildRoom);
         mChildren.push_back(child);
         IndexAdded(*child);
     }
@@ -519,6 +525,9 @@ void Clip::Detach(Clip& child) {
 bool Clip::Move(const Ptr& c, const Ptr& reference, bool after, bool pushMatrix) {
     if (const Ptr former = c->mParent.lock()) former->RemoveChildClip(c);
     Adopt(c, pushMatrix);
+    // A list starts with room for a few: most clips that have children have
+    // several, and a load's lists are not given back to grow.
+    if (mChildren.capacity() == 0) mChildren.reserve(kFirstChildRoom);
     // The place is looked up after c left its former list, which may be this one.
     ChildList::iterator at = reference ? FindChildIt(reference.get()) : mChildren.end();
     if (at != mChildren.end() && after) ++at;

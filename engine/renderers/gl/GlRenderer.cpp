@@ -41,6 +41,10 @@ const int kMissingTextureSide = 32;
 
 bool IsValidOp(int op) { return op >= kStageModulate && op <= kStageTexture; }
 
+// Operations for which a white texel gives what no texture gives: the incoming
+// colour, times one or taken as it is.
+bool WhiteIsNoTexture(int op) { return op == kStageModulate || op == kStageIncoming; }
+
 std::string UpperCase(const std::string& text) {
     std::string out = text;
     for (char& c : out)
@@ -57,6 +61,7 @@ GlRenderer::GlRenderer() : mDefaultFramebuffer(new GlFramebuffer()), mPending(kB
 GlRenderer::~GlRenderer() {
     for (Stage& stage : mStages) stage.texture.reset();
     mMissingTexture.reset();
+    mWhiteTexture.reset();
     mTarget.reset();
 }
 
@@ -125,11 +130,16 @@ void GlRenderer::InitContextState() {
             pixels[row * kMissingTextureSide + column] = (row + column) % 2 ? 0xFF0000FFu : 0xFF00FF00u;
     mMissingTexture = boost::static_pointer_cast<GlTexture>(CreateTexture());
     if (mMissingTexture->AdoptPixels(pixels, kMissingTextureSide, kMissingTextureSide)) mMissingTexture->Upload();
+
+    PixelBuffer white(1, 0xFFFFFFFFu);
+    mWhiteTexture = boost::static_pointer_cast<GlTexture>(CreateTexture());
+    if (!mWhiteTexture->AdoptPixels(white, 1, 1) || !mWhiteTexture->Upload()) mWhiteTexture.reset();
 }
 
 void GlRenderer::ReleaseDefaultObjects() {
     for (Stage& stage : mStages) stage.texture.reset();
     mMissingTexture.reset();
+    mWhiteTexture.reset();
     mTarget.reset();
     if (mDefaultFramebuffer) mDefaultFramebuffer->Destroy();
 }
@@ -192,14 +202,18 @@ bool GlRenderer::BeginFrame() {
 bool GlRenderer::EndFrame() {
     if (!mFrameOpen) return false;
     FlushPending();
+    const bool shown = !mTarget;
     if (mTarget) {
         if (GlTexture* texture = mTarget->GetGlTexture().get()) texture->GetFramebuffer().Unbind();
         Dev().Viewport(mViewportX, mViewportY, mViewportWidth, mViewportHeight);
     } else {
         Present();
+        ++mFramesShown;
     }
     mFrameOpen = false;
-    ProcessPendingTextures();
+    // Queued textures and held pixels wait for a shown frame's end: a pass into
+    // a render target is part of the frame that shows it.
+    ProcessPendingTextures(shown);
     return true;
 }
 
@@ -412,6 +426,7 @@ void GlRenderer::ForgetStageOperations(int stage) {
 
 void GlRenderer::ApplyColorOp(int op) {
     Stage& stage = mStages[mCurrentStage];
+    if (!WhiteIsNoTexture(op)) UnbindWhiteTexture();
     stage.colorOp = op;
     if (!IsValidOp(op) || !mContextReady) return;
     const bool textureAlone = op == kStageTexture;
@@ -425,6 +440,7 @@ void GlRenderer::ApplyColorOp(int op) {
 
 void GlRenderer::ApplyAlphaOp(int op) {
     Stage& stage = mStages[mCurrentStage];
+    if (!WhiteIsNoTexture(op)) UnbindWhiteTexture();
     stage.alphaOp = op;
     if (!IsValidOp(op) || !mContextReady) return;
     const bool textureAlone = op == kStageTexture;
@@ -434,6 +450,11 @@ void GlRenderer::ApplyAlphaOp(int op) {
     Dev().TexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
     Dev().TexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
     Dev().TexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, static_cast<GLint>(kCombineTable[op]));
+}
+
+void GlRenderer::UnbindWhiteTexture() {
+    Stage& stage = mStages[mCurrentStage];
+    if (mWhiteTexture && stage.name != 0 && stage.name == mWhiteTexture->GetName()) BindTexture(nullptr);
 }
 
 boost::shared_ptr<GlTexture> GlRenderer::GetImageTexture(Image* image) {
@@ -449,7 +470,15 @@ boost::shared_ptr<GlTexture> GlRenderer::GetImageTexture(Image* image) {
 }
 
 void GlRenderer::SetTexture(Image* image) {
-    const boost::shared_ptr<GlTexture> texture = GetImageTexture(image);
+    // No texture on the first stage, under an operation that only passes the
+    // incoming colour on, is drawn from a white texel instead: the draw then
+    // shares the device state of textured pictures (each distinct state costs a
+    // software driver a shader compile, the first frame about 10 ms each), and
+    // fills batch like pictures.
+    const Stage& current = mStages[mCurrentStage];
+    const bool white = image == nullptr && mCurrentStage == 0 && WhiteIsNoTexture(current.colorOp) &&
+                       WhiteIsNoTexture(current.alphaOp);
+    const boost::shared_ptr<GlTexture> texture = white ? mWhiteTexture : GetImageTexture(image);
     const unsigned name = texture ? texture->GetName() : 0;
     Stage& stage = mStages[mCurrentStage];
     if (name == stage.name) return;
@@ -682,6 +711,12 @@ void GlRenderer::QueueTextureUpload(const boost::shared_ptr<GlTexture>& texture)
     mUploadQueue.push_back(PendingUpload{texture.get(), texture});
 }
 
+void GlRenderer::NoteUpload(GlTexture& texture, bool pixelsHeld) {
+    ScopedLock lock(mLock);
+    mBytesSinceShown += static_cast<size_t>(texture.GetWidth()) * static_cast<size_t>(texture.GetHeight()) * 4;
+    if (pixelsHeld) mHeldPixels.push_back(HeldPixels{texture.GetSelf(), mFramesShown});
+}
+
 void GlRenderer::CancelTextureUpload(const GlTexture* texture) {
     ScopedLock lock(mLock);
     mUploadQueue.erase(std::remove_if(mUploadQueue.begin(), mUploadQueue.end(),
@@ -711,23 +746,34 @@ void GlRenderer::DeleteNames(std::vector<unsigned>& names) {
     names.clear();
 }
 
-void GlRenderer::ProcessPendingTextures() {
+void GlRenderer::ProcessPendingTextures(bool shown) {
     ScopedLock lock(mLock);
+    std::vector<unsigned> names;
+    names.swap(mDeferredDeletions);
+    DeleteNames(names);
+    if (!shown) return;
     // A frame that sent everything a start-up or a group load queued would come
     // late (the first menu frame waited for every picture loaded, not only those
     // it draws); what a frame draws is uploaded as it is drawn, the rest a
     // little each frame.
-    size_t sent = 0, taken = 0;
-    for (; taken < mUploadQueue.size() && sent < kUploadBytesPerFrame; ++taken) {
+    size_t taken = 0;
+    for (; taken < mUploadQueue.size() && mBytesSinceShown < kUploadBytesPerFrame; ++taken) {
         const boost::shared_ptr<GlTexture> texture = mUploadQueue[taken].texture.lock();
         if (!texture || texture->HasDeviceTexture()) continue;
-        if (texture->Upload())
-            sent += static_cast<size_t>(texture->GetWidth()) * static_cast<size_t>(texture->GetHeight()) * 4;
+        texture->Upload();
     }
     mUploadQueue.erase(mUploadQueue.begin(), mUploadQueue.begin() + static_cast<std::ptrdiff_t>(taken));
-    std::vector<unsigned> names;
-    names.swap(mDeferredDeletions);
-    DeleteNames(names);
+    mBytesSinceShown = 0;
+    // Pixels uploaded before the previous shown frame are let go; those of the
+    // frame just shown (a large page it drew) wait one more frame.
+    std::vector<boost::shared_ptr<GlTexture>> drop;
+    auto kept = std::remove_if(mHeldPixels.begin(), mHeldPixels.end(), [&](const HeldPixels& held) {
+        if (held.shownBefore >= mFramesShown - 1) return false;
+        if (const boost::shared_ptr<GlTexture> texture = held.texture.lock()) drop.push_back(texture);
+        return true;
+    });
+    mHeldPixels.erase(kept, mHeldPixels.end());
+    for (const boost::shared_ptr<GlTexture>& texture : drop) texture->DropUploadedPixels();
 }
 
 // ---- Device draws ----

@@ -135,11 +135,17 @@ public:
     virtual bool HasCurrentContext() = 0;
     virtual bool SetSwapInterval(int interval) = 0;
     virtual int GetSwapInterval() = 0;
-    // Any thread: the texture is uploaded when it is first drawn, else at the end
-    // of a frame: each frame's end uploads queued textures in turn until
-    // kUploadBytesPerFrame are sent (at least one texture a frame).
+    // Any thread: the texture is uploaded when it is first drawn, else after a
+    // frame is shown: each shown frame's end uploads queued textures in turn
+    // until kUploadBytesPerFrame are sent since the frame before, counting what
+    // was sent as drawn (so a frame that drew a large page sends none queued),
+    // at least one texture a frame otherwise.
     void QueueTextureUpload(const boost::shared_ptr<GlTexture>& texture);
     static constexpr size_t kUploadBytesPerFrame = 1u << 20;
+    // GL thread, from GlTexture::Upload: counts the texture's bytes against the
+    // frame's upload budget; pixels held for their alpha are dropped at the end
+    // of the shown frame after the next (DropUploadedPixels).
+    void NoteUpload(GlTexture& texture, bool pixelsHeld);
     // Takes the texture (and expired entries) out of the upload queue.
     void CancelTextureUpload(const GlTexture* texture);
     // Deletes the GL name now on the GL thread, else at the end of the next frame;
@@ -213,7 +219,11 @@ private:
     void ApplyAlphaOp(int op);
     void ApplyStageSampler();
     boost::shared_ptr<GlTexture> GetImageTexture(Image* image);
-    void ProcessPendingTextures();
+    // Deletes the names released meanwhile; after a shown frame also sends
+    // queued textures and lets go of held pixels.
+    void ProcessPendingTextures(bool shown);
+    // An operation that would show the white texel takes it off the stage.
+    void UnbindWhiteTexture();
     void DeleteNames(std::vector<unsigned>& names);
 
     void DrawTriangles(BatchVertex* vertices, int count);
@@ -255,6 +265,9 @@ private:
     std::unique_ptr<GlFramebuffer> mDefaultFramebuffer;
     GlFramebuffer* mBoundFramebuffer = nullptr;
     boost::shared_ptr<GlTexture> mMissingTexture;
+    // One white texel: what "no texture" draws from where that looks the same
+    // (SetTexture).
+    boost::shared_ptr<GlTexture> mWhiteTexture;
 
     // Cached device state.
     float mClearColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};  // red, green, blue, alpha
@@ -296,6 +309,14 @@ private:
     };
     std::vector<PendingUpload> mUploadQueue;
     std::vector<unsigned> mDeferredDeletions;
+    // Bytes uploaded since the last shown frame, and shown frames so far.
+    size_t mBytesSinceShown = 0;
+    int mFramesShown = 0;
+    struct HeldPixels {
+        boost::weak_ptr<GlTexture> texture;
+        int shownBefore;  // mFramesShown at the upload
+    };
+    std::vector<HeldPixels> mHeldPixels;
     CriticalSection mLock;
 };
 

@@ -53,10 +53,12 @@ GlTexture::~GlTexture() { Clear(); }
 void GlTexture::FreePixels() {
     PixelBuffer().swap(mPixels);
     mDxtBytes = 0;
+    mPixelsUploaded = false;
 }
 
 void GlTexture::ReleaseGlObjects(GlRenderer* renderer) {
     std::vector<uint8_t>().swap(mAlpha);
+    mPixelsUploaded = false;
     if (renderer == nullptr) {
         mName = 0;
         return;
@@ -77,9 +79,11 @@ void GlTexture::Clear() {
     mRenderTarget = false;
 }
 
-uint32_t* GlTexture::GetPixelBuffer() { return mPixels.empty() || mDxtBytes != 0 ? nullptr : mPixels.data(); }
+uint32_t* GlTexture::GetPixelBuffer() {
+    return mPixels.empty() || mDxtBytes != 0 || mPixelsUploaded ? nullptr : mPixels.data();
+}
 
-bool GlTexture::HasDeviceTexture() { return mName != 0 && mPixels.empty(); }
+bool GlTexture::HasDeviceTexture() { return mName != 0 && (mPixels.empty() || mPixelsUploaded); }
 
 bool GlTexture::IsSizeSupported(int width, int height, bool allowNonPow2) {
     boost::shared_ptr<GlRenderer> renderer = mRenderer.lock();
@@ -151,11 +155,29 @@ bool GlTexture::Upload() {
         renderer->ReleaseTextureName(mName);
         return false;
     }
-    KeepAlpha();
-    if (decoded) mFormat = kFormat32Bit;
-    mDataSize = mFormat == kFormatDxt5 ? mWidth * mHeight : mWidth * mHeight * 4;
-    FreePixels();
+    mDataSize = decoded || mFormat != kFormatDxt5 ? mWidth * mHeight * 4 : mWidth * mHeight;
+    if (decoded) {
+        // The blocks no longer match the format: their alpha is kept now.
+        KeepAlpha();
+        mFormat = kFormat32Bit;
+        FreePixels();
+    } else {
+        // Hit masks read the alpha of these pixels; they are held until the
+        // renderer drops them after a later frame (DropUploadedPixels), so that
+        // copying the alpha out of a large page does not hold up the frame that
+        // first draws it.
+        mPixelsUploaded = true;
+    }
+    renderer->NoteUpload(*this, mPixelsUploaded);
     return true;
+}
+
+void GlTexture::DropUploadedPixels() {
+    boost::shared_ptr<GlRenderer> renderer = mRenderer.lock();
+    GlRendererLock lock(renderer.get());
+    if (!mPixelsUploaded) return;
+    KeepAlpha();
+    FreePixels();
 }
 
 void GlTexture::KeepAlpha() {

@@ -26,7 +26,8 @@ public:
     void SetSelf(const boost::weak_ptr<GlTexture>& self) { mSelf = self; }
     boost::shared_ptr<GlTexture> GetSelf() const { return mSelf.lock(); }
 
-    // A GL texture exists and no pixels wait for upload.
+    // A GL texture exists and no pixels wait for upload (pixels held after their
+    // upload for their alpha do not wait).
     bool HasDeviceTexture() override;
     // Needs the GL thread; does nothing until every expected atlas cell is written.
     bool Upload() override;
@@ -43,17 +44,20 @@ public:
     bool AdoptPixels(PixelBuffer& pixels, int width, int height);
     // Copies w x h pixels from (x, y), rows from the top, in the upload byte order.
     bool ReadPixels(int x, int y, int w, int h, uint32_t* out);
-    // The alpha bytes of w x h pixels from (x, y): from the pixels waiting for
-    // upload, or from the copy of their alpha kept at upload (hit masks are made
-    // of it; the device is never read back for them). False for render targets.
+    // The alpha bytes of w x h pixels from (x, y): from the pixels in memory
+    // (waiting for upload, or held after it), or from the copy of their alpha
+    // kept when they are dropped (hit masks are made of it; the device is never
+    // read back for them). False for render targets.
     bool ReadAlpha(int x, int y, int w, int h, uint8_t* out);
     // Needs the GL thread. The picture is stored bottom-up (GL's frame buffer order).
     bool CreateRenderTarget(int width, int height, bool withDepth);
     // Back to an empty 1 x 1 texture, its GL objects released.
     void Clear();
+    // Pixels held since their upload are let go, their alpha kept.
+    void DropUploadedPixels();
 
     // The 32-bit pixels waiting for upload (atlas cells are written into them);
-    // null when there are none.
+    // null when there are none or they are already uploaded.
     uint32_t* GetPixelBuffer();
     unsigned GetName() const { return mName; }
     bool IsRenderTarget() const { return mRenderTarget; }
@@ -91,6 +95,7 @@ private:
     PixelBuffer mPixels;
     std::vector<uint8_t> mAlpha;  // the uploaded pixels' alpha, one byte each
     size_t mDxtBytes = 0;  // bytes of block data in mPixels
+    bool mPixelsUploaded = false;  // mPixels are on the device, held for their alpha
     bool mInUseAsTarget = false;
     bool mRenderTarget = false;
     std::unique_ptr<GlFramebuffer> mFramebuffer;

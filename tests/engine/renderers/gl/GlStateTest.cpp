@@ -14,6 +14,7 @@ using test::GlTest;
 struct Counts {
     int bindTexture = 0, texEnv = 0, texParameter = 0, blendFunc = 0, enable = 0, disable = 0, activeTexture = 0,
         clientActive = 0, clientState = 0, pointers = 0, drawArrays = 0, alphaFunc = 0;
+    int textureSwitches = 0;  // GL_TEXTURE_2D enabled or disabled (counted in enable and disable too)
     int Total() const {
         return bindTexture + texEnv + texParameter + blendFunc + enable + disable + activeTexture + clientActive +
                clientState + pointers + drawArrays + alphaFunc;
@@ -29,8 +30,12 @@ void CTexParameteri(GlFunctions::Enum t, GlFunctions::Enum n, int v) {
     ++gCounts.texParameter, gStateReal.TexParameteri(t, n, v);
 }
 void CBlendFunc(GlFunctions::Enum s, GlFunctions::Enum d) { ++gCounts.blendFunc, gStateReal.BlendFunc(s, d); }
-void CEnable(GlFunctions::Enum c) { ++gCounts.enable, gStateReal.Enable(c); }
-void CDisable(GlFunctions::Enum c) { ++gCounts.disable, gStateReal.Disable(c); }
+void CEnable(GlFunctions::Enum c) {
+    ++gCounts.enable, gCounts.textureSwitches += c == GL_TEXTURE_2D, gStateReal.Enable(c);
+}
+void CDisable(GlFunctions::Enum c) {
+    ++gCounts.disable, gCounts.textureSwitches += c == GL_TEXTURE_2D, gStateReal.Disable(c);
+}
 void CActiveTexture(GlFunctions::Enum u) { ++gCounts.activeTexture, gStateReal.ActiveTextureARB(u); }
 void CClientActive(GlFunctions::Enum u) { ++gCounts.clientActive, gStateReal.ClientActiveTexture(u); }
 void CEnableClient(GlFunctions::Enum a) { ++gCounts.clientState, gStateReal.EnableClientState(a); }
@@ -140,6 +145,44 @@ TEST_F(GlState, RepeatedDrawsOfOneImageSendOnlyTheDraw) {
     ASSERT_TRUE(renderer->EndFrame());
     EXPECT_EQ(renderer->GetTexturesUsed(), 0);
     EXPECT_EQ(renderer->GetTextureBytesUsed(), 2 * 8 * 8 * 4);  // each texture counted once per frame
+}
+
+// A fill is drawn from a white texel: the same device state as a picture (no
+// texturing switched off and on between them, each state a shader compile on a
+// software driver), the same colours as drawn without a texture, and fills in a
+// row go in one draw. An operation that would show the texel takes it away.
+TEST_F(GlState, FillsShareThePicturesStateAndKeepTheirColours) {
+    auto picture = LoadPicture("p", Picture(8, 8, 0xFF00FF00u));
+    ASSERT_TRUE(renderer->SetRenderTarget(target.get()));
+    renderer->SetClearColor(0xFF000000u);
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->DrawImagePlain(picture.get(), 0, 0, kOpaqueWhite);
+    renderer->Gl();
+    Reset();
+    renderer->FillRect(10, 0, 8, 8, 0xFF336699u);
+    renderer->FillRect(20, 0, 8, 8, 0x80336699u);
+    renderer->FillRect(30, 0, 8, 8, 0x00FFFFFFu);
+    renderer->DrawImagePlain(picture.get(), 40, 0, kOpaqueWhite);
+    renderer->Gl();
+    EXPECT_EQ(gCounts.textureSwitches, 0);
+    EXPECT_EQ(gCounts.drawArrays, 2) << "the fills in one draw, the picture in another";
+    ASSERT_TRUE(renderer->EndFrame());
+    ASSERT_TRUE(renderer->SetRenderTarget(nullptr));
+    const std::vector<uint32_t> s = Pixels(*target);
+    EXPECT_TRUE(Near(At(s, 256, 12, 2), test::Rgba{0x33, 0x66, 0x99, 255}, 0));
+    EXPECT_TRUE(Near(At(s, 256, 22, 2), test::Rgba{26, 51, 77, 191}, 0));
+    EXPECT_TRUE(Near(At(s, 256, 32, 2), test::Rgba{0, 0, 0, 255}, 0)) << "a transparent fill shows nothing";
+    EXPECT_TRUE(Near(At(s, 256, 42, 2), test::Rgba{0, 255, 0, 255}, 0));
+
+    // Adding the texture to the colour would show the texel as white: off it goes.
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->SetTexture(nullptr);
+    renderer->SetColorOp(kStageAdd);
+    GLint bound = -1;
+    renderer->Gl().GetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, 0);
+    renderer->SetColorOp(kStageModulate);
+    ASSERT_TRUE(renderer->EndFrame());
 }
 
 TEST_F(GlState, StagesVSyncAndForcedLinearFiltering) {

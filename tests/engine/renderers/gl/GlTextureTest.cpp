@@ -170,6 +170,45 @@ TEST_F(GlTextures, AtlasPageUploadsWhenEveryCellIsWritten) {
     EXPECT_TRUE(Near(At(cell, 4, 3, 1), Rgba{0, 0, 255, 255}));
 }
 
+// The page's pixels are held after its upload (for hit masks) but are no longer
+// what is drawn: a picture loaded onto the page afterwards (a group loaded
+// again) gets a texture of its own instead of being written where no upload
+// would take it, and reads and draws as itself.
+TEST_F(GlTextures, ACellLoadedAfterItsPageIsUploadedGetsATextureOfItsOwn) {
+    boost::shared_ptr<ImageTexture> page = renderer->CreateTexture();
+    ASSERT_TRUE(page->CreateBlank(16, 16));
+    page->SetExpectedCells(1);
+    const std::string green =
+        WriteFile("green.png", KelmTools::EncodePng(Picture(4, 4, 0xFF00FF00u), KelmTools::PngKind::kRgba8, false));
+    const std::string red =
+        WriteFile("red.png", KelmTools::EncodePng(Picture(4, 4, 0xFFFF0000u), KelmTools::PngKind::kRgba8, false));
+    auto first = boost::static_pointer_cast<GlImage>(renderer->CreateImage());
+    first->SetTexture(page);
+    first->SetAtlasPlace(0, 0, false, 4, 4);
+    ASSERT_TRUE(first->LoadFiles(green, ""));
+    ASSERT_TRUE(renderer->BeginFrame());
+    ASSERT_TRUE(renderer->EndFrame());
+    ASSERT_TRUE(page->HasDeviceTexture());
+
+    auto late = boost::static_pointer_cast<GlImage>(renderer->CreateImage());
+    late->SetTexture(page);
+    late->SetAtlasPlace(8, 0, false, 4, 4);
+    ASSERT_TRUE(late->LoadFiles(red, ""));
+    EXPECT_NE(late->GetGlTexture(), first->GetGlTexture());
+    EXPECT_TRUE(Near(test::ToRgba(Pixels(*late)[5]), Rgba{255, 0, 0, 255}));
+
+    boost::shared_ptr<GlImage> target = MakeTarget(64, 64);
+    ASSERT_TRUE(renderer->SetRenderTarget(target.get()));
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->DrawImagePlain(first.get(), 0, 0, kOpaqueWhite);
+    renderer->DrawImagePlain(late.get(), 10, 0, kOpaqueWhite);
+    ASSERT_TRUE(renderer->EndFrame());
+    ASSERT_TRUE(renderer->SetRenderTarget(nullptr));
+    const std::vector<uint32_t> s = Pixels(*target);
+    EXPECT_TRUE(Near(At(s, 64, 1, 1), Rgba{0, 255, 0, 255}));
+    EXPECT_TRUE(Near(At(s, 64, 11, 1), Rgba{255, 0, 0, 255}));
+}
+
 // GL thread checks for the entry points a loader thread might reach.
 std::thread::id gGlThread;
 bool gCalledElsewhere = false;
@@ -224,9 +263,11 @@ TEST_F(GlTextures, LoaderThreadWorkIsDoneAtTheEndOfTheFrame) {
 }
 
 
-// A frame's end sends queued textures until the frame's upload budget is spent,
-// the rest on later frames, so the first frame after a load does not wait for
-// every picture loaded; one drawn meanwhile is sent as it is drawn. None is lost.
+// A shown frame's end sends queued textures until the frame's upload budget is
+// spent, the rest on later frames, so the first frame after a load does not wait
+// for every picture loaded; one drawn meanwhile is sent as it is drawn and counts
+// against the budget of the frame that shows it (its pass into a render target
+// included). None is lost.
 TEST_F(GlTextures, QueuedUploadsAreSpreadOverFramesAndADrawnOneGoesFirst) {
     const int side = 512;  // 1 MB each: the budget of one frame
     ASSERT_EQ(static_cast<size_t>(side) * side * 4, GlRenderer::kUploadBytesPerFrame);
@@ -241,16 +282,25 @@ TEST_F(GlTextures, QueuedUploadsAreSpreadOverFramesAndADrawnOneGoesFirst) {
     };
     ASSERT_EQ(sent(), std::vector<bool>({false, false, false, false}));
 
-    // The last one is drawn in the first frame: sent then, beside the one the budget allows.
+    // The last one is drawn in the first frame's pass into a render target: sent
+    // then. That pass's end sends nothing queued, nor does the end of the frame
+    // it belongs to, whose budget the drawn one spent.
     boost::shared_ptr<GlImage> target = MakeTarget(64, 64);
     ASSERT_TRUE(renderer->SetRenderTarget(target.get()));
     ASSERT_TRUE(renderer->BeginFrame());
     renderer->DrawImagePlain(images[3].get(), 0, 0, kOpaqueWhite);
     ASSERT_TRUE(renderer->EndFrame());
     ASSERT_TRUE(renderer->SetRenderTarget(nullptr));
-    EXPECT_EQ(sent(), std::vector<bool>({true, false, false, true}));
+    EXPECT_EQ(sent(), std::vector<bool>({false, false, false, true}));
     EXPECT_TRUE(Near(At(Pixels(*target), 64, 1, 1), Rgba{255, 255, 0, 255}));
+    ASSERT_TRUE(renderer->BeginFrame());
+    ASSERT_TRUE(renderer->EndFrame());
+    EXPECT_EQ(sent(), std::vector<bool>({false, false, false, true}));
 
+    // Later frames send one each, in the order queued.
+    ASSERT_TRUE(renderer->BeginFrame());
+    ASSERT_TRUE(renderer->EndFrame());
+    EXPECT_EQ(sent(), std::vector<bool>({true, false, false, true}));
     ASSERT_TRUE(renderer->BeginFrame());
     ASSERT_TRUE(renderer->EndFrame());
     EXPECT_EQ(sent(), std::vector<bool>({true, true, false, true}));
@@ -259,9 +309,10 @@ TEST_F(GlTextures, QueuedUploadsAreSpreadOverFramesAndADrawnOneGoesFirst) {
     EXPECT_EQ(sent(), std::vector<bool>({true, true, true, true}));
     EXPECT_TRUE(Near(test::ToRgba(Pixels(*images[2])[5]), Rgba{0, 0, 255, 255}));
 }
-// Hit masks are made of the alpha kept when the texture went to the device:
-// reading it after upload never reads the device back (a stall per arriving
-// figure on real drivers). A turned atlas cell reads upright.
+// Hit masks are made of the pixels held after the texture went to the device,
+// then of the alpha kept when they are let go (at the end of the shown frame
+// after the one that sent them): reading it never reads the device back (a
+// stall per arriving figure on real drivers). A turned atlas cell reads upright.
 int gReadBacks = 0;
 void CountReadBack(int, int, int, int, GLenum, GLenum, void*) { ++gReadBacks; }
 
@@ -298,6 +349,20 @@ TEST_F(GlTextures, AlphaForHitMasksComesFromMemoryAfterUpload) {
     cell->SetAtlasPlace(0, 0, true, 4, 2);
     cell->FinishLoad("", "");
     uint8_t turned[8] = {};
+    ASSERT_TRUE(cell->GetAlphaRegion(0, 0, 4, 2, turned));
+    EXPECT_EQ(std::vector<uint8_t>(turned, turned + 8), (std::vector<uint8_t>{255, 0, 0, 0, 0, 0, 0, 128}));
+
+    // Two shown frames later the pixels are gone and the kept alpha answers.
+    for (int frame = 0; frame < 2; ++frame) {
+        ASSERT_TRUE(renderer->BeginFrame());
+        ASSERT_TRUE(renderer->EndFrame());
+    }
+    ASSERT_TRUE(pageImage->GetGlTexture()->HasDeviceTexture());
+    EXPECT_EQ(pageImage->GetGlTexture()->GetPixelBuffer(), nullptr);
+    std::fill(alpha, alpha + 8, 7);
+    ASSERT_TRUE(image->GetAlphaRegion(0, 0, 4, 2, alpha));
+    EXPECT_EQ(std::vector<uint8_t>(alpha, alpha + 8), (std::vector<uint8_t>{255, 0, 0, 0, 0, 0, 0, 128}));
+    std::fill(turned, turned + 8, 7);
     ASSERT_TRUE(cell->GetAlphaRegion(0, 0, 4, 2, turned));
     EXPECT_EQ(std::vector<uint8_t>(turned, turned + 8), (std::vector<uint8_t>{255, 0, 0, 0, 0, 0, 0, 128}));
     EXPECT_EQ(gReadBacks, 0);

@@ -1,6 +1,7 @@
 #include "engine/scene/Clip.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -31,6 +32,11 @@ unsigned NextWalk() {
 thread_local int tWalkDepth = 0;
 thread_local std::vector<boost::shared_ptr<void>>* tKept = nullptr;
 thread_local Clip* tUpdating = nullptr;
+
+// The running colour-on-placing scope of the thread (0: none) and the last one
+// given out.
+thread_local unsigned tColorScope = 0;
+std::atomic<unsigned> gLastColorScope{0};
 
 class WalkScope {
 public:
@@ -132,6 +138,9 @@ void Clip::UpdateChildren() {
 }
 
 void Clip::PushMatrix() {
+    // A clip with nothing below it has nothing to tell (a reader places each
+    // new clip before anything is given to it).
+    if (mContent == nullptr && mChildren.empty()) return;
     const KelmMatrix3 world = GetWorldMatrix();
     if (TClipContent* content = mContent.get()) content->SetWorldTransform(world);
     // Each child's SetParentMatrix(world), inside this one walk.
@@ -336,6 +345,8 @@ namespace {
 const Clip* const kRemoved = reinterpret_cast<const Clip*>(alignof(Clip));
 
 size_t NameHash(const std::string& name) { return std::hash<std::string>()(name); }
+
+const size_t kFirstChildRoom = 4;
 }  // namespace
 
 void Clip::NameIndex::Table::Reset(size_t capacity) {
@@ -453,6 +464,10 @@ void Clip::Adopt(const Ptr& child, bool pushMatrix) {
     child->mParent = mSelf;
     if (pushMatrix) child->SetParentMatrix(GetWorldMatrix());
     child->mWalk.visitedIn = mWalk.walking;
+    if (ColorIsFinal()) {
+        const WalkScope scope;
+        child->PushFinalColor(GetColor());
+    }
 }
 
 Clip::Ptr Clip::NewChild(const boost::shared_ptr<TClipContent>& content, const std::string& name) {
@@ -466,6 +481,7 @@ Clip::Ptr Clip::NewChild(const boost::shared_ptr<TClipContent>& content, const s
 Clip::Ptr Clip::AddChild(const boost::shared_ptr<TClipContent>& content, const std::string& name) {
     Ptr child = NewChild(content, name);
     if (child) {
+        if (mChildren.capacity() == 0) mChildren.reserve(kFirstChildRoom);
         mChildren.push_back(child);
         IndexAdded(*child);
     }
@@ -509,6 +525,9 @@ void Clip::Detach(Clip& child) {
 bool Clip::Move(const Ptr& c, const Ptr& reference, bool after, bool pushMatrix) {
     if (const Ptr former = c->mParent.lock()) former->RemoveChildClip(c);
     Adopt(c, pushMatrix);
+    // A list starts with room for a few: most clips that have children have
+    // several, and a load's lists are not given back to grow.
+    if (mChildren.capacity() == 0) mChildren.reserve(kFirstChildRoom);
     // The place is looked up after c left its former list, which may be this one.
     ChildList::iterator at = reference ? FindChildIt(reference.get()) : mChildren.end();
     if (at != mChildren.end() && after) ++at;
@@ -553,6 +572,10 @@ Clip::Ptr Clip::ReplaceChild(const Ptr& c, const std::string& name, bool keepTra
     if (keepTransform) copy->CopyTransform(**it);
     copy->UpdateChildren();
     copy->mWalk.visitedIn = mWalk.walking;
+    if (ColorIsFinal()) {
+        const WalkScope scope;
+        copy->PushFinalColor(GetColor());
+    }
     Detach(**it);
     KeepWhileWalking(*it);
     *it = copy;
@@ -573,6 +596,10 @@ Clip::Ptr Clip::ReplaceChildWithNew(const boost::shared_ptr<TClipContent>& conte
     fresh->UpdateChildren();
     fresh->SetContentDerived(content);
     fresh->mWalk.visitedIn = mWalk.walking;
+    if (ColorIsFinal()) {
+        const WalkScope scope;
+        fresh->PushFinalColor(GetColor());
+    }
     Detach(**it);
     KeepWhileWalking(*it);
     *it = fresh;
@@ -706,7 +733,10 @@ Clip::Ptr Clip::CloneClip() const {
 void Clip::SetContent(const boost::shared_ptr<TClipContent>& content) {
     KeepWhileWalking(mContent);
     mContent = content;
-    if (content) content->SetWorldTransform(GetWorldMatrix());
+    if (content) {
+        content->SetWorldTransform(GetWorldMatrix());
+        if (ColorIsFinal()) content->SetColor(GetColor());
+    }
 }
 
 void Clip::SetRenderModifier(const boost::shared_ptr<TRenderModifer>& m) {
@@ -750,5 +780,26 @@ void Clip::PushColor(const Color& p) {
 }
 
 Color Clip::GetColor() const { return MultiplyColors(mParentColor, mOwnColor); }
+
+Clip::ColorOnPlacingScope::ColorOnPlacingScope(Clip& root) : mOuter(tColorScope) {
+    unsigned id = ++gLastColorScope;
+    if (id == 0) id = ++gLastColorScope;
+    tColorScope = id;
+    root.mWalk.colorFinalIn = tColorScope;
+}
+
+Clip::ColorOnPlacingScope::~ColorOnPlacingScope() { tColorScope = mOuter; }
+
+bool Clip::ColorIsFinal() const { return tColorScope != 0 && mWalk.colorFinalIn == tColorScope; }
+
+void Clip::PushFinalColor(const Color& above) {
+    // As PushColor(mParentColor) after the parent's push set the own colour,
+    // each clip marked as it is reached.
+    mOwnColor = above;
+    mWalk.colorFinalIn = tColorScope;
+    const Color effective = MultiplyColors(mParentColor, mOwnColor);
+    for (size_t i = 0; i < mChildren.size(); ++i) mChildren[i]->PushFinalColor(effective);
+    if (TClipContent* content = mContent.get()) content->SetColor(effective);
+}
 
 }  // namespace Kelm

@@ -235,6 +235,23 @@ public:
     void SetName(const std::string& name);
     // Sets the parent colour from 0xAARRGGBB.
     void SetColorARGB(int argb);
+    // While it lives, on this thread, a clip placed under root or under a clip
+    // placed so (at any depth) gets its colour from above at once, the whole
+    // subtree it brings with it too, and a content given to such a clip is told
+    // its colour: what a push of root's colour at the end would have done,
+    // done while the subtree is still in the caches. root's own colours must
+    // be final when the scope starts. A scene load reads its root in one; a
+    // nested load has its own.
+    class ColorOnPlacingScope {
+    public:
+        explicit ColorOnPlacingScope(Clip& root);
+        ~ColorOnPlacingScope();
+        ColorOnPlacingScope(const ColorOnPlacingScope&) = delete;
+        ColorOnPlacingScope& operator=(const ColorOnPlacingScope&) = delete;
+
+    private:
+        unsigned mOuter;
+    };
     // The parent colour from 0xAARRGGBB alone, nothing pushed: for a reader
     // whose next steps push the colour of an ancestor (which carries it down).
     void SetColorARGBUnpushed(int argb) { mParentColor = Color(static_cast<uint32_t>(argb)); }
@@ -286,6 +303,9 @@ private:
     struct WalkState {
         unsigned visitedIn = 0;
         unsigned walking = 0;
+        // The colour-on-placing scope in which this clip's colours became
+        // final (0: none).
+        unsigned colorFinalIn = 0;
         WalkState() = default;
         WalkState(const WalkState&) {}
         WalkState& operator=(const WalkState&) { return *this; }
@@ -339,6 +359,11 @@ private:
     // the caller's walk.
     void PushMatrix();
     void PushColor(const Color& p);
+    // True while a colour-on-placing scope runs in which this clip's colours are final.
+    bool ColorIsFinal() const;
+    // Own colour := the effective colour above, pushed down; the subtree's
+    // colours are then final in the running scope.
+    void PushFinalColor(const Color& above);
 
     bool HasChildNamed(const std::string& name) const;
     // Counts a change of the children; a name index that matched them still

@@ -340,8 +340,17 @@ boost::shared_ptr<Clip> ReadClipWith(Scene& scene, const ObjectProperties& p, co
     clip->SetDrawAbsolute(p.drawAbsolute);
     clip->SetAbsoluteSize(p.absoluteSize);
     if (isRoot) scene.SetRootClip(clip);
-    ReadChildrenOf(scene, clip, parent != nullptr);
-    SetReadColor(scene, *clip, p.color);
+    if (isRoot && !parent) {
+        // The root's colour is known now and nothing pushes it later: each
+        // subtree gets its colours as it is placed, while still in the
+        // caches, instead of one pass over the whole tree at the end.
+        clip->SetColorARGBUnpushed(p.color);
+        const Clip::ColorOnPlacingScope colors(*clip);
+        ReadChildrenOf(scene, clip, false);
+    } else {
+        ReadChildrenOf(scene, clip, parent != nullptr);
+        SetReadColor(scene, *clip, p.color);
+    }
     clip->SetGroup(p.group);
     if (parent) AttachTo(scene, *parent, clip);
     return clip;

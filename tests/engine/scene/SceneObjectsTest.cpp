@@ -364,6 +364,45 @@ TEST_F(SceneTest, ALoadedTreeIsAsAFullPushFromItsTopLeavesIt) {
     }
 }
 
+// The root's subtrees get their colours as they are placed under it, not from
+// one push at the end: a coloured root, and every way a clip comes under it
+// (clip elements placed after their children, images and animations placed
+// before theirs, a plain item, a merged scene's clips, a library copy), must
+// still leave the tree as one full push from the root does.
+TEST_F(SceneTest, ARootsSubtreesAreColouredAsOnePushFromTheRootLeavesThem) {
+    LoadImages();
+    Write("parts.xml",
+          "<scene><root color=\"0x80FF0000\"><clip name=\"Merged\" color=\"0xC000FF00\">"
+          "<FilledRect name=\"MR\" width=\"1\" height=\"1\"/></clip></root></scene>");
+    Write("s.xml",
+          "<scene><library><clip name=\"Template\" color=\"0xFF00FFFF\"><FilledRect name=\"TR\" width=\"2\""
+          " height=\"1\"/></clip></library>"
+          "<root color=\"0x80FF8040\">"
+          "<clip name=\"A\" color=\"0xC0FFFFFF\"><FilledRect name=\"R1\" width=\"1\" height=\"1\"/></clip>"
+          "<FilledRect name=\"Top\" width=\"1\" height=\"1\" color=\"0xFF102030\"/>"
+          "<Image name=\"I\" Path=\"IMAGE_ONE\"><clip name=\"UnderImage\" color=\"0xFF0000FF\">"
+          "<FilledRect name=\"R2\" width=\"3\" height=\"3\"/></clip><FilledRect name=\"R3\" width=\"2\" height=\"2\"/>"
+          "</Image>"
+          "<Animation name=\"Anim\" color=\"0x80FFFFFF\"><clip name=\"InAnim\" color=\"0x80FF00FF\">"
+          "<FilledRect name=\"R4\" width=\"1\" height=\"2\"/></clip></Animation>"
+          "<item name=\"Item\" transx=\"4\"/>"
+          "<merge scene=\"parts.xml\"/>"
+          "<import name=\"Copy\" id=\"Template\"/>"
+          "</root></scene>");
+    const boost::shared_ptr<Scene> scene = Scene::Create();
+    ASSERT_TRUE(scene->Load("s.xml"));
+    for (const char* path : {"_root.A.R1", "_root.I.UnderImage.R2", "_root.I.R3", "_root.Anim.InAnim.R4", "_root.Item",
+                             "_root.Merged.MR", "_root.Copy.TR"})
+        ASSERT_TRUE(scene->GetObject(path)) << path;
+    // The root's own colour reaches what lies right under it.
+    EXPECT_EQ(scene->GetObject("_root.Item")->GetColor(), Color(255, 128, 64, 128));
+    test::RecordingGraphics g;
+    const boost::shared_ptr<Clip> root = scene->GetRoot();
+    const std::string loaded = PushedState(*root, &g);
+    root->SetParentColor(root->GetColor());
+    EXPECT_EQ(loaded, PushedState(*root, &g));
+}
+
 TEST_F(SceneTest, KindsOfLaterReadersArePassedOverWithoutHarm) {
     const boost::shared_ptr<Scene> scene = LoadRoot(
         "<Animation name=\"Anim\" transx=\"3\"><Timelines><Timeline Id=\"x\"><k/></Timeline></Timelines>"

@@ -77,35 +77,40 @@ const Level kLevels[] = {
          // two colour matches (quick service could add up to 280); the last stage's
          // 1030 is its 740 plus about half its 560 of quick service and its matches.
          // A lost guest costs 100 and its points, so no expert goal forgives one.
-         {180, 250, 500,
+         // The goals of stages 1 to 9 follow the campaign's scripted player over
+         // eight seeds: the lodge, where a newcomer learns, asks the least of the
+         // five hotels, its days' mean scores 1.35 to 1.8 times their goals (the
+         // harbour wing's 1.15 to 1.75, the later hotels' less), each stage's goal
+         // no lower than the one before. Stage 0 keeps its goal of 150.
+         {180, 270, 500,
           "2, Client01, 6, Client02, 8, Client05, 12, Client04, 20, Client03, 25, Client06, 30, Client02, 40, "
           "Client01",
           // The first day of the huckster and the granny (their "group" in
           // Level_00_Intruders.xml): this briefing introduces them.
           "A fourth room is open today, and visitors make trouble: click a huckster's trap and the servant "
           "takes it away; click the granny to send her off."},
-         {180, 280, 550, "2, Client02, 6, Client01, 14, Client03, 22, Client04, 34, Client01, 48, Client02",
+         {180, 400, 550, "2, Client02, 6, Client01, 14, Client03, 22, Client04, 34, Client01, 48, Client02",
           "Serve the same thing twice in a row for a combo: combos lead to the expert goal."},
-         {190, 310, 620, "2, Client01, 7, Client03, 14, Client02, 24, Client04, 36, Client01, 51, Client02, 68, Client03",
+         {190, 410, 620, "2, Client01, 7, Client03, 14, Client02, 24, Client04, 36, Client01, 51, Client02, 68, Client03",
           "Guests bring luggage. Carry it to their rooms before they lose patience."},
-         {200, 350, 680,
+         {200, 410, 680,
           "2, Client04, 6, Client01, 12, Client02, 20, Client03, 28, Client01, 38, Client04, 50, Client02",
           "The lodge is getting known. Keep an eye on the guests waiting at the desk."},
-         {210, 390, 750,
+         {210, 490, 750,
           "2, Client01, 8, Client02, 16, Client03, 27, Client04, 40, Client01, 56, Client02, 74, Client03, 94, Client04",
           "Eight guests today. Plan your walks: one trip can serve two rooms on a floor."},
-         {220, 420, 820,
+         {220, 490, 820,
           "2, Client02, 6, Client04, 13, Client01, 23, Client03, 37, Client02, 54, Client01, 74, Client04, 97, Client03",
           "Hungry guests wait less. Bring food first when you can."},
-         {230, 460, 880,
+         {230, 520, 880,
           "2, Client01, 11, Client02, 21, Client03, 33, Client04, 46, Client01, 61, Client02, 77, Client03, 94, "
           "Client04, 113, Client01",
           "A busy weekend. Stars from happy guests count for the garden."},
-         {240, 500, 950,
+         {240, 520, 950,
           "2, Client03, 17, Client01, 32, Client02, 47, Client04, 62, Client03, 77, Client01, 92, Client02, 107, "
           "Client04, 122, Client01",
           "Nearly there. Serve in combos to reach the expert goal."},
-         {250, 550, 1030,
+         {250, 600, 1030,
           "2, Client01, 7, Client02, 15, Client03, 26, Client04, 39, Client01, 55, Client02, 74, Client03, 96, "
           "Client04, 121, Client01, 148, Client02",
           "The last day of the season: the lodge is full from morning to night."},
@@ -128,39 +133,42 @@ const Level kLevels[] = {
     // the first two levels now wait about five minutes (their level files), as
     // the later hotels' do: at two minutes their three and four rooms filled and
     // the guests at the desk left unserved.
+    // The harbour wing's goals: its days' mean scores about 1.15 to 1.75 times
+    // their goals over the scripted player's eight seeds, between the lodge's
+    // and the later hotels' margins.
     {1,
      "Splendid! The harbour wing runs like a ship's clock.",
      "The harbour wing was too busy today. Try again!",
      {
-         {160, 220, 450, "2, Client01, 6, Client02, 12, Client03, 20, Client04, 32, Client01",
+         {160, 340, 450, "2, Client01, 6, Client02, 12, Client03, 20, Client04, 32, Client01",
           "The harbour wing opens. Four rooms over two floors: the lift is your friend."},
-         {170, 260, 520, "2, Client02, 6, Client01, 12, Client04, 20, Client03, 30, Client02, 42, Client01",
+         {170, 340, 520, "2, Client02, 6, Client01, 12, Client04, 20, Client03, 30, Client02, 42, Client01",
           "Sailors like their drinks. Keep the shelves in reach."},
-         {180, 300, 580, "2, Client01, 5, Client03, 11, Client02, 19, Client04, 29, Client01, 39, Client03",
+         {180, 400, 580, "2, Client01, 5, Client03, 11, Client02, 19, Client04, 29, Client01, 39, Client03",
           "Colours matter here too: a guest in a room of its colour pays more."},
-         {190, 340, 650,
+         {190, 450, 650,
           "2, Client04, 6, Client02, 12, Client01, 20, Client03, 28, Client04, 38, Client02, 50, Client01",
           "Luggage piles up on busy days. Carry it up before the guests grow impatient."},
-         {200, 380, 720,
+         {200, 500, 720,
           "2, Client01, 5, Client02, 10, Client03, 17, Client04, 25, Client01, 34, Client02, 46, Client03",
           "Serve the same request twice in a row for a combo."},
-         {210, 410, 780,
+         {210, 510, 780,
           "2, Client03, 8, Client01, 17, Client04, 29, Client02, 44, Client03, 59, Client01, 78, Client04, 101, "
           "Client02",
           "The fishing fleet is in. Eight guests today."},
-         {220, 450, 850,
+         {220, 540, 850,
           "2, Client01, 6, Client02, 15, Client03, 27, Client04, 42, Client01, 57, Client02, 76, Client03, 99, "
           "Client04",
           "Quick service earns more: do not keep a guest waiting."},
-         {235, 490, 920,
+         {235, 560, 920,
           "2, Client02, 6, Client04, 17, Client01, 28, Client03, 44, Client02, 61, Client04, 79, Client01, 101, "
           "Client03, 127, Client02",
           "A storm keeps everyone indoors. Nine guests to look after."},
-         {245, 540, 1000,
+         {245, 560, 1000,
           "2, Client01, 7, Client03, 16, Client02, 28, Client04, 43, Client01, 60, Client03, 79, Client02, 100, "
           "Client04, 129, Client01",
           "Plan your trips by floor: every step counts today."},
-         {272, 600, 1100,
+         {272, 700, 1100,
           "2, Client01, 8, Client02, 18, Client03, 33, Client04, 52, Client01, 73, Client02, 95, Client03, 120, "
           "Client04, 148, Client01, 182, Client02",
           "The harbour festival: the wing is full all day long."},

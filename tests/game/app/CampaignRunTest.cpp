@@ -383,9 +383,9 @@ public:
 
 // The last stages won on most of the eight seeds, played on seed 49, the
 // seed of every campaign run (score of goal; seeds 49 and 1 to 7):
-// - the lodge, 550: 990, 900, 920, 900, 990, 900, 990, 900 (all won, mean
+// - the lodge, 600: 990, 900, 920, 900, 990, 900, 990, 900 (all won, mean
 //   936; seed 49 with nine guests served of ten, none lost);
-// - the harbour wing, 600: 810, 810, 910, 900, 790, 900, 910, 810 (all won,
+// - the harbour wing, 700: 810, 810, 910, 900, 790, 900, 910, 810 (all won,
 //   mean 855; seed 49 with nine guests served of ten, none lost);
 // - the garden wing, 520: 610, 590, 530, 630, 520, 490, 660, 690 (seven won,
 //   mean 590; seed 49 serves eight of eleven, loses one);

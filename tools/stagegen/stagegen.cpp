@@ -193,27 +193,33 @@ const Level kLevels[] = {
     // back to bed) earn no item points, so such a day scores less a guest than
     // the harbour wing's plain one (whose last goal stays 600 for ten guests).
     // With the level plans' patience the same player now scores, over eight
-    // seeds (mean, days won): first days 630 of 240, 704 of 260, 810 of 280
+    // seeds (mean, days won): first days 630 of 350, 704 of 360, 810 of 400
     // (8 each); last days 590 of 520 (7), 658 of 580 (6), 682 of 620 (6); every
     // other stage won on at least six seeds but the tower wing's stage 5 (441
     // of 400, five; on three seeds it loses three to five guests).
+    // Stages 0 to 4 score more a day than the later ones (fewer guests, fewer
+    // special guests and visits): their goals were raised as far as the rules
+    // allow, no higher than stage 5's goal (the tower wing's stage 5, the
+    // weakest day, holds its level's and, each hotel asking more than the one
+    // before, the garden wing's below 400), so their means are 1.3 to 2 times
+    // their goals where the last days' are 1.1 to 1.35.
     {2,
      "Lovely! The garden wing is in full bloom.",
      "The garden wing wilted under the rush. Try again!",
      {
-         {170, 240, 480, "2, Client01, 5, Client02, 10, Client03, 16, Client04, 26, Client01, 38, Client02",
+         {170, 350, 480, "2, Client01, 5, Client02, 10, Client03, 16, Client04, 26, Client01, 38, Client02",
           "The garden wing opens: five rooms, three of them on the first floor."},
-         {180, 290, 560, "2, Client02, 5, Client01, 9, Client05, 15, Client03, 22, Client04, 32, Client02, 44, Client01",
+         {180, 360, 560, "2, Client02, 5, Client01, 9, Client05, 15, Client03, 22, Client04, 32, Client02, 44, Client01",
           "A granny knits in the corridor and bothers the guests: shoo her off with a click."},
-         {190, 330, 620,
+         {190, 370, 620,
           "2, Client01, 5, Client07, 9, Client02, 14, Client06, 21, Client04, 29, Client01, 39, Client02, 51, Client03",
           "A guest asks for a wake-up call: when the alarm clock shows over the room, go there before the guest "
           "oversleeps."},
-         {195, 360, 680,
+         {195, 380, 680,
           "2, Client04, 5, Client08, 10, Client01, 15, Client03, 22, Client05, 31, Client07, 40, Client01, 53, "
           "Client04",
           "A sleepwalker wanders the corridor: click the guest to lead it back to bed."},
-         {205, 380, 740,
+         {205, 390, 740,
           "2, Client01, 4, Client07, 9, Client03, 15, Client04, 22, Client08, 31, Client06, 40, Client02, "
           "52, Client03",
           "Serve the same request twice in a row for a combo."},
@@ -243,14 +249,14 @@ const Level kLevels[] = {
      "Marvellous! The tower wing stands proud.",
      "The tower wing was too much today. Try again!",
      {
-         {180, 260, 520, "2, Client01, 5, Client11, 9, Client03, 14, Client04, 22, Client07, 32, Client02, 44, Client03",
+         {180, 360, 520, "2, Client01, 5, Client11, 9, Client03, 14, Client04, 22, Client07, 32, Client02, 44, Client03",
           "The tower wing: six rooms on two floors. A singer practises in her room and her song bothers her "
           "floor: go to her room to quieten her."},
-         {190, 310, 600,
+         {190, 370, 600,
           "2, Client02, 5, Client01, 12, Client05, 21, Client03, 31, Client04, 45, Client02, 62, Client01, 82, "
           "Client03",
           "The granny walks the second floor here."},
-         {200, 350, 670,
+         {200, 380, 670,
           "2, Client01, 6, Client12, 13, Client11, 20, Client06, 31, Client04, 43, Client08, 60, Client02, 79, "
           "Client03",
           "A werewolf does not mind the singer, but it is always hungry: bring it food."},
@@ -289,23 +295,23 @@ const Level kLevels[] = {
      "Magnificent! The grand house is the finest in the land.",
      "The grand house needs a better day. Try again!",
      {
-         {190, 280, 560,
+         {190, 400, 560,
           "2, Client01, 4, Client16, 8, Client03, 13, Client04, 19, Client09, 27, Client02, 37, Client03, 48, Client11",
           "The grand house: eight rooms on three floors above the lobby. A headless horseman has booked a room: "
           "carry his luggage up quickly, he cannot see where it went."},
-         {200, 330, 640,
+         {200, 410, 640,
           "2, Client02, 5, Client01, 8, Client05, 14, Client03, 20, Client04, 29, Client02, 40, Client01, 53, "
           "Client03, 67, Client04",
           "The granny keeps to the top floor here; the huckster comes every day."},
-         {210, 370, 710,
+         {210, 420, 710,
           "2, Client01, 5, Client17, 8, Client02, 14, Client06, 20, Client04, 28, Client12, 38, Client02, 50, "
           "Client13, 64, Client04",
           "A vampire stays in the grand house: the granny's knitting does not upset it."},
-         {232, 410, 780,
+         {232, 440, 780,
           "2, Client04, 7, Client02, 14, Client01, 22, Client03, 34, Client05, 50, Client02, 67, Client01, 90, "
           "Client04, 114, Client03, 142, Client02",
           "Ten guests today."},
-         {232, 450, 850,
+         {232, 460, 850,
           "2, Client01, 7, Client18, 12, Client03, 23, Client14, 33, Client01, 49, Client06, 67, Client15, 88, "
           "Client03, 114, Client04, 142, Client10",
           "A count in a red cape: his tips are four times as large when he leaves happy."},

@@ -98,6 +98,11 @@ bool THotelPlayer::IsQueueHeld() const {
 bool THotelPlayer::CheckWaypoint(const boost::shared_ptr<TCharacter>& /*character*/, const TNodePtr& /*left*/,
                                  const TNodePtr& reached, const TNodePtr& /*next*/) {
     if (!IsQueueHeld()) return true;
+    // A lift's shaft node is no place to stand: a walk from there never
+    // starts. Reached in one step from the hall, the ride goes on as it does
+    // when the step falls short, and the figure stops on the first node it
+    // walks to after the ride.
+    if (reached && reached->name.compare(0, 13, "ElevatorShaft") == 0) return true;
     Stop();
     PutAtNode(reached);
     return false;

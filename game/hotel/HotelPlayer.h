@@ -52,7 +52,8 @@ public:
     // waypoint check. False only when the character's set-up fails.
     virtual bool Init(const boost::shared_ptr<THotelPlayer>& self, const boost::shared_ptr<IGame>& game,
                       const TClipPtr& clip);
-    // While the level holds its queue: the walk stops on the node reached.
+    // While the level holds its queue: the walk stops on the node reached,
+    // unless that is a lift's shaft node.
     virtual bool CheckWaypoint(const boost::shared_ptr<TCharacter>& character, const TNodePtr& left,
                                const TNodePtr& reached, const TNodePtr& next);
 

@@ -73,12 +73,14 @@ const char* const kSpecialFigures[] = {"Yeti", "Scientist", "Vantro", "Werewolf"
 // huckster come more often, level by level (the wait between visits: the
 // huckster 50-70, 45-60, 40-55 s, the granny 60-80, 50-70, 45-60 s).
 // Patience: a heart lasts Patience seconds less PatiencePenalty for each heart
-// already lost, five hearts in all. The first two levels give 30 s less 2
-// (130 s); in these bigger hotels a round of errands is 25 to 35 s of walking,
-// so a heart lasts longer here and shortens level by level: 60, 58, 56 s less
-// 1 (290, 280, 270 s; the tipper Client03 ten seconds less a heart, the
-// special guests as the plain ones). Measured with the campaign's scripted
-// player over eight seeds (mean score): the garden wing's first day (six plain
+// already lost, five hearts in all. A heart shortens level by level over the
+// whole campaign: the first two levels (their hand-written files) give 66 and
+// 63 s less 1 (320 and 305 s), these three 60, 58, 56 s less 1 (290, 280,
+// 270 s; the tipper Client03 ten seconds less a heart, the special guests as
+// the plain ones). In these bigger hotels a round of errands is 25 to 35 s of
+// walking; in the first two, whose three and four rooms fill as fast as their
+// guests come, guests wait at the desk for a room. Measured with the
+// campaign's scripted player over eight seeds (mean score): the garden wing's first day (six plain
 // guests, goal 240) scored 150 at the earlier 30 s less 2 (the tipper 18 s less
 // 3; three guests lost on every seed), 378 at 30 s less 1, 612 at 50 s and 630
 // at 60 s less 1; its last day (eleven guests, the arrivals and visits of the

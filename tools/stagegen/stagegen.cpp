@@ -77,35 +77,40 @@ const Level kLevels[] = {
          // two colour matches (quick service could add up to 280); the last stage's
          // 1030 is its 740 plus about half its 560 of quick service and its matches.
          // A lost guest costs 100 and its points, so no expert goal forgives one.
-         {180, 250, 500,
+         // The goals of stages 1 to 9 follow the campaign's scripted player over
+         // eight seeds: the lodge, where a newcomer learns, asks the least of the
+         // five hotels, its days' mean scores 1.35 to 1.8 times their goals (the
+         // harbour wing's 1.15 to 1.75, the later hotels' less), each stage's goal
+         // no lower than the one before. Stage 0 keeps its goal of 150.
+         {180, 270, 500,
           "2, Client01, 6, Client02, 8, Client05, 12, Client04, 20, Client03, 25, Client06, 30, Client02, 40, "
           "Client01",
           // The first day of the huckster and the granny (their "group" in
           // Level_00_Intruders.xml): this briefing introduces them.
           "A fourth room is open today, and visitors make trouble: click a huckster's trap and the servant "
           "takes it away; click the granny to send her off."},
-         {180, 280, 550, "2, Client02, 6, Client01, 14, Client03, 22, Client04, 34, Client01, 48, Client02",
+         {180, 400, 550, "2, Client02, 6, Client01, 14, Client03, 22, Client04, 34, Client01, 48, Client02",
           "Serve the same thing twice in a row for a combo: combos lead to the expert goal."},
-         {190, 310, 620, "2, Client01, 7, Client03, 14, Client02, 24, Client04, 36, Client01, 51, Client02, 68, Client03",
+         {190, 410, 620, "2, Client01, 7, Client03, 14, Client02, 24, Client04, 36, Client01, 51, Client02, 68, Client03",
           "Guests bring luggage. Carry it to their rooms before they lose patience."},
-         {200, 350, 680,
+         {200, 410, 680,
           "2, Client04, 6, Client01, 12, Client02, 20, Client03, 28, Client01, 38, Client04, 50, Client02",
           "The lodge is getting known. Keep an eye on the guests waiting at the desk."},
-         {210, 390, 750,
+         {210, 490, 750,
           "2, Client01, 8, Client02, 16, Client03, 27, Client04, 40, Client01, 56, Client02, 74, Client03, 94, Client04",
           "Eight guests today. Plan your walks: one trip can serve two rooms on a floor."},
-         {220, 420, 820,
+         {220, 490, 820,
           "2, Client02, 6, Client04, 13, Client01, 23, Client03, 37, Client02, 54, Client01, 74, Client04, 97, Client03",
           "Hungry guests wait less. Bring food first when you can."},
-         {230, 460, 880,
+         {230, 520, 880,
           "2, Client01, 11, Client02, 21, Client03, 33, Client04, 46, Client01, 61, Client02, 77, Client03, 94, "
           "Client04, 113, Client01",
           "A busy weekend. Stars from happy guests count for the garden."},
-         {240, 500, 950,
+         {240, 520, 950,
           "2, Client03, 17, Client01, 32, Client02, 47, Client04, 62, Client03, 77, Client01, 92, Client02, 107, "
           "Client04, 122, Client01",
           "Nearly there. Serve in combos to reach the expert goal."},
-         {250, 550, 1030,
+         {250, 600, 1030,
           "2, Client01, 7, Client02, 15, Client03, 26, Client04, 39, Client01, 55, Client02, 74, Client03, 96, "
           "Client04, 121, Client01, 148, Client02",
           "The last day of the season: the lodge is full from morning to night."},
@@ -116,48 +121,54 @@ const Level kLevels[] = {
       "the day ends when the last heart is gone, and the points you made are kept."}},
     // From this level on, the later stages spread their arrivals. A guest costs
     // the bellhop four or five errands (suitcases, two wishes, laundry) of 7 to
-    // 10 s each, and it leaves unhappy after about two minutes of waiting (five
-    // hearts of 30 s less the level's penalty, twice as fast while the granny
-    // knocks). Ten guests or more within the first minute made even a flawless
+    // 10 s each. With guests who left unhappy after about two minutes of
+    // waiting (five hearts of 30 s less 2, twice as fast while the granny
+    // knocks), ten guests or more within the first minute made even a flawless
     // player lose two or three of them (100 points each), so the goals could not
     // be reached. Each stage's arrivals now span enough time for a player who
     // takes 7 s an errand to lose no guest and one who takes 10 s to lose at most
     // one; the day lasts at least 90 s past the last arrival. The rise in
     // difficulty comes from more guests, higher goals, shorter patience, the
-    // special guests and the intruders rather than from the rush.
+    // special guests and the intruders rather than from the rush. The guests of
+    // the first two levels now wait about five minutes (their level files), as
+    // the later hotels' do: at two minutes their three and four rooms filled and
+    // the guests at the desk left unserved.
+    // The harbour wing's goals: its days' mean scores about 1.15 to 1.75 times
+    // their goals over the scripted player's eight seeds, between the lodge's
+    // and the later hotels' margins.
     {1,
      "Splendid! The harbour wing runs like a ship's clock.",
      "The harbour wing was too busy today. Try again!",
      {
-         {160, 220, 450, "2, Client01, 6, Client02, 12, Client03, 20, Client04, 32, Client01",
+         {160, 340, 450, "2, Client01, 6, Client02, 12, Client03, 20, Client04, 32, Client01",
           "The harbour wing opens. Four rooms over two floors: the lift is your friend."},
-         {170, 260, 520, "2, Client02, 6, Client01, 12, Client04, 20, Client03, 30, Client02, 42, Client01",
+         {170, 340, 520, "2, Client02, 6, Client01, 12, Client04, 20, Client03, 30, Client02, 42, Client01",
           "Sailors like their drinks. Keep the shelves in reach."},
-         {180, 300, 580, "2, Client01, 5, Client03, 11, Client02, 19, Client04, 29, Client01, 39, Client03",
+         {180, 400, 580, "2, Client01, 5, Client03, 11, Client02, 19, Client04, 29, Client01, 39, Client03",
           "Colours matter here too: a guest in a room of its colour pays more."},
-         {190, 340, 650,
+         {190, 450, 650,
           "2, Client04, 6, Client02, 12, Client01, 20, Client03, 28, Client04, 38, Client02, 50, Client01",
           "Luggage piles up on busy days. Carry it up before the guests grow impatient."},
-         {200, 380, 720,
+         {200, 500, 720,
           "2, Client01, 5, Client02, 10, Client03, 17, Client04, 25, Client01, 34, Client02, 46, Client03",
           "Serve the same request twice in a row for a combo."},
-         {210, 410, 780,
+         {210, 510, 780,
           "2, Client03, 8, Client01, 17, Client04, 29, Client02, 44, Client03, 59, Client01, 78, Client04, 101, "
           "Client02",
           "The fishing fleet is in. Eight guests today."},
-         {220, 450, 850,
+         {220, 540, 850,
           "2, Client01, 6, Client02, 15, Client03, 27, Client04, 42, Client01, 57, Client02, 76, Client03, 99, "
           "Client04",
           "Quick service earns more: do not keep a guest waiting."},
-         {235, 490, 920,
+         {235, 560, 920,
           "2, Client02, 6, Client04, 17, Client01, 28, Client03, 44, Client02, 61, Client04, 79, Client01, 101, "
           "Client03, 127, Client02",
           "A storm keeps everyone indoors. Nine guests to look after."},
-         {245, 540, 1000,
+         {245, 560, 1000,
           "2, Client01, 7, Client03, 16, Client02, 28, Client04, 43, Client01, 60, Client03, 79, Client02, 100, "
           "Client04, 129, Client01",
           "Plan your trips by floor: every step counts today."},
-         {272, 600, 1100,
+         {272, 700, 1100,
           "2, Client01, 8, Client02, 18, Client03, 33, Client04, 52, Client01, 73, Client02, 95, Client03, 120, "
           "Client04, 148, Client01, 182, Client02",
           "The harbour festival: the wing is full all day long."},
@@ -182,27 +193,33 @@ const Level kLevels[] = {
     // back to bed) earn no item points, so such a day scores less a guest than
     // the harbour wing's plain one (whose last goal stays 600 for ten guests).
     // With the level plans' patience the same player now scores, over eight
-    // seeds (mean, days won): first days 630 of 240, 704 of 260, 810 of 280
+    // seeds (mean, days won): first days 630 of 350, 704 of 360, 810 of 400
     // (8 each); last days 590 of 520 (7), 658 of 580 (6), 682 of 620 (6); every
     // other stage won on at least six seeds but the tower wing's stage 5 (441
     // of 400, five; on three seeds it loses three to five guests).
+    // Stages 0 to 4 score more a day than the later ones (fewer guests, fewer
+    // special guests and visits): their goals were raised as far as the rules
+    // allow, no higher than stage 5's goal (the tower wing's stage 5, the
+    // weakest day, holds its level's and, each hotel asking more than the one
+    // before, the garden wing's below 400), so their means are 1.3 to 2 times
+    // their goals where the last days' are 1.1 to 1.35.
     {2,
      "Lovely! The garden wing is in full bloom.",
      "The garden wing wilted under the rush. Try again!",
      {
-         {170, 240, 480, "2, Client01, 5, Client02, 10, Client03, 16, Client04, 26, Client01, 38, Client02",
+         {170, 350, 480, "2, Client01, 5, Client02, 10, Client03, 16, Client04, 26, Client01, 38, Client02",
           "The garden wing opens: five rooms, three of them on the first floor."},
-         {180, 290, 560, "2, Client02, 5, Client01, 9, Client05, 15, Client03, 22, Client04, 32, Client02, 44, Client01",
+         {180, 360, 560, "2, Client02, 5, Client01, 9, Client05, 15, Client03, 22, Client04, 32, Client02, 44, Client01",
           "A granny knits in the corridor and bothers the guests: shoo her off with a click."},
-         {190, 330, 620,
+         {190, 370, 620,
           "2, Client01, 5, Client07, 9, Client02, 14, Client06, 21, Client04, 29, Client01, 39, Client02, 51, Client03",
           "A guest asks for a wake-up call: when the alarm clock shows over the room, go there before the guest "
           "oversleeps."},
-         {195, 360, 680,
+         {195, 380, 680,
           "2, Client04, 5, Client08, 10, Client01, 15, Client03, 22, Client05, 31, Client07, 40, Client01, 53, "
           "Client04",
           "A sleepwalker wanders the corridor: click the guest to lead it back to bed."},
-         {205, 380, 740,
+         {205, 390, 740,
           "2, Client01, 4, Client07, 9, Client03, 15, Client04, 22, Client08, 31, Client06, 40, Client02, "
           "52, Client03",
           "Serve the same request twice in a row for a combo."},
@@ -232,14 +249,14 @@ const Level kLevels[] = {
      "Marvellous! The tower wing stands proud.",
      "The tower wing was too much today. Try again!",
      {
-         {180, 260, 520, "2, Client01, 5, Client11, 9, Client03, 14, Client04, 22, Client07, 32, Client02, 44, Client03",
+         {180, 360, 520, "2, Client01, 5, Client11, 9, Client03, 14, Client04, 22, Client07, 32, Client02, 44, Client03",
           "The tower wing: six rooms on two floors. A singer practises in her room and her song bothers her "
           "floor: go to her room to quieten her."},
-         {190, 310, 600,
+         {190, 370, 600,
           "2, Client02, 5, Client01, 12, Client05, 21, Client03, 31, Client04, 45, Client02, 62, Client01, 82, "
           "Client03",
           "The granny walks the second floor here."},
-         {200, 350, 670,
+         {200, 380, 670,
           "2, Client01, 6, Client12, 13, Client11, 20, Client06, 31, Client04, 43, Client08, 60, Client02, 79, "
           "Client03",
           "A werewolf does not mind the singer, but it is always hungry: bring it food."},
@@ -278,23 +295,23 @@ const Level kLevels[] = {
      "Magnificent! The grand house is the finest in the land.",
      "The grand house needs a better day. Try again!",
      {
-         {190, 280, 560,
+         {190, 400, 560,
           "2, Client01, 4, Client16, 8, Client03, 13, Client04, 19, Client09, 27, Client02, 37, Client03, 48, Client11",
           "The grand house: eight rooms on three floors above the lobby. A headless horseman has booked a room: "
           "carry his luggage up quickly, he cannot see where it went."},
-         {200, 330, 640,
+         {200, 410, 640,
           "2, Client02, 5, Client01, 8, Client05, 14, Client03, 20, Client04, 29, Client02, 40, Client01, 53, "
           "Client03, 67, Client04",
           "The granny keeps to the top floor here; the huckster comes every day."},
-         {210, 370, 710,
+         {210, 420, 710,
           "2, Client01, 5, Client17, 8, Client02, 14, Client06, 20, Client04, 28, Client12, 38, Client02, 50, "
           "Client13, 64, Client04",
           "A vampire stays in the grand house: the granny's knitting does not upset it."},
-         {232, 410, 780,
+         {232, 440, 780,
           "2, Client04, 7, Client02, 14, Client01, 22, Client03, 34, Client05, 50, Client02, 67, Client01, 90, "
           "Client04, 114, Client03, 142, Client02",
           "Ten guests today."},
-         {232, 450, 850,
+         {232, 460, 850,
           "2, Client01, 7, Client18, 12, Client03, 23, Client14, 33, Client01, 49, Client06, 67, Client15, 88, "
           "Client03, 114, Client04, 142, Client10",
           "A count in a red cape: his tips are four times as large when he leaves happy."},

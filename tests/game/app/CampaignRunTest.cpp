@@ -383,8 +383,10 @@ public:
 
 // The last stages won on most of the eight seeds, played on seed 49, the
 // seed of every campaign run (score of goal; seeds 49 and 1 to 7):
-// - the harbour wing, 600: 790, 790, 660, 650, 780, 650, 660, 790 (all won,
-//   seed 49 with nine guests served of ten);
+// - the lodge, 600: 990, 900, 920, 900, 990, 900, 990, 900 (all won, mean
+//   936; seed 49 with nine guests served of ten, none lost);
+// - the harbour wing, 700: 810, 810, 910, 900, 790, 900, 910, 810 (all won,
+//   mean 855; seed 49 with nine guests served of ten, none lost);
 // - the garden wing, 520: 610, 590, 530, 630, 520, 490, 660, 690 (seven won,
 //   mean 590; seed 49 serves eight of eleven, loses one);
 // - the tower wing, 580: 760, 730, 530, 240, 830, 700, 890, 580 (six won,
@@ -393,20 +395,6 @@ public:
 //   mean 682; seed 49 serves eight of twelve, loses two).
 TEST_P(LastStage, TheScriptedPlayerWinsIt) { PlayTheLastStage(); }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, LastStage, ::testing::Values(1, 2, 3, 4), LastStage::LevelName);
-
-// The lodge's last stage, not yet won by the scripted player: 422 of 550 over
-// the eight seeds (won on seeds 2, 4, 6 and 49 with 560; the others lose five
-// of its ten guests, most in their rooms waiting on suitcases and tips, for
-// 280 to 290). Table trials scored less: its arrivals spread 10 to 26 s apart
-// 371, one guest fewer 365; the player, not the rush, is at fault. What it
-// still does worse than a person: a round of errands takes 15 to 30 s of
-// walking and is not replanned when a bubble shows meanwhile; suitcases
-// carried up and back when a trap or the granny stands in the way.
-class LastStageNotYetWon : public LastStage {};
-
-TEST_P(LastStageNotYetWon, DISABLED_TheScriptedPlayerWinsIt) { PlayTheLastStage(); }
-
-INSTANTIATE_TEST_SUITE_P(EveryLevel, LastStageNotYetWon, ::testing::Values(0), LastStage::LevelName);
+INSTANTIATE_TEST_SUITE_P(EveryLevel, LastStage, ::testing::Values(0, 1, 2, 3, 4), LastStage::LevelName);
 
 }  // namespace

@@ -355,7 +355,9 @@ TEST_F(HotelNewcomer, WinsTheFirstStageFromTheMainMenuByMouseAlone) {
 
     Newcomer person(*this);
     bool ended = false;
-    for (int frame = 0; frame < Frames(330) && !ended; ++frame) {
+    // The shift ends once its last guest is gone; one the newcomer leaves
+    // unserved gives up only after its five hearts (up to 320 s).
+    for (int frame = 0; frame < Frames(480) && !ended; ++frame) {
         ended = Panel(EMenuId::ID_SUMMARY) != nullptr;
         if (ended || !Step()) break;
         if (Top() == EMenuId::ID_HOTEL_GAME && frame % 2 == 0) person.Look();
@@ -380,7 +382,8 @@ TEST_F(HotelNewcomer, AFailedStageOffersRetryMapAndGoingOnWithoutAWinAndNoCutsce
     WalkInFromTheMainMenu();
     ClickButton("CloseButton");
     MeetTheTutorial(false);
-    ASSERT_TRUE(Reach(EMenuId::ID_SUMMARY, Frames(330)));
+    // The guests give up after five hearts (320 s) from the last arrival at 70 s.
+    ASSERT_TRUE(Reach(EMenuId::ID_SUMMARY, Frames(420)));
     const boost::shared_ptr<TMenuBase> summary = Panel(EMenuId::ID_SUMMARY);
     EXPECT_FALSE(With(Pictures(EMenuId::ID_SUMMARY), "IMAGE_MENU_SUMMARY_FAIL").empty());
     for (const char* name : {"Retry2Button", "Map2Button", "Continue2Button"}) {

@@ -110,9 +110,10 @@ TEST_F(HotelPlaythrough, OnlyClosingTheBriefingLosesTheLevelAndRetryReplaysIt) {
     Step();  // the panel's buttons join the widget tree
     ClickButton("CloseButton");
     // The level runs its 150 seconds and on until the guests left waiting at
-    // the desk have given up and gone; then its end waits 2.5 s.
+    // the desk have given up and gone (five hearts, 320 s, from the last
+    // arrival at 70 s); then its end waits 2.5 s.
     const boost::shared_ptr<TMenuBase> summary = [&] {
-        FramesUntil([&] { return Panel(EMenuId::ID_SUMMARY) != nullptr; }, Frames(300));
+        FramesUntil([&] { return Panel(EMenuId::ID_SUMMARY) != nullptr; }, Frames(420));
         return Panel(EMenuId::ID_SUMMARY);
     }();
     ASSERT_TRUE(summary);

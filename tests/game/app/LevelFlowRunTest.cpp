@@ -148,8 +148,9 @@ TEST_F(LevelFlowRun, RetryAtTheLevelsEndLeavesOutTheCutscene) {
     ASSERT_TRUE(Reach(EMenuId::ID_BREIFING));
     ClickButton("CloseButton");
     // The level runs its 150 seconds and on until the guests left waiting at
-    // the desk have given up and gone; then its end waits 2.5 s.
-    ASSERT_TRUE(Reach(EMenuId::ID_SUMMARY, Frames(300)));
+    // the desk have given up and gone (five hearts, 320 s, from the last
+    // arrival at 70 s); then its end waits 2.5 s.
+    ASSERT_TRUE(Reach(EMenuId::ID_SUMMARY, Frames(420)));
     ClickButton("Retry2Button");
     ASSERT_TRUE(BriefingWithoutCutscene());
     EXPECT_EQ(app->mCurrentLevel, 0);

@@ -360,11 +360,11 @@ TEST_F(CampaignDataTest, EachIntrudersFirstDayBriefsIt) {
     EXPECT_EQ(met.size(), intruders.size());
 }
 
-// The later hotels (levels 2 to 4) each ask a little more than the one before:
-// at every stage a higher goal, on the last day no fewer guests, the most
-// patient guest's patience (its five hearts' seconds together) shorter and
-// the intruders' visits no rarer; within a level no goal is lower than the
-// stage's before it.
+// Each hotel asks a little more than the one before: the most patient guest's
+// patience (its five hearts' seconds together) shorter over the whole
+// campaign; from the third hotel on (levels 2 to 4) also at every stage a
+// higher goal, on the last day no fewer guests and the intruders' visits no
+// rarer; within a level no goal is lower than the stage's before it.
 // A table edit that makes a later hotel easier than an earlier one fails here.
 TEST_F(CampaignDataTest, EachLaterHotelAsksALittleMoreThanTheOneBefore) {
     struct Ask {
@@ -375,7 +375,6 @@ TEST_F(CampaignDataTest, EachLaterHotelAsksALittleMoreThanTheOneBefore) {
     };
     std::map<int, Ask> asks;
     ForEveryStage([&](int level, int stage, const boost::shared_ptr<Kelm::Scene>& scene, const std::string&) {
-        if (level < 2) return;
         Ask& ask = asks[level];
         const boost::shared_ptr<Kelm::sVar> record = scene->GetVariable(Name("Level%02dCfg", stage));
         ASSERT_TRUE(record);
@@ -403,13 +402,17 @@ TEST_F(CampaignDataTest, EachLaterHotelAsksALittleMoreThanTheOneBefore) {
             config->GetFloat("MinTime", *intruder.second, 0.0f);
         }
     });
-    ASSERT_EQ(asks.size(), 3u);
-    for (int level = 3; level < kLevels; ++level) {
+    ASSERT_EQ(asks.size(), static_cast<size_t>(kLevels));
+    for (int level = 1; level < kLevels; ++level) {
         SCOPED_TRACE(Name("level %d", level));
         const Ask &before = asks[level - 1], &now = asks[level];
+        // Patience shortens over the whole campaign, the first two hotels included.
+        EXPECT_LT(now.longestPatience, before.longestPatience);
+        // The first two hotels' guests ask for items and score more a guest than the
+        // special guests of the later ones: goals and visits compare from the third on.
+        if (level < 3) continue;
         for (int stage = 0; stage < kStages; ++stage) EXPECT_GT(now.goal[stage], before.goal[stage]) << "stage " << stage;
         EXPECT_GE(now.lastDayGuests, before.lastDayGuests);
-        EXPECT_LT(now.longestPatience, before.longestPatience);
         EXPECT_LE(now.grannyEvery, before.grannyEvery);
         EXPECT_LE(now.hucksterEvery, before.hucksterEvery);
     }

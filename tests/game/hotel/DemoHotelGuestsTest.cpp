@@ -248,7 +248,7 @@ TEST_F(DemoHotelGuests, AGuestAsksAtItsDoorSleepsWhenDoneAndAnUnservedOneLeavesI
     EXPECT_EQ(guest->GetState(), EGuestState::HAPPY);
     EXPECT_EQ(hotel->GetCustomersServed(), 1);
 
-    // Client02 in Room02 is never served: its patience runs out at its door,
+    // Client02 in Room02 is never served: its patience (five hearts, 320 s) runs out at its door,
     // it leaves in sorrow, costs 100 points and its icon leaves the store.
     const boost::shared_ptr<THotelCustomer> unserved = Guest("Customer01");
     ASSERT_TRUE(unserved);
@@ -264,7 +264,7 @@ TEST_F(DemoHotelGuests, AGuestAsksAtItsDoorSleepsWhenDoneAndAnUnservedOneLeavesI
             pointsBefore = hotel->GetHotelPlayer()->GetUnbankedPoints();
             return false;
         },
-        240.0f));
+        400.0f));
     EXPECT_EQ(unserved->GetAction(), kSorrow);
     EXPECT_EQ(hotel->GetCustomersLost() - lostBefore, 1);
     EXPECT_EQ(hotel->GetLostPoints() - lostPointsBefore, -100);
@@ -428,7 +428,7 @@ TEST_F(DemoHotelGuests, AGrannyKnockingForALostGuestIsSentAway) {
     ASSERT_TRUE(room);
     const boost::shared_ptr<THotelCustomer> guest = boost::dynamic_pointer_cast<THotelCustomer>(room->GetCustomer());
     ASSERT_TRUE(guest);
-    ASSERT_TRUE(Until([&] { return guest->GetState() == EGuestState::UNHAPPY || granny->GetAction() != kHit; }, 240.0f));
+    ASSERT_TRUE(Until([&] { return guest->GetState() == EGuestState::UNHAPPY || granny->GetAction() != kHit; }, 400.0f));
     ASSERT_EQ(guest->GetState(), EGuestState::UNHAPPY) << "she stopped knocking before the guest left";
     EXPECT_NE(granny->GetAction(), kHit);
     EXPECT_TRUE(granny->IsMoving());

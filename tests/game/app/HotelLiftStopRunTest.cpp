@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/core/GameRand.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/NavigationGraph.h"
 #include "engine/scene/Scene.h"
@@ -26,6 +25,7 @@
 #include "game/model/GameProfile.h"
 #include "game/model/ProfileManager.h"
 #include "tests/game/app/HotelPlayer.h"
+#include "tests/game/app/HotelStageRun.h"
 #include "tests/game/app/InProcessGame.h"
 
 namespace {
@@ -60,28 +60,9 @@ const Moment kMoments[] = {
     {"while it rides, a new errand at once", 2, 2, 1, false, true},
 };
 
-class HotelLiftStopRun : public gamerun::InProcessGame {
+class HotelLiftStopRun : public gamerun::HotelStageRun {
 protected:
-    void StartLevel(int level) {
-        Kelm::SeedGameRand(35);
-        char pairs[64];
-        std::snprintf(pairs, sizeof pairs, "screen=ID_HOTEL_GAME level=%d stage=0", level);
-        StartGame("Quister Lodes", "dataQX", pairs, 100, [this]() {
-            app->SetTimeScale(2.5f);
-            ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Tester"));
-            app->GetCurrentGameProfile()->SetAllTutorialsState(true, true);
-        });
-        ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_BREIFING) != nullptr; }, Frames(60)));
-        Step();
-        ClickButton("CloseButton");
-        ASSERT_TRUE(FramesUntil([&] { return Hotel() && Hotel()->GetState() == EHotelState::PLAYING; }, Frames(10)));
-    }
-    boost::shared_ptr<THotelImpl> Hotel() {
-        for (const TMenuManager::Entry& entry : app->GetMenuManager()->GetStack())
-            if (entry.index == EMenuId::ID_HOTEL_GAME)
-                if (const auto game = boost::dynamic_pointer_cast<THotelGame>(entry.screen)) return game->GetHotel();
-        return boost::shared_ptr<THotelImpl>();
-    }
+    void StartLevel(int level) { StartHotelStage(level, 0); }
     boost::shared_ptr<THotelPlayer> Bellhop() { return Hotel()->GetHotelPlayer(); }
     // The room on the highest floor with the lowest number, and one on the
     // floor below it (not the ground floor when there is a floor between).

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/GameRand.h"
 #include "engine/resources/ResourceGroups.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/Clip.h"
@@ -24,36 +23,18 @@
 #include "game/model/ProfileManager.h"
 #include "game/model/Request.h"
 #include "tests/game/app/HotelPlayer.h"
+#include "tests/game/app/HotelStageRun.h"
 #include "tests/game/app/InProcessGame.h"
 
 namespace {
 
 typedef boost::shared_ptr<Kelm::Clip> ClipPtr;
 
-class HotelRulesRun : public gamerun::InProcessGame {
+class HotelRulesRun : public gamerun::HotelStageRun {
 protected:
-    // The stage of the first level, played from its briefing's close.
-    void StartStage(int stage) {
-        Kelm::SeedGameRand(35);
-        char pairs[64];
-        std::snprintf(pairs, sizeof pairs, "screen=ID_HOTEL_GAME level=0 stage=%d", stage);
-        StartGame("Quister Lodes", "dataQX", pairs, 100, [this]() {
-            app->SetTimeScale(2.5f);
-            ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Tester"));
-            // Tutorials answered "no" (the first stage's tutorial is HotelTutorialRunTest's).
-            app->GetCurrentGameProfile()->SetAllTutorialsState(true, true);
-        });
-        ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_BREIFING) != nullptr; }, Frames(60)));
-        Step();
-        ClickButton("CloseButton");
-        ASSERT_TRUE(FramesUntil([&] { return Hotel() && Hotel()->GetState() == EHotelState::PLAYING; }, Frames(10)));
-    }
-    boost::shared_ptr<THotelImpl> Hotel() {
-        for (const TMenuManager::Entry& entry : app->GetMenuManager()->GetStack())
-            if (entry.index == EMenuId::ID_HOTEL_GAME)
-                if (const auto game = boost::dynamic_pointer_cast<THotelGame>(entry.screen)) return game->GetHotel();
-        return boost::shared_ptr<THotelImpl>();
-    }
+    // The stage of the first level, played from its briefing's close (its
+    // tutorial answered "no": the first stage's tutorial is HotelTutorialRunTest's).
+    void StartStage(int stage) { StartHotelStage(0, stage); }
     ClipPtr Object(const std::string& path) {
         const boost::shared_ptr<THotelImpl> hotel = Hotel();
         const boost::shared_ptr<TGameBase> screen = hotel ? hotel->GetOwner() : boost::shared_ptr<TGameBase>();

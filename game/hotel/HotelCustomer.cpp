@@ -292,7 +292,9 @@ void THotelCustomer::Update(float dt) {
         // The flag is set after the raise: dismissing the interrupted request
         // clears it, and set before, a new urgent request followed every frame.
         if (!mTraps.empty() && !mbAnnoyRequestShown) {
-            AddUrgentRequest(12, 0.5f);
+            // A trap request back from the list (after another urgent one) is
+            // the one the traps ask for: a second would put it back behind itself.
+            if (HotelRequestKind(mRequest) != 12 || mRequest->IsOver()) AddUrgentRequest(12, 0.5f);
             mbAnnoyRequestShown = true;
         }
         if (!mAnnoyers.empty()) {

@@ -127,8 +127,13 @@ void THotelCustomer::ShowNextRequest() {
     std::string action;
     const bool stepShown = IsTutorialStepShown(&action);
     if (stepShown && action != "ShowRequest") return;
-    // Suitcases handed over early leave their requests with nothing to ask for.
-    while (!mPendingRequests.empty() && mPendingRequests.front().kind == 0 && mLuggage && mLuggage->CountOpen() == 0)
+    // Suitcases handed over early leave their requests with nothing to ask for,
+    // and so does a trap request put back behind another urgent one once the
+    // trap is gone: nothing could clear it, and the guest would wait there
+    // until it left unhappy.
+    while (!mPendingRequests.empty() &&
+           ((mPendingRequests.front().kind == 0 && mLuggage && mLuggage->CountOpen() == 0) ||
+            (mPendingRequests.front().kind == 12 && mTraps.empty())))
         mPendingRequests.pop_front();
     if (mPendingRequests.empty()) {
         SetState(mPatience && mPatience->GetLevel() > 0 ? EGuestState::HAPPY : EGuestState::UNHAPPY);

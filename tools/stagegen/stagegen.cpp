@@ -177,7 +177,7 @@ const Level kLevels[] = {
       "An endless day in the harbour wing: the guests keep coming. Every guest who leaves unhappy costs a "
       "heart at the top; the day ends when the last heart is gone, and the points you made are kept."}},
     // Levels 2 to 4: more rooms (five, six, eight) and more guests (the first
-    // days 6, 7, 8, the last 11, 11, 12), the special guests, the huckster and
+    // days 4, 4, 5, the last 11, 11, 12), the special guests, the huckster and
     // the granny in nearly every stage, a higher goal at every stage (the last
     // days 520, 580, 620) and the guests' patience a little shorter level by
     // level (the level plans in tools/levelgen): each level asks a little more
@@ -192,36 +192,41 @@ const Level kLevels[] = {
     // served: the special guests' wishes (a wake-up call, a comb, a guest led
     // back to bed) earn no item points, so such a day scores less a guest than
     // the harbour wing's plain one (whose last goal stays 600 for ten guests).
-    // With the level plans' patience the same player now scores, over eight
-    // seeds (mean, days won): first days 630 of 350, 704 of 360, 810 of 400
-    // (8 each); last days 590 of 520 (7), 658 of 580 (6), 682 of 620 (6); every
-    // other stage won on at least six seeds but the tower wing's stage 5 (441
-    // of 400, five; on three seeds it loses three to five guests).
-    // Stages 0 to 4 score more a day than the later ones (fewer guests, fewer
-    // special guests and visits): their goals were raised as far as the rules
-    // allow, no higher than stage 5's goal (the tower wing's stage 5, the
-    // weakest day, holds its level's and, each hotel asking more than the one
-    // before, the garden wing's below 400), so their means are 1.3 to 2 times
-    // their goals where the last days' are 1.1 to 1.35.
+    // With the level plans' patience the same player scores, over eight seeds
+    // (mean, days won): last days 590 of 520 (7), 710 of 580 (6), 682 of 620
+    // (6); stages 5 to 8 won on six to eight seeds (the tower wing's stage 5,
+    // once 441 of 400 on five, lost its guests to a trap request that outlived
+    // its trap; 680 on eight since).
+    // Stages 0 to 4 send their guests in a rush, and a plain guest served in
+    // full is worth about 100 points there: with six to ten guests they scored
+    // 1.3 to 2 times their goals (garden wing 630, 528, 622, 605, 584; tower
+    // wing 704, 584, 491, 690, 631; grand house 810, 636, 654, 719, 886), while
+    // their goals can rise no higher than stage 5's (the rules above). A person
+    // found them too easy against the tight later days; spreading the rush
+    // changed nothing (every guest was still served in full). They now send
+    // fewer plain guests (the special guest each briefing introduces stays), so
+    // that a day is won at 1.1 to 1.35 times its goal: garden wing 475 of 350,
+    // 452 of 360, 484 of 370, 471 of 380, 445 of 390; tower wing 440 of 370,
+    // 469 of 370, 491 of 380 (unchanged), 536 of 400, 499 of 400; grand house
+    // 436 of 390, 472 of 410, 484 of 420, 561 of 440, 539 of 470 (each won on
+    // six to eight seeds).
     {2,
      "Lovely! The garden wing is in full bloom.",
      "The garden wing wilted under the rush. Try again!",
      {
-         {170, 350, 480, "2, Client01, 5, Client02, 10, Client03, 16, Client04, 26, Client01, 38, Client02",
+         {170, 350, 480, "2, Client01, 5, Client02, 10, Client03, 16, Client04",
           "The garden wing opens: five rooms, three of them on the first floor."},
-         {180, 360, 560, "2, Client02, 5, Client01, 9, Client05, 15, Client03, 22, Client04, 32, Client02, 44, Client01",
+         {180, 360, 560, "2, Client02, 5, Client01, 9, Client05, 15, Client03, 22, Client04, 32, Client02",
           "A granny knits in the corridor and bothers the guests: shoo her off with a click."},
          {190, 370, 620,
-          "2, Client01, 5, Client07, 9, Client02, 14, Client06, 21, Client04, 29, Client01, 39, Client02, 51, Client03",
+          "2, Client01, 5, Client07, 9, Client02, 14, Client06, 21, Client04, 29, Client01, 39, Client02",
           "A guest asks for a wake-up call: when the alarm clock shows over the room, go there before the guest "
           "oversleeps."},
          {195, 380, 680,
-          "2, Client04, 5, Client08, 10, Client01, 15, Client03, 22, Client05, 31, Client07, 40, Client01, 53, "
-          "Client04",
+          "2, Client04, 5, Client08, 10, Client01, 15, Client03, 22, Client05, 31, Client07",
           "A sleepwalker wanders the corridor: click the guest to lead it back to bed."},
          {205, 390, 740,
-          "2, Client01, 4, Client07, 9, Client03, 15, Client04, 22, Client08, 31, Client06, 40, Client02, "
-          "52, Client03",
+          "2, Client01, 4, Client07, 9, Client03, 22, Client08, 31, Client06",
           "Serve the same request twice in a row for a combo."},
          {284, 390, 810,
           "2, Client02, 26, Client09, 50, Client01, 74, Client04, 98, Client05, 122, Client02, 146, "
@@ -249,24 +254,21 @@ const Level kLevels[] = {
      "Marvellous! The tower wing stands proud.",
      "The tower wing was too much today. Try again!",
      {
-         {180, 360, 520, "2, Client01, 5, Client11, 9, Client03, 14, Client04, 22, Client07, 32, Client02, 44, Client03",
+         {180, 370, 520, "2, Client01, 5, Client11, 9, Client01, 22, Client07",
           "The tower wing: six rooms on two floors. A singer practises in her room and her song bothers her "
           "floor: go to her room to quieten her."},
          {190, 370, 600,
-          "2, Client02, 5, Client01, 12, Client05, 21, Client03, 31, Client04, 45, Client02, 62, Client01, 82, "
-          "Client03",
+          "2, Client02, 5, Client01, 12, Client05, 21, Client03, 31, Client04, 45, Client02",
           "The granny walks the second floor here."},
          {200, 380, 670,
           "2, Client01, 6, Client12, 13, Client11, 20, Client06, 31, Client04, 43, Client08, 60, Client02, 79, "
           "Client03",
           "A werewolf does not mind the singer, but it is always hungry: bring it food."},
-         {205, 390, 730,
-          "2, Client04, 6, Client02, 14, Client01, 22, Client03, 32, Client05, 46, Client02, 62, Client01, 82, "
-          "Client04, 104, Client03",
-          "Nine guests today. The huckster comes more often."},
+         {205, 400, 730,
+          "2, Client04, 6, Client02, 14, Client01, 22, Client03, 32, Client05, 46, Client02",
+          "Six guests today. The huckster comes more often."},
          {215, 400, 800,
-          "2, Client01, 6, Client13, 13, Client03, 22, Client04, 33, Client09, 46, Client06, 61, Client02, "
-          "81, Client12, 105, Client04",
+          "2, Client01, 6, Client13, 13, Client03, 22, Client04, 33, Client09, 46, Client06, 81, Client12",
           "A monster made of spare parts blocks the corridor while it waits: serve it first so that the others "
           "can pass."},
          {308, 400, 870,
@@ -295,25 +297,21 @@ const Level kLevels[] = {
      "Magnificent! The grand house is the finest in the land.",
      "The grand house needs a better day. Try again!",
      {
-         {190, 400, 560,
-          "2, Client01, 4, Client16, 8, Client03, 13, Client04, 19, Client09, 27, Client02, 37, Client03, 48, Client11",
+         {190, 390, 560,
+          "2, Client01, 4, Client16, 8, Client03, 19, Client09, 48, Client11",
           "The grand house: eight rooms on three floors above the lobby. A headless horseman has booked a room: "
           "carry his luggage up quickly, he cannot see where it went."},
          {200, 410, 640,
-          "2, Client02, 5, Client01, 8, Client05, 14, Client03, 20, Client04, 29, Client02, 40, Client01, 53, "
-          "Client03, 67, Client04",
+          "2, Client02, 5, Client01, 8, Client05, 14, Client03, 20, Client04, 29, Client02, 40, Client01",
           "The granny keeps to the top floor here; the huckster comes every day."},
          {210, 420, 710,
-          "2, Client01, 5, Client17, 8, Client02, 14, Client06, 20, Client04, 28, Client12, 38, Client02, 50, "
-          "Client13, 64, Client04",
+          "2, Client01, 5, Client17, 8, Client02, 14, Client06, 20, Client04, 28, Client12, 50, Client13",
           "A vampire stays in the grand house: the granny's knitting does not upset it."},
          {232, 440, 780,
-          "2, Client04, 7, Client02, 14, Client01, 22, Client03, 34, Client05, 50, Client02, 67, Client01, 90, "
-          "Client04, 114, Client03, 142, Client02",
-          "Ten guests today."},
-         {232, 460, 850,
-          "2, Client01, 7, Client18, 12, Client03, 23, Client14, 33, Client01, 49, Client06, 67, Client15, 88, "
-          "Client03, 114, Client04, 142, Client10",
+          "2, Client04, 7, Client02, 14, Client01, 22, Client03, 34, Client05, 50, Client02, 67, Client01",
+          "Seven guests today."},
+         {232, 470, 850,
+          "2, Client18, 23, Client14, 49, Client06, 67, Client15, 142, Client10",
           "A count in a red cape: his tips are four times as large when he leaves happy."},
          {332, 470, 920,
           "2, Client02, 26, Client03, 50, Client01, 74, Client04, 98, Client05, 122, Client02, 146, "

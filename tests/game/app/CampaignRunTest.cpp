@@ -389,8 +389,8 @@ public:
 //   mean 855; seed 49 with nine guests served of ten, none lost);
 // - the garden wing, 520: 610, 590, 530, 630, 520, 490, 660, 690 (seven won,
 //   mean 590; seed 49 serves eight of eleven, loses one);
-// - the tower wing, 580: 760, 730, 530, 240, 830, 700, 890, 580 (six won,
-//   mean 658; seed 49 serves seven, loses two);
+// - the tower wing, 580: 760, 730, 530, 560, 830, 700, 890, 680 (six won,
+//   mean 710; seed 49 serves seven, loses two);
 // - the grand house, 620: 710, 750, 550, 560, 630, 870, 670, 720 (six won,
 //   mean 682; seed 49 serves eight of twelve, loses two).
 TEST_P(LastStage, TheScriptedPlayerWinsIt) { PlayTheLastStage(); }

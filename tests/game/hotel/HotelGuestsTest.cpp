@@ -295,6 +295,46 @@ TEST(GuestSpecials, ATrapAsTheGuestEntersItsRoomDoesNotBringTheDeskRequestBack) 
     EXPECT_FALSE(desk);
 }
 
+// A trap request interrupted by another urgent one (a flasher at the door)
+// waits behind it and comes back once that one is served, as the only trap
+// request; once the trap is taken away no trap request follows. A second one
+// was raised behind the first and came after the trap's removal: a request
+// with no trap to clear, which kept the guest at its door until every heart
+// was gone and held the day's end for minutes.
+TEST(GuestSpecials, ATrapRequestPutBackBehindAnotherDoesNotOutliveItsTrap) {
+    Level level(Root(), Template("GuestA", 1), Variables("1, Client01", kOneClient));
+    ASSERT_TRUE(level.hotel);
+    level.hotel->SetAutoPlace(true);
+    level.StartPlay();
+    ASSERT_TRUE(level.RunUntil([&] { return !level.hotel->GetCustomers().empty(); }, 3.0f));
+    const boost::shared_ptr<THotelCustomer> guest = level.hotel->GetCustomers()[0];
+    ASSERT_TRUE(level.RunUntil([&] { return guest->GetState() == EGuestState::REQUEST; }, 60.0f));
+    const boost::shared_ptr<THotelTrap> trap(new StubTrap);
+    guest->AddTrap(trap);
+    ASSERT_TRUE(level.RunUntil(
+        [&] { return guest->GetState() == EGuestState::REQUEST && HotelRequestKind(guest->GetRequest()) == 12; }, 3.0f));
+    guest->AddUrgentRequest(23, 0.0f);
+    level.Run(1.0f);
+    ASSERT_EQ(HotelRequestKind(guest->GetRequest()), 23);
+    ASSERT_EQ(guest->GetPendingRequests().front().kind, 12);
+    // The flasher's request served: the trap request comes back from the list.
+    const auto flasher = guest->GetRequest();
+    flasher->Handle();
+    ASSERT_TRUE(level.RunUntil([&] { return HotelRequestKind(guest->GetRequest()) == 12; }, 3.0f));
+    level.Run(1.0f);
+    // One trap request at a time: none waits behind the open one.
+    for (const TRequestConfig& pending : guest->GetPendingRequests()) EXPECT_NE(pending.kind, 12);
+    guest->RemoveTrap(trap);
+    bool trapAgain = false;
+    level.RunUntil(
+        [&] {
+            trapAgain = trapAgain || HotelRequestKind(guest->GetRequest()) == 12;
+            return trapAgain;
+        },
+        90.0f);
+    EXPECT_FALSE(trapAgain) << "a trap request came back with no trap left";
+}
+
 TEST(GuestPoints, AwardingBankingAndTheQuickBonus) {
     Level level(Root(), Template("GuestA", 1), Variables("1, Client01", kOneClient));
     ASSERT_TRUE(level.hotel);

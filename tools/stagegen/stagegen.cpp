@@ -209,7 +209,12 @@ const Level kLevels[] = {
     // 452 of 360, 484 of 370, 471 of 380, 445 of 390; tower wing 440 of 370,
     // 469 of 370, 491 of 380 (unchanged), 536 of 400, 499 of 400; grand house
     // 436 of 390, 472 of 410, 484 of 420, 561 of 440, 539 of 470 (each won on
-    // six to eight seeds).
+    // six to eight seeds). Their expert goals came down with the guests where
+    // they asked more than 1.45 times the player's mean (the later days ask
+    // 1.2 to 1.9 times theirs, with more guests to make it up): 740 -> 650,
+    // 800 -> 720, 710 -> 700, 850 -> 780, and the day before each no more
+    // than it (680 -> 650, 730 -> 720), so no first day's expert goal needs
+    // points its few guests cannot give.
     {2,
      "Lovely! The garden wing is in full bloom.",
      "The garden wing wilted under the rush. Try again!",
@@ -222,10 +227,10 @@ const Level kLevels[] = {
           "2, Client01, 5, Client07, 9, Client02, 14, Client06, 21, Client04, 29, Client01, 39, Client02",
           "A guest asks for a wake-up call: when the alarm clock shows over the room, go there before the guest "
           "oversleeps."},
-         {195, 380, 680,
+         {195, 380, 650,
           "2, Client04, 5, Client08, 10, Client01, 15, Client03, 22, Client05, 31, Client07",
           "A sleepwalker wanders the corridor: click the guest to lead it back to bed."},
-         {205, 390, 740,
+         {205, 390, 650,
           "2, Client01, 4, Client07, 9, Client03, 22, Client08, 31, Client06",
           "Serve the same request twice in a row for a combo."},
          {284, 390, 810,
@@ -264,10 +269,10 @@ const Level kLevels[] = {
           "2, Client01, 6, Client12, 13, Client11, 20, Client06, 31, Client04, 43, Client08, 60, Client02, 79, "
           "Client03",
           "A werewolf does not mind the singer, but it is always hungry: bring it food."},
-         {205, 400, 730,
+         {205, 400, 720,
           "2, Client04, 6, Client02, 14, Client01, 22, Client03, 32, Client05, 46, Client02",
           "Six guests today. The huckster comes more often."},
-         {215, 400, 800,
+         {215, 400, 720,
           "2, Client01, 6, Client13, 13, Client03, 22, Client04, 33, Client09, 46, Client06, 81, Client12",
           "A monster made of spare parts blocks the corridor while it waits: serve it first so that the others "
           "can pass."},
@@ -304,13 +309,13 @@ const Level kLevels[] = {
          {200, 410, 640,
           "2, Client02, 5, Client01, 8, Client05, 14, Client03, 20, Client04, 29, Client02, 40, Client01",
           "The granny keeps to the top floor here; the huckster comes every day."},
-         {210, 420, 710,
+         {210, 420, 700,
           "2, Client01, 5, Client17, 8, Client02, 14, Client06, 20, Client04, 28, Client12, 50, Client13",
           "A vampire stays in the grand house: the granny's knitting does not upset it."},
          {232, 440, 780,
           "2, Client04, 7, Client02, 14, Client01, 22, Client03, 34, Client05, 50, Client02, 67, Client01",
           "Seven guests today."},
-         {232, 470, 850,
+         {232, 470, 780,
           "2, Client18, 23, Client14, 49, Client06, 67, Client15, 142, Client10",
           "A count in a red cape: his tips are four times as large when he leaves happy."},
          {332, 470, 920,

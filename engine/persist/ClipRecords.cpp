@@ -88,8 +88,13 @@ void serialize(Archive& ar, Clip& c, const unsigned int) {
     ar& c.mName;
     ar& c.mContent;
     if constexpr (IsLoading<Archive>()) nsFunctionInfo::HoldStoredPointer(&c.mContent);
-    ar& c.mTransModifier& c.mRenderModifier;
-    ar& c.mFader;
+    // The modifiers, the fader and the draw-centre mark are out of line in the
+    // clip; the record keeps them in their places.
+    boost::shared_ptr<TTransModifer> transModifier = c.GetTransModifier();
+    boost::shared_ptr<TRenderModifer> renderModifier = c.GetRenderModifier();
+    boost::weak_ptr<TFader> fader = c.GetFader();
+    ar& transModifier& renderModifier;
+    ar& fader;
     ar& c.mOwnColor& c.mParentColor;
     // The parent and the children are clip bases in the format.
     boost::weak_ptr<ClipBase> parent = boost::shared_ptr<ClipBase>(c.mParent.lock());
@@ -98,8 +103,14 @@ void serialize(Archive& ar, Clip& c, const unsigned int) {
     ar& c.mSelf;
     std::vector<boost::shared_ptr<ClipBase>> children(c.mChildren.begin(), c.mChildren.end());
     ar& children;
-    ar& c.mVisible& c.mDrawCenter& c.mCenterColor;
+    bool drawCenter = c.GetDrawCenter();
+    int centerColor = c.GetCenterColor();
+    ar& c.mVisible& drawCenter& centerColor;
     if constexpr (IsLoading<Archive>()) {
+        c.SetTransModifier(transModifier);
+        c.SetRenderModifier(renderModifier);
+        c.SetFader(fader);
+        c.SetDrawCenter(drawCenter, centerColor);
         c.mParent = boost::dynamic_pointer_cast<Clip>(parent.lock());
         c.mChildren.clear();
         ++c.mChildrenVersion;

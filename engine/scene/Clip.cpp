@@ -116,7 +116,22 @@ Clip::Clip(FactoryKey, const std::string& name, const boost::weak_ptr<Scene>& sc
 
 Clip::Clip(const Clip& other) = default;
 
-Clip::~Clip() { RemoveAll(); }
+Clip::~Clip() {
+    // As RemoveAll, without its bookkeeping for a clip that lives on (name
+    // index, children version): the children leave the list detached and go,
+    // then the content. Outside a walk nothing is kept, which a teardown of
+    // thousands of clips is.
+    const bool walking = tWalkDepth != 0;
+    {
+        const ChildList children(std::move(mChildren));
+        for (const Ptr& child : children) {
+            child->mParent.reset();
+            if (walking) KeepWhileWalking(child);
+        }
+    }
+    if (walking) KeepWhileWalking(mContent);
+    mContent.reset();
+}
 
 Clip::Ptr Clip::Create(const std::string& name, const boost::weak_ptr<Scene>& scene) {
     // A load's clips go to its arena, one block after another in file order.
@@ -217,7 +232,8 @@ void Clip::UpdateWalk(float dt, const Gate& parent) {
         content->Update(dt);
     }
     WalkChildren([dt, &gate](Clip& child) { child.UpdateWalk(dt, gate); });
-    if (TTransModifer* modifier = mTransModifier.get()) modifier->Update(dt);
+    if (mExtras)
+        if (TTransModifer* modifier = mExtras->transModifier.get()) modifier->Update(dt);
     if (mAbsoluteSize) {
         if (const boost::shared_ptr<IZoomManager> zoom = GetZoomManager()) {
             const float s = zoom->GetTransform().mScaleX;
@@ -239,8 +255,9 @@ void Clip::DrawWalk(Graphics* g, const KelmMatrix3& m, const Gate& parent) {
     const Gate gate = GateFor(parent, held);
     if (gate.scene != nullptr && (gate.scene->GetActiveGroups() & mGroup) == 0) return;
 
-    if (!mFader.expired()) {
-        if (const boost::shared_ptr<TFader> fader = mFader.lock()) {
+    Extras* const extras = mExtras.get();
+    if (extras != nullptr && !extras->fader.expired()) {
+        if (const boost::shared_ptr<TFader> fader = extras->fader.lock()) {
             const float v = fader->GetValue();
             if (static_cast<float>(mOwnColor.mAlpha) / 255.0f != v) {
                 mOwnColor.mAlpha = static_cast<int32_t>(v * 255.0f);
@@ -253,7 +270,8 @@ void Clip::DrawWalk(Graphics* g, const KelmMatrix3& m, const Gate& parent) {
     // (most of a layout's) is passed without reading them.
     TClipContent* const content = mContent.get();
     KelmMatrix3 combined;
-    if (TTransModifer* modifier = mTransModifier.get()) {
+    TTransModifer* const modifier = extras != nullptr ? extras->transModifier.get() : nullptr;
+    if (modifier != nullptr) {
         // The modified matrix is pushed to content and children; the local one
         // comes back unpushed, so they keep the modified one until the next push.
         const KelmMatrix3 saved = mMyTransform;
@@ -267,7 +285,7 @@ void Clip::DrawWalk(Graphics* g, const KelmMatrix3& m, const Gate& parent) {
 
     Graphics* target = g;
     if (mDrawAbsolute && g != nullptr) target = GuiGraphics::GetInstance(*g);
-    TRenderModifer* const renderModifier = mRenderModifier.get();
+    TRenderModifer* const renderModifier = extras != nullptr ? extras->renderModifier.get() : nullptr;
     if (renderModifier) renderModifier->BeginDraw(this, target);
     if (content != nullptr) content->Render(target, combined);
     WalkChildren([target, &m, &gate](Clip& child) { child.DrawWalk(target, m, gate); });
@@ -718,8 +736,12 @@ Clip::Ptr Clip::CloneClip() const {
     Ptr copy = boost::make_shared<Clip>(*this);
     copy->mSelf = copy;
     copy->mParent.reset();
-    copy->mTransModifier.reset(mTransModifier ? mTransModifier->Clone() : nullptr);
-    copy->mRenderModifier.reset(mRenderModifier ? mRenderModifier->Clone() : nullptr);
+    if (Extras* extras = copy->mExtras.get()) {
+        TTransModifer* const trans = extras->transModifier.get();
+        TRenderModifer* const render = extras->renderModifier.get();
+        extras->transModifier.reset(trans ? trans->Clone() : nullptr);
+        extras->renderModifier.reset(render ? render->Clone() : nullptr);
+    }
     copy->SetContent(boost::shared_ptr<TClipContent>(mContent ? mContent->Clone() : nullptr));
     for (size_t i = 0; i < mChildren.size(); ++i) {
         copy->mChildren[i] = mChildren[i]->CloneClip();
@@ -739,14 +761,50 @@ void Clip::SetContent(const boost::shared_ptr<TClipContent>& content) {
     }
 }
 
+namespace {
+const boost::shared_ptr<TTransModifer> kNoTransModifier;
+const boost::shared_ptr<TRenderModifer> kNoRenderModifier;
+}  // namespace
+
+Clip::Extras& Clip::MakeExtras() {
+    if (!mExtras) mExtras.reset(new Extras);
+    return *mExtras;
+}
+
+const boost::shared_ptr<TTransModifer>& Clip::GetTransModifier() const {
+    return mExtras ? mExtras->transModifier : kNoTransModifier;
+}
+
+const boost::shared_ptr<TRenderModifer>& Clip::GetRenderModifier() const {
+    return mExtras ? mExtras->renderModifier : kNoRenderModifier;
+}
+
 void Clip::SetRenderModifier(const boost::shared_ptr<TRenderModifer>& m) {
-    KeepWhileWalking(mRenderModifier);
-    mRenderModifier = m;
+    if (!m && !mExtras) return;
+    Extras& extras = MakeExtras();
+    KeepWhileWalking(extras.renderModifier);
+    extras.renderModifier = m;
 }
 
 void Clip::SetTransModifier(const boost::shared_ptr<TTransModifer>& m) {
-    KeepWhileWalking(mTransModifier);
-    mTransModifier = m;
+    if (!m && !mExtras) return;
+    Extras& extras = MakeExtras();
+    KeepWhileWalking(extras.transModifier);
+    extras.transModifier = m;
+}
+
+void Clip::SetFader(const boost::weak_ptr<TFader>& fader) {
+    // An empty link (never set, or to nothing) needs no block.
+    const boost::weak_ptr<TFader> none;
+    if (!mExtras && !fader.owner_before(none) && !none.owner_before(fader)) return;
+    MakeExtras().fader = fader;
+}
+
+void Clip::SetDrawCenter(bool flag, int argb) {
+    if (!mExtras && !flag && argb == kDefaultCenterColor) return;
+    Extras& extras = MakeExtras();
+    extras.drawCenter = flag;
+    extras.centerColor = argb;
 }
 
 void Clip::SetParent(const Ptr& p) {
@@ -755,9 +813,10 @@ void Clip::SetParent(const Ptr& p) {
 }
 
 void Clip::ApplyTransModifier() {
-    if (!mTransModifier) return;
+    TTransModifer* const modifier = mExtras ? mExtras->transModifier.get() : nullptr;
+    if (modifier == nullptr) return;
     KelmMatrix3 local;
-    SetLocalMatrix(mMyTransform.Multiply(local, mTransModifier->GetTransform()));
+    SetLocalMatrix(mMyTransform.Multiply(local, modifier->GetTransform()));
 }
 
 void Clip::SetColorARGB(int argb) { SetParentColor(Color(static_cast<uint32_t>(argb))); }

@@ -2,7 +2,9 @@
 // The node of every scene tree: a transform with a name, at most one content,
 // ordered children, two colours (own and parent; the effective colour is their
 // product), optional transform and render modifiers, an optional linked fader,
-// a visibility flag, a group mask and two drawing flags.
+// a visibility flag, a group mask and two drawing flags. The modifiers, the
+// fader and the draw-centre mark, which few clips set, live in a block of their
+// own made when first set.
 //
 // Update and Draw walk the tree depth first in child order; the content comes
 // before the children. Colour and matrix changes are pushed down when they
@@ -135,8 +137,8 @@ public:
     // or moved) or a child is renamed: a lookup among the children made at one
     // version holds while the version stays.
     unsigned GetChildrenVersion() const { return mChildrenVersion; }
-    const boost::shared_ptr<TTransModifer>& GetTransModifier() const { return mTransModifier; }
-    const boost::shared_ptr<TRenderModifer>& GetRenderModifier() const { return mRenderModifier; }
+    const boost::shared_ptr<TTransModifer>& GetTransModifier() const;
+    const boost::shared_ptr<TRenderModifer>& GetRenderModifier() const;
     // The parent's full path, ".", the name; the name alone without a parent.
     std::string GetFullPath() const;
     Ptr GetParent() const { return mParent.lock(); }
@@ -218,14 +220,12 @@ public:
     void SetSceneRecursive(const boost::weak_ptr<Scene>& scene);
     void SetRenderModifier(const boost::shared_ptr<TRenderModifer>& m);
     void SetTransModifier(const boost::shared_ptr<TTransModifer>& m);
-    void SetDrawCenter(bool flag, int argb) {
-        mDrawCenter = flag;
-        mCenterColor = argb;
-    }
-    bool GetDrawCenter() const { return mDrawCenter; }
-    int GetCenterColor() const { return mCenterColor; }
+    void SetDrawCenter(bool flag, int argb);
+    bool GetDrawCenter() const { return mExtras ? mExtras->drawCenter : false; }
+    int GetCenterColor() const { return mExtras ? mExtras->centerColor : kDefaultCenterColor; }
     // The fader drives the own colour's alpha while drawing.
-    void SetFader(const boost::weak_ptr<TFader>& fader) { mFader = fader; }
+    void SetFader(const boost::weak_ptr<TFader>& fader);
+    boost::weak_ptr<TFader> GetFader() const { return mExtras ? mExtras->fader : boost::weak_ptr<TFader>(); }
     // local := local x the modifier's transform, pushed.
     void ApplyTransModifier();
     void MoveBy(const KelmVector2& v) { TranslateVec(v); }
@@ -345,6 +345,28 @@ private:
     };
     static const size_t kIndexedFrom = 8;
 
+    static const int kDefaultCenterColor = static_cast<int>(0xFF000000u);
+
+    // What most clips leave at its default: the modifiers, the fader link and
+    // the draw-centre mark, kept out of line so that a layout's thousands of
+    // plain clips are smaller to make, walk and tear down. Made on the first
+    // value that differs from the default; a copy of the clip shares the
+    // modifiers and fader as the clip's own fields would be shared.
+    struct Extras {
+        boost::shared_ptr<TTransModifer> transModifier;
+        boost::shared_ptr<TRenderModifer> renderModifier;
+        boost::weak_ptr<TFader> fader;
+        bool drawCenter = false;
+        int centerColor = kDefaultCenterColor;
+    };
+    struct ExtrasPtr : std::unique_ptr<Extras> {
+        ExtrasPtr() = default;
+        ExtrasPtr(const ExtrasPtr& other)
+            : std::unique_ptr<Extras>(other ? new Extras(*other) : nullptr) {}
+        ExtrasPtr& operator=(const ExtrasPtr&) = delete;
+    };
+    Extras& MakeExtras();
+
     // The scene whose group mask gates a walk's clips: found once for a tree
     // and handed down while the children share it.
     struct Gate {
@@ -393,9 +415,7 @@ private:
     boost::weak_ptr<Scene> mScene;
     WalkState mWalk;
     unsigned mChildrenVersion = 0;
-    boost::shared_ptr<TTransModifer> mTransModifier;
-    boost::shared_ptr<TRenderModifer> mRenderModifier;
-    boost::weak_ptr<TFader> mFader;
+    ExtrasPtr mExtras;
     int mGroup = -1;
     bool mVisible = true;
     bool mDrawAbsolute = false;
@@ -405,8 +425,6 @@ private:
     Color mParentColor{255, 255, 255, 255};
     boost::weak_ptr<Clip> mParent;
     boost::weak_ptr<Clip> mSelf;
-    bool mDrawCenter = false;
-    int mCenterColor = static_cast<int>(0xFF000000u);
     mutable NameIndex mNameIndex;
 };
 

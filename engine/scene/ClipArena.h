@@ -40,6 +40,15 @@ public:
         mHolds.fetch_add(1, std::memory_order_relaxed);
         return p;
     }
+    // Memory that holds nothing: for an object whose count block, made in the
+    // arena after it and outliving it, holds the arena for both.
+    void* AllocateUnheld(size_t bytes) {
+        bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
+        if (static_cast<size_t>(mEnd - mNext) < bytes) NewChunk(bytes);
+        void* p = mNext;
+        mNext += bytes;
+        return p;
+    }
     // One allocation given back; the last hold frees every chunk.
     void Deallocate() { Release(); }
 
@@ -161,12 +170,24 @@ bool operator!=(const ArenaAllocator<T>& a, const ArenaAllocator<U>& b) noexcept
     return !(a == b);
 }
 
-// A shared object in the current load's arena (with its count block), or on
-// the heap outside a load.
+// Ends an arena object's life; its memory goes with the arena.
+template <class T>
+struct ArenaObjectDeleter {
+    void operator()(T* p) const noexcept { p->~T(); }
+};
+
+// A shared object in the current load's arena, or on the heap outside a load.
+// The object and its count block are two neighbouring pieces of the arena, and
+// only the block holds it (the block outlives the object). The pointer is made
+// straight from the two: allocate_shared would take and give back a count of a
+// temporary owner, two locked instructions a clip that a load makes thousands of.
 template <class T, class... Args>
 boost::shared_ptr<T> MakeInLoadArena(Args&&... args) {
-    if (ClipArena* arena = ClipArena::Current())
-        return boost::allocate_shared<T>(ArenaAllocator<T>(arena), std::forward<Args>(args)...);
+    static_assert(alignof(T) <= alignof(std::max_align_t), "arena pieces are aligned for max_align_t");
+    if (ClipArena* arena = ClipArena::Current()) {
+        T* object = new (arena->AllocateUnheld(sizeof(T))) T(std::forward<Args>(args)...);
+        return boost::shared_ptr<T>(object, ArenaObjectDeleter<T>(), ArenaAllocator<T>(arena));
+    }
     return boost::make_shared<T>(std::forward<Args>(args)...);
 }
 

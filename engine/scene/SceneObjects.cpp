@@ -121,7 +121,7 @@ enum Property {
     kName, kId, kScale, kScaleX, kScaleY, kRotate, kTransX, kTransY, kFlipH, kFlipV, kScreenAlign, kScreenVAlign,
     kVisible, kColor, kDrawCenter, kCenterColor, kDrawAbsolute, kAbsoluteSize, kGroup, kPath, kAlign, kVAlign,
     kPaused, kReversed, kFiltering, kUseAlpha, kBAdditive, kAdditive, kStartFrame, kUPan, kVPan, kWidth, kHeight,
-    kPropertyCount
+    kValue, kPropertyCount
 };
 
 struct PropertyName {
@@ -140,7 +140,8 @@ constexpr PropertyName kPropertyNames[] = {
     {"rotate", kRotate},             {"scale", kScale},           {"ScaleX", kScaleX},
     {"ScaleY", kScaleY},             {"ScreenAlign", kScreenAlign}, {"ScreenVAlign", kScreenVAlign},
     {"transx", kTransX},             {"transy", kTransY},         {"UseAlpha", kUseAlpha},
-    {"valign", kVAlign},             {"visible", kVisible},       {"width", kWidth},
+    {"valign", kVAlign},             {"value", kValue},           {"visible", kVisible},
+    {"width", kWidth},
 };
 
 // A letter as names are matched: A to Z taken as a to z.
@@ -239,8 +240,9 @@ void ObjectProperties::Read(const XMLElement& e) {
     TextToInt(t[kStartFrame], startFrame, 0);
     TextToFloat(t[kUPan], uPan, 0.0f);
     TextToFloat(t[kVPan], vPan, 0.0f);
-    TextToFloat(t[kWidth], width, 0.0f);
-    TextToFloat(t[kHeight], height, 0.0f);
+    hasWidth = TextToFloat(t[kWidth], width, 0.0f);
+    hasHeight = TextToFloat(t[kHeight], height, 0.0f);
+    valueText = t[kValue];
 }
 
 KelmVector2 ScreenAlignOffset(const ObjectProperties& p) {
@@ -472,9 +474,9 @@ void ReadImage(const ObjectElement& e) {
 void ReadBox(const ObjectElement& e, bool framed) {
     e.scene.ExpectEndTag();
     const ObjectProperties& p = e.props;
-    float w = 1.0f, h = 1.0f;
-    ReadAttrFloat(e.element, "width", w, 1.0f);
-    ReadAttrFloat(e.element, "height", h, 1.0f);
+    // The one pass over the attributes read the size.
+    const float w = p.hasWidth ? p.width : 1.0f;
+    const float h = p.hasHeight ? p.height : 1.0f;
     const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     boost::shared_ptr<TRectRenderable> r;
     if (framed)
@@ -618,25 +620,26 @@ void AttachValue(const ObjectElement& e, const boost::shared_ptr<TClipVar>& cont
     Attach(e, clip);
 }
 
+// The value's text comes from the one pass over the attributes.
 void ReadIntValue(const ObjectElement& e) {
     int v = 0;
-    ReadAttrInt(e.element, "value", v, 0);
+    TextToInt(e.props.valueText, v, 0);
     AttachValue(e, MakeInLoadArena<TClipVar>(v));
 }
 
 void ReadFloatValue(const ObjectElement& e) {
     float v = 0.0f;
-    ReadAttrFloat(e.element, "value", v, 0.0f);
+    TextToFloat(e.props.valueText, v, 0.0f);
     AttachValue(e, MakeInLoadArena<TClipVar>(v));
 }
 
 void ReadBoolValue(const ObjectElement& e) {
     bool v = false;
-    ReadAttrBool(e.element, "value", v, false);
+    TextToBool(e.props.valueText, v, false);
     AttachValue(e, MakeInLoadArena<TClipVar>(v));
 }
 
-void ReadStringValue(const ObjectElement& e) { AttachValue(e, MakeInLoadArena<TClipVar>(ReadAttrString(e.element, "value"))); }
+void ReadStringValue(const ObjectElement& e) { AttachValue(e, MakeInLoadArena<TClipVar>(TextOr(e.props.valueText))); }
 
 void ReadImport(const ObjectElement& e) {
     e.scene.ExpectEndTag();

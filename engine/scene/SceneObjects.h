@@ -68,6 +68,12 @@ struct ObjectProperties {
     float vPan = 0.0f;
     float width = 0.0f;
     float height = 0.0f;
+    // Whether width and height were read as numbers (a box without them is 1 x 1).
+    bool hasWidth = false;
+    bool hasHeight = false;
+    // The text of "value" (typed values read it), inside the parser's buffer:
+    // valid only while the element is read; null when missing or empty.
+    const char* valueText = nullptr;
 
     void Read(const XMLElement& e);
 };

@@ -286,6 +286,53 @@ TEST(Clip, TransformModifierShiftsTheDrawingOnly) {
     EXPECT_EQ(inner->lastRender.GetTranslation(), KelmVector2(1, 9));
 }
 
+// The modifiers, the fader link and the draw-centre mark live in a block of
+// their own, made on the first value set: each reads as its default without
+// one, a copy gets a block of its own (its own modifiers, the shared fader),
+// and a value set back to its default reads so again.
+TEST(Clip, RarelySetPartsReadTheirDefaultsAndCopiesOwnThem) {
+    const Clip::Ptr plain = Clip::Create("plain");
+    EXPECT_FALSE(plain->GetTransModifier());
+    EXPECT_FALSE(plain->GetRenderModifier());
+    EXPECT_TRUE(plain->GetFader().expired());
+    EXPECT_FALSE(plain->GetDrawCenter());
+    EXPECT_EQ(plain->GetCenterColor(), static_cast<int>(0xFF000000u));
+    // Clearing what was never set changes nothing.
+    plain->SetTransModifier(boost::shared_ptr<TTransModifer>());
+    plain->SetFader(boost::weak_ptr<TFader>());
+    plain->SetDrawCenter(false, static_cast<int>(0xFF000000u));
+    EXPECT_FALSE(plain->GetTransModifier());
+    EXPECT_EQ(plain->GetCenterColor(), static_cast<int>(0xFF000000u));
+
+    const Clip::Ptr clip = Clip::Create("rich");
+    const boost::shared_ptr<TFader> fader(new TFader);
+    clip->SetTransModifier(boost::shared_ptr<Shift>(new Shift));
+    clip->SetFader(fader);
+    clip->SetDrawCenter(true, 0x11223344);
+    const Clip::Ptr copy = clip->CloneClip();
+    EXPECT_TRUE(copy->GetTransModifier());
+    EXPECT_NE(copy->GetTransModifier(), clip->GetTransModifier());
+    EXPECT_EQ(copy->GetFader().lock(), fader);
+    EXPECT_TRUE(copy->GetDrawCenter());
+    EXPECT_EQ(copy->GetCenterColor(), 0x11223344);
+
+    // Changing the copy leaves the original alone, and back again.
+    copy->SetTransModifier(boost::shared_ptr<TTransModifer>());
+    copy->SetFader(boost::weak_ptr<TFader>());
+    copy->SetDrawCenter(false, 5);
+    EXPECT_FALSE(copy->GetTransModifier());
+    EXPECT_TRUE(copy->GetFader().expired());
+    EXPECT_FALSE(copy->GetDrawCenter());
+    EXPECT_EQ(copy->GetCenterColor(), 5);
+    EXPECT_TRUE(clip->GetTransModifier());
+    EXPECT_EQ(clip->GetFader().lock(), fader);
+    EXPECT_TRUE(clip->GetDrawCenter());
+    EXPECT_EQ(clip->GetCenterColor(), 0x11223344);
+    clip->SetRenderModifier(boost::shared_ptr<TRenderModifer>());
+    EXPECT_FALSE(clip->GetRenderModifier());
+    EXPECT_TRUE(clip->GetTransModifier());
+}
+
 TEST(Clip, ReplaceAndClone) {
     std::vector<std::string> log;
     const Clip::Ptr root = Clip::Create("_root");

@@ -159,24 +159,36 @@ TEST_F(SceneTest, RectanglesFramesAndTypedValues) {
         "<FilledRect name=\"Unit\"/>"
         "<Frame name=\"F\" width=\"20\" height=\"10\" borderIm=\"IMAGE_BORDER\" cornerIm=\"IMAGE_NONE\"/>"
         "<int name=\"I\" value=\"0x1F\"/><float name=\"F2\" value=\"2.75\"/><bool name=\"B\" value=\"TRUE\"/>"
-        "<string name=\"S\" value=\"text\"/><int name=\"Bad\" value=\"many\"/>");
+        "<string name=\"S\" value=\"text\"/><int name=\"Bad\" value=\"many\"/>"
+        // Attribute names are matched without case; an empty value, or a size
+        // out of range, reads as the kind's default.
+        "<FilledRect name=\"Cased\" WIDTH=\"30\" Height=\"6\"/><FilledRect name=\"Huge\" width=\"1e999\" height=\"4\"/>"
+        "<float name=\"Empty\" value=\"\"/><string name=\"Upper\" VALUE=\"up\"/><int name=\"None\"/>");
     const boost::shared_ptr<Clip> r = scene->GetObject("_root.R");
     EXPECT_EQ(r->GetTranslation(), KelmVector2(-100.0f, 50.0f));
     EXPECT_EQ(r->GetGroup(), -1);  // not applied to rectangles
     TRectRenderable* rect = ContentOf<TRectRenderable>(r);
     ASSERT_NE(rect, nullptr);
     EXPECT_EQ(rect->GetWidth(), 200.0f);
-    TRectRenderable* unit = ContentOf<TRectRenderable>(scene->GetObject("_root.Unit"));
-    ASSERT_NE(unit, nullptr);
-    EXPECT_EQ(unit->GetWidth(), 1.0f);
     EXPECT_NE(ContentOf<TFrameRenderable>(scene->GetObject("_root.F")), nullptr);
+    const struct {
+        const char* path;
+        float width, height;
+    } boxes[] = {{"_root.Unit", 1, 1}, {"_root.Cased", 30, 6}, {"_root.Huge", 1, 4}};
+    for (const auto& box : boxes) {
+        TRectRenderable* b = ContentOf<TRectRenderable>(scene->GetObject(box.path));
+        ASSERT_NE(b, nullptr) << box.path;
+        EXPECT_EQ(b->GetWidth(), box.width) << box.path;
+        EXPECT_EQ(b->GetHeight(), box.height) << box.path;
+    }
 
     struct Row {
         const char* path;
         const char* text;
         int i;
     } rows[] = {{"_root.I", "31", 31}, {"_root.F2", "2.750000", 2}, {"_root.B", "true", 1},
-                {"_root.S", "text", 0}, {"_root.Bad", "0", 0}};
+                {"_root.S", "text", 0}, {"_root.Bad", "0", 0}, {"_root.Empty", "0.000000", 0},
+                {"_root.Upper", "up", 0}, {"_root.None", "0", 0}};
     for (const Row& row : rows) {
         const boost::shared_ptr<Clip> clip = scene->GetObject(row.path);
         TClipVar* v = ContentOf<TClipVar>(clip);

@@ -1,8 +1,10 @@
 // Start-up: the real game (build/bin/game) from launch to its first menu frame,
 // for both titles on OpenGL and for title 1 with -null_renderer, against the
 // bare start of a program on the same libraries (SDL video, a window, a GL
-// context and one presented frame; for the null renderer SDL video alone),
-// which no start-up can beat. Like is timed against like: the game starts
+// context and one presented frame; for the null renderer SDL video alone), the
+// plain way, everything on its main thread (the game loads the GL driver on a
+// thread of its own beside its own start, so its main thread can take less
+// processor time than the bare start's). Like is timed against like: the game starts
 // windowed through its stored "ScreenMode" 0 against a bare normal window, and
 // full screen (no stored mode, as a new install) against a bare full-screen
 // window; switching to full screen costs both sides alike (under Xvfb without
@@ -10,9 +12,9 @@
 // and the time is taken when it prints "first menu frame"; the peer prints the
 // same line. Both run in turn, A B A B, in one run of this program. Beside the
 // time to the line, the processor time spent up to it is reported, read from
-// the kernel's scheduler figures when the line arrives: the main thread's (the
-// start-up's own path) and all threads' (the background loader and the sound
-// mixer too). On a busy machine the wall time mostly measures the others.
+// the kernel's figures when the line arrives: the main thread's (the start-up's
+// own path) and all threads' (the helpers too, also those that have ended). On
+// a busy machine the wall time mostly measures the others.
 //
 //   bench_startup_bench [ROUNDS]     (default 7 counted rounds after a warm-up)
 //
@@ -36,6 +38,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -148,11 +151,27 @@ double ThreadCpu(const fs::path& task) {
     return ns * 1e-9;
 }
 
+// Seconds all threads of a process have run, ended ones too (the helpers that
+// decode pictures, open the audio device or load the GL driver end before the
+// first frame), from /proc/<pid>/stat; clock ticks, so 10 ms steps.
+double ProcessCpu(pid_t pid) {
+    std::ifstream in(fs::path("/proc") / std::to_string(pid) / "stat");
+    std::string line;
+    std::getline(in, line);
+    const size_t close = line.rfind(')');  // the command's name may hold blanks
+    if (close == std::string::npos) return 0.0;
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    double ticks = 0.0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)  // utime and stime are fields 14 and 15
+        if (i >= 14) ticks += std::atof(field.c_str());
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 void ReadCpu(pid_t child, Timing& timing) {
     const fs::path tasks = fs::path("/proc") / std::to_string(child) / "task";
     timing.mainCpu = ThreadCpu(tasks / std::to_string(child));
-    std::error_code ec;
-    for (const fs::directory_entry& task : fs::directory_iterator(tasks, ec)) timing.processCpu += ThreadCpu(task.path());
+    timing.processCpu = ProcessCpu(child);
 }
 
 Timing TimeToLine(const std::vector<std::string>& args, const fs::path& home) {

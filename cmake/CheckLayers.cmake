@@ -124,8 +124,8 @@ foreach(_file IN LISTS _files)
     set(_kind "${CMAKE_MATCH_1}")
     set(_target "${CMAKE_MATCH_2}")
     if(_kind STREQUAL "<")
-      # SDL, OpenAL and OpenGL only at the edge.
-      if(_target MATCHES "^(SDL|AL/|GL/)")
+      # SDL, OpenAL, OpenGL and EGL only at the edge.
+      if(_target MATCHES "^(SDL|AL/|GL/|EGL/)")
         set(_edge FALSE)
         if(_own MATCHES "^engine/platform/" OR (_own STREQUAL "engine/renderers/gl" AND _target MATCHES "^GL/"))
           set(_edge TRUE)

@@ -212,6 +212,7 @@ void SdlMainLoop::Init() {
     app.PrefetchStartupPictures();
     CreateMainWindow();
     InitRenderer();
+    if (SdlSystem* system = dynamic_cast<SdlSystem*>(System::Instance())) system->FinishGlDriverLoad();
     SetUpZoom();
 
     mInputManager = GetInputManager();
@@ -331,6 +332,8 @@ void SdlMainLoop::CreateMainWindow() {
         const bool wantsGl = dynamic_cast<NullRenderer*>(GetRenderer().get()) == nullptr;
         Uint32 flags = SDL_WINDOW_HIDDEN;
         if (wantsGl) flags |= SDL_WINDOW_OPENGL;
+        // The GL driver has been loading beside the start-up until here.
+        if (SdlSystem* system = dynamic_cast<SdlSystem*>(System::Instance())) system->WaitForGlDriver();
         if (!mWindowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         const std::string title = WideToUtf8(mApplication->GetTitle());
         // Full screen is made at the desktop's size: without a window manager (or

@@ -30,6 +30,10 @@ void SdlSystem::InitPlatform() {
     // answer with a question.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
+    const std::string commandLine =
+        mArgumentCount >= 1 && mArguments != nullptr && mArguments[0] != nullptr ? mArguments[0] : "";
+    const RendererChoice choice = ParseRendererChoice(commandLine);
+
     mOSServices.reset(new SdlServices);
     mInputManager.reset(new SdlInputManager);
     mCursorManager.reset(new SdlCursorManager);
@@ -40,10 +44,12 @@ void SdlSystem::InitPlatform() {
         start.device = GetAudioDevice(&start.error);
         return start;
     });
+    // After the audio thread is made: while the driver loads, making a thread
+    // waits for the loading (both hold the dynamic loader's lock). The null
+    // renderer opens no GL window.
+    if (choice != kRendererNull) mGlDriver.Start();
 
-    const std::string commandLine =
-        mArgumentCount >= 1 && mArguments != nullptr && mArguments[0] != nullptr ? mArguments[0] : "";
-    mRenderer = CreateRenderer(ParseRendererChoice(commandLine));
+    mRenderer = CreateRenderer(choice);
 }
 
 void SdlSystem::AttachAudio() {
@@ -62,6 +68,7 @@ void SdlSystem::AttachAudio() {
 void SdlSystem::Shutdown() {
     // A device opened for a run that never reached its main loop is let go here.
     if (mAudioStart.valid()) mAudioStart.get();
+    mGlDriver.Finish();
     System::Shutdown();
     // Last: the renderer may still have needed SDL to shut down.
     if (SDL_WasInit(0) != 0) SDL_Quit();

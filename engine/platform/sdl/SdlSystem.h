@@ -5,6 +5,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "engine/platform/sdl/GlDriverPreload.h"
 #include "engine/shell/System.h"
 
 namespace Kelm {
@@ -17,9 +18,15 @@ public:
     ~SdlSystem() override;
 
     // Services, input, cursors, main loop and the renderer the command line
-    // chose; the audio device starts opening on a thread of its own. Termination
-    // signals from here on quit on the main thread.
+    // chose; the audio device starts opening, and for OpenGL the GL driver
+    // loading, each on a thread of its own. Termination signals from here on quit
+    // on the main thread.
     void InitPlatform() override;
+    // Returns once the GL driver has loaded (at once without OpenGL): before the
+    // first GL window is made.
+    void WaitForGlDriver() { mGlDriver.Wait(); }
+    // Lets go of what loading the driver held, once the GL context exists.
+    void FinishGlDriverLoad() { mGlDriver.Finish(); }
     // Music and sound, on the audio device once it is open (silent ones when it
     // did not open). Until then there are none: nothing plays before the main
     // loop's start calls this, right before the game's own start-up. Later calls
@@ -36,6 +43,7 @@ private:
     // Opening the device (OpenAL's context clears megabytes of mixer memory)
     // runs beside the window's and the GL driver's start.
     std::future<AudioStart> mAudioStart;
+    GlDriverPreload mGlDriver;
 };
 
 // The program-wide platform object, made on first use and installed as the

@@ -292,6 +292,45 @@ TEST_F(CampaignDataTest, EveryLevelTakesClicksOnItsRoomsAndShelves) {
     }
 }
 
+// Each shelf wears the picture of the bubble that asks for what it gives, in
+// every hotel, inside its click area (a click on the picture fetches from the
+// shelf). Only the lodge's shelves wore theirs: in the later hotels a person
+// could not tell which shelf held what a bubble showed.
+TEST_F(CampaignDataTest, EveryLevelsShelvesWearThePictureOfTheBubbleThatAsksForThem) {
+    const struct {
+        const char* shelf;
+        const char* picture;
+    } shelves[] = {{"Drink", "IMAGE_HOTEL_REQUEST_DRINK"},
+                   {"Food", "IMAGE_HOTEL_REQUEST_FOOD"},
+                   {"Book", "IMAGE_HOTEL_REQUEST_BOOK"},
+                   {"Laundry", "IMAGE_HOTEL_REQUEST_LAUNDRY"}};
+    for (int level = 0; level < kLevels; ++level) {
+        SCOPED_TRACE(Name("level %d", level));
+        std::string said;
+        const boost::shared_ptr<Kelm::Scene> scene = Load(level, 0, said);
+        ASSERT_TRUE(scene) << said;
+        for (const auto& s : shelves) {
+            SCOPED_TRACE(s.shelf);
+            const boost::shared_ptr<Kelm::Clip> sign = scene->GetObject(std::string("_root.Shelves.") + s.shelf + ".Sign");
+            ASSERT_TRUE(sign) << "the shelf wears no picture";
+            const auto image = boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(sign->GetContent());
+            ASSERT_TRUE(image);
+            EXPECT_EQ(image->GetImageId(), s.picture);
+            EXPECT_TRUE(sign->IsVisible());
+            const boost::shared_ptr<Kelm::sVar> place = scene->GetVariable(std::string(s.shelf) + "Def");
+            ASSERT_TRUE(place);
+            // The place record's area stands centred on its clip and reaches up from it.
+            int w = 0, h = 0;
+            place->GetInt("width", w, 0);
+            place->GetInt("height", h, 0);
+            const Kelm::KelmVector2 foot = scene->GetObject(std::string("_root.Shelves.") + s.shelf)->GetAbsolutePosition(),
+                                    at = sign->GetAbsolutePosition();
+            EXPECT_LE(std::fabs(at.x - foot.x), w / 2.0f);
+            EXPECT_TRUE(foot.y - h <= at.y && at.y <= foot.y) << "picture at " << at.y << ", area from " << foot.y - h << " to " << foot.y;
+        }
+    }
+}
+
 // A plain guest's suitcases wear the colour of its shirt (GuestA blue, GuestB
 // green, GuestC yellow) in every hotel: in the store and the hand, highlighted,
 // and in the bubble that asks for them. Brown ones in a later hotel left a

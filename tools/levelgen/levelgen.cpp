@@ -527,10 +527,13 @@ std::string LevelFile(const Plan& plan) {
       << ground - 50 << "\" paused=\"true\"/>\n"
       << "    <clip name=\"MovableEffects\"/>\n    <clip name=\"PointEffects\"/>\n    <clip name=\"LargePointEffects\"/>\n"
          "    <clip name=\"LargeZoomPointEffects\"/>\n"
-      << "    <!-- Over the ground floor's wall, under the first floor's rooms. -->\n"
-      << "    <clip name=\"EndOfShift\" transx=\"" << X(plan, 660) << "\" transy=\"" << ground - (Tight(plan) ? 140 : 168) << "\" visible=\"false\">\n"
+      << "    <!-- Over the bare wall above the desk, under the first floor's rooms, as in the first\n"
+         "         hotels: the shelves' pictures stay in sight while the last guests are served, and\n"
+         "         its text wraps inside the sign. -->\n"
+      << "    <clip name=\"EndOfShift\" transx=\"" << X(plan, 235) << "\" transy=\"" << ground - (Tight(plan) ? 128 : 168) << "\" visible=\"false\">\n"
       << "      <ImageEx name=\"Sign\" Path=\"IMAGE_HOTEL_END_OF_SHIFT\"/>\n"
-         "      <text name=\"Text\" sText=\"HOTEL_END_OF_SHIFT\" align=\"center\" valign=\"center\" color=\"0xFFFFF0C0\"/>\n"
+         "      <text name=\"Text\" sText=\"HOTEL_END_OF_SHIFT\" transx=\"-205\" width=\"410\" WordWrap=\"410\" align=\"center\" "
+         "valign=\"center\" color=\"0xFFFFF0C0\"/>\n"
          "    </clip>\n    <clip name=\"HUD\">\n      <merge scene=\"properties/level/Level_00_Hud.xml\"/>\n    </clip>\n"
          "    <merge scene=\"properties/level/Level_00_HandTop.xml\"/>\n  </root>\n  <variables>\n";
     for (size_t r = 0; r < plan.rooms.size(); ++r)

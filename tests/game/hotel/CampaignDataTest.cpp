@@ -18,6 +18,7 @@
 #include "engine/animation/AnimationObjectKinds.h"
 #include "engine/animation/ParticleManager.h"
 #include "engine/animation/ParticleSystem.h"
+#include "engine/graphics/ImageLib.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/ImageRenderable.h"
 #include "engine/scene/NavigationGraph.h"
@@ -361,8 +362,10 @@ TEST_F(CampaignDataTest, EveryLevelsEndOfShiftSignWrapsItsTextAndHidesNoShelf) {
         const auto picture = boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(sign->GetContent());
         const auto words = boost::dynamic_pointer_cast<Kelm::TRenderableString>(text->GetContent());
         ASSERT_TRUE(picture && words);
-        const float w = static_cast<float>(picture->GetWidth()), h = static_cast<float>(picture->GetHeight());
-        ASSERT_GT(w, 0.0f);
+        EXPECT_EQ(picture->GetImageId(), "IMAGE_HOTEL_END_OF_SHIFT");
+        int width = 0, height = 0;
+        ASSERT_TRUE(Kelm::ReadImageFileSize("images/hotel/EndOfShift.png", width, height));
+        const float w = static_cast<float>(width), h = static_cast<float>(height);
         EXPECT_GT(words->GetWrapWidth(), 0.0f);
         EXPECT_LE(words->GetWrapWidth(), w);
         // The picture is drawn centred on its clip.

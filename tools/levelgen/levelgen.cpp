@@ -163,6 +163,24 @@ int X(const Plan& plan, int x) { return plan.mirrored ? 1024 - x : x; }
 const int kEntranceX = 30, kDeskX[3] = {150, 205, 260}, kIgorX = 330, kStartX = 390, kLuggageX[3] = {440, 480, 520};
 const int kDrinkX = 590, kFoodX = 650, kBookX = 710, kLaundryX = 770, kTrashX = 830, kHallX = 890, kShaftX = 950;
 
+// The service shelves: where each stands, the picture it wears (that of the
+// bubble asking for what it gives; the trash wears none) and how far above the
+// floor, and its click area, which reaches up over the picture. Without the
+// picture a person could not tell which shelf holds what a bubble shows.
+struct Shelf {
+    const char* name;
+    int x;
+    const char* sign;
+    int signY, width, height;
+};
+const Shelf kShelves[] = {
+    {"Drink", kDrinkX, "IMAGE_HOTEL_REQUEST_DRINK", -126, 56, 142},
+    {"Food", kFoodX, "IMAGE_HOTEL_REQUEST_FOOD", -94, 48, 110},
+    {"Book", kBookX, "IMAGE_HOTEL_REQUEST_BOOK", -136, 56, 152},
+    {"Laundry", kLaundryX, "IMAGE_HOTEL_REQUEST_LAUNDRY", -78, 56, 94},
+    {"Trash", kTrashX, nullptr, 0, 48, 56},
+};
+
 // A room's request bubble and the guest's indicator sit lower where the floors
 // are closer together, so that they stay under the floor above.
 bool Tight(const Plan& plan) { return plan.floorY[0] - plan.floorY[1] < 200; }
@@ -467,12 +485,17 @@ std::string LevelFile(const Plan& plan) {
     for (int l = 0; l < 3; ++l)
         o << "      <clip name=\"" << Name("Slot%02d", l + 1) << "\" transx=\"" << X(plan, kLuggageX[l]) << "\" transy=\"" << ground
           << "\"/>\n";
-    o << "    </clip>\n    <!-- The service shelves' click areas: empty clips at the shelves drawn in the background. -->\n"
+    o << "    </clip>\n    <!-- The service shelves' click areas at the shelves drawn in the background, each\n"
+         "         wearing the picture of the bubble that asks for what it gives (its \"Sign\", inside\n"
+         "         the click area), as in the first hotels. -->\n"
          "    <clip name=\"Shelves\">\n";
-    const struct { const char* name; int x; } shelves[] = {
-        {"Drink", kDrinkX}, {"Food", kFoodX}, {"Book", kBookX}, {"Laundry", kLaundryX}, {"Trash", kTrashX}};
-    for (const auto& s : shelves)
-        o << "      <clip name=\"" << s.name << "\" transx=\"" << X(plan, s.x) << "\" transy=\"" << ground << "\"/>\n";
+    for (const Shelf& s : kShelves) {
+        o << "      <clip name=\"" << s.name << "\" transx=\"" << X(plan, s.x) << "\" transy=\"" << ground << "\"";
+        if (s.sign)
+            o << "><ImageEx name=\"Sign\" Path=\"" << s.sign << "\" transy=\"" << s.signY << "\"/></clip>\n";
+        else
+            o << "/>\n";
+    }
     o << "    </clip>\n";
     for (int f = 1; f < floors; ++f) o << "    <clip name=\"" << Name("Floor%02dTrap", f) << "\"/>\n";
     o << "    <clip name=\"GiftShelf\" transx=\"" << X(plan, plan.giftX) << "\" transy=\"" << plan.floorY[1]
@@ -504,23 +527,24 @@ std::string LevelFile(const Plan& plan) {
       << ground - 50 << "\" paused=\"true\"/>\n"
       << "    <clip name=\"MovableEffects\"/>\n    <clip name=\"PointEffects\"/>\n    <clip name=\"LargePointEffects\"/>\n"
          "    <clip name=\"LargeZoomPointEffects\"/>\n"
-      << "    <!-- Over the ground floor's wall, under the first floor's rooms. -->\n"
-      << "    <clip name=\"EndOfShift\" transx=\"" << X(plan, 660) << "\" transy=\"" << ground - (Tight(plan) ? 140 : 168) << "\" visible=\"false\">\n"
+      << "    <!-- Over the bare wall above the desk, under the first floor's rooms, as in the first\n"
+         "         hotels: the shelves' pictures stay in sight while the last guests are served, and\n"
+         "         its text wraps inside the sign. -->\n"
+      << "    <clip name=\"EndOfShift\" transx=\"" << X(plan, 235) << "\" transy=\"" << ground - (Tight(plan) ? 128 : 168) << "\" visible=\"false\">\n"
       << "      <ImageEx name=\"Sign\" Path=\"IMAGE_HOTEL_END_OF_SHIFT\"/>\n"
-         "      <text name=\"Text\" sText=\"HOTEL_END_OF_SHIFT\" align=\"center\" valign=\"center\" color=\"0xFFFFF0C0\"/>\n"
+         "      <text name=\"Text\" sText=\"HOTEL_END_OF_SHIFT\" transx=\"-205\" width=\"410\" WordWrap=\"410\" align=\"center\" "
+         "valign=\"center\" color=\"0xFFFFF0C0\"/>\n"
          "    </clip>\n    <clip name=\"HUD\">\n      <merge scene=\"properties/level/Level_00_Hud.xml\"/>\n    </clip>\n"
          "    <merge scene=\"properties/level/Level_00_HandTop.xml\"/>\n  </root>\n  <variables>\n";
     for (size_t r = 0; r < plan.rooms.size(); ++r)
         o << "    <struct name=\"" << Name("Room%02dDef", static_cast<int>(r) + 1) << "\" clip=\""
           << Name("Room%02d", static_cast<int>(r) + 1)
           << ".DropArea\" width=\"160\" height=\"120\" align=\"left\" valign=\"top\"/>\n";
-    o << "    <struct name=\"RequestPoints\" " << plan.requestPoints << "/>\n"
-      << "    <struct name=\"DrinkDef\" clip=\"Shelves.Drink\" width=\"56\" height=\"110\" align=\"center\" valign=\"bottom\"/>\n"
-         "    <struct name=\"FoodDef\" clip=\"Shelves.Food\" width=\"48\" height=\"80\" align=\"center\" valign=\"bottom\"/>\n"
-         "    <struct name=\"BookDef\" clip=\"Shelves.Book\" width=\"56\" height=\"120\" align=\"center\" valign=\"bottom\"/>\n"
-         "    <struct name=\"LaundryDef\" clip=\"Shelves.Laundry\" width=\"56\" height=\"70\" align=\"center\" valign=\"bottom\"/>\n"
-         "    <struct name=\"TrashDef\" clip=\"Shelves.Trash\" width=\"48\" height=\"56\" align=\"center\" valign=\"bottom\"/>\n"
-         "    <struct name=\"ElevatorShaft00\" Width=\"64\" Height=\"96\"/>\n"
+    o << "    <struct name=\"RequestPoints\" " << plan.requestPoints << "/>\n";
+    for (const Shelf& s : kShelves)
+        o << "    <struct name=\"" << s.name << "Def\" clip=\"Shelves." << s.name << "\" width=\"" << s.width << "\" height=\""
+          << s.height << "\" align=\"center\" valign=\"bottom\"/>\n";
+    o << "    <struct name=\"ElevatorShaft00\" Width=\"64\" Height=\"96\"/>\n"
       << "    <merge scene=\"properties/level/" << Name("Level_%02d_Stages.xml", plan.number) << "\"/>\n"
       << "    <merge scene=\"properties/level/Level_00_Hud.xml\"/>\n";
     for (const std::string& guest : plan.guests) o << "    <struct name=\"" << guest << "\"/>\n";

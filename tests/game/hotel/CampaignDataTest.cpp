@@ -18,11 +18,13 @@
 #include "engine/animation/AnimationObjectKinds.h"
 #include "engine/animation/ParticleManager.h"
 #include "engine/animation/ParticleSystem.h"
+#include "engine/graphics/ImageLib.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/ImageRenderable.h"
 #include "engine/scene/NavigationGraph.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneVar.h"
+#include "engine/scene/TextRenderable.h"
 #include "game/hotel/Hotel.h"
 #include "game/model/HotelKinds.h"
 #include "tests/engine/scene/SceneTestSupport.h"
@@ -289,6 +291,92 @@ TEST_F(CampaignDataTest, EveryLevelTakesClicksOnItsRoomsAndShelves) {
                 place->GetInt("width", w, 0);
                 EXPECT_LE(std::fabs(clip->GetAbsolutePosition().x - node->x), w / 2.0f) << shelf;
             }
+    }
+}
+
+// Each shelf wears the picture of the bubble that asks for what it gives, in
+// every hotel, inside its click area (a click on the picture fetches from the
+// shelf). Only the lodge's shelves wore theirs: in the later hotels a person
+// could not tell which shelf held what a bubble showed.
+TEST_F(CampaignDataTest, EveryLevelsShelvesWearThePictureOfTheBubbleThatAsksForThem) {
+    const struct {
+        const char* shelf;
+        const char* picture;
+    } shelves[] = {{"Drink", "IMAGE_HOTEL_REQUEST_DRINK"},
+                   {"Food", "IMAGE_HOTEL_REQUEST_FOOD"},
+                   {"Book", "IMAGE_HOTEL_REQUEST_BOOK"},
+                   {"Laundry", "IMAGE_HOTEL_REQUEST_LAUNDRY"}};
+    for (int level = 0; level < kLevels; ++level) {
+        SCOPED_TRACE(Name("level %d", level));
+        std::string said;
+        const boost::shared_ptr<Kelm::Scene> scene = Load(level, 0, said);
+        ASSERT_TRUE(scene) << said;
+        for (const auto& s : shelves) {
+            SCOPED_TRACE(s.shelf);
+            const boost::shared_ptr<Kelm::Clip> sign = scene->GetObject(std::string("_root.Shelves.") + s.shelf + ".Sign");
+            ASSERT_TRUE(sign) << "the shelf wears no picture";
+            const auto image = boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(sign->GetContent());
+            ASSERT_TRUE(image);
+            EXPECT_EQ(image->GetImageId(), s.picture);
+            EXPECT_TRUE(sign->IsVisible());
+            const boost::shared_ptr<Kelm::sVar> place = scene->GetVariable(std::string(s.shelf) + "Def");
+            ASSERT_TRUE(place);
+            // The place record's area stands centred on its clip and reaches up from it.
+            int w = 0, h = 0;
+            place->GetInt("width", w, 0);
+            place->GetInt("height", h, 0);
+            const Kelm::KelmVector2 foot = scene->GetObject(std::string("_root.Shelves.") + s.shelf)->GetAbsolutePosition(),
+                                    at = sign->GetAbsolutePosition();
+            EXPECT_LE(std::fabs(at.x - foot.x), w / 2.0f);
+            EXPECT_TRUE(foot.y - h <= at.y && at.y <= foot.y) << "picture at " << at.y << ", area from " << foot.y - h << " to " << foot.y;
+        }
+    }
+}
+
+// The end-of-shift sign says what still holds the day open: a guest who
+// leaves a room leaves its laundry at the door and counts as present until
+// the laundry is taken to the basket. The sign said the day closed when "no
+// laundry is carried"; a person who left the bags lying waited for ever.
+TEST_F(CampaignDataTest, TheEndOfShiftSignSaysTheDayWaitsForTheLaundryInTheBasket) {
+    const size_t row = texts.find(">HOTEL_END_OF_SHIFT<");
+    ASSERT_NE(row, std::string::npos);
+    const size_t begin = texts.find("<Data", row + 20), end = texts.find("</Data>", begin);
+    ASSERT_NE(end, std::string::npos);
+    const std::string sign = texts.substr(begin, end - begin);
+    EXPECT_NE(sign.find("laundry is in the basket"), std::string::npos) << sign;
+}
+
+// The end-of-shift sign of every hotel wraps its text inside the sign and
+// hangs where it hides no shelf's picture, as the lodge's does: the later
+// hotels wrote the text in one line twice as wide as the sign and hung it over
+// the shelves, whose pictures a person needs while the last guests are served.
+TEST_F(CampaignDataTest, EveryLevelsEndOfShiftSignWrapsItsTextAndHidesNoShelf) {
+    for (int level = 0; level < kLevels; ++level) {
+        SCOPED_TRACE(Name("level %d", level));
+        std::string said;
+        const boost::shared_ptr<Kelm::Scene> scene = Load(level, 0, said);
+        ASSERT_TRUE(scene) << said;
+        const boost::shared_ptr<Kelm::Clip> sign = scene->GetObject("_root.EndOfShift.Sign");
+        const boost::shared_ptr<Kelm::Clip> text = scene->GetObject("_root.EndOfShift.Text");
+        ASSERT_TRUE(sign && text);
+        const auto picture = boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(sign->GetContent());
+        const auto words = boost::dynamic_pointer_cast<Kelm::TRenderableString>(text->GetContent());
+        ASSERT_TRUE(picture && words);
+        EXPECT_EQ(picture->GetImageId(), "IMAGE_HOTEL_END_OF_SHIFT");
+        int width = 0, height = 0;
+        ASSERT_TRUE(Kelm::ReadImageFileSize("images/hotel/EndOfShift.png", width, height));
+        const float w = static_cast<float>(width), h = static_cast<float>(height);
+        EXPECT_GT(words->GetWrapWidth(), 0.0f);
+        EXPECT_LE(words->GetWrapWidth(), w);
+        // The picture is drawn centred on its clip.
+        const Kelm::KelmVector2 at = sign->GetAbsolutePosition();
+        for (const char* shelf : {"Drink", "Food", "Book", "Laundry"}) {
+            const boost::shared_ptr<Kelm::Clip> shown = scene->GetObject(std::string("_root.Shelves.") + shelf + ".Sign");
+            ASSERT_TRUE(shown) << shelf;
+            const Kelm::KelmVector2 p = shown->GetAbsolutePosition();
+            EXPECT_FALSE(std::fabs(p.x - at.x) < w / 2.0f + 14.0f && std::fabs(p.y - at.y) < h / 2.0f + 14.0f)
+                << "the sign at " << at.x << "," << at.y << " hides the " << shelf << " shelf's picture at " << p.x << "," << p.y;
+        }
     }
 }
 

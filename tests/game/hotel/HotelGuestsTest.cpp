@@ -240,20 +240,35 @@ TEST(GuestLuggage, PiecesShowOnTheRoomsPlatesFromTheWalkAndLeaveWithAnUnservedGu
 // frame, never activated, and the list grew by one entry a frame).
 class StubTrap : public THotelTrap {};
 
-TEST(GuestSpecials, ATrapInTheRoomRaisesOneTrapRequestThatItsRemovalServes) {
-    Level level(Root(), Template("GuestA", 1), Variables("1, Client01", kOneClient));
-    ASSERT_TRUE(level.hotel);
-    level.hotel->SetAutoPlace(true);
-    level.StartPlay();
-    ASSERT_TRUE(level.RunUntil([&] { return !level.hotel->GetCustomers().empty(); }, 3.0f));
-    const boost::shared_ptr<THotelCustomer> guest = level.hotel->GetCustomers()[0];
-    ASSERT_TRUE(level.RunUntil([&] { return guest->GetState() == EGuestState::REQUEST; }, 60.0f));
+// One guest placed in its room and asking at its door, onto whose floor a stub
+// trap can be laid.
+class GuestAtItsDoor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(level.hotel);
+        level.hotel->SetAutoPlace(true);
+        level.StartPlay();
+        ASSERT_TRUE(level.RunUntil([&] { return !level.hotel->GetCustomers().empty(); }, 3.0f));
+        guest = level.hotel->GetCustomers()[0];
+        ASSERT_TRUE(level.RunUntil([&] { return guest->GetState() == EGuestState::REQUEST; }, 60.0f));
+    }
+    // Lays the trap; true once the guest shows its trap request.
+    bool LayTrap() {
+        guest->AddTrap(trap);
+        return level.RunUntil(
+            [&] { return guest->GetState() == EGuestState::REQUEST && HotelRequestKind(guest->GetRequest()) == 12; },
+            3.0f);
+    }
+
+    Level level{Root(), Template("GuestA", 1), Variables("1, Client01", kOneClient)};
+    boost::shared_ptr<THotelCustomer> guest;
+    const boost::shared_ptr<THotelTrap> trap{new StubTrap};
+};
+
+TEST_F(GuestAtItsDoor, ATrapInTheRoomRaisesOneTrapRequestThatItsRemovalServes) {
     ASSERT_EQ(HotelRequestKind(guest->GetRequest()), 0);
     const size_t pending = guest->GetPendingRequests().size();
-    const boost::shared_ptr<THotelTrap> trap(new StubTrap);
-    guest->AddTrap(trap);
-    ASSERT_TRUE(level.RunUntil(
-        [&] { return guest->GetState() == EGuestState::REQUEST && HotelRequestKind(guest->GetRequest()) == 12; }, 3.0f));
+    ASSERT_TRUE(LayTrap());
     ASSERT_EQ(guest->GetPendingRequests().size(), pending + 1);
     EXPECT_EQ(guest->GetPendingRequests().front().kind, 0);
     level.Run(1.0f);
@@ -301,18 +316,8 @@ TEST(GuestSpecials, ATrapAsTheGuestEntersItsRoomDoesNotBringTheDeskRequestBack) 
 // was raised behind the first and came after the trap's removal: a request
 // with no trap to clear, which kept the guest at its door until every heart
 // was gone and held the day's end for minutes.
-TEST(GuestSpecials, ATrapRequestPutBackBehindAnotherDoesNotOutliveItsTrap) {
-    Level level(Root(), Template("GuestA", 1), Variables("1, Client01", kOneClient));
-    ASSERT_TRUE(level.hotel);
-    level.hotel->SetAutoPlace(true);
-    level.StartPlay();
-    ASSERT_TRUE(level.RunUntil([&] { return !level.hotel->GetCustomers().empty(); }, 3.0f));
-    const boost::shared_ptr<THotelCustomer> guest = level.hotel->GetCustomers()[0];
-    ASSERT_TRUE(level.RunUntil([&] { return guest->GetState() == EGuestState::REQUEST; }, 60.0f));
-    const boost::shared_ptr<THotelTrap> trap(new StubTrap);
-    guest->AddTrap(trap);
-    ASSERT_TRUE(level.RunUntil(
-        [&] { return guest->GetState() == EGuestState::REQUEST && HotelRequestKind(guest->GetRequest()) == 12; }, 3.0f));
+TEST_F(GuestAtItsDoor, ATrapRequestPutBackBehindAnotherDoesNotOutliveItsTrap) {
+    ASSERT_TRUE(LayTrap());
     guest->AddUrgentRequest(23, 0.0f);
     level.Run(1.0f);
     ASSERT_EQ(HotelRequestKind(guest->GetRequest()), 23);

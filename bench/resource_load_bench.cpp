@@ -1,6 +1,6 @@
 // Resource groups: loading a group of 100 PNG images (256 x 256 RGBA) through
-// the resource manager with the engine's own image reader (the null renderer's
-// images decode their files with it), beside decoding the same files with plain
+// the resource manager with the engine's own image reader (the pictures of the
+// renderer below decode their files whole with it), beside decoding the same files with plain
 // libpng calls; the ratios are printed at the end, followed by the background
 // loader's effect on the main thread's frame time.
 //
@@ -36,6 +36,7 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
+#include "engine/graphics/ImageLib.h"
 #include "engine/renderers/null/NullRenderer.h"
 #include "bench/RatioReporter.h"
 #include "engine/io/PakInterface.h"
@@ -69,6 +70,28 @@ bool WritePng(const fs::path& path, int seed) {
     image.format = PNG_FORMAT_RGBA;
     return png_image_write_to_file(&image, path.string().c_str(), 0, pixels.data(), kSize * 4, nullptr) != 0;
 }
+
+// The null renderer but for its pictures, which decode their files whole through
+// the engine's reader, as a drawing renderer's do before they go to the device.
+// The null renderer's own pictures read only a PNG's size from its header: timed
+// through them, the group load would leave out the decoding the peer does.
+class DecodingImage : public Kelm::NullImage {
+public:
+    bool LoadFiles(const std::string& colorFile, const std::string& alphaFile) override {
+        Kelm::PixelBuffer pixels;
+        int w = 0, h = 0;
+        if (!Kelm::LoadImageWithAlpha(colorFile, alphaFile, pixels, w, h, false)) std::abort();
+        benchmark::DoNotOptimize(pixels.data());
+        // The size and the loaded state as the null renderer keeps them (one
+        // more header read, on our side of the ratio).
+        return NullImage::LoadFiles(colorFile, alphaFile);
+    }
+};
+
+class DecodingRenderer : public Kelm::NullRenderer {
+public:
+    boost::shared_ptr<Kelm::Image> CreateImage() override { return boost::shared_ptr<Kelm::Image>(new DecodingImage); }
+};
 
 // The images, an archive of them, a manifest with one group for each, and a
 // platform object with the renderer and resource manager.
@@ -113,7 +136,7 @@ struct Fixture {
         std::ofstream(manifest) << "<ResourceManifest>\n" << loose << "</Resources>\n" << stored << "</Resources>\n"
                                 << searched << "</Resources>\n</ResourceManifest>\n";
 
-        system.mRenderer.reset(new Kelm::NullRenderer);
+        system.mRenderer.reset(new DecodingRenderer);
         resources.reset(new Kelm::ResourceManager);
         system.mResourceManager = resources;
         Kelm::System::SetInstance(&system);

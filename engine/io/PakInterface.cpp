@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstring>
 #include <iostream>
 #include <limits>
 
 #include "engine/io/Files.h"
 #include "engine/io/FolderIndex.h"
+#include "engine/io/FolderListings.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/TextUtils.h"
 
@@ -261,11 +263,51 @@ bool PakInterface::AddSearchFolder(const std::string& folder) {
     return true;
 }
 
+namespace {
+
+bool IsAbsoluteName(const char* name) {
+#ifdef _WIN32
+    if (std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':') return true;
+#endif
+    return name[0] == '/' || name[0] == '\\';
+}
+
+// An absolute name is the one file it names: joined to a search folder it would
+// name another file (on Windows such a join names none). A name tried and
+// missed (other picture formats, alpha files: several for every picture) is
+// answered by its folder's listing, where a failed open walks the whole path
+// again, component by component, for a case twin. When the folder itself is
+// not there as written, the opener's own walk decides.
+FILE* OpenAbsolute(const char* name, const char* mode, bool reading) {
+    if (reading) {
+        std::string path(name);
+        std::replace(path.begin(), path.end(), '\\', '/');
+        const size_t slash = path.find_last_of('/');
+        const std::string folder = path.substr(0, slash + 1), leaf = path.substr(slash + 1);
+        std::string match;
+        if (!leaf.empty() && leaf != "." && leaf != "..") {
+            switch (FindInFolder(folder, leaf, match, FolderCheck::kOnMiss)) {
+                case FolderEntry::kFound:
+                    if (FILE* file = FOpen(folder + match, mode)) return file;
+                    break;  // gone since the folder was read: the plain way
+                case FolderEntry::kMissing:
+                    return nullptr;
+                case FolderEntry::kNoFolder:
+                    break;
+            }
+        }
+    }
+    return FOpen(name, mode);
+}
+
+}  // namespace
+
 FILE* PakInterface::OpenReal(const char* name, const char* mode) {
     // Reads ask the current folder's and each search folder's index instead of
     // trying the name in every folder: most data files live in one search folder
     // and most names tried (other image formats, alpha files) exist in none.
     const bool reading = mode[0] == 'r' && std::strchr(mode, '+') == nullptr;
+    if (IsAbsoluteName(name)) return OpenAbsolute(name, mode, reading);
     std::string here;
     const FolderLookup inCurrent = reading ? LookUpInFolder("./", name, here) : FolderLookup::kNotIndexed;
     if (inCurrent == FolderLookup::kFound) {

@@ -397,6 +397,31 @@ TEST_F(PakEntryTest, SearchFolderIndexKeepsTheOpenersRules) {
     EXPECT_FALSE(mLayer.FileExists("props/a.xml"));
 }
 
+// An absolute name opens the file it names, in any case, and no other: joined
+// to a search folder it would name a file below that folder. Its misses are
+// answered from the folder's listing, which still sees files made later.
+TEST_F(PakEntryTest, AbsoluteNamesOpenTheFileTheyName) {
+    testfiles::ScopedCurrentFolder here(mRoot);
+    const std::string root = fs::absolute(mRoot).string();
+    ASSERT_EQ(root[0], '/');
+    WriteBytes(mRoot / "Abs/Pic.PNG", "pic");
+    // What "sf/" joined to the absolute name of a missing file would open.
+    WriteBytes(mRoot / "sf" / root.substr(1) / "Abs/missing.txt", "not this one");
+    ASSERT_TRUE(mLayer.AddSearchFolder("sf/"));
+
+    EXPECT_EQ(ReadEntry(mLayer, (root + "/Abs/Pic.PNG").c_str()), "pic");
+    EXPECT_EQ(ReadEntry(mLayer, (root + "/Abs/pic.png").c_str()), "pic");
+    EXPECT_EQ(ReadEntry(mLayer, (root + "\\abs\\PIC.png").c_str()), "pic");  // a folder in another case
+    EXPECT_FALSE(mLayer.FileExists((root + "/Abs/missing.txt").c_str()));
+    EXPECT_FALSE(mLayer.FileExists((root + "/Abs/Pic.PNG/x").c_str()));
+    EXPECT_FALSE(mLayer.FileExists((root + "/Nowhere/Pic.PNG").c_str()));
+
+    WriteBytes(mRoot / "Abs/Missing.txt", "made later");
+    EXPECT_EQ(ReadEntry(mLayer, (root + "/Abs/missing.txt").c_str()), "made later");
+    fs::remove(mRoot / "Abs/Pic.PNG");
+    EXPECT_FALSE(mLayer.FileExists((root + "/Abs/pic.png").c_str()));
+}
+
 TEST_F(PakEntryTest, ThreadsReadOneArchiveAtOnce) {
     const std::string expected = Pattern(100, 3);
     std::vector<std::thread> threads;

@@ -340,6 +340,78 @@ TEST_F(GuestAtItsDoor, ATrapRequestPutBackBehindAnotherDoesNotOutliveItsTrap) {
     EXPECT_FALSE(trapAgain) << "a trap request came back with no trap left";
 }
 
+// A trap laid on a guest's floor and never cleared, at each moment of the
+// guest's way in and out, including those in which no bubble can show (on its
+// way, stepping in with its desk request still open, back in after a wish,
+// stepping out to ask): the trap request shows at the guest's door as soon as
+// it stands there, never waits open and shown away from the door, its patience
+// runs out there, the guest leaves unhappy, and with its laundry taken the
+// day's end comes. A trap nobody clears cannot hold the day.
+TEST(GuestTrapLeftLying, WhereverItFindsTheGuestItsRequestShowsAtTheDoorAndTheDayStillEnds) {
+    struct Case {
+        const char* moment;
+        bool (*now)(const THotelCustomer& guest, const THotelRoom& room);
+        bool wishServed;  // the luggage handed over first, so that a drink is wished next
+    } const cases[] = {
+        {"on its way", [](const THotelCustomer& g, const THotelRoom&) { return g.GetState() == EGuestState::WALKING; },
+         false},
+        {"stepping in",
+         [](const THotelCustomer& g, const THotelRoom&) {
+             return g.GetState() == EGuestState::IN_ROOM && HotelRequestKind(g.GetRequest()) == 11;
+         },
+         false},
+        {"back in after a wish",
+         [](const THotelCustomer& g, const THotelRoom&) {
+             return g.GetState() == EGuestState::IN_ROOM && HotelRequestKind(g.GetRequest()) == 2;
+         },
+         true},
+        {"stepping out", [](const THotelCustomer& g, const THotelRoom&) { return g.GetState() == EGuestState::OUTSIDE; },
+         false},
+        {"at its door", [](const THotelCustomer& g, const THotelRoom&) { return g.GetState() == EGuestState::REQUEST; },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moment);
+        Level level(Root(), Template("GuestA", 1), Variables("1, Client01", kOneClient));
+        ASSERT_TRUE(level.hotel);
+        level.hotel->SetAutoPlace(true);
+        level.StartPlay();
+        ASSERT_TRUE(level.RunUntil([&] { return !level.hotel->GetCustomers().empty(); }, 3.0f));
+        const boost::shared_ptr<THotelCustomer> guest = level.hotel->GetCustomers()[0];
+        const boost::shared_ptr<THotelRoom> room = level.RoomNumber(1);
+        ASSERT_TRUE(level.RunUntil(
+            [&] {
+                if (c.wishServed && guest->GetState() == EGuestState::REQUEST && HotelRequestKind(guest->GetRequest()) == 0) {
+                    guest->GetLuggage()->TakePiece(0);
+                    guest->GetLuggage()->DeliverItem(guest->GetLuggage()->GetPieceItem(0));
+                    guest->GetRequest()->Handle();
+                }
+                return c.now(*guest, *room);
+            },
+            60.0f));
+        const boost::shared_ptr<THotelTrap> trap(new StubTrap);
+        guest->AddTrap(trap);
+        float away = 0.0f, longestAway = 0.0f;
+        EXPECT_TRUE(level.RunUntil(
+            [&] {
+                const auto request = guest->GetRequest();
+                const bool trapRequest = HotelRequestKind(request) == 12 && !request->IsOver();
+                away = trapRequest && request->IsShown() && guest->GetState() != EGuestState::REQUEST ? away + 0.05f : 0.0f;
+                longestAway = std::max(longestAway, away);
+                return guest->GetState() == EGuestState::REQUEST && HotelRequestKind(request) == 12 &&
+                       room->GetRequestClip()->GetChildCount() > 0;
+            },
+            10.0f))
+            << "state " << guest->GetState() << ", request kind " << HotelRequestKind(guest->GetRequest());
+        EXPECT_LT(longestAway, 0.5f);
+        ASSERT_TRUE(level.RunUntil([&] { return guest->GetState() == EGuestState::UNHAPPY; }, 60.0f));
+        EXPECT_EQ(level.hotel->GetCustomersLost(), 1);
+        ASSERT_TRUE(level.RunUntil([&] { return HotelRequestKind(guest->GetRequest()) == 9; }, 5.0f));
+        guest->GetRequest()->Handle();
+        EXPECT_TRUE(level.RunUntil([&] { return level.hotel->IsEndScheduled(); }, 5.0f));
+    }
+}
+
 TEST(GuestPoints, AwardingBankingAndTheQuickBonus) {
     Level level(Root(), Template("GuestA", 1), Variables("1, Client01", kOneClient));
     ASSERT_TRUE(level.hotel);

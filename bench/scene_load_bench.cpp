@@ -13,6 +13,8 @@
 #include <new>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/io/XMLParser.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
@@ -39,7 +41,10 @@ namespace {
 
 const std::string& LayoutFile() {
     static const std::string path = [] {
-        const std::string file = (std::filesystem::temp_directory_path() / "kelm_scene_bench.xml").string();
+        // Named after the process: two runs at once must not write each other's layout.
+        const std::string file = (std::filesystem::temp_directory_path() /
+                                  ("kelm_scene_bench_" + std::to_string(getpid()) + ".xml"))
+                                     .string();
         std::string text = "<?xml version=\"1.0\"?>\n<scene>\n<root>\n";
         // Panels in groups of 25, as a layout keeps them: no clip holds thousands
         // of children.

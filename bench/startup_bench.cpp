@@ -59,8 +59,17 @@ int BareStart(bool gl, bool fullScreen) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     if (gl) {
         const Uint32 flags = SDL_WINDOW_OPENGL | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        // Full screen at the desktop's size, as the game makes its window: without
+        // a window manager (Xvfb) nothing resizes one made smaller, and a smaller
+        // window would present fewer bytes than the game's.
+        int width = 1024, height = 768;
+        SDL_DisplayMode desktop;
+        if (fullScreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+            width = desktop.w;
+            height = desktop.h;
+        }
         SDL_Window* window =
-            SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1024, 768, flags);
+            SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, flags);
         if (window == nullptr) return 1;
         SDL_GLContext context = SDL_GL_CreateContext(window);
         if (context == nullptr) return 1;

@@ -237,8 +237,10 @@ void THotelCustomer::OnRequestShown(const boost::shared_ptr<TRequest>& r) {
     const TRequestPtr request = boost::dynamic_pointer_cast<TVisualRequest>(r);
     const int kind = KindOf(r);
     if (kind == 13 || kind == 14) {
-        // The guest stays in; the mess or the pool shows in the room.
+        // The guest stays in; the mess or the pool shows in the room, and so do
+        // the guest's hearts, since the chore's patience runs there.
         if (const boost::shared_ptr<THotelRoom> room = GetRoom()) room->ShowChore(true, request);
+        ShowIndicator(true);
         return;
     }
     if (kind == 18) {
@@ -290,8 +292,12 @@ void THotelCustomer::OnPatienceExpired(const boost::shared_ptr<TRequest>& r) {
     if (!r) return;
     r->Restart();
     const int kind = KindOf(r);
+    // A chore shows in the room with its guest inside: if its patience did not
+    // run there, a chore nobody rings the servant for would keep the guest, and
+    // the day's end, waiting for ever.
     const bool counts = miState == EGuestState::RECEPTION || miState == EGuestState::REQUEST ||
-                        (miState == EGuestState::WALKING && mPartner) || kind == 18 || IsTutorialStepShown(nullptr);
+                        (miState == EGuestState::WALKING && mPartner) || kind == 18 || kind == 13 || kind == 14 ||
+                        IsTutorialStepShown(nullptr);
     if (!counts) return;
     int level = mPatience ? mPatience->GetLevel() : 0;
     if (!IsTutorialRunning() && mPatience) {

@@ -228,7 +228,7 @@ protected:
             // A chore shown in the room instead of a bubble (a mess, a pool): a
             // visit rings for the servant. The guest stays in until it is done.
             const ClipPtr chore = Object(Name("Room%02dOverlay.Request", n));
-            if (!wishes.count(n) && OnScreen(chore) && !PictureOf(chore).empty()) wishes[n] = "";
+            if (!leavesChores && !wishes.count(n) && OnScreen(chore) && !PictureOf(chore).empty()) wishes[n] = "";
             // A bag of laundry left at the door: to be taken to the laundry.
             if (KindOfPicture(PictureOf(Object(Name("Room%02d.Item", n))), "IMAGE_HOTEL_ITEM_") == "Laundry")
                 wishes[n] = "Laundry";
@@ -432,6 +432,8 @@ protected:
     }
     std::map<const Kelm::Clip*, int> trapsRung;  // a drawn trap to the frame it was last clicked
     int playFrame = 0;                             // the frame of the play the person is at
+    bool leavesChores = false;                     // a person who never rings the servant for a chore
+    std::function<void()> afterEveryFrame;         // a test's look at the level after each frame of play
     // The guest's patience as its room shows it: the hearts still drawn.
     int Hearts(int room) { return HeartsIn(Object(Name("Room%02d.Health", room))); }
     // A guest at the desk shows its hearts over its head.
@@ -686,6 +688,7 @@ protected:
             if (Panel(EMenuId::ID_SUMMARY)) return true;
             if (!Step()) return false;
             playFrame = frame;
+            if (afterEveryFrame) afterEveryFrame();
             if (Top() != EMenuId::ID_HOTEL_GAME || frame % 2 != 0) continue;
             NoteLuggage();
             // The guests waiting at the desk go up the least patient first, then

@@ -56,7 +56,7 @@ inline std::string Template(const std::string& name, int pieces, bool luggage = 
 // The item pictures of the kinds the tests ask for.
 inline std::string Items() {
     std::string items = "<clip name='Items'>";
-    for (const char* kind : {"Luggage", "Reception", "Drink", "Food", "Laundry", "Trap"})
+    for (const char* kind : {"Luggage", "Reception", "Drink", "Food", "Laundry", "Trap", "IgorMess", "IgorPool"})
         items += std::string("<clip name='") + kind + "'><clip name='Item'/><clip name='Request'/></clip>";
     return items + "</clip>";
 }

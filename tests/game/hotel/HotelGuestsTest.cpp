@@ -412,6 +412,72 @@ TEST(GuestTrapLeftLying, WhereverItFindsTheGuestItsRequestShowsAtTheDoorAndTheDa
     }
 }
 
+// A chore (the mess, the pool) lies in the room while its guest stays in; its
+// patience runs there, with the guest's hearts shown over the room, as any shown
+// wish's does. Left to it, nobody rings the servant: the guest leaves unhappy and
+// the day still ends. Cleaned after a heart was lost, the guest gets it back and
+// goes on. (With patience that only ran at the door, a chore left undone kept its
+// guest, and the day's summary, waiting for ever.)
+TEST(GuestChoreLeftUndone, ItsPatienceRunsInTheRoomAndTheDayStillEnds) {
+    struct Case {
+        const char* name;
+        int kind;
+        bool cleanedAfterAHeart;
+    } const cases[] = {
+        {"the mess, left", 13, false},
+        {"the pool, left", 14, false},
+        {"the mess, cleaned late", 13, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string chore = c.kind == 13 ? "IgorMess" : "IgorPool";
+        const std::string client =
+            "<struct name='Client01Cfg' Template='GuestA' Speed='400' Requests='1, " + chore + "'/>";
+        Level level(Root("<clip name='Room01Overlay'/><clip name='Room02Overlay'/>"), Template("GuestA", 0),
+                    Variables("1, Client01", client));
+        ASSERT_TRUE(level.hotel);
+        level.hotel->SetAutoPlace(true);
+        level.StartPlay();
+        ASSERT_TRUE(level.RunUntil([&] { return !level.hotel->GetCustomers().empty(); }, 3.0f));
+        const boost::shared_ptr<THotelCustomer> guest = level.hotel->GetCustomers()[0];
+        ASSERT_TRUE(level.RunUntil(
+            [&] {
+                const auto request = guest->GetRequest();
+                return HotelRequestKind(request) == c.kind && request->IsShown();
+            },
+            30.0f))
+            << "state " << guest->GetState() << ", request kind " << HotelRequestKind(guest->GetRequest());
+        const boost::shared_ptr<THotelRoom> room = guest->GetRoom();
+        ASSERT_TRUE(room);
+        const boost::shared_ptr<Kelm::Clip> overlay = level.scene->GetObject("_root." + room->GetClip()->GetName() + "Overlay");
+        ASSERT_TRUE(overlay);
+        EXPECT_EQ(overlay->GetChildCount(), 1);
+        EXPECT_EQ(guest->GetState(), EGuestState::IN_ROOM);
+        const boost::shared_ptr<Kelm::Clip> hearts = guest->GetPatience()->GetContainer();
+        EXPECT_TRUE(hearts->IsVisible());
+
+        // The first heart goes after the chore's 30 s, the guest still in its room.
+        ASSERT_TRUE(level.RunUntil([&] { return guest->GetPatience()->GetLevel() < 5; }, 31.0f));
+        EXPECT_EQ(guest->GetState(), EGuestState::IN_ROOM);
+        EXPECT_TRUE(hearts->IsVisible());
+        if (c.cleanedAfterAHeart) {
+            guest->GetRequest()->Handle();
+            EXPECT_EQ(overlay->GetChildCount(), 0);
+            EXPECT_EQ(guest->GetPatience()->GetLevel(), 5);
+            ASSERT_TRUE(level.RunUntil([&] { return guest->GetState() == EGuestState::HAPPY; }, 5.0f));
+            EXPECT_EQ(level.hotel->GetCustomersLost(), 0);
+        } else {
+            ASSERT_TRUE(level.RunUntil([&] { return guest->GetState() == EGuestState::UNHAPPY; }, 10.0f))
+                << "patience " << guest->GetPatience()->GetLevel();
+            EXPECT_EQ(level.hotel->GetCustomersLost(), 1);
+            EXPECT_EQ(overlay->GetChildCount(), 0);
+        }
+        ASSERT_TRUE(level.RunUntil([&] { return HotelRequestKind(guest->GetRequest()) == 9; }, 5.0f));
+        guest->GetRequest()->Handle();
+        EXPECT_TRUE(level.RunUntil([&] { return level.hotel->IsEndScheduled(); }, 5.0f));
+    }
+}
+
 TEST(GuestPoints, AwardingBankingAndTheQuickBonus) {
     Level level(Root(), Template("GuestA", 1), Variables("1, Client01", kOneClient));
     ASSERT_TRUE(level.hotel);

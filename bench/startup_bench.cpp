@@ -22,7 +22,8 @@
 // (the "before" of a change, kept aside as a copy).
 //
 // OpenGL comes from the display in DISPLAY (e.g. Xvfb) or, without one, from
-// SDL's offscreen driver. Each title runs in a sandbox of its own under the
+// SDL's offscreen driver. Start Xvfb with -noreset: otherwise it resets each time
+// its last client leaves, and the next start may wait for that. Each title runs in a sandbox of its own under the
 // build folder: a link to the executable with its game.ini, the build's data
 // layout, and a home folder of its own (a returning player after the warm-up).
 #include <SDL.h>

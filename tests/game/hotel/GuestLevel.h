@@ -143,6 +143,14 @@ struct Level {
         for (int i = 0; i < 8 && hotel->GetState() != EHotelState::PLAYING; ++i) hotel->Update(0.0f);
         ASSERT_EQ(hotel->GetState(), EHotelState::PLAYING);
     }
+    // Plays with each guest dropped into a free room by itself (after 2 s at the
+    // desk) until the first guest has come: that guest, or none.
+    boost::shared_ptr<THotelCustomer> PlayUntilFirstGuest() {
+        hotel->SetAutoPlace(true);
+        StartPlay();
+        if (!RunUntil([&] { return !hotel->GetCustomers().empty(); }, 3.0f)) return boost::shared_ptr<THotelCustomer>();
+        return hotel->GetCustomers()[0];
+    }
     // Frames of dt until the time has passed.
     void Run(float seconds, float dt = 0.05f) {
         for (float t = 0.0f; t < seconds - 1e-4f; t += dt) hotel->Update(dt);

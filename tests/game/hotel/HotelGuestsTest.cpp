@@ -246,10 +246,8 @@ class GuestAtItsDoor : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(level.hotel);
-        level.hotel->SetAutoPlace(true);
-        level.StartPlay();
-        ASSERT_TRUE(level.RunUntil([&] { return !level.hotel->GetCustomers().empty(); }, 3.0f));
-        guest = level.hotel->GetCustomers()[0];
+        guest = level.PlayUntilFirstGuest();
+        ASSERT_TRUE(guest);
         ASSERT_TRUE(level.RunUntil([&] { return guest->GetState() == EGuestState::REQUEST; }, 60.0f));
     }
     // Lays the trap; true once the guest shows its trap request.
@@ -287,10 +285,8 @@ TEST_F(GuestAtItsDoor, ATrapInTheRoomRaisesOneTrapRequestThatItsRemovalServes) {
 TEST(GuestSpecials, ATrapAsTheGuestEntersItsRoomDoesNotBringTheDeskRequestBack) {
     Level level(Root(), Template("GuestA", 1), Variables("1, Client01", kOneClient));
     ASSERT_TRUE(level.hotel);
-    level.hotel->SetAutoPlace(true);
-    level.StartPlay();
-    ASSERT_TRUE(level.RunUntil([&] { return !level.hotel->GetCustomers().empty(); }, 3.0f));
-    const boost::shared_ptr<THotelCustomer> guest = level.hotel->GetCustomers()[0];
+    const boost::shared_ptr<THotelCustomer> guest = level.PlayUntilFirstGuest();
+    ASSERT_TRUE(guest);
     ASSERT_TRUE(level.RunUntil(
         [&] { return guest->GetState() == EGuestState::IN_ROOM && HotelRequestKind(guest->GetRequest()) == 11; }, 60.0f));
     const boost::shared_ptr<THotelTrap> trap(new StubTrap);
@@ -374,10 +370,8 @@ TEST(GuestTrapLeftLying, WhereverItFindsTheGuestItsRequestShowsAtTheDoorAndTheDa
         SCOPED_TRACE(c.moment);
         Level level(Root(), Template("GuestA", 1), Variables("1, Client01", kOneClient));
         ASSERT_TRUE(level.hotel);
-        level.hotel->SetAutoPlace(true);
-        level.StartPlay();
-        ASSERT_TRUE(level.RunUntil([&] { return !level.hotel->GetCustomers().empty(); }, 3.0f));
-        const boost::shared_ptr<THotelCustomer> guest = level.hotel->GetCustomers()[0];
+        const boost::shared_ptr<THotelCustomer> guest = level.PlayUntilFirstGuest();
+        ASSERT_TRUE(guest);
         const boost::shared_ptr<THotelRoom> room = level.RoomNumber(1);
         ASSERT_TRUE(level.RunUntil(
             [&] {
@@ -436,10 +430,8 @@ TEST(GuestChoreLeftUndone, ItsPatienceRunsInTheRoomAndTheDayStillEnds) {
         Level level(Root("<clip name='Room01Overlay'/><clip name='Room02Overlay'/>"), Template("GuestA", 0),
                     Variables("1, Client01", client));
         ASSERT_TRUE(level.hotel);
-        level.hotel->SetAutoPlace(true);
-        level.StartPlay();
-        ASSERT_TRUE(level.RunUntil([&] { return !level.hotel->GetCustomers().empty(); }, 3.0f));
-        const boost::shared_ptr<THotelCustomer> guest = level.hotel->GetCustomers()[0];
+        const boost::shared_ptr<THotelCustomer> guest = level.PlayUntilFirstGuest();
+        ASSERT_TRUE(guest);
         ASSERT_TRUE(level.RunUntil(
             [&] {
                 const auto request = guest->GetRequest();

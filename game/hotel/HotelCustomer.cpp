@@ -418,7 +418,10 @@ void THotelCustomer::OpenDoors(const TAction& then) { MoveDoors(true, then); }
 
 void THotelCustomer::CloseDoors(const TAction& then) { MoveDoors(false, then); }
 
-// Doors already where they should be run the waiting step at once.
+// Doors already where they should be run the waiting step at once. A move the
+// other way that none has begun is called off: a close queued as the guest
+// stepped in would otherwise shut the doors behind it as it stands asking at
+// them (and an open queued as it stepped out, on the empty room behind it).
 void THotelCustomer::MoveDoors(bool open, const TAction& then) {
     const boost::shared_ptr<THotelRoom> room = GetRoom();
     if (!room) {
@@ -432,9 +435,14 @@ void THotelCustomer::MoveDoors(bool open, const TAction& then) {
             guest->logCharacterEvent(0, open ? "Room doors are open." : "Room doors are closed.");
         if (then) then();
     };
-    if (open ? room->AreAllDoorsOpen() : room->AreAllDoorsClosed()) done();
-    else if (open) room->OpenDoors(done);
-    else room->CloseDoors(done);
+    if (open ? room->AreAllDoorsOpen() : room->AreAllDoorsClosed()) {
+        room->CallOffDoorMoves(!open);
+        done();
+    } else if (open) {
+        room->OpenDoors(done);
+    } else {
+        room->CloseDoors(done);
+    }
 }
 
 void THotelCustomer::EnterRoom(const TAction& then) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 
 #include "engine/animation/ParticleContents.h"
 #include "engine/scene/Clip.h"
@@ -347,6 +348,15 @@ void THotelRoom::ResetProgress() {
     mProgressBar->SetVisible(false);
     mProgressBar->SetValue(0.0f);
     mProgressBar->SetOnDone(boost::function<void()>());
+}
+
+void THotelRoom::CallOffDoorMoves(bool open) {
+    std::deque<TDoorCommand> kept;
+    for (const TDoorCommand& command : mDoorCommands)
+        if (command.open != open) kept.push_back(command);
+    mDoorCommands.swap(kept);
+    for (const TRoomDoor& entry : mDoors)
+        if (entry.door) entry.door->Withdraw(open ? 0 : 1);
 }
 
 void THotelRoom::Update(float dt) {

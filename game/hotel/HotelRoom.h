@@ -64,6 +64,10 @@ public:
     // The occupant's colour raises the multiplier, another colour repaints the room.
     void SetCustomer(const boost::shared_ptr<TCustomer>& customer) override;
     void Update(float dt) override;
+    // Calls off the doors' moves in that direction (true: opening): the room's
+    // queued commands, their steps dropped unrun, and those its doors took from
+    // it. For doors that all stand the other way, on which none has begun.
+    void CallOffDoorMoves(bool open);
     virtual void Init(const boost::weak_ptr<THotelRoom>& self, const boost::shared_ptr<IGame>& game,
                       const TClipPtr& clip, const boost::shared_ptr<TRoomConfig>& config);
 

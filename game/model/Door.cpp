@@ -45,6 +45,13 @@ std::string TDoorBase::GetName() const {
     return name;
 }
 
+void TDoorBase::Withdraw(int32_t kind) {
+    std::deque<TCommand> kept;
+    for (const TCommand& c : mCommands)
+        if (c.kind != kind) kept.push_back(c);
+    mCommands.swap(kept);
+}
+
 void TDoorBase::CompleteCommands(int32_t kind) {
     // The functions of the commands queued now run; what they queue of the same
     // kind leaves with them.

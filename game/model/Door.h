@@ -44,6 +44,10 @@ public:
     // Queued; the door's update does the work.
     void Open(const TAction& done);
     void Close(const TAction& done);
+    // Takes the queued commands of the kind out without running them: a move
+    // asked for and not begun is called off. Only for a door standing still
+    // (open or closed), whose queued commands have not begun.
+    void Withdraw(int32_t kind);
     // The front command's kind; false with an empty queue.
     bool IsOpening() const;
     bool IsClosing() const;

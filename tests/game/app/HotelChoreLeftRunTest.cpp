@@ -10,15 +10,11 @@
 
 #include <string>
 
-#include "engine/core/GameRand.h"
 #include "engine/core/TextUtils.h"
 #include "engine/scene/Clip.h"
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelCustomer.h"
-#include "game/hotel/HotelGame.h"
-#include "game/model/GameProfile.h"
 #include "game/model/Patience.h"
-#include "game/model/ProfileManager.h"
 #include "game/model/Request.h"
 #include "tests/game/app/HotelPlayer.h"
 
@@ -30,28 +26,14 @@ protected:
         headless = true;
         leavesChores = true;
     }
-    boost::shared_ptr<THotelImpl> Level() {
-        for (const TMenuManager::Entry& entry : app->GetMenuManager()->GetStack())
-            if (entry.index == EMenuId::ID_HOTEL_GAME)
-                if (const auto game = boost::dynamic_pointer_cast<THotelGame>(entry.screen)) return game->GetHotel();
-        return boost::shared_ptr<THotelImpl>();
-    }
 };
 
 TEST_F(HotelChoreLeftRun, TheGuestLosesItsHeartsInItsRoomLeavesAndTheDayReachesItsSummary) {
-    Kelm::SeedGameRand(49);
-    StartGame("Quister Lodes", "dataQX", "screen=ID_HOTEL_GAME level=2 stage=2", 100, [this]() {
-        app->SetTimeScale(2.5f);
-        ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Tester"));
-        app->GetCurrentGameProfile()->SetAllTutorialsState(true, true);
-    });
-    ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_BREIFING) != nullptr; }, Frames(60)));
-    Step();
-    ClickButton("CloseButton");
+    StartHotelStage(2, 2, 49);
 
     int choreFrames = 0, heartsHidden = 0, heartsLostInRoom = 0;
     afterEveryFrame = [&] {
-        const boost::shared_ptr<THotelImpl> hotel = Level();
+        const boost::shared_ptr<THotelImpl> hotel = Hotel();
         if (!hotel) return;
         for (const auto& guest : hotel->GetCustomers()) {
             const auto request = guest->GetRequest();

@@ -29,6 +29,7 @@
 #include "engine/scene/TextRenderable.h"
 #include "game/framework/MenuBase.h"
 #include "game/framework/MenuManager.h"
+#include "tests/game/app/HotelStageRun.h"
 #include "tests/game/app/InProcessGame.h"
 
 namespace gamerun {
@@ -70,7 +71,9 @@ inline bool FindPlaceArea(const boost::shared_ptr<Kelm::Scene>& scene, const std
     return true;
 }
 
-class HotelPlayer : public InProcessGame {
+// A stage run: it starts its stage as any hotel run does (StartHotelStage) and
+// reaches the level through Hotel().
+class HotelPlayer : public HotelStageRun {
 protected:
     // Seconds of play in frames of the fixed step (100 ms of clock at time scale 2.5).
     static int Frames(float seconds) { return static_cast<int>(seconds * 4.0f); }
@@ -83,13 +86,13 @@ protected:
     typedef boost::shared_ptr<Kelm::Clip> ClipPtr;
     typedef ScreenArea Area;
 
-    boost::shared_ptr<Kelm::Scene> Hotel() {
+    boost::shared_ptr<Kelm::Scene> HotelScene() {
         for (const TMenuManager::Entry& entry : app->GetMenuManager()->GetStack())
             if (entry.index == EMenuId::ID_HOTEL_GAME && entry.screen) return entry.screen->GetLayoutScene();
         return boost::shared_ptr<Kelm::Scene>();
     }
     ClipPtr Object(const std::string& path) {
-        const boost::shared_ptr<Kelm::Scene> scene = Hotel();
+        const boost::shared_ptr<Kelm::Scene> scene = HotelScene();
         return scene ? scene->GetObject("_root." + path) : ClipPtr();
     }
     static bool OnScreen(const ClipPtr& clip) { return IsDrawn(clip); }
@@ -107,7 +110,7 @@ protected:
         }
         return std::string();
     }
-    bool PlaceArea(const std::string& name, Area& area) { return FindPlaceArea(Hotel(), name, area); }
+    bool PlaceArea(const std::string& name, Area& area) { return FindPlaceArea(HotelScene(), name, area); }
     // The numbered icons of the errands still to run.
     std::vector<Area> ErrandIcons() {
         std::vector<Area> icons;
@@ -177,7 +180,7 @@ protected:
     }
     // The desk's places: the level's "Reception" nodes.
     bool AtDesk(const Kelm::KelmVector2& at) {
-        const boost::shared_ptr<Kelm::Scene> scene = Hotel();
+        const boost::shared_ptr<Kelm::Scene> scene = HotelScene();
         if (scene)
             for (const boost::shared_ptr<Kelm::NavigationGraph>& graph : scene->GetGraphs())
                 for (const boost::shared_ptr<Kelm::TGraphNode>& node : graph->GetNodes())
@@ -267,7 +270,7 @@ protected:
         return shirt != shirts.end() ? shirt->second : std::string();
     }
     std::string RoomColour(int room) {
-        const boost::shared_ptr<Kelm::Scene> scene = Hotel();
+        const boost::shared_ptr<Kelm::Scene> scene = HotelScene();
         const boost::shared_ptr<Kelm::sVar> record =
             scene ? scene->GetVariable(Name("HotelRoom%02dCfg", room)) : boost::shared_ptr<Kelm::sVar>();
         std::string colour;
@@ -404,7 +407,7 @@ protected:
     // is already sent to changes nothing). A trap stands on its place: its
     // picture rises from the clip's point, centred.
     void ClickTraps() {
-        const boost::shared_ptr<Kelm::Scene> scene = Hotel();
+        const boost::shared_ptr<Kelm::Scene> scene = HotelScene();
         if (!scene || !scene->GetRoot()) return;
         // Copies: a click steps a frame, which may change the lists.
         const Kelm::Clip::ChildList layers = scene->GetRoot()->GetChildren();
@@ -617,7 +620,7 @@ protected:
     // on its floor. Until then neither's day, nor the stage, ends.
     bool AttendStrayGuest(int frame) {
         float ground = 0.0f;
-        const boost::shared_ptr<Kelm::Scene> scene = Hotel();
+        const boost::shared_ptr<Kelm::Scene> scene = HotelScene();
         if (scene)
             for (const boost::shared_ptr<Kelm::NavigationGraph>& graph : scene->GetGraphs())
                 for (const boost::shared_ptr<Kelm::TGraphNode>& node : graph->GetNodes())

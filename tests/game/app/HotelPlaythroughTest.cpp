@@ -59,7 +59,7 @@ TEST_F(HotelPlaythrough, APersonServingTheGuestsWinsTheStageAndContinueBanksIt) 
     ClickButton("CloseButton");
     // The stage's goal as the briefing named it: the level file's first stage record.
     int goal = 0;
-    const boost::shared_ptr<Kelm::sVar> stage = Hotel() ? Hotel()->GetVariable("Level00Cfg") : boost::shared_ptr<Kelm::sVar>();
+    const boost::shared_ptr<Kelm::sVar> stage = HotelScene() ? HotelScene()->GetVariable("Level00Cfg") : boost::shared_ptr<Kelm::sVar>();
     ASSERT_TRUE(stage && stage->GetInt("GoalPoints", goal, 0) && goal > 0);
 
     // The shift runs its 150 seconds and on while guests are still in.

@@ -1,8 +1,9 @@
 // A hotel stage of title 1 started straight from the command line
 // ("screen=ID_HOTEL_GAME level=L stage=S"), with the fixed frame of the hotel
 // runs (100 ms of clock at time scale 2.5: a quarter second of play a frame),
-// a seeded generator, a fresh player whose tutorials are answered "no", and
-// the briefing closed by its button: the level is playing when it returns.
+// a seeded generator (35 unless the run names another), a fresh player whose
+// tutorials are answered "no", and the briefing closed by its button: the level
+// is playing when it returns.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,8 +22,8 @@ namespace gamerun {
 
 class HotelStageRun : public InProcessGame {
 protected:
-    void StartHotelStage(int level, int stage) {
-        Kelm::SeedGameRand(35);
+    void StartHotelStage(int level, int stage, unsigned seed = 35) {
+        Kelm::SeedGameRand(seed);
         char pairs[64];
         std::snprintf(pairs, sizeof pairs, "screen=ID_HOTEL_GAME level=%d stage=%d", level, stage);
         StartGame("Quister Lodes", "dataQX", pairs, 100, [this]() {

@@ -4,7 +4,10 @@
 // closing behind it as it steps in with its desk request still open, the
 // doors opening as it steps out to ask. Each time the trap request shows at
 // the guest's door once it stands there and its patience runs there: a trap
-// left lying costs hearts but cannot keep a guest in the hotel for ever.
+// left lying costs hearts but cannot keep a guest in the hotel for ever. Its
+// doors stay open while it asks: in these quarter-second frames the request
+// once showed before the close queued as the guest stepped in had begun, and
+// that close then shut the doors behind the guest asking at them.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -50,7 +53,8 @@ TEST_P(HotelTrapLeftRun, TheTrapRequestShowsAtTheDoorAndItsPatienceRuns) {
     const auto asksAtTheDoor = [&] {
         const auto request = guest->GetRequest();
         return guest->GetState() == EGuestState::REQUEST && HotelRequestKind(request) == 12 && !request->IsOver() &&
-               room->GetRequestClip()->GetChildCount() > 0 && gamerun::IsDrawn(room->GetRequestClip());
+               room->GetRequestClip()->GetChildCount() > 0 && gamerun::IsDrawn(room->GetRequestClip()) &&
+               room->AreAllDoorsOpen() && !room->IsAnyDoorClosing();
     };
     EXPECT_TRUE(FramesUntil(asksAtTheDoor, Frames(10))) << "state " << guest->GetState() << ", request kind "
                                                         << HotelRequestKind(guest->GetRequest());

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 
 #include "engine/scene/Clip.h"
 #include "engine/scene/NavigationGraph.h"
 #include "game/hotel/Hotel.h"
+#include "game/hotel/HotelRoom.h"
 #include "game/hotel/HotelTrap.h"
+#include "game/model/Door.h"
 #include "game/model/Patience.h"
 #include "game/model/PointEffect.h"
 #include "game/model/Reception.h"
@@ -403,6 +406,92 @@ TEST(GuestTrapLeftLying, WhereverItFindsTheGuestItsRequestShowsAtTheDoorAndTheDa
         ASSERT_TRUE(level.RunUntil([&] { return HotelRequestKind(guest->GetRequest()) == 9; }, 5.0f));
         guest->GetRequest()->Handle();
         EXPECT_TRUE(level.RunUntil([&] { return level.hotel->IsEndScheduled(); }, 5.0f));
+    }
+}
+
+// Whatever comes up as a guest steps in or out, its doors end up where the
+// guest is: open while it asks at them, shut (or shutting) while it is inside.
+// A request that showed before the close queued as the guest stepped in had
+// begun (a trap noted at the door, in frames of a quarter second; a trap
+// request put back behind a flasher's, back 0.01 s later; a second suitcase
+// not carried, asked for at once) found the doors still open: the guest
+// stepped out to ask at once, and the close then shut the doors behind it.
+// And the granny knocking as the guest stepped out sent it back in before its
+// doors began to open: they opened on an empty room and stayed open.
+TEST(GuestDoors, TheyStandOpenWhileTheGuestAsksAtThemAndShutWhileItIsInside) {
+    typedef boost::shared_ptr<THotelCustomer> TGuest;
+    struct Case {
+        const char* moment;
+        int pieces;
+        bool (*ready)(const THotelCustomer& guest);
+        // Starts what is watched from then on; the trap is the guest's to lay.
+        void (*start)(Level& level, const TGuest& guest, const boost::shared_ptr<THotelTrap>& trap);
+        float frame;
+        int asksFor;  // the kind the guest stands asking for at the end
+    } const cases[] = {
+        {"a trap noted at its door, quarter-second frames", 1,
+         [](const THotelCustomer& g) { return g.GetState() == EGuestState::REQUEST; },
+         [](Level&, const TGuest& g, const boost::shared_ptr<THotelTrap>& trap) { g->AddTrap(trap); }, 0.25f, 12},
+        {"a trap request put back behind a flasher's", 1,
+         [](const THotelCustomer& g) { return g.GetState() == EGuestState::REQUEST; },
+         [](Level& level, const TGuest& g, const boost::shared_ptr<THotelTrap>& trap) {
+             g->AddTrap(trap);
+             ASSERT_TRUE(level.RunUntil(
+                 [&] { return g->GetState() == EGuestState::REQUEST && HotelRequestKind(g->GetRequest()) == 12; }, 3.0f));
+             g->AddUrgentRequest(23, 0.0f);
+             ASSERT_TRUE(level.RunUntil(
+                 [&] { return g->GetState() == EGuestState::REQUEST && HotelRequestKind(g->GetRequest()) == 23; }, 3.0f));
+             g->GetRequest()->Handle();
+         },
+         0.05f, 12},
+        {"a second suitcase not carried", 2,
+         [](const THotelCustomer& g) {
+             return g.GetState() == EGuestState::REQUEST && HotelRequestKind(g.GetRequest()) == 0;
+         },
+         [](Level&, const TGuest& g, const boost::shared_ptr<THotelTrap>&) {
+             g->GetLuggage()->TakePiece(0);
+             g->GetLuggage()->DeliverItem(g->GetLuggage()->GetPieceItem(0));
+             g->GetRequest()->Handle();
+         },
+         0.05f, 0},
+        {"the granny knocking as it steps out", 1,
+         [](const THotelCustomer& g) { return g.GetState() == EGuestState::OUTSIDE; },
+         [](Level&, const TGuest& g, const boost::shared_ptr<THotelTrap>&) { g->OnGrannyArrived(); }, 0.05f, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moment);
+        Level level(Root(), Template("GuestA", c.pieces), Variables("1, Client01", kOneClient));
+        ASSERT_TRUE(level.hotel);
+        const TGuest guest = level.PlayUntilFirstGuest();
+        ASSERT_TRUE(guest);
+        const boost::shared_ptr<THotelRoom> room = level.RoomNumber(1);
+        ASSERT_TRUE(level.RunUntil([&] { return c.ready(*guest); }, 60.0f));
+        const boost::shared_ptr<THotelTrap> trap(new StubTrap);
+        std::string fault;
+        const auto watch = [&] {
+            bool closeToCome = false, openToCome = false;
+            for (const TDoorCommand& command : room->GetDoorCommands()) (command.open ? openToCome : closeToCome) = true;
+            for (const TRoomDoor& entry : room->GetDoors()) {
+                closeToCome = closeToCome || entry.door->IsClosing() || entry.door->GetState() == TDoorBase::kClosing;
+                openToCome = openToCome || entry.door->IsOpening() || entry.door->GetState() == TDoorBase::kOpening;
+            }
+            if (!fault.empty()) return;
+            if (guest->GetState() == EGuestState::REQUEST && (!room->AreAllDoorsOpen() || closeToCome))
+                fault = "the doors shut on the guest asking at them";
+            else if (guest->GetState() == EGuestState::IN_ROOM && !closeToCome &&
+                     (!room->AreAllDoorsClosed() || openToCome))
+                fault = "the doors open on the guest inside, with no close to come";
+        };
+        c.start(level, guest, trap);
+        if (::testing::Test::HasFatalFailure()) continue;
+        for (float t = 0.0f; t < 5.0f; t += c.frame) {
+            level.hotel->Update(c.frame);
+            watch();
+        }
+        EXPECT_EQ(fault, "");
+        EXPECT_EQ(guest->GetState(), EGuestState::REQUEST);
+        EXPECT_EQ(HotelRequestKind(guest->GetRequest()), c.asksFor);
+        EXPECT_TRUE(room->AreAllDoorsOpen());
     }
 }
 

@@ -540,7 +540,7 @@ void Clip::Detach(Clip& child) {
     IndexRemoved(child);
 }
 
-bool Clip::Move(const Ptr& c, const Ptr& reference, bool after, bool pushMatrix) {
+bool Clip::Move(Ptr c, const Ptr& reference, bool after, bool pushMatrix) {
     if (const Ptr former = c->mParent.lock()) former->RemoveChildClip(c);
     Adopt(c, pushMatrix);
     // A list starts with room for a few: most clips that have children have
@@ -549,22 +549,24 @@ bool Clip::Move(const Ptr& c, const Ptr& reference, bool after, bool pushMatrix)
     // The place is looked up after c left its former list, which may be this one.
     ChildList::iterator at = reference ? FindChildIt(reference.get()) : mChildren.end();
     if (at != mChildren.end() && after) ++at;
-    mChildren.insert(at, c);
-    IndexAdded(*c);
+    const Clip& child = *c;
+    mChildren.insert(at, std::move(c));
+    IndexAdded(child);
     return true;
 }
 
-bool Clip::AttachChild(const Ptr& c) {
+bool Clip::CanAttach(const Ptr& c) const {
     if (!c || IsWithin(c.get())) return false;
-    if (!c->mName.empty() && HasChildNamed(c->mName)) return false;
-    return Move(c, Ptr(), false);
+    return c->mName.empty() || !HasChildNamed(c->mName);
 }
 
-bool Clip::AttachChildUnpushed(const Ptr& c) {
-    if (!c || IsWithin(c.get())) return false;
-    if (!c->mName.empty() && HasChildNamed(c->mName)) return false;
-    return Move(c, Ptr(), false, false);
-}
+bool Clip::AttachChild(const Ptr& c) { return CanAttach(c) && Move(c, Ptr(), false); }
+
+bool Clip::AttachChild(Ptr&& c) { return CanAttach(c) && Move(std::move(c), Ptr(), false); }
+
+bool Clip::AttachChildUnpushed(const Ptr& c) { return CanAttach(c) && Move(c, Ptr(), false, false); }
+
+bool Clip::AttachChildUnpushed(Ptr&& c) { return CanAttach(c) && Move(std::move(c), Ptr(), false, false); }
 
 bool Clip::AttachChildBefore(const Ptr& reference, const Ptr& c) {
     if (!c || !reference || IsWithin(c.get())) return false;
@@ -755,7 +757,17 @@ Clip::Ptr Clip::CloneClip() const {
 void Clip::SetContent(const boost::shared_ptr<TClipContent>& content) {
     KeepWhileWalking(mContent);
     mContent = content;
-    if (content) {
+    TellContent();
+}
+
+void Clip::SetContent(boost::shared_ptr<TClipContent>&& content) {
+    KeepWhileWalking(mContent);
+    mContent = std::move(content);
+    TellContent();
+}
+
+void Clip::TellContent() {
+    if (TClipContent* const content = mContent.get()) {
         content->SetWorldTransform(GetWorldMatrix());
         if (ColorIsFinal()) content->SetColor(GetColor());
     }

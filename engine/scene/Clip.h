@@ -166,10 +166,15 @@ public:
     // Moves c here from its former parent; refused for a clip that holds this
     // one (no cycles).
     bool AttachChild(const Ptr& c);
+    // The same, taking the caller's reference over when c is placed (left
+    // as it was when refused): a reader's thousands of new clips are handed
+    // to their lists without a count taken and given back for each.
+    bool AttachChild(Ptr&& c);
     // As AttachChild, but c's subtree is not told this clip's world matrix: for
     // a reader whose next steps push an ancestor of this clip (which carries it
     // down). c's parent matrix is left as it was until then.
     bool AttachChildUnpushed(const Ptr& c);
+    bool AttachChildUnpushed(Ptr&& c);
     // As AttachChild, just before or after reference; false when reference is
     // not a child or a child of c's name (an empty one too) exists.
     bool AttachChildBefore(const Ptr& reference, const Ptr& c);
@@ -210,6 +215,8 @@ public:
 
     // Content := c; it is told the world matrix at once.
     void SetContent(const boost::shared_ptr<TClipContent>& content);
+    // The same, taking the caller's reference over.
+    void SetContent(boost::shared_ptr<TClipContent>&& content);
     template <class T>
     void SetContentDerived(const boost::shared_ptr<T>& content) {
         SetContent(boost::shared_ptr<TClipContent>(content));
@@ -399,7 +406,11 @@ private:
     Ptr NewChild(const boost::shared_ptr<TClipContent>& content, const std::string& name);
     // Takes c from its former parent and places it before or after reference
     // (at the end without one).
-    bool Move(const Ptr& c, const Ptr& reference, bool after, bool pushMatrix = true);
+    bool Move(Ptr c, const Ptr& reference, bool after, bool pushMatrix = true);
+    // The checks of AttachChild.
+    bool CanAttach(const Ptr& c) const;
+    // The content's world matrix and, where colours are final, its colour.
+    void TellContent();
     void Detach(Clip& child);
     // Calls f on every child once, in order, each held while it runs; children
     // removed meanwhile are not visited, children added are left to the next walk.

@@ -306,8 +306,20 @@ void AttachTo(Scene& scene, Clip& parent, const boost::shared_ptr<Clip>& clip) {
         parent.AttachChild(clip);
 }
 
+// The same for a clip the caller lets go: the parent's list takes its reference.
+void AttachTo(Scene& scene, Clip& parent, boost::shared_ptr<Clip>&& clip) {
+    if (scene.GetPendingPushes().matrix > 0)
+        parent.AttachChildUnpushed(std::move(clip));
+    else
+        parent.AttachChild(std::move(clip));
+}
+
 void Attach(const ObjectElement& e, const boost::shared_ptr<Clip>& clip) {
     if (e.parent) AttachTo(e.scene, *e.parent, clip);
+}
+
+void Attach(const ObjectElement& e, boost::shared_ptr<Clip>&& clip) {
+    if (e.parent) AttachTo(e.scene, *e.parent, std::move(clip));
 }
 
 // The clip's colour once its children are read: pushed down now unless an
@@ -334,9 +346,10 @@ void PlaceOnImage(Clip& clip, const ObjectProperties& p, Image& image) {
     clip.TranslateVec(ImageAlignOffset(p, image.GetCelWidth(), image.GetCelHeight()));
 }
 
-boost::shared_ptr<Clip> ReadClipWith(Scene& scene, const ObjectProperties& p, const boost::shared_ptr<Clip>& parent,
-                                     bool isRoot) {
-    const boost::shared_ptr<Clip> clip = scene.NewClip(p.name);
+// A "clip" element read, all but its placing under parent.
+boost::shared_ptr<Clip> ReadClipUnplaced(Scene& scene, const ObjectProperties& p, const boost::shared_ptr<Clip>& parent,
+                                         bool isRoot) {
+    boost::shared_ptr<Clip> clip = scene.NewClip(p.name);
     ApplyObjectProperties(*clip, p);
     SetClipDrawCenterAndVisibility(*clip, p);
     clip->SetDrawAbsolute(p.drawAbsolute);
@@ -354,11 +367,21 @@ boost::shared_ptr<Clip> ReadClipWith(Scene& scene, const ObjectProperties& p, co
         SetReadColor(scene, *clip, p.color);
     }
     clip->SetGroup(p.group);
+    return clip;
+}
+
+boost::shared_ptr<Clip> ReadClipWith(Scene& scene, const ObjectProperties& p, const boost::shared_ptr<Clip>& parent,
+                                     bool isRoot) {
+    const boost::shared_ptr<Clip> clip = ReadClipUnplaced(scene, p, parent, isRoot);
     if (parent) AttachTo(scene, *parent, clip);
     return clip;
 }
 
-void ReadClip(const ObjectElement& e) { ReadClipWith(e.scene, e.props, e.parent, false); }
+// The kind's reader keeps nothing of the clip: the parent's list takes it over.
+void ReadClip(const ObjectElement& e) {
+    boost::shared_ptr<Clip> clip = ReadClipUnplaced(e.scene, e.props, e.parent, false);
+    if (e.parent) AttachTo(e.scene, *e.parent, std::move(clip));
+}
 
 void ReadModifierClip(const ObjectElement& e, const boost::shared_ptr<TTransModifer>& modifier) {
     const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
@@ -477,7 +500,7 @@ void ReadBox(const ObjectElement& e, bool framed) {
     // The one pass over the attributes read the size.
     const float w = p.hasWidth ? p.width : 1.0f;
     const float h = p.hasHeight ? p.height : 1.0f;
-    const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
+    boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     boost::shared_ptr<TRectRenderable> r;
     if (framed)
         r = MakeInLoadArena<TFrameRenderable>(w, h, ReadAttrString(e.element, "borderIm"),
@@ -488,9 +511,9 @@ void ReadBox(const ObjectElement& e, bool framed) {
     r->SetBaseColor(Color(static_cast<uint32_t>(p.color)));
     ApplyObjectProperties(*clip, p);
     clip->TranslateVec(BoxAlignOffset(p, w, h));
-    clip->SetContentDerived(r);
+    clip->SetContent(std::move(r));
     clip->SetDrawCenter(p.drawCenter, p.centerColor);
-    Attach(e, clip);
+    Attach(e, std::move(clip));
 }
 
 void ReadFilledRect(const ObjectElement& e) { ReadBox(e, false); }
@@ -611,13 +634,15 @@ void ReadFader(const ObjectElement& e) {
     Attach(e, clip);
 }
 
-void AttachValue(const ObjectElement& e, const boost::shared_ptr<TClipVar>& content) {
+// The new content and clip are handed over, not copied: each copy of a shared
+// pointer is a locked instruction, and a layout has thousands of values.
+void AttachValue(const ObjectElement& e, boost::shared_ptr<TClipContent> content) {
     e.scene.ExpectEndTag();
-    const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
+    boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     clip->SetGroup(e.props.group);
     clip->SetVisible(false);
-    clip->SetContentDerived(content);
-    Attach(e, clip);
+    clip->SetContent(std::move(content));
+    Attach(e, std::move(clip));
 }
 
 // The value's text comes from the one pass over the attributes.

@@ -152,6 +152,37 @@ TEST(Clip, NamesCopiesMovesAndCycles) {
     EXPECT_EQ(grandchild->GetFullPath(), "a.g");
 }
 
+// A reader hands its new clips over to their lists: a placed clip's reference
+// goes to the list (the caller's is empty), a refused one stays the caller's,
+// and a wide clip's name index counts clips handed over like any other.
+TEST(Clip, ClipsHandedOverGoToTheListOnlyWhenPlaced) {
+    const Clip::Ptr wide = Clip::Create("wide");
+    for (int i = 0; i < 12; ++i) {
+        Clip::Ptr child = Clip::Create("c" + std::to_string(i));
+        const Clip* const placed = child.get();
+        ASSERT_TRUE(i % 2 == 0 ? wide->AttachChild(std::move(child)) : wide->AttachChildUnpushed(std::move(child)));
+        EXPECT_FALSE(child);
+        EXPECT_EQ(wide->GetChild(i).get(), placed);
+        EXPECT_EQ(wide->GetChild(i)->GetParent(), wide);
+        EXPECT_EQ(wide->GetChild(i).use_count(), 2);  // the list's and the one just taken
+    }
+    for (const char* name : {"c3", "c11"}) {
+        Clip::Ptr twin = Clip::Create(name);
+        EXPECT_FALSE(wide->AttachChild(std::move(twin)));
+        ASSERT_TRUE(twin);
+        EXPECT_EQ(twin.use_count(), 1);
+        EXPECT_FALSE(twin->GetParent());
+    }
+    EXPECT_EQ(wide->GetChildCount(), 12);
+    // Taken from a former parent as a copy of the pointer would be.
+    const Clip::Ptr other = Clip::Create("other");
+    Clip::Ptr moved = wide->GetChild(0);
+    EXPECT_TRUE(other->AttachChild(std::move(moved)));
+    EXPECT_EQ(wide->GetChildCount(), 11);
+    EXPECT_EQ(other->FindChild("c0")->GetParent(), other);
+    EXPECT_TRUE(wide->AttachChild(Clip::Create("c0")));
+}
+
 TEST(Clip, PlaceholdersKeepAChildsPlaceWhileItIsAway) {
     const Clip::Ptr root = Clip::Create("_root");
     const Clip::Ptr cabin = Clip::Create("cabin");

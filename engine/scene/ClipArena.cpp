@@ -8,10 +8,14 @@ thread_local ClipArena* tCurrent = nullptr;
 
 ClipArena* ClipArena::Current() { return tCurrent; }
 
-ClipArena::LoadScope::LoadScope() : mArena(ClipArena::Create()), mOuter(tCurrent) { tCurrent = mArena; }
+ClipArena::LoadScope::LoadScope() : mArena(ClipArena::Create()), mOuter(tCurrent) {
+    mArena->BeginLoad();
+    tCurrent = mArena;
+}
 
 ClipArena::LoadScope::~LoadScope() {
     tCurrent = mOuter;
+    mArena->EndLoad();
     mArena->Release();
 }
 

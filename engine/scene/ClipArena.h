@@ -11,7 +11,12 @@
 // clip stays valid: the price is memory, never a dangling pointer.
 //
 // Made and released on the thread that loads; the count is atomic because the
-// last holder of a clip may let it go on another one.
+// last holder of a clip may let it go on another one. While its load runs, the
+// pieces handed out are counted by the loading thread alone and join the
+// shared count when the load ends (a locked instruction each would cost a
+// load of thousands of clips more than a tenth of its time); meanwhile the
+// load holds a count larger than any number of pieces, so that pieces let go
+// on any thread cannot bring it to zero.
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -37,7 +42,10 @@ public:
         if (static_cast<size_t>(mEnd - mNext) < bytes) NewChunk(bytes);
         void* p = mNext;
         mNext += bytes;
-        mHolds.fetch_add(1, std::memory_order_relaxed);
+        if (mLoading)
+            ++mLoadPieces;
+        else
+            mHolds.fetch_add(1, std::memory_order_relaxed);
         return p;
     }
     // Memory that holds nothing: for an object whose count block, made in the
@@ -59,8 +67,12 @@ public:
 
     // What the chunks hold in all, for tests and benchmarks.
     size_t GetReservedBytes() const { return mReserved; }
-    // Allocations not given back plus holds.
-    size_t GetHolds() const { return mHolds.load(std::memory_order_relaxed); }
+    // Allocations not given back plus holds (on the loading thread while a
+    // load runs).
+    size_t GetHolds() const {
+        const size_t holds = mHolds.load(std::memory_order_relaxed);
+        return mLoading ? holds - kLoadBias + mLoadPieces : holds;
+    }
 
     // The arena new clips and scene contents of this thread go to: set by a
     // scene load for its duration (nested loads set their own), null outside.
@@ -84,6 +96,8 @@ private:
     static constexpr size_t kAlign = alignof(std::max_align_t);
     static constexpr size_t kFirstChunk = 16 * 1024;
     static constexpr size_t kLargestChunk = 1024 * 1024;
+    // More than the pieces any load hands out or lets go.
+    static constexpr size_t kLoadBias = size_t(1) << 48;
 
     struct Chunk {
         Chunk* next;
@@ -92,6 +106,19 @@ private:
     static constexpr size_t kHeader = (sizeof(Chunk) + kAlign - 1) & ~(kAlign - 1);
 
     ClipArena() = default;
+    // The load's count: the pieces it hands out are counted on its thread.
+    void BeginLoad() {
+        mHolds.fetch_add(kLoadBias, std::memory_order_relaxed);
+        mLoading = true;
+    }
+    // The pieces counted join the shared count, the load's large count goes.
+    void EndLoad() {
+        mLoading = false;
+        const size_t pieces = mLoadPieces;
+        mLoadPieces = 0;
+        // Modulo arithmetic: adds the pieces and takes the large count off at once.
+        mHolds.fetch_add(pieces - kLoadBias, std::memory_order_acq_rel);
+    }
     ~ClipArena() {
         while (mChunks != nullptr) {
             Chunk* next = mChunks->next;
@@ -119,6 +146,8 @@ private:
     char* mEnd = nullptr;
     size_t mNextChunk = 0;
     size_t mReserved = 0;
+    bool mLoading = false;
+    size_t mLoadPieces = 0;
 };
 
 // Allocates from an arena, or from the heap without one. Copies are free; each

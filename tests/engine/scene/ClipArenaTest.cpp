@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/scene/Clip.h"
@@ -230,6 +231,33 @@ TEST(ClipArena, HoldsUntilTheLastAllocationAndCopiesOfListsUseTheHeap) {
     // Outside a load shared objects are ordinary heap objects.
     EXPECT_EQ(ClipArena::Current(), nullptr);
     EXPECT_EQ(*MakeInLoadArena<int>(3), 3);
+}
+
+// A load counts the pieces it hands out on its own thread and adds them up at
+// its end; pieces let go meanwhile, on any thread, must neither free the arena
+// under the load nor be lost from the count.
+TEST(ClipArena, PiecesLetGoDuringTheLoadOnAnotherThreadKeepTheCountRight) {
+    ClipArena* arena = nullptr;
+    std::vector<boost::shared_ptr<int>> kept;
+    {
+        const ClipArena::LoadScope scope;
+        arena = scope.Get();
+        for (int i = 0; i < 6; ++i) kept.push_back(MakeInLoadArena<int>(i));
+        EXPECT_EQ(arena->GetHolds(), 7u);  // six pieces and the load's own hold
+        // Every piece let go on another thread while the load runs.
+        std::thread([moved = std::move(kept)]() mutable { moved.clear(); }).join();
+        EXPECT_EQ(arena->GetHolds(), 1u);
+        kept.push_back(MakeInLoadArena<int>(7));
+        kept.push_back(MakeInLoadArena<int>(8));
+        EXPECT_EQ(arena->GetHolds(), 3u);
+    }
+    // The load's hold is gone; the two pieces still hold the arena.
+    EXPECT_EQ(arena->GetHolds(), 2u);
+    EXPECT_EQ(*kept[0] + *kept[1], 15);
+    // Pieces handed out after the load are counted as they go.
+    kept.push_back(boost::shared_ptr<int>(new int(1), std::default_delete<int>(), ArenaAllocator<int>(arena)));
+    EXPECT_EQ(arena->GetHolds(), 3u);
+    std::thread([&kept] { kept.clear(); }).join();  // the last: the arena goes
 }
 
 }  // namespace

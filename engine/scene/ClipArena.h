@@ -13,8 +13,8 @@
 // Made and released on the thread that loads; the count is atomic because the
 // last holder of a clip may let it go on another one. While its load runs, the
 // pieces handed out are counted by the loading thread alone and join the
-// shared count when the load ends (a locked instruction each would cost a
-// load of thousands of clips more than a tenth of its time); meanwhile the
+// shared count when the load ends (a locked instruction for each of a load's
+// thousands of pieces shows in its time); meanwhile the
 // load holds a count larger than any number of pieces, so that pieces let go
 // on any thread cannot bring it to zero.
 #include <algorithm>

@@ -99,15 +99,11 @@ protected:
                           << Kelm::NarrowString(PanelText(summary, "Panel.Stats.Goal.Value"));
         return won;
     }
-    // The game screen, wherever it stands in the stack, and the level under it.
+    // The game screen, wherever it stands in the stack.
     boost::shared_ptr<THotelGame> HotelScreen() {
         for (const TMenuManager::Entry& entry : app->GetMenuManager()->GetStack())
             if (const auto game = boost::dynamic_pointer_cast<THotelGame>(entry.screen)) return game;
         return boost::shared_ptr<THotelGame>();
-    }
-    boost::shared_ptr<THotelImpl> Hotel() {
-        const boost::shared_ptr<THotelGame> game = HotelScreen();
-        return game ? game->GetHotel() : boost::shared_ptr<THotelImpl>();
     }
     // What a day ended by EndTheDayAt saw: the guests of the day by the time
     // its clock was run out (present, served or lost).

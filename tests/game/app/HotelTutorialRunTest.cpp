@@ -64,12 +64,6 @@ protected:
         Step();
     }
 
-    boost::shared_ptr<THotelImpl> Level() {
-        for (const TMenuManager::Entry& entry : app->GetMenuManager()->GetStack())
-            if (entry.index == EMenuId::ID_HOTEL_GAME)
-                if (const auto game = boost::dynamic_pointer_cast<THotelGame>(entry.screen)) return game->GetHotel();
-        return boost::shared_ptr<THotelImpl>();
-    }
     // The step panels drawn now, by name.
     std::vector<std::string> StepsDrawn() {
         std::vector<std::string> drawn;
@@ -148,7 +142,7 @@ protected:
         EXPECT_TRUE(StepsDrawn().empty());
         EXPECT_FALSE(ButtonDrawn("TutorialNextButton"));
         EXPECT_FALSE(ButtonDrawn("TutorialSkipButton"));
-        const boost::shared_ptr<THotelImpl> level = Level();
+        const boost::shared_ptr<THotelImpl> level = Hotel();
         ASSERT_TRUE(level);
         const float before = level->GetTimeLeft();
         const size_t guests = Guests().size();
@@ -173,9 +167,9 @@ TEST_F(HotelTutorialRun, ANewPlayerGoesThroughEveryStepByMouseAndThenPlaysTheSta
     for (const char* step : kSteps) EXPECT_FALSE(StepText(step).empty()) << step;
     EXPECT_TRUE(ButtonDrawn("TutorialNextButton"));
     EXPECT_TRUE(ButtonDrawn("TutorialSkipButton"));
-    const float clock = Level()->GetTimeLeft();
+    const float clock = Hotel()->GetTimeLeft();
     for (int i = 0; i < Frames(5); ++i) Step();
-    EXPECT_FLOAT_EQ(Level()->GetTimeLeft(), clock);
+    EXPECT_FLOAT_EQ(Hotel()->GetTimeLeft(), clock);
     EXPECT_TRUE(Guests().empty());
     ClickButton("TutorialNextButton");
 
@@ -234,10 +228,10 @@ TEST_F(HotelTutorialRun, ANewPlayerGoesThroughEveryStepByMouseAndThenPlaysTheSta
     // The queue's step closes the tutorial; the stage runs on.
     ASSERT_TRUE(WaitForStep("Queue"));
     EXPECT_NE(HudPoints(), L"0");  // two suitcases and a drink
-    EXPECT_FLOAT_EQ(Level()->GetTimeLeft(), clock);
+    EXPECT_FLOAT_EQ(Hotel()->GetTimeLeft(), clock);
     ClickButton("TutorialNextButton");
     Step();
-    EXPECT_TRUE(Level()->GetTutorial()->IsFinished());
+    EXPECT_TRUE(Hotel()->GetTutorial()->IsFinished());
     ExpectTheStagePlaysOn();
 }
 
@@ -274,8 +268,8 @@ TEST_P(HotelTutorialSkip, EndsTheTutorialAndTheStagePlaysAtOnce) {
     }
     // Finished, not left unstarted (a deliberate departure for No and Escape):
     // guests wait for an unstarted tutorial for ever after their first wish.
-    ASSERT_TRUE(Level() && Level()->GetTutorial());
-    EXPECT_TRUE(Level()->GetTutorial()->IsFinished());
+    ASSERT_TRUE(Hotel() && Hotel()->GetTutorial());
+    EXPECT_TRUE(Hotel()->GetTutorial()->IsFinished());
     ExpectTheStagePlaysOn();
     EXPECT_EQ(Stored("Tutorial.All.Asked"), way.asked);
     EXPECT_EQ(Stored("Tutorial.All.Skip"), way.skipAll);
@@ -312,8 +306,8 @@ TEST_F(HotelTutorialRun, TheOptionsSwitchTurnedOffLeavesTheFirstStageWithoutTuto
     CloseTheBriefing();
     for (int i = 0; i < 3; ++i) Step();
     EXPECT_NE(Top(), EMenuId::ID_SKIP_TUTORIAL_DIALOG);
-    ASSERT_TRUE(Level() && Level()->GetTutorial());
-    EXPECT_TRUE(Level()->GetTutorial()->IsFinished());
+    ASSERT_TRUE(Hotel() && Hotel()->GetTutorial());
+    EXPECT_TRUE(Hotel()->GetTutorial()->IsFinished());
     ExpectTheStagePlaysOn();
 }
 

@@ -299,26 +299,16 @@ private:
     bool mMatrix;
 };
 
-void AttachTo(Scene& scene, Clip& parent, const boost::shared_ptr<Clip>& clip) {
-    if (scene.GetPendingPushes().matrix > 0)
-        parent.AttachChildUnpushed(clip);
-    else
-        parent.AttachChild(clip);
-}
-
-// The same for a clip the caller lets go: the parent's list takes its reference.
-void AttachTo(Scene& scene, Clip& parent, boost::shared_ptr<Clip>&& clip) {
+// The parent's list takes the clip over: a caller that keeps its own
+// reference passes a copy, one that lets go of it moves it in.
+void AttachTo(Scene& scene, Clip& parent, boost::shared_ptr<Clip> clip) {
     if (scene.GetPendingPushes().matrix > 0)
         parent.AttachChildUnpushed(std::move(clip));
     else
         parent.AttachChild(std::move(clip));
 }
 
-void Attach(const ObjectElement& e, const boost::shared_ptr<Clip>& clip) {
-    if (e.parent) AttachTo(e.scene, *e.parent, clip);
-}
-
-void Attach(const ObjectElement& e, boost::shared_ptr<Clip>&& clip) {
+void Attach(const ObjectElement& e, boost::shared_ptr<Clip> clip) {
     if (e.parent) AttachTo(e.scene, *e.parent, std::move(clip));
 }
 
@@ -384,14 +374,14 @@ void ReadClip(const ObjectElement& e) {
 }
 
 void ReadModifierClip(const ObjectElement& e, const boost::shared_ptr<TTransModifer>& modifier) {
-    const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
+    boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     clip->SetGroup(e.props.group);
     ApplyObjectProperties(*clip, e.props);
     ReadChildrenOf(e.scene, clip, e.parent != nullptr);
     SetReadColor(e.scene, *clip, e.props.color);
     clip->SetTransModifier(modifier);
     SetClipDrawCenterAndVisibility(*clip, e.props);
-    Attach(e, clip);
+    Attach(e, std::move(clip));
 }
 
 void ReadWaver(const ObjectElement& e) {
@@ -447,7 +437,7 @@ void ReadText(const ObjectElement& e) {
     Font* font = FindSceneFont(ReadAttrString(e.element, "sFont", "FONT_DEFAULT"));
     if (font == nullptr) return;
     const ObjectProperties& p = e.props;
-    const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
+    boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     clip->SetGroup(p.group);
     ApplyObjectProperties(*clip, p);
     std::string text = ReadAttrString(e.element, "sText");
@@ -465,7 +455,7 @@ void ReadText(const ObjectElement& e) {
     else if (p.valign == "center") r->SetVAlign(0);
     clip->SetContentDerived(r);
     SetClipDrawCenterAndVisibility(*clip, p);
-    Attach(e, clip);
+    Attach(e, std::move(clip));
 }
 
 void ReadImage(const ObjectElement& e) {
@@ -522,11 +512,11 @@ void ReadFrame(const ObjectElement& e) { ReadBox(e, true); }
 // "item" and "HoItem" without a take-and-use logic: a plain placed clip.
 void ReadItemClip(const ObjectElement& e) {
     e.scene.ExpectEndTag();
-    const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
+    boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     ApplyObjectProperties(*clip, e.props);
     clip->SetGroup(e.props.group);
     SetClipDrawCenterAndVisibility(*clip, e.props);
-    Attach(e, clip);
+    Attach(e, std::move(clip));
 }
 
 void PlaceFader(const ObjectElement& e, const boost::shared_ptr<Clip>& clip, Image& image,
@@ -539,7 +529,7 @@ void PlaceFader(const ObjectElement& e, const boost::shared_ptr<Clip>& clip, Ima
 void ReadSinFader(const ObjectElement& e) {
     e.scene.ExpectEndTag();
     const ObjectProperties& p = e.props;
-    const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
+    boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     clip->SetGroup(p.group);
     const boost::shared_ptr<Image> image = PathImage(p);
     if (!image) return;
@@ -562,7 +552,7 @@ void ReadSinFader(const ObjectElement& e) {
     fader->SetBaseColor(Color(static_cast<uint32_t>(p.color)));
     fader->SetRunning(p.visible);
     PlaceFader(e, clip, *image, fader);
-    Attach(e, clip);
+    Attach(e, std::move(clip));
 }
 
 // The attributes "InfFader" and "Fader" share.
@@ -590,7 +580,7 @@ struct RampAttributes {
 void ReadInfFader(const ObjectElement& e) {
     e.scene.ExpectEndTag();
     const ObjectProperties& p = e.props;
-    const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
+    boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     clip->SetGroup(p.group);
     const boost::shared_ptr<Image> image = PathImage(p);
     if (!image) return;
@@ -613,13 +603,13 @@ void ReadInfFader(const ObjectElement& e) {
     fader->SetFiltering(p.filtering);
     if (p.hasColor) fader->SetBaseColor(Color(static_cast<uint32_t>(p.color)));
     PlaceFader(e, clip, *image, fader);
-    Attach(e, clip);
+    Attach(e, std::move(clip));
 }
 
 void ReadFader(const ObjectElement& e) {
     e.scene.ExpectEndTag();
     const ObjectProperties& p = e.props;
-    const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
+    boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     clip->SetGroup(p.group);
     const boost::shared_ptr<Image> image = PathImage(p);
     if (!image) return;
@@ -631,7 +621,7 @@ void ReadFader(const ObjectElement& e) {
     if (p.hasColor) fader->SetBaseColor(Color(static_cast<uint32_t>(p.color)));
     PlaceFader(e, clip, *image, fader);
     clip->SetVisible(p.visible);
-    Attach(e, clip);
+    Attach(e, std::move(clip));
 }
 
 // The new content and clip are handed over, not copied: each copy of a shared
@@ -672,12 +662,12 @@ void ReadImport(const ObjectElement& e) {
     if (p.id.empty()) return;
     const boost::shared_ptr<Clip> source = e.scene.GetObject("_library." + p.id);
     if (!source) return;
-    const boost::shared_ptr<Clip> copy = source->CloneClip();
+    boost::shared_ptr<Clip> copy = source->CloneClip();
     copy->SetName(p.name);
     SetClipDrawCenterAndVisibility(*copy, p);
     copy->SetGroup(p.group);
     ApplyObjectProperties(*copy, p);
-    Attach(e, copy);
+    Attach(e, std::move(copy));
 }
 
 void ReadMerge(const ObjectElement& e) {

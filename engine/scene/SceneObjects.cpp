@@ -67,14 +67,6 @@ std::string TextOr(const char* text, const std::string& defaultValue = std::stri
     return text != nullptr && *text != '\0' ? std::string(text) : defaultValue;
 }
 
-// out := the text, or empty without one; no string is made in between.
-void AssignText(std::string& out, const char* text) {
-    if (text != nullptr)
-        out.assign(text);
-    else
-        out.clear();
-}
-
 int TextToGroupMask(const char* text, int defaultValue) {
     if (text == nullptr || *text == '\0') return defaultValue;
     unsigned mask = 0;
@@ -150,99 +142,193 @@ constexpr unsigned char FoldLetter(char c) {
     return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
 }
 
-// The most property names starting with one letter, folded: a name added past
-// a bucket's size stops the build instead of writing past the bucket.
-constexpr size_t MostPropertyNamesWithOneLetter() {
-    size_t most = 0;
-    for (const PropertyName& a : kPropertyNames) {
-        size_t same = 0;
-        for (const PropertyName& b : kPropertyNames) same += FoldLetter(a.name[0]) == FoldLetter(b.name[0]) ? 1 : 0;
-        most = same > most ? same : most;
-    }
-    return most;
-}
-constexpr size_t kPropertyBucketSize = 7;
-static_assert(MostPropertyNamesWithOneLetter() <= kPropertyBucketSize, "a letter starts more property names than a bucket holds");
+// A name of at most 16 bytes as two words, zero past its end, so that a name
+// is matched by one compare of the pair, whatever its length.
+struct PackedName {
+    uint64_t w[2];
+    bool operator==(const PackedName& o) const { return w[0] == o.w[0] && w[1] == o.w[1]; }
+};
 
-// The property names by their first letter, folded as names are matched: an
-// attribute's name is matched on the parser's buffer with a compare or two,
-// nothing worked out over the whole name first.
-class PropertyTable {
+// False for a name longer than a pack holds. With fold, A to Z are packed as a to z.
+template <bool kFold>
+inline bool PackName(const char* name, PackedName& out) {
+    out.w[0] = out.w[1] = 0;
+    for (unsigned i = 0; i < 16; ++i) {
+        const char c = name[i];
+        if (c == '\0') return true;
+        const unsigned char u = kFold ? FoldLetter(c) : static_cast<unsigned char>(c);
+        out.w[i >> 3] |= static_cast<uint64_t>(u) << (8 * (i & 7));
+    }
+    return name[16] == '\0';
+}
+
+// Packed names to values, open addressing: a look-up hashes the pair and
+// mostly finds its name, or an empty slot, at the first slot it tries.
+template <class V, unsigned kBits>
+class PackedNameTable {
 public:
-    PropertyTable() {
-        for (size_t i = 0; i < std::size(kPropertyNames); ++i) {
-            Bucket& bucket = mBuckets[FoldLetter(kPropertyNames[i].name[0])];
-            bucket.entries[bucket.count++] = static_cast<uint8_t>(i);
+    // Replaces the value of a name already in; false when only one slot is
+    // left free (a look-up stops at an empty slot, so one always stays so).
+    bool Insert(const PackedName& key, V value) {
+        for (unsigned at = Home(key);; at = (at + 1) & (kSize - 1)) {
+            Slot& slot = mSlots[at];
+            if (slot.used && !(slot.key == key)) continue;
+            if (!slot.used) {
+                if (mUsed + 2 > kSize) return false;
+                ++mUsed;
+            }
+            slot.key = key;
+            slot.value = value;
+            slot.used = true;
+            return true;
         }
     }
-    const PropertyName* Find(const char* name) const {
-        const Bucket& bucket = mBuckets[FoldLetter(name[0])];
-        // A bucket is never the NUL's, so name[1] is inside the name.
-        for (uint8_t k = 0; k < bucket.count; ++k) {
-            const PropertyName& entry = kPropertyNames[bucket.entries[k]];
-            if (CompareNoCase(entry.name + 1, name + 1) == 0) return &entry;
+    const V* Find(const PackedName& key) const {
+        for (unsigned at = Home(key);; at = (at + 1) & (kSize - 1)) {
+            const Slot& slot = mSlots[at];
+            // Insert keeps a slot free, so an empty slot ends the search.
+            if (!slot.used) return nullptr;
+            if (slot.key == key) return &slot.value;
         }
-        return nullptr;
     }
 
 private:
-    struct Bucket {
-        uint8_t count = 0;
-        uint8_t entries[kPropertyBucketSize] = {};
+    static constexpr unsigned kSize = 1u << kBits;
+    static unsigned Home(const PackedName& key) {
+        return static_cast<unsigned>((key.w[0] * 0x9E3779B97F4A7C15ull + key.w[1] * 0xC2B2AE3D27D4EB4Full) >>
+                                     (64 - kBits));
+    }
+    struct Slot {
+        PackedName key = {};
+        V value = {};
+        bool used = false;
     };
-    Bucket mBuckets[256];
+    Slot mSlots[kSize];
+    unsigned mUsed = 0;
 };
 
-// The non-empty attribute texts of the element by property.
-void CollectProperties(const XMLElement& e, const char* (&texts)[kPropertyCount]) {
-    static const PropertyTable table;
-    for (const char*& t : texts) t = nullptr;
-    for (const auto& attribute : e.GetAttributes()) {
-        if (attribute.second == nullptr || *attribute.second == '\0') continue;
-        if (const PropertyName* found = table.Find(attribute.first)) texts[found->property] = attribute.second;
+// The property names, folded, by their packs.
+class PropertyTable {
+public:
+    PropertyTable() {
+        for (const PropertyName& entry : kPropertyNames) {
+            PackedName key;
+            PackName<true>(entry.name, key);
+            mTable.Insert(key, entry.property);
+        }
     }
+    // kPropertyCount for a name that is no property.
+    Property Find(const char* name) const {
+        PackedName key;
+        if (!PackName<true>(name, key)) return kPropertyCount;
+        const Property* found = mTable.Find(key);
+        return found ? *found : kPropertyCount;
+    }
+
+private:
+    // About four slots a name: a look-up seldom goes past its first.
+    PackedNameTable<Property, 7> mTable;
+};
+
+constexpr size_t LongestPropertyName() {
+    size_t longest = 0;
+    for (const PropertyName& entry : kPropertyNames) {
+        size_t n = 0;
+        while (entry.name[n] != '\0') ++n;
+        longest = n > longest ? n : longest;
+    }
+    return longest;
+}
+static_assert(LongestPropertyName() <= 16, "a property name is longer than a pack holds");
+static_assert(std::size(kPropertyNames) * 2 < 128, "the property table is too full to find names at once");
+
+const PropertyTable& Properties() {
+    static const PropertyTable table;
+    return table;
 }
 
 }  // namespace
 
 void ObjectProperties::Read(const XMLElement& e) {
-    const char* t[kPropertyCount];
-    CollectProperties(e, t);
-    AssignText(name, t[kName]);
-    AssignText(id, t[kId]);
-    float scale = 1.0f;
-    TextToFloat(t[kScale], scale, 1.0f);
-    TextToFloat(t[kScaleX], scaleX, scale);
-    TextToFloat(t[kScaleY], scaleY, scale);
-    TextToFloat(t[kRotate], rotate, 0.0f);
-    TextToFloat(t[kTransX], transX, 0.0f);
-    TextToFloat(t[kTransY], transY, 0.0f);
-    TextToBool(t[kFlipH], flipH, false);
-    TextToBool(t[kFlipV], flipV, false);
-    AssignText(screenAlign, t[kScreenAlign]);
-    AssignText(screenVAlign, t[kScreenVAlign]);
-    TextToBool(t[kVisible], visible, true);
-    hasColor = TextToInt(t[kColor], color, -1);
-    TextToBool(t[kDrawCenter], drawCenter, false);
-    TextToInt(t[kCenterColor], centerColor, static_cast<int>(0xFF000000u));
-    TextToBool(t[kDrawAbsolute], drawAbsolute, false);
-    TextToBool(t[kAbsoluteSize], absoluteSize, false);
-    group = TextToGroupMask(t[kGroup], -1);
+    // Each field its default first; then only the attributes present are read,
+    // in one pass, each handled where its name is found.
+    name.clear();
+    id.clear();
+    scaleX = scaleY = 1.0f;
+    rotate = transX = transY = 0.0f;
+    flipH = flipV = false;
+    screenAlign.clear();
+    screenVAlign.clear();
+    visible = true;
+    color = -1;
+    hasColor = false;
+    drawCenter = false;
+    centerColor = static_cast<int>(0xFF000000u);
+    drawAbsolute = absoluteSize = false;
+    group = -1;
+    path.clear();
+    align.clear();
+    valign.clear();
+    paused = reversed = false;
+    filtering = useAlpha = true;
+    additive = false;
+    startFrame = 0;
+    uPan = vPan = width = height = 0.0f;
+    hasWidth = hasHeight = false;
+    valueText = nullptr;
 
-    AssignText(path, t[kPath]);
-    AssignText(align, t[kAlign]);
-    AssignText(valign, t[kVAlign]);
-    TextToBool(t[kPaused], paused, false);
-    TextToBool(t[kReversed], reversed, false);
-    TextToBool(t[kFiltering], filtering, true);
-    TextToBool(t[kUseAlpha], useAlpha, true);
-    if (!TextToBool(t[kBAdditive], additive, false)) TextToBool(t[kAdditive], additive, false);
-    TextToInt(t[kStartFrame], startFrame, 0);
-    TextToFloat(t[kUPan], uPan, 0.0f);
-    TextToFloat(t[kVPan], vPan, 0.0f);
-    hasWidth = TextToFloat(t[kWidth], width, 0.0f);
-    hasHeight = TextToFloat(t[kHeight], height, 0.0f);
-    valueText = t[kValue];
+    // These depend on another attribute: "scale" is the default of ScaleX and
+    // ScaleY, and "bAdditive" that converts wins over "Additive".
+    float scale = 1.0f;
+    const char* scaleXText = nullptr;
+    const char* scaleYText = nullptr;
+    const char* bAdditiveText = nullptr;
+    const char* additiveText = nullptr;
+    const PropertyTable& table = Properties();
+    for (const auto& attribute : e.GetAttributes()) {
+        const char* t = attribute.second;
+        if (t == nullptr || *t == '\0') continue;
+        switch (table.Find(attribute.first)) {
+            case kName: name.assign(t); break;
+            case kId: id.assign(t); break;
+            case kScale: TextToFloat(t, scale, 1.0f); break;
+            case kScaleX: scaleXText = t; break;
+            case kScaleY: scaleYText = t; break;
+            case kRotate: TextToFloat(t, rotate, 0.0f); break;
+            case kTransX: TextToFloat(t, transX, 0.0f); break;
+            case kTransY: TextToFloat(t, transY, 0.0f); break;
+            case kFlipH: TextToBool(t, flipH, false); break;
+            case kFlipV: TextToBool(t, flipV, false); break;
+            case kScreenAlign: screenAlign.assign(t); break;
+            case kScreenVAlign: screenVAlign.assign(t); break;
+            case kVisible: TextToBool(t, visible, true); break;
+            case kColor: hasColor = TextToInt(t, color, -1); break;
+            case kDrawCenter: TextToBool(t, drawCenter, false); break;
+            case kCenterColor: TextToInt(t, centerColor, static_cast<int>(0xFF000000u)); break;
+            case kDrawAbsolute: TextToBool(t, drawAbsolute, false); break;
+            case kAbsoluteSize: TextToBool(t, absoluteSize, false); break;
+            case kGroup: group = TextToGroupMask(t, -1); break;
+            case kPath: path.assign(t); break;
+            case kAlign: align.assign(t); break;
+            case kVAlign: valign.assign(t); break;
+            case kPaused: TextToBool(t, paused, false); break;
+            case kReversed: TextToBool(t, reversed, false); break;
+            case kFiltering: TextToBool(t, filtering, true); break;
+            case kUseAlpha: TextToBool(t, useAlpha, true); break;
+            case kBAdditive: bAdditiveText = t; break;
+            case kAdditive: additiveText = t; break;
+            case kStartFrame: TextToInt(t, startFrame, 0); break;
+            case kUPan: TextToFloat(t, uPan, 0.0f); break;
+            case kVPan: TextToFloat(t, vPan, 0.0f); break;
+            case kWidth: hasWidth = TextToFloat(t, width, 0.0f); break;
+            case kHeight: hasHeight = TextToFloat(t, height, 0.0f); break;
+            case kValue: valueText = t; break;
+            case kPropertyCount: break;
+        }
+    }
+    TextToFloat(scaleXText, scaleX, scale);
+    TextToFloat(scaleYText, scaleY, scale);
+    if (!TextToBool(bAdditiveText, additive, false)) TextToBool(additiveText, additive, false);
 }
 
 KelmVector2 ScreenAlignOffset(const ObjectProperties& p) {

@@ -69,13 +69,11 @@ std::string TextOr(const char* text, const std::string& defaultValue = std::stri
 
 int TextToGroupMask(const char* text, int defaultValue) {
     if (text == nullptr || *text == '\0') return defaultValue;
-    unsigned mask = 0;
-    int bit = 0;
-    for (size_t i = std::strlen(text); i > 0 && bit < 32; --i) {
-        const char c = text[i - 1];
-        if (c == '1') mask |= 1u << bit;
-        if (c == '0' || c == '1') ++bit;
-    }
+    // Read left to right, each digit shifting the earlier ones up: the last 32
+    // digits stay, the rightmost as bit 0, without finding the end first.
+    uint32_t mask = 0;
+    for (const char* c = text; *c != '\0'; ++c)
+        if (*c == '0' || *c == '1') mask = (mask << 1) | static_cast<uint32_t>(*c - '0');
     return static_cast<int>(mask);
 }
 

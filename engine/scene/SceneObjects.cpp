@@ -147,16 +147,28 @@ struct PackedName {
     bool operator==(const PackedName& o) const { return w[0] == o.w[0] && w[1] == o.w[1]; }
 };
 
-// False for a name longer than a pack holds. With fold, A to Z are packed as a to z.
-template <bool kFold>
-inline bool PackName(const char* name, PackedName& out) {
-    out.w[0] = out.w[1] = 0;
-    for (unsigned i = 0; i < 16; ++i) {
-        const char c = name[i];
-        if (c == '\0') return true;
-        const unsigned char u = kFold ? FoldLetter(c) : static_cast<unsigned char>(c);
-        out.w[i >> 3] |= static_cast<uint64_t>(u) << (8 * (i & 7));
+// The name with A to Z taken as a to z; false for one longer than a pack holds.
+inline bool PackFoldedName(const char* name, PackedName& out) {
+    // Unrolled, built in registers: a byte costs a load, a test, its fold and an or.
+    uint64_t words[2] = {0, 0};
+#pragma GCC unroll 2
+    for (unsigned w = 0; w < 2; ++w) {
+        uint64_t word = 0;
+#pragma GCC unroll 8
+        for (unsigned i = 0; i < 8; ++i) {
+            const char c = name[8 * w + i];
+            if (c == '\0') {
+                words[w] = word;
+                out.w[0] = words[0];
+                out.w[1] = words[1];
+                return true;
+            }
+            word |= static_cast<uint64_t>(FoldLetter(c)) << (8 * i);
+        }
+        words[w] = word;
     }
+    out.w[0] = words[0];
+    out.w[1] = words[1];
     return name[16] == '\0';
 }
 
@@ -211,14 +223,14 @@ public:
     PropertyTable() {
         for (const PropertyName& entry : kPropertyNames) {
             PackedName key;
-            PackName<true>(entry.name, key);
+            PackFoldedName(entry.name, key);
             mTable.Insert(key, entry.property);
         }
     }
     // kPropertyCount for a name that is no property.
     Property Find(const char* name) const {
         PackedName key;
-        if (!PackName<true>(name, key)) return kPropertyCount;
+        if (!PackFoldedName(name, key)) return kPropertyCount;
         const Property* found = mTable.Find(key);
         return found ? *found : kPropertyCount;
     }

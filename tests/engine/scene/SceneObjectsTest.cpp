@@ -562,5 +562,29 @@ TEST_F(SceneTest, KindsOfLaterReadersArePassedOverWithoutHarm) {
     EXPECT_EQ(FindObjectKind("Clip"), nullptr);  // element names are exact
 }
 
+
+// Element names are matched exactly and whole; a kind registered by a layer
+// above is found beside the built-in ones.
+TEST(ObjectKindsTest, NamesAreMatchedExactlyAndWhole) {
+    const char* known[] = {"include", "clip",   "waver",  "rotator",  "scaler", "text",       "Image",
+                           "ImageEx", "FilledRect", "Frame", "HoItem", "item", "SinFader", "InfFader",
+                           "BezierPath", "int", "float", "bool", "string", "Fader", "particle", "import",
+                           "merge", "Animation", "graph", "Timelines", "NamedFrames", "SoundXAudio"};
+    for (const char* name : known) EXPECT_NE(FindObjectKind(name), nullptr) << name;
+    const char* unknown[] = {"",      "c",         "cli",       "clipp",       "Clip",       "CLIP",
+                             "Imag",  "ImageExx",  "FilledRec", "FilledRectX", "int2",       "in",
+                             "Fade",  "Faders",    "inT",       "SoundXAudio1", "NamedFramesAndMore",
+                             "scene", "root",      "library"};
+    for (const char* name : unknown) EXPECT_EQ(FindObjectKind(name), nullptr) << name;
+
+    // The kind stays registered: no file of the other tests uses the name.
+    static const char kLong[] = "ATestKindWithAVeryLongElementName";
+    const ObjectKindReader reader = [](const ObjectElement& e) { e.scene.ExpectEndTag(); };
+    RegisterObjectKind(kLong, reader);
+    EXPECT_EQ(FindObjectKind(kLong), reader);
+    EXPECT_EQ(FindObjectKind("ATestKindWithAVeryLongElementNam"), nullptr);
+    EXPECT_EQ(FindObjectKind("ATestKindWithAVeryLongElementNameX"), nullptr);
+}
+
 }  // namespace
 }  // namespace Kelm

@@ -342,9 +342,11 @@ void ObjectProperties::Read(const XMLElement& e) {
 }
 
 KelmVector2 ScreenAlignOffset(const ObjectProperties& p) {
+    KelmVector2 offset;
+    // Most elements name no screen side: nothing to ask the screen for.
+    if (p.screenAlign.empty() && p.screenVAlign.empty()) return offset;
     float w, h;
     GetLogicalScreenSize(w, h);
-    KelmVector2 offset;
     if (p.screenAlign == "center") offset.x = w * 0.5f;
     else if (p.screenAlign == "right") offset.x = w;
     if (p.screenVAlign == "center") offset.y = h * 0.5f;
@@ -353,8 +355,8 @@ KelmVector2 ScreenAlignOffset(const ObjectProperties& p) {
 }
 
 KelmVector2 ImageAlignOffset(const ObjectProperties& p, float width, float height) {
-    const float w = p.align == "left" ? width : p.align == "right" ? -width : 0.0f;
-    const float h = p.valign == "top" ? height : p.valign == "bottom" ? -height : 0.0f;
+    const float w = p.align.empty() ? 0.0f : p.align == "left" ? width : p.align == "right" ? -width : 0.0f;
+    const float h = p.valign.empty() ? 0.0f : p.valign == "top" ? height : p.valign == "bottom" ? -height : 0.0f;
     return KelmVector2(p.scaleX * 0.5f * w, p.scaleY * 0.5f * h);
 }
 

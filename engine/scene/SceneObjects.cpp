@@ -599,7 +599,8 @@ void ReadBox(const ObjectElement& e, bool framed) {
     r->SetBaseColor(Color(static_cast<uint32_t>(p.color)));
     ApplyObjectProperties(*clip, p);
     clip->TranslateVec(BoxAlignOffset(p, w, h));
-    clip->SetContent(std::move(r));
+    // Placing the clip tells the content its world matrix: no product before.
+    clip->SetContentUnpushed(std::move(r));
     clip->SetDrawCenter(p.drawCenter, p.centerColor);
     Attach(e, std::move(clip));
 }
@@ -729,7 +730,8 @@ void AttachValue(const ObjectElement& e, boost::shared_ptr<TClipContent> content
     boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     clip->SetGroup(e.props.group);
     clip->SetVisible(false);
-    clip->SetContent(std::move(content));
+    // Placing the clip tells the content its world matrix: no product before.
+    clip->SetContentUnpushed(std::move(content));
     Attach(e, std::move(clip));
 }
 

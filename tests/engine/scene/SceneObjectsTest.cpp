@@ -131,7 +131,8 @@ TEST(ObjectPropertiesTest, EveryNameInAnyCaseSetsItsFieldAndNoOther) {
         // same length, and names longer than any property.
         {"nam", "N", nullptr}, {"namee", "N", nullptr}, {"nbme", "N", nullptr}, {"i", "I", nullptr},
         {"transz", "1", nullptr}, {"scalexx", "1", nullptr}, {"ScreenAlignX", "right", nullptr},
-        {"ScreenVAlign2", "bottom", nullptr}, {"absoluteSizeAndMore", "1", nullptr},
+        {"ScreenVAlign2", "bottom", nullptr}, {"ScreenVAlignMore", "bottom", nullptr},
+        {"ScreenVAlignMore1", "bottom", nullptr}, {"absoluteSizeAndMore", "1", nullptr},
         {"valu", "v", nullptr}, {"values", "v", nullptr}, {"widht", "20", nullptr},
     };
     ObjectProperties defaults;

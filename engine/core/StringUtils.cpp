@@ -52,10 +52,24 @@ bool ParseBoolText(std::string_view text, bool& out, bool defaultValue) {
     return false;
 }
 
-bool ParseHexIntText(std::string_view text, int& out) {
-    if (text.size() < 2 || text[0] != '0' || text[1] != 'x') return false;
+namespace {
+
+// The bytes of a text as the number readers see them: NUL past a view's end,
+// as at a C string's, so that both read alike (an embedded NUL ends a view).
+struct ViewBytes {
+    std::string_view text;
+    char operator[](size_t i) const { return i < text.size() ? text[i] : '\0'; }
+};
+struct CStringBytes {
+    const char* text;
+    char operator[](size_t i) const { return text[i]; }
+};
+
+template <class Bytes>
+bool HexIntIn(Bytes text, int& out) {
+    if (text[0] != '0' || text[1] != 'x') return false;
     uint32_t value = 0;
-    for (size_t i = 2; i < text.size(); ++i) {
+    for (size_t i = 2;; ++i) {
         const char c = text[i];
         uint32_t digit;
         if (c >= '0' && c <= '9') digit = static_cast<uint32_t>(c - '0');
@@ -68,16 +82,17 @@ bool ParseHexIntText(std::string_view text, int& out) {
     return true;
 }
 
-bool ParseIntText(std::string_view text, int& out, int defaultValue) {
-    if (ParseHexIntText(text, out)) return true;
+template <class Bytes>
+bool IntIn(Bytes text, int& out, int defaultValue) {
+    if (HexIntIn(text, out)) return true;
     size_t i = 0;
-    while (i < text.size() && IsCSpace(text[i])) ++i;
+    while (IsCSpace(text[i])) ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
     // Accumulate with a ceiling so that any number of digits cannot overflow.
     int64_t value = 0;
     bool outOfRange = false;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    for (; text[i] >= '0' && text[i] <= '9'; ++i) {
         value = value * 10 + (text[i] - '0');
         if (value > 2147483648LL) {
             outOfRange = true;
@@ -93,12 +108,8 @@ bool ParseIntText(std::string_view text, int& out, int defaultValue) {
     return true;
 }
 
-bool ParseFloatText(std::string_view text, float& out, float defaultValue) {
-    size_t i = 0;
-    while (i < text.size() && IsCSpace(text[i])) ++i;
-    if (i < text.size() && text[i] == '+' && !(i + 1 < text.size() && text[i + 1] == '-')) ++i;
-    const char* first = text.data() + i;
-    const char* last = text.data() + text.size();
+// From the first byte after any leading spaces and plus sign to last.
+bool FloatIn(const char* first, const char* last, float& out, float defaultValue) {
     double value = 0.0;
     std::from_chars_result r;
     // strtod also reads hexadecimal floats.
@@ -124,6 +135,35 @@ bool ParseFloatText(std::string_view text, float& out, float defaultValue) {
     }
     out = static_cast<float>(value);
     return true;
+}
+
+}  // namespace
+
+bool ParseHexIntText(std::string_view text, int& out) { return HexIntIn(ViewBytes{text}, out); }
+
+bool ParseIntText(std::string_view text, int& out, int defaultValue) {
+    return IntIn(ViewBytes{text}, out, defaultValue);
+}
+
+bool ParseIntText(const char* text, int& out, int defaultValue) {
+    return IntIn(CStringBytes{text}, out, defaultValue);
+}
+
+bool ParseFloatText(std::string_view text, float& out, float defaultValue) {
+    size_t i = 0;
+    while (i < text.size() && IsCSpace(text[i])) ++i;
+    if (i < text.size() && text[i] == '+' && !(i + 1 < text.size() && text[i + 1] == '-')) ++i;
+    return FloatIn(text.data() + i, text.data() + text.size(), out, defaultValue);
+}
+
+bool ParseFloatText(const char* text, float& out, float defaultValue) {
+    while (IsCSpace(*text)) ++text;
+    if (text[0] == '+' && text[1] != '-') ++text;
+    // The end found here: number texts are short, and a call to strlen costs
+    // more than the few bytes.
+    const char* last = text;
+    while (*last != '\0') ++last;
+    return FloatIn(text, last, out, defaultValue);
 }
 
 bool StringToBool(const std::string& text, bool& out, bool defaultValue) { return ParseBoolText(text, out, defaultValue); }

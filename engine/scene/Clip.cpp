@@ -766,6 +766,11 @@ void Clip::SetContent(boost::shared_ptr<TClipContent>&& content) {
     TellContent();
 }
 
+void Clip::SetContentUnpushed(boost::shared_ptr<TClipContent>&& content) {
+    KeepWhileWalking(mContent);
+    mContent = std::move(content);
+}
+
 void Clip::TellContent() {
     if (TClipContent* const content = mContent.get()) {
         content->SetWorldTransform(GetWorldMatrix());

@@ -217,6 +217,9 @@ public:
     void SetContent(const boost::shared_ptr<TClipContent>& content);
     // The same, taking the caller's reference over.
     void SetContent(boost::shared_ptr<TClipContent>&& content);
+    // As that, but the content is told nothing now: for a reader that places
+    // the clip next, whose push (at once or pending above) tells it.
+    void SetContentUnpushed(boost::shared_ptr<TClipContent>&& content);
     template <class T>
     void SetContentDerived(const boost::shared_ptr<T>& content) {
         SetContent(boost::shared_ptr<TClipContent>(content));

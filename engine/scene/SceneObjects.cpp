@@ -67,23 +67,13 @@ std::string TextOr(const char* text, const std::string& defaultValue = std::stri
     return text != nullptr && *text != '\0' ? std::string(text) : defaultValue;
 }
 
-// out := the text, or empty without one; no string is made in between.
-void AssignText(std::string& out, const char* text) {
-    if (text != nullptr)
-        out.assign(text);
-    else
-        out.clear();
-}
-
 int TextToGroupMask(const char* text, int defaultValue) {
     if (text == nullptr || *text == '\0') return defaultValue;
-    unsigned mask = 0;
-    int bit = 0;
-    for (size_t i = std::strlen(text); i > 0 && bit < 32; --i) {
-        const char c = text[i - 1];
-        if (c == '1') mask |= 1u << bit;
-        if (c == '0' || c == '1') ++bit;
-    }
+    // Read left to right, each digit shifting the earlier ones up: the last 32
+    // digits stay, the rightmost as bit 0, without finding the end first.
+    uint32_t mask = 0;
+    for (const char* c = text; *c != '\0'; ++c)
+        if (*c == '0' || *c == '1') mask = (mask << 1) | static_cast<uint32_t>(*c - '0');
     return static_cast<int>(mask);
 }
 
@@ -150,105 +140,213 @@ constexpr unsigned char FoldLetter(char c) {
     return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
 }
 
-// The most property names starting with one letter, folded: a name added past
-// a bucket's size stops the build instead of writing past the bucket.
-constexpr size_t MostPropertyNamesWithOneLetter() {
-    size_t most = 0;
-    for (const PropertyName& a : kPropertyNames) {
-        size_t same = 0;
-        for (const PropertyName& b : kPropertyNames) same += FoldLetter(a.name[0]) == FoldLetter(b.name[0]) ? 1 : 0;
-        most = same > most ? same : most;
-    }
-    return most;
-}
-constexpr size_t kPropertyBucketSize = 7;
-static_assert(MostPropertyNamesWithOneLetter() <= kPropertyBucketSize, "a letter starts more property names than a bucket holds");
+// A name of at most 16 bytes as two words, zero past its end, so that a name
+// is matched by one compare of the pair, whatever its length.
+struct PackedName {
+    uint64_t w[2];
+    bool operator==(const PackedName& o) const { return w[0] == o.w[0] && w[1] == o.w[1]; }
+};
 
-// The property names by their first letter, folded as names are matched: an
-// attribute's name is matched on the parser's buffer with a compare or two,
-// nothing worked out over the whole name first.
-class PropertyTable {
+// The name with A to Z taken as a to z; false for one longer than a pack holds.
+inline bool PackFoldedName(const char* name, PackedName& out) {
+    // Unrolled, built in registers: a byte costs a load, a test, its fold and an or.
+    uint64_t words[2] = {0, 0};
+#pragma GCC unroll 2
+    for (unsigned w = 0; w < 2; ++w) {
+        uint64_t word = 0;
+#pragma GCC unroll 8
+        for (unsigned i = 0; i < 8; ++i) {
+            const char c = name[8 * w + i];
+            if (c == '\0') {
+                words[w] = word;
+                out.w[0] = words[0];
+                out.w[1] = words[1];
+                return true;
+            }
+            word |= static_cast<uint64_t>(FoldLetter(c)) << (8 * i);
+        }
+        words[w] = word;
+    }
+    out.w[0] = words[0];
+    out.w[1] = words[1];
+    return name[16] == '\0';
+}
+
+// Packed names to values, open addressing: a look-up hashes the pair and
+// mostly finds its name, or an empty slot, at the first slot it tries.
+template <class V, unsigned kBits>
+class PackedNameTable {
 public:
-    PropertyTable() {
-        for (size_t i = 0; i < std::size(kPropertyNames); ++i) {
-            Bucket& bucket = mBuckets[FoldLetter(kPropertyNames[i].name[0])];
-            bucket.entries[bucket.count++] = static_cast<uint8_t>(i);
+    // Replaces the value of a name already in; false when only one slot is
+    // left free (a look-up stops at an empty slot, so one always stays so).
+    bool Insert(const PackedName& key, V value) {
+        for (unsigned at = Home(key);; at = (at + 1) & (kSize - 1)) {
+            Slot& slot = mSlots[at];
+            if (slot.used && !(slot.key == key)) continue;
+            if (!slot.used) {
+                if (mUsed + 2 > kSize) return false;
+                ++mUsed;
+            }
+            slot.key = key;
+            slot.value = value;
+            slot.used = true;
+            return true;
         }
     }
-    const PropertyName* Find(const char* name) const {
-        const Bucket& bucket = mBuckets[FoldLetter(name[0])];
-        // A bucket is never the NUL's, so name[1] is inside the name.
-        for (uint8_t k = 0; k < bucket.count; ++k) {
-            const PropertyName& entry = kPropertyNames[bucket.entries[k]];
-            if (CompareNoCase(entry.name + 1, name + 1) == 0) return &entry;
+    const V* Find(const PackedName& key) const {
+        for (unsigned at = Home(key);; at = (at + 1) & (kSize - 1)) {
+            const Slot& slot = mSlots[at];
+            // Insert keeps a slot free, so an empty slot ends the search.
+            if (!slot.used) return nullptr;
+            if (slot.key == key) return &slot.value;
         }
-        return nullptr;
     }
 
 private:
-    struct Bucket {
-        uint8_t count = 0;
-        uint8_t entries[kPropertyBucketSize] = {};
+    static constexpr unsigned kSize = 1u << kBits;
+    static unsigned Home(const PackedName& key) {
+        return static_cast<unsigned>((key.w[0] * 0x9E3779B97F4A7C15ull + key.w[1] * 0xC2B2AE3D27D4EB4Full) >>
+                                     (64 - kBits));
+    }
+    struct Slot {
+        PackedName key = {};
+        V value = {};
+        bool used = false;
     };
-    Bucket mBuckets[256];
+    Slot mSlots[kSize];
+    unsigned mUsed = 0;
 };
 
-// The non-empty attribute texts of the element by property.
-void CollectProperties(const XMLElement& e, const char* (&texts)[kPropertyCount]) {
-    static const PropertyTable table;
-    for (const char*& t : texts) t = nullptr;
-    for (const auto& attribute : e.GetAttributes()) {
-        if (attribute.second == nullptr || *attribute.second == '\0') continue;
-        if (const PropertyName* found = table.Find(attribute.first)) texts[found->property] = attribute.second;
+// The property names, folded, by their packs.
+class PropertyTable {
+public:
+    PropertyTable() {
+        for (const PropertyName& entry : kPropertyNames) {
+            PackedName key;
+            PackFoldedName(entry.name, key);
+            mTable.Insert(key, entry.property);
+        }
     }
+    // kPropertyCount for a name that is no property.
+    Property Find(const char* name) const {
+        PackedName key;
+        if (!PackFoldedName(name, key)) return kPropertyCount;
+        const Property* found = mTable.Find(key);
+        return found ? *found : kPropertyCount;
+    }
+
+private:
+    // About four slots a name: a look-up seldom goes past its first.
+    PackedNameTable<Property, 7> mTable;
+};
+
+constexpr size_t LongestPropertyName() {
+    size_t longest = 0;
+    for (const PropertyName& entry : kPropertyNames) {
+        size_t n = 0;
+        while (entry.name[n] != '\0') ++n;
+        longest = n > longest ? n : longest;
+    }
+    return longest;
+}
+static_assert(LongestPropertyName() <= 16, "a property name is longer than a pack holds");
+static_assert(std::size(kPropertyNames) * 2 < 128, "the property table is too full to find names at once");
+
+const PropertyTable& Properties() {
+    static const PropertyTable table;
+    return table;
 }
 
 }  // namespace
 
 void ObjectProperties::Read(const XMLElement& e) {
-    const char* t[kPropertyCount];
-    CollectProperties(e, t);
-    AssignText(name, t[kName]);
-    AssignText(id, t[kId]);
-    float scale = 1.0f;
-    TextToFloat(t[kScale], scale, 1.0f);
-    TextToFloat(t[kScaleX], scaleX, scale);
-    TextToFloat(t[kScaleY], scaleY, scale);
-    TextToFloat(t[kRotate], rotate, 0.0f);
-    TextToFloat(t[kTransX], transX, 0.0f);
-    TextToFloat(t[kTransY], transY, 0.0f);
-    TextToBool(t[kFlipH], flipH, false);
-    TextToBool(t[kFlipV], flipV, false);
-    AssignText(screenAlign, t[kScreenAlign]);
-    AssignText(screenVAlign, t[kScreenVAlign]);
-    TextToBool(t[kVisible], visible, true);
-    hasColor = TextToInt(t[kColor], color, -1);
-    TextToBool(t[kDrawCenter], drawCenter, false);
-    TextToInt(t[kCenterColor], centerColor, static_cast<int>(0xFF000000u));
-    TextToBool(t[kDrawAbsolute], drawAbsolute, false);
-    TextToBool(t[kAbsoluteSize], absoluteSize, false);
-    group = TextToGroupMask(t[kGroup], -1);
+    // Each field its default first; then only the attributes present are read,
+    // in one pass, each handled where its name is found.
+    name.clear();
+    id.clear();
+    scaleX = scaleY = 1.0f;
+    rotate = transX = transY = 0.0f;
+    flipH = flipV = false;
+    screenAlign.clear();
+    screenVAlign.clear();
+    visible = true;
+    color = -1;
+    hasColor = false;
+    drawCenter = false;
+    centerColor = static_cast<int>(0xFF000000u);
+    drawAbsolute = absoluteSize = false;
+    group = -1;
+    path.clear();
+    align.clear();
+    valign.clear();
+    paused = reversed = false;
+    filtering = useAlpha = true;
+    additive = false;
+    startFrame = 0;
+    uPan = vPan = width = height = 0.0f;
+    hasWidth = hasHeight = false;
+    valueText = nullptr;
 
-    AssignText(path, t[kPath]);
-    AssignText(align, t[kAlign]);
-    AssignText(valign, t[kVAlign]);
-    TextToBool(t[kPaused], paused, false);
-    TextToBool(t[kReversed], reversed, false);
-    TextToBool(t[kFiltering], filtering, true);
-    TextToBool(t[kUseAlpha], useAlpha, true);
-    if (!TextToBool(t[kBAdditive], additive, false)) TextToBool(t[kAdditive], additive, false);
-    TextToInt(t[kStartFrame], startFrame, 0);
-    TextToFloat(t[kUPan], uPan, 0.0f);
-    TextToFloat(t[kVPan], vPan, 0.0f);
-    hasWidth = TextToFloat(t[kWidth], width, 0.0f);
-    hasHeight = TextToFloat(t[kHeight], height, 0.0f);
-    valueText = t[kValue];
+    // These depend on another attribute: "scale" is the default of ScaleX and
+    // ScaleY, and "bAdditive" that converts wins over "Additive".
+    float scale = 1.0f;
+    const char* scaleXText = nullptr;
+    const char* scaleYText = nullptr;
+    const char* bAdditiveText = nullptr;
+    const char* additiveText = nullptr;
+    const PropertyTable& table = Properties();
+    for (const auto& attribute : e.GetAttributes()) {
+        const char* t = attribute.second;
+        if (t == nullptr || *t == '\0') continue;
+        switch (table.Find(attribute.first)) {
+            case kName: name.assign(t); break;
+            case kId: id.assign(t); break;
+            case kScale: TextToFloat(t, scale, 1.0f); break;
+            case kScaleX: scaleXText = t; break;
+            case kScaleY: scaleYText = t; break;
+            case kRotate: TextToFloat(t, rotate, 0.0f); break;
+            case kTransX: TextToFloat(t, transX, 0.0f); break;
+            case kTransY: TextToFloat(t, transY, 0.0f); break;
+            case kFlipH: TextToBool(t, flipH, false); break;
+            case kFlipV: TextToBool(t, flipV, false); break;
+            case kScreenAlign: screenAlign.assign(t); break;
+            case kScreenVAlign: screenVAlign.assign(t); break;
+            case kVisible: TextToBool(t, visible, true); break;
+            case kColor: hasColor = TextToInt(t, color, -1); break;
+            case kDrawCenter: TextToBool(t, drawCenter, false); break;
+            case kCenterColor: TextToInt(t, centerColor, static_cast<int>(0xFF000000u)); break;
+            case kDrawAbsolute: TextToBool(t, drawAbsolute, false); break;
+            case kAbsoluteSize: TextToBool(t, absoluteSize, false); break;
+            case kGroup: group = TextToGroupMask(t, -1); break;
+            case kPath: path.assign(t); break;
+            case kAlign: align.assign(t); break;
+            case kVAlign: valign.assign(t); break;
+            case kPaused: TextToBool(t, paused, false); break;
+            case kReversed: TextToBool(t, reversed, false); break;
+            case kFiltering: TextToBool(t, filtering, true); break;
+            case kUseAlpha: TextToBool(t, useAlpha, true); break;
+            case kBAdditive: bAdditiveText = t; break;
+            case kAdditive: additiveText = t; break;
+            case kStartFrame: TextToInt(t, startFrame, 0); break;
+            case kUPan: TextToFloat(t, uPan, 0.0f); break;
+            case kVPan: TextToFloat(t, vPan, 0.0f); break;
+            case kWidth: hasWidth = TextToFloat(t, width, 0.0f); break;
+            case kHeight: hasHeight = TextToFloat(t, height, 0.0f); break;
+            case kValue: valueText = t; break;
+            case kPropertyCount: break;
+        }
+    }
+    TextToFloat(scaleXText, scaleX, scale);
+    TextToFloat(scaleYText, scaleY, scale);
+    if (!TextToBool(bAdditiveText, additive, false)) TextToBool(additiveText, additive, false);
 }
 
 KelmVector2 ScreenAlignOffset(const ObjectProperties& p) {
+    KelmVector2 offset;
+    // Most elements name no screen side: nothing to ask the screen for.
+    if (p.screenAlign.empty() && p.screenVAlign.empty()) return offset;
     float w, h;
     GetLogicalScreenSize(w, h);
-    KelmVector2 offset;
     if (p.screenAlign == "center") offset.x = w * 0.5f;
     else if (p.screenAlign == "right") offset.x = w;
     if (p.screenVAlign == "center") offset.y = h * 0.5f;
@@ -257,8 +355,8 @@ KelmVector2 ScreenAlignOffset(const ObjectProperties& p) {
 }
 
 KelmVector2 ImageAlignOffset(const ObjectProperties& p, float width, float height) {
-    const float w = p.align == "left" ? width : p.align == "right" ? -width : 0.0f;
-    const float h = p.valign == "top" ? height : p.valign == "bottom" ? -height : 0.0f;
+    const float w = p.align.empty() ? 0.0f : p.align == "left" ? width : p.align == "right" ? -width : 0.0f;
+    const float h = p.valign.empty() ? 0.0f : p.valign == "top" ? height : p.valign == "bottom" ? -height : 0.0f;
     return KelmVector2(p.scaleX * 0.5f * w, p.scaleY * 0.5f * h);
 }
 
@@ -299,26 +397,16 @@ private:
     bool mMatrix;
 };
 
-void AttachTo(Scene& scene, Clip& parent, const boost::shared_ptr<Clip>& clip) {
-    if (scene.GetPendingPushes().matrix > 0)
-        parent.AttachChildUnpushed(clip);
-    else
-        parent.AttachChild(clip);
-}
-
-// The same for a clip the caller lets go: the parent's list takes its reference.
-void AttachTo(Scene& scene, Clip& parent, boost::shared_ptr<Clip>&& clip) {
+// The parent's list takes the clip over: a caller that keeps its own
+// reference passes a copy, one that lets go of it moves it in.
+void AttachTo(Scene& scene, Clip& parent, boost::shared_ptr<Clip> clip) {
     if (scene.GetPendingPushes().matrix > 0)
         parent.AttachChildUnpushed(std::move(clip));
     else
         parent.AttachChild(std::move(clip));
 }
 
-void Attach(const ObjectElement& e, const boost::shared_ptr<Clip>& clip) {
-    if (e.parent) AttachTo(e.scene, *e.parent, clip);
-}
-
-void Attach(const ObjectElement& e, boost::shared_ptr<Clip>&& clip) {
+void Attach(const ObjectElement& e, boost::shared_ptr<Clip> clip) {
     if (e.parent) AttachTo(e.scene, *e.parent, std::move(clip));
 }
 
@@ -384,14 +472,14 @@ void ReadClip(const ObjectElement& e) {
 }
 
 void ReadModifierClip(const ObjectElement& e, const boost::shared_ptr<TTransModifer>& modifier) {
-    const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
+    boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     clip->SetGroup(e.props.group);
     ApplyObjectProperties(*clip, e.props);
     ReadChildrenOf(e.scene, clip, e.parent != nullptr);
     SetReadColor(e.scene, *clip, e.props.color);
     clip->SetTransModifier(modifier);
     SetClipDrawCenterAndVisibility(*clip, e.props);
-    Attach(e, clip);
+    Attach(e, std::move(clip));
 }
 
 void ReadWaver(const ObjectElement& e) {
@@ -447,7 +535,7 @@ void ReadText(const ObjectElement& e) {
     Font* font = FindSceneFont(ReadAttrString(e.element, "sFont", "FONT_DEFAULT"));
     if (font == nullptr) return;
     const ObjectProperties& p = e.props;
-    const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
+    boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     clip->SetGroup(p.group);
     ApplyObjectProperties(*clip, p);
     std::string text = ReadAttrString(e.element, "sText");
@@ -465,7 +553,7 @@ void ReadText(const ObjectElement& e) {
     else if (p.valign == "center") r->SetVAlign(0);
     clip->SetContentDerived(r);
     SetClipDrawCenterAndVisibility(*clip, p);
-    Attach(e, clip);
+    Attach(e, std::move(clip));
 }
 
 void ReadImage(const ObjectElement& e) {
@@ -511,7 +599,8 @@ void ReadBox(const ObjectElement& e, bool framed) {
     r->SetBaseColor(Color(static_cast<uint32_t>(p.color)));
     ApplyObjectProperties(*clip, p);
     clip->TranslateVec(BoxAlignOffset(p, w, h));
-    clip->SetContent(std::move(r));
+    // Placing the clip tells the content its world matrix: no product before.
+    clip->SetContentUnpushed(std::move(r));
     clip->SetDrawCenter(p.drawCenter, p.centerColor);
     Attach(e, std::move(clip));
 }
@@ -522,11 +611,11 @@ void ReadFrame(const ObjectElement& e) { ReadBox(e, true); }
 // "item" and "HoItem" without a take-and-use logic: a plain placed clip.
 void ReadItemClip(const ObjectElement& e) {
     e.scene.ExpectEndTag();
-    const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
+    boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     ApplyObjectProperties(*clip, e.props);
     clip->SetGroup(e.props.group);
     SetClipDrawCenterAndVisibility(*clip, e.props);
-    Attach(e, clip);
+    Attach(e, std::move(clip));
 }
 
 void PlaceFader(const ObjectElement& e, const boost::shared_ptr<Clip>& clip, Image& image,
@@ -539,7 +628,7 @@ void PlaceFader(const ObjectElement& e, const boost::shared_ptr<Clip>& clip, Ima
 void ReadSinFader(const ObjectElement& e) {
     e.scene.ExpectEndTag();
     const ObjectProperties& p = e.props;
-    const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
+    boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     clip->SetGroup(p.group);
     const boost::shared_ptr<Image> image = PathImage(p);
     if (!image) return;
@@ -562,7 +651,7 @@ void ReadSinFader(const ObjectElement& e) {
     fader->SetBaseColor(Color(static_cast<uint32_t>(p.color)));
     fader->SetRunning(p.visible);
     PlaceFader(e, clip, *image, fader);
-    Attach(e, clip);
+    Attach(e, std::move(clip));
 }
 
 // The attributes "InfFader" and "Fader" share.
@@ -590,7 +679,7 @@ struct RampAttributes {
 void ReadInfFader(const ObjectElement& e) {
     e.scene.ExpectEndTag();
     const ObjectProperties& p = e.props;
-    const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
+    boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     clip->SetGroup(p.group);
     const boost::shared_ptr<Image> image = PathImage(p);
     if (!image) return;
@@ -613,13 +702,13 @@ void ReadInfFader(const ObjectElement& e) {
     fader->SetFiltering(p.filtering);
     if (p.hasColor) fader->SetBaseColor(Color(static_cast<uint32_t>(p.color)));
     PlaceFader(e, clip, *image, fader);
-    Attach(e, clip);
+    Attach(e, std::move(clip));
 }
 
 void ReadFader(const ObjectElement& e) {
     e.scene.ExpectEndTag();
     const ObjectProperties& p = e.props;
-    const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
+    boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     clip->SetGroup(p.group);
     const boost::shared_ptr<Image> image = PathImage(p);
     if (!image) return;
@@ -631,7 +720,7 @@ void ReadFader(const ObjectElement& e) {
     if (p.hasColor) fader->SetBaseColor(Color(static_cast<uint32_t>(p.color)));
     PlaceFader(e, clip, *image, fader);
     clip->SetVisible(p.visible);
-    Attach(e, clip);
+    Attach(e, std::move(clip));
 }
 
 // The new content and clip are handed over, not copied: each copy of a shared
@@ -641,7 +730,8 @@ void AttachValue(const ObjectElement& e, boost::shared_ptr<TClipContent> content
     boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     clip->SetGroup(e.props.group);
     clip->SetVisible(false);
-    clip->SetContent(std::move(content));
+    // Placing the clip tells the content its world matrix: no product before.
+    clip->SetContentUnpushed(std::move(content));
     Attach(e, std::move(clip));
 }
 
@@ -672,12 +762,12 @@ void ReadImport(const ObjectElement& e) {
     if (p.id.empty()) return;
     const boost::shared_ptr<Clip> source = e.scene.GetObject("_library." + p.id);
     if (!source) return;
-    const boost::shared_ptr<Clip> copy = source->CloneClip();
+    boost::shared_ptr<Clip> copy = source->CloneClip();
     copy->SetName(p.name);
     SetClipDrawCenterAndVisibility(*copy, p);
     copy->SetGroup(p.group);
     ApplyObjectProperties(*copy, p);
-    Attach(e, copy);
+    Attach(e, std::move(copy));
 }
 
 void ReadMerge(const ObjectElement& e) {

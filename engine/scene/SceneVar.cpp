@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/core/StringUtils.h"
@@ -84,6 +85,24 @@ std::string IntText(int i) {
 
 std::string FloatText(float f) {
     const double d = static_cast<double>(f);
+    // A float times 10^6 is exact in a double (its 24 bits times 5^6 fit in
+    // 53). When that is a whole number, as for the values a file writes (2.75,
+    // 12.5), the text is its digits with six after the point, nothing rounded.
+    const double scaled = std::fabs(d) * 1e6;
+    if (scaled < 9007199254740992.0 && scaled == std::floor(scaled)) {
+        uint64_t n = static_cast<uint64_t>(scaled);
+        char buffer[32];
+        char* const end = buffer + sizeof buffer;
+        char* p = end;
+        for (int i = 0; i < 6; ++i, n /= 10) *--p = static_cast<char>('0' + n % 10);
+        *--p = '.';
+        do {
+            *--p = static_cast<char>('0' + n % 10);
+            n /= 10;
+        } while (n != 0);
+        if (std::signbit(d)) *--p = '-';
+        return std::string(p, end);
+    }
     if (!std::isfinite(d)) return FormatString("%f", d);
     char buffer[64];
     const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::fixed, 6);

@@ -1,8 +1,12 @@
 #include "engine/core/StringUtils.h"
+#include "engine/core/TextNumbers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <string_view>
 #include <thread>
 
 namespace Kelm {
@@ -74,6 +78,37 @@ TEST(StringToFloat, LocaleFreeLikeStrtod) {
         EXPECT_EQ(StringToFloat(r.text, out, -1.0f), r.ok) << r.text;
         EXPECT_FLOAT_EQ(out, r.value) << r.text;
     }
+}
+
+// The readers of NUL-terminated texts (attribute values in a parser's buffer)
+// give what the readers of views give, and stop at the NUL: each text sits at
+// the very end of its own allocation, so a read past it is a sanitizer error.
+TEST(TextNumbers, NulTerminatedTextsReadAsTheirViews) {
+    const char* texts[] = {"0",     "12",   "-42",   "  \t7",   "+5",    "+-5",        "0x1F",    "0x",
+                           "0X1F",  "0xg",  "12abc", "abc",     "-",     "2147483648", "-2147483648",
+                           "1.5",   "2.75", ".5",    "5.",      "-0",    "1e3",        "1e",      "1e999",
+                           "0x1p4", "-0x10", "0x.8", "7.5px",   "inf",   "nan",        "  -2.25e1"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const size_t n = std::strlen(text);
+        const std::unique_ptr<char[]> owned(new char[n + 1]);
+        std::memcpy(owned.get(), text, n + 1);
+        const char* atEnd = owned.get();
+        int viewInt = 7, cInt = 7;
+        EXPECT_EQ(ParseIntText(atEnd, cInt, -7), ParseIntText(std::string_view(text, n), viewInt, -7));
+        EXPECT_EQ(cInt, viewInt);
+        float viewFloat = 7, cFloat = 7;
+        EXPECT_EQ(ParseFloatText(atEnd, cFloat, -7.0f), ParseFloatText(std::string_view(text, n), viewFloat, -7.0f));
+        EXPECT_TRUE(cFloat == viewFloat || (std::isnan(cFloat) && std::isnan(viewFloat)));
+        EXPECT_EQ(std::signbit(cFloat), std::signbit(viewFloat));
+    }
+    // A view ends where it says, whatever follows it.
+    int i = 0;
+    ParseIntText(std::string_view("1234", 2), i, 0);
+    EXPECT_EQ(i, 12);
+    float f = 0;
+    ParseFloatText(std::string_view("2.759", 4), f, 0.0f);
+    EXPECT_EQ(f, 2.75f);
 }
 
 TEST(SimplifyPath, ResolvesDotsOnlyWhenADotSeparatorAppears) {

@@ -275,6 +275,26 @@ TEST(Clip, MatricesArePushedWhenTheyChange) {
     const ProbePtr late = MakeProbe(log, "late");
     parent->AddChild(late, "late");
     EXPECT_EQ(late->lastWorld.GetTranslation(), KelmVector2(10, 20));
+
+    // A content set unpushed is told nothing until its clip is placed, and
+    // then what a push tells: at once, or with the push left pending above.
+    for (const bool pushed : {true, false}) {
+        SCOPED_TRACE(pushed ? "attached" : "attached unpushed");
+        const ProbePtr quiet = MakeProbe(log, "quiet");
+        quiet->lastWorld.SetTranslationMatrix(-1, -1);
+        Clip::Ptr clip = Clip::Create(pushed ? "quiet" : "quiet2");
+        clip->SetPosition(3, 4);
+        clip->SetContentUnpushed(boost::shared_ptr<TClipContent>(quiet));
+        EXPECT_EQ(quiet->lastWorld.GetTranslation(), KelmVector2(-1, -1));
+        if (pushed) {
+            ASSERT_TRUE(parent->AttachChild(std::move(clip)));
+        } else {
+            ASSERT_TRUE(parent->AttachChildUnpushed(std::move(clip)));
+            EXPECT_EQ(quiet->lastWorld.GetTranslation(), KelmVector2(-1, -1));
+            parent->UpdateChildren();
+        }
+        EXPECT_EQ(quiet->lastWorld.GetTranslation(), KelmVector2(13, 24));
+    }
 }
 
 // Shifts its clip by a fixed amount.

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/io/XMLParser.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/Fader.h"
 #include "engine/scene/ImageRenderable.h"
@@ -55,6 +59,131 @@ TEST_F(SceneTest, PropertiesPlaceTheClip) {
         EXPECT_EQ(clip->GetScale(), row.scale);
         EXPECT_NEAR(clip->GetRotation(), row.rotation, 1e-5);
         EXPECT_EQ(clip->GetTranslation(), row.translation);
+    }
+}
+
+// Every field of the properties, for comparing two records in one line.
+std::string DescribeProperties(const ObjectProperties& p) {
+    char numbers[512];
+    std::snprintf(numbers, sizeof numbers,
+                  "scale %g %g rotate %g trans %g %g flip %d %d visible %d color %d/%d centre %d/%d abs %d %d "
+                  "group %d paused %d reversed %d filtering %d alpha %d additive %d frame %d pan %g %g size %g/%d "
+                  "%g/%d value %s",
+                  p.scaleX, p.scaleY, p.rotate, p.transX, p.transY, p.flipH, p.flipV, p.visible, p.color, p.hasColor,
+                  p.drawCenter, p.centerColor, p.drawAbsolute, p.absoluteSize, p.group, p.paused, p.reversed,
+                  p.filtering, p.useAlpha, p.additive, p.startFrame, p.uPan, p.vPan, p.width, p.hasWidth, p.height,
+                  p.hasHeight, p.valueText ? p.valueText : "(none)");
+    return "name " + p.name + " id " + p.id + " screen " + p.screenAlign + "/" + p.screenVAlign + " path " + p.path +
+           " align " + p.align + "/" + p.valign + " " + numbers;
+}
+
+std::string NameInCase(const char* name, int how) {
+    std::string s(name);
+    for (char& c : s)
+        c = how == 1 ? static_cast<char>(std::tolower(static_cast<unsigned char>(c)))
+                     : how == 2 ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+    return s;
+}
+
+// Each property name is found in any case, sets its own field and no other;
+// names that share a property's start, length or most of its bytes are none.
+TEST(ObjectPropertiesTest, EveryNameInAnyCaseSetsItsFieldAndNoOther) {
+    struct Row {
+        const char* name;
+        const char* value;
+        std::function<void(ObjectProperties&)> expect;
+    } rows[] = {
+        {"name", "N", [](ObjectProperties& p) { p.name = "N"; }},
+        {"id", "I", [](ObjectProperties& p) { p.id = "I"; }},
+        {"scale", "2", [](ObjectProperties& p) { p.scaleX = p.scaleY = 2; }},
+        {"ScaleX", "3", [](ObjectProperties& p) { p.scaleX = 3; }},
+        {"ScaleY", "4", [](ObjectProperties& p) { p.scaleY = 4; }},
+        {"rotate", "45", [](ObjectProperties& p) { p.rotate = 45; }},
+        {"transx", "-7.5", [](ObjectProperties& p) { p.transX = -7.5f; }},
+        {"transy", "0x10", [](ObjectProperties& p) { p.transY = 16; }},
+        {"bFlipH", "1", [](ObjectProperties& p) { p.flipH = true; }},
+        {"bFlipV", "true", [](ObjectProperties& p) { p.flipV = true; }},
+        {"ScreenAlign", "right", [](ObjectProperties& p) { p.screenAlign = "right"; }},
+        {"ScreenVAlign", "bottom", [](ObjectProperties& p) { p.screenVAlign = "bottom"; }},
+        {"visible", "false", [](ObjectProperties& p) { p.visible = false; }},
+        {"color", "0x80FF0000", [](ObjectProperties& p) { p.color = static_cast<int>(0x80FF0000u); p.hasColor = true; }},
+        {"bDrawCenter", "1", [](ObjectProperties& p) { p.drawCenter = true; }},
+        {"CenterColor", "255", [](ObjectProperties& p) { p.centerColor = 255; }},
+        {"drawAbsolute", "1", [](ObjectProperties& p) { p.drawAbsolute = true; }},
+        {"absoluteSize", "1", [](ObjectProperties& p) { p.absoluteSize = true; }},
+        {"group", "110", [](ObjectProperties& p) { p.group = 6; }},
+        {"Path", "IMAGE_A", [](ObjectProperties& p) { p.path = "IMAGE_A"; }},
+        {"align", "left", [](ObjectProperties& p) { p.align = "left"; }},
+        {"valign", "top", [](ObjectProperties& p) { p.valign = "top"; }},
+        {"Paused", "1", [](ObjectProperties& p) { p.paused = true; }},
+        {"ReversedAnim", "1", [](ObjectProperties& p) { p.reversed = true; }},
+        {"Filtering", "0", [](ObjectProperties& p) { p.filtering = false; }},
+        {"UseAlpha", "0", [](ObjectProperties& p) { p.useAlpha = false; }},
+        {"bAdditive", "1", [](ObjectProperties& p) { p.additive = true; }},
+        {"Additive", "1", [](ObjectProperties& p) { p.additive = true; }},
+        {"iStartFrame", "3", [](ObjectProperties& p) { p.startFrame = 3; }},
+        {"fUPan", "0.5", [](ObjectProperties& p) { p.uPan = 0.5f; }},
+        {"fVPan", "0.25", [](ObjectProperties& p) { p.vPan = 0.25f; }},
+        {"width", "20", [](ObjectProperties& p) { p.width = 20; p.hasWidth = true; }},
+        {"height", "1e999", [](ObjectProperties& p) { p.hasHeight = false; }},  // out of range: the default
+        {"value", "v", nullptr},  // checked below: the text stays in the element
+        // Not properties: a known name's start, a letter more or changed, the
+        // same length, and names longer than any property.
+        {"nam", "N", nullptr}, {"namee", "N", nullptr}, {"nbme", "N", nullptr}, {"i", "I", nullptr},
+        {"transz", "1", nullptr}, {"scalexx", "1", nullptr}, {"ScreenAlignX", "right", nullptr},
+        {"ScreenVAlign2", "bottom", nullptr}, {"ScreenVAlignMore", "bottom", nullptr},
+        {"ScreenVAlignMore1", "bottom", nullptr}, {"absoluteSizeAndMore", "1", nullptr},
+        {"valu", "v", nullptr}, {"values", "v", nullptr}, {"widht", "20", nullptr},
+    };
+    ObjectProperties defaults;
+    for (const Row& row : rows)
+        for (int how = 0; how < 3; ++how) {
+            const std::string name = NameInCase(row.name, how);
+            SCOPED_TRACE(name);
+            XMLElement element;
+            element.SetAttribute(name.c_str(), row.value);
+            ObjectProperties read;
+            read.name = "stale";  // a record read again starts from the defaults
+            read.Read(element);
+            ObjectProperties expected;
+            if (row.expect) row.expect(expected);
+            if (std::string(row.name) == "value") {
+                EXPECT_EQ(read.valueText, row.value);  // the element's own text, not a copy
+                read.valueText = nullptr;
+            }
+            EXPECT_EQ(DescribeProperties(read), DescribeProperties(expected));
+        }
+    EXPECT_EQ(DescribeProperties(defaults), DescribeProperties(ObjectProperties()));
+}
+
+TEST(ObjectPropertiesTest, PropertiesThatDependOnOthers) {
+    struct Row {
+        std::vector<std::pair<const char*, const char*>> attributes;
+        float scaleX, scaleY;
+        bool additive;
+    } rows[] = {
+        {{{"scale", "2"}, {"ScaleX", "3"}}, 3, 2, false},
+        {{{"SCALEY", "5"}, {"Scale", "2"}}, 2, 5, false},
+        {{{"scale", "2"}, {"ScaleX", "many"}}, 0, 2, false},  // a text that is no number reads as 0
+        {{{"scale", "2"}, {"ScaleX", "1e999"}}, 2, 2, false},  // out of range: scale, the default
+        {{{"scale", ""}, {"ScaleY", "3"}}, 1, 3, false},
+        {{{"bAdditive", "0"}, {"Additive", "1"}}, 1, 1, false},  // bAdditive converts: it wins
+        {{{"bAdditive", "maybe"}, {"Additive", "1"}}, 1, 1, true},
+        {{{"bAdditive", ""}, {"additive", "TRUE"}}, 1, 1, true},
+    };
+    for (const Row& row : rows) {
+        XMLElement element;
+        std::string trace;
+        for (const auto& a : row.attributes) {
+            element.SetAttribute(a.first, a.second);
+            trace += std::string(a.first) + "=" + a.second + " ";
+        }
+        SCOPED_TRACE(trace);
+        ObjectProperties p;
+        p.Read(element);
+        EXPECT_EQ(p.scaleX, row.scaleX);
+        EXPECT_EQ(p.scaleY, row.scaleY);
+        EXPECT_EQ(p.additive, row.additive);
     }
 }
 
@@ -432,6 +561,30 @@ TEST_F(SceneTest, KindsOfLaterReadersArePassedOverWithoutHarm) {
     EXPECT_EQ(scene->GetRoot()->GetChildCount(), 4);
     EXPECT_NE(FindObjectKind("clip"), nullptr);
     EXPECT_EQ(FindObjectKind("Clip"), nullptr);  // element names are exact
+}
+
+
+// Element names are matched exactly and whole; a kind registered by a layer
+// above is found beside the built-in ones.
+TEST(ObjectKindsTest, NamesAreMatchedExactlyAndWhole) {
+    const char* known[] = {"include", "clip",   "waver",  "rotator",  "scaler", "text",       "Image",
+                           "ImageEx", "FilledRect", "Frame", "HoItem", "item", "SinFader", "InfFader",
+                           "BezierPath", "int", "float", "bool", "string", "Fader", "particle", "import",
+                           "merge", "Animation", "graph", "Timelines", "NamedFrames", "SoundXAudio"};
+    for (const char* name : known) EXPECT_NE(FindObjectKind(name), nullptr) << name;
+    const char* unknown[] = {"",      "c",         "cli",       "clipp",       "Clip",       "CLIP",
+                             "Imag",  "ImageExx",  "FilledRec", "FilledRectX", "int2",       "in",
+                             "Fade",  "Faders",    "inT",       "SoundXAudio1", "NamedFramesAndMore",
+                             "scene", "root",      "library"};
+    for (const char* name : unknown) EXPECT_EQ(FindObjectKind(name), nullptr) << name;
+
+    // The kind stays registered: no file of the other tests uses the name.
+    static const char kLong[] = "ATestKindWithAVeryLongElementName";
+    const ObjectKindReader reader = [](const ObjectElement& e) { e.scene.ExpectEndTag(); };
+    RegisterObjectKind(kLong, reader);
+    EXPECT_EQ(FindObjectKind(kLong), reader);
+    EXPECT_EQ(FindObjectKind("ATestKindWithAVeryLongElementNam"), nullptr);
+    EXPECT_EQ(FindObjectKind("ATestKindWithAVeryLongElementNameX"), nullptr);
 }
 
 }  // namespace

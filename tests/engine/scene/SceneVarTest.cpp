@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -137,6 +138,14 @@ TEST(SceneVar, NumberValueTextsArePrintfTexts) {
     for (float f : floats) {
         std::snprintf(expected, sizeof expected, "%f", static_cast<double>(f));
         EXPECT_EQ(TClipVar(f).text, expected) << f;
+    }
+    // Values with at most six decimals, as files hold them, and their neighbours.
+    for (int i = -40000; i <= 40000; i += 7) {
+        for (float f : {static_cast<float>(i) / 64.0f, static_cast<float>(i) / 1000.0f,
+                        static_cast<float>(i) * 1024.0f, std::nextafter(static_cast<float>(i) / 64.0f, 1e9f)}) {
+            std::snprintf(expected, sizeof expected, "%f", static_cast<double>(f));
+            ASSERT_EQ(TClipVar(f).text, expected) << f;
+        }
     }
     // About a thousand bit patterns spread over every float, large and small.
     for (uint64_t bits = 0; bits <= 0xFFFFFFFFull; bits += 997 * 4099) {

@@ -108,9 +108,40 @@ bool IntIn(Bytes text, int& out, int defaultValue) {
     return true;
 }
 
+// Plain decimals ("12.5", "-0.75", "3"), the numbers files hold: with at most
+// 15 digits the digits make an integer a double holds exactly, and a power of
+// ten up to 10^15 is exact too, so one division rounds once, correctly, to
+// what from_chars gives. False for anything else (an exponent, a hex prefix,
+// "inf", more digits), which the general reader takes.
+bool PlainDecimalIn(const char* first, const char* last, double& value) {
+    static const double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = first;
+    const bool negative = p < last && *p == '-';
+    if (negative) ++p;
+    uint64_t digits = 0;
+    int count = 0;
+    int decimals = 0;
+    for (; p < last && *p >= '0' && *p <= '9'; ++p, ++count) digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    if (p < last && *p == '.') {
+        for (++p; p < last && *p >= '0' && *p <= '9'; ++p, ++count, ++decimals)
+            digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    }
+    // No digit, too many, or an exponent or hex part to come: the general reader's.
+    if (count == 0 || count > 15 || (p < last && (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X')))
+        return false;
+    value = static_cast<double>(digits) / kPowersOfTen[decimals];
+    if (negative) value = -value;
+    return true;
+}
+
 // From the first byte after any leading spaces and plus sign to last.
 bool FloatIn(const char* first, const char* last, float& out, float defaultValue) {
     double value = 0.0;
+    if (PlainDecimalIn(first, last, value)) {
+        out = static_cast<float>(value);
+        return true;
+    }
     std::from_chars_result r;
     // strtod also reads hexadecimal floats.
     const bool negative = first < last && *first == '-';

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -109,6 +113,39 @@ TEST(TextNumbers, NulTerminatedTextsReadAsTheirViews) {
     float f = 0;
     ParseFloatText(std::string_view("2.759", 4), f, 0.0f);
     EXPECT_EQ(f, 2.75f);
+}
+
+// Plain decimals take a short way of their own; it must give the very float
+// the general reader gives, for every digit count around its limit of 15, with
+// leading zeros, a sign, and whatever may follow the number.
+TEST(TextNumbers, PlainDecimalsReadAsTheGeneralReaderReadsThem) {
+    uint64_t state = 12345;
+    const auto next = [&state](uint64_t range) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (state >> 33) % range;
+    };
+    const char* tails[] = {"", "", "", "px", ".", ".5", "e3", "E-2", " 7", "-"};
+    for (int i = 0; i < 60000; ++i) {
+        std::string text = next(3) == 0 ? "-" : "";
+        const uint64_t whole = next(10), fraction = next(11);
+        if (next(8) == 0) text += "00";
+        for (uint64_t k = 0; k < whole; ++k) text += static_cast<char>('0' + next(10));
+        if (fraction > 0 || whole == 0) {
+            text += '.';
+            for (uint64_t k = 0; k < fraction + (whole == 0 ? 1 : 0); ++k) text += static_cast<char>('0' + next(10));
+        }
+        text += tails[next(std::size(tails))];
+        SCOPED_TRACE(text);
+        double expected = 0.0;
+        const std::from_chars_result r = std::from_chars(text.data(), text.data() + text.size(), expected);
+        ASSERT_EQ(r.ec, std::errc());
+        float viewFloat = 7, cFloat = 7;
+        ASSERT_TRUE(ParseFloatText(std::string_view(text), viewFloat, -7.0f));
+        ASSERT_TRUE(ParseFloatText(text.c_str(), cFloat, -7.0f));
+        const float want = static_cast<float>(expected);
+        ASSERT_EQ(std::memcmp(&viewFloat, &want, sizeof want), 0) << viewFloat << " vs " << want;
+        ASSERT_EQ(std::memcmp(&cFloat, &want, sizeof want), 0) << cFloat << " vs " << want;
+    }
 }
 
 TEST(SimplifyPath, ResolvesDotsOnlyWhenADotSeparatorAppears) {

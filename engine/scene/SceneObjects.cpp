@@ -466,10 +466,7 @@ boost::shared_ptr<Clip> ReadClipWith(Scene& scene, const ObjectProperties& p, co
 }
 
 // The kind's reader keeps nothing of the clip: the parent's list takes it over.
-void ReadClip(const ObjectElement& e) {
-    boost::shared_ptr<Clip> clip = ReadClipUnplaced(e.scene, e.props, e.parent, false);
-    if (e.parent) AttachTo(e.scene, *e.parent, std::move(clip));
-}
+void ReadClip(const ObjectElement& e) { Attach(e, ReadClipUnplaced(e.scene, e.props, e.parent, false)); }
 
 void ReadModifierClip(const ObjectElement& e, const boost::shared_ptr<TTransModifer>& modifier) {
     boost::shared_ptr<Clip> clip = MakeObjectClip(e);

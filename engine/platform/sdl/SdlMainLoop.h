@@ -76,6 +76,8 @@ private:
     void InitRenderer();
     void SetUpZoom();
     void ShowMainWindow();
+    // Shows a window made hidden at start-up, with what showing it at once does.
+    void ShowWindowNow();
     void PumpEvents();
     void QueueMessage(const QueuedMessage& message);
     void HandleImmediate(const QueuedMessage& message);
@@ -103,6 +105,10 @@ private:
     int mClientWidth = 0;   // what the zoom manager and the viewport were last given
     int mClientHeight = 0;
     bool mActive = true;
+    // The window was made hidden and is shown while its first frame is drawn on
+    // OpenGL; until then the loop draws as if it had the focus (a hidden window
+    // has none yet), or that frame would never come.
+    bool mShowPending = false;
     bool mWindowed = false;
     bool mMinimized = false;      // from the queued size messages
     bool mMinimizedNow = false;   // as soon as a size message is queued

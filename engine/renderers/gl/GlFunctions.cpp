@@ -61,6 +61,7 @@ bool LoadGlCoreFunctions(GlFunctions& gl, GlProcLoader loader, std::string& miss
     load(gl.TexCoordPointer, "glTexCoordPointer");
     load(gl.DrawArrays, "glDrawArrays");
     load(gl.ReadPixels, "glReadPixels");
+    load(gl.Flush, "glFlush");
     load(gl.Finish, "glFinish");
     return load.Ok();
 }

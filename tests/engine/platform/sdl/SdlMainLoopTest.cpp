@@ -11,6 +11,7 @@
 #include <typeinfo>
 
 #include "engine/io/Files.h"
+#include "engine/platform/sdl/GlSdlRenderer.h"
 #include "engine/platform/sdl/SdlInputManager.h"
 #include "engine/platform/sdl/SdlServices.h"
 #include "engine/renderers/null/NullRenderer.h"
@@ -45,6 +46,12 @@ public:
         return true;
     }
     int shutdowns = 0;
+};
+
+// An OpenGL renderer whose context cannot be made.
+class BrokenGlRenderer : public GlSdlRenderer {
+public:
+    bool Init(OsData*, int, int) override { return false; }
 };
 
 class SdlMainLoopTest : public ::testing::Test {
@@ -132,6 +139,43 @@ TEST_F(SdlMainLoopTest, RendererThatCannotStartIsReplacedByTheNullRenderer) {
     loop.Step();  // the first screen arrives with the first update
     EXPECT_EQ(app->GetScreenCount(), 1);
     ShutDown();
+}
+
+// On OpenGL the window is made hidden and shown with its first presented frame
+// (showing a full-screen window waits for the window manager, a wait the frame's
+// drawing then overlaps); that frame is drawn although a hidden window has no
+// focus yet. Without OpenGL (it could not start) the window shows at once.
+TEST_F(SdlMainLoopTest, AnOpenGlWindowIsShownWithItsFirstFrame) {
+    struct Case {
+        const char* name;
+        boost::shared_ptr<Renderer> renderer;
+        bool hiddenUntilTheFirstFrame;
+    };
+    const Case cases[] = {
+        {"OpenGL", boost::shared_ptr<Renderer>(new GlSdlRenderer), true},
+        {"OpenGL that cannot start", boost::shared_ptr<Renderer>(new BrokenGlRenderer), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        system.mRenderer = c.renderer;
+        SdlMainLoop glLoop;
+        testing::internal::CaptureStderr();
+        glLoop.Init();
+        testing::internal::GetCapturedStderr();
+        ASSERT_NE(glLoop.GetWindow(), nullptr);
+        const bool hidden = (SDL_GetWindowFlags(glLoop.GetWindow()) & SDL_WINDOW_HIDDEN) != 0;
+        EXPECT_EQ(hidden, c.hiddenUntilTheFirstFrame);
+        EXPECT_EQ(app->GetScreenCount(), 0);
+        glLoop.Step();
+        EXPECT_EQ(app->GetScreenCount(), 1);  // the first frame was updated and drawn
+        EXPECT_TRUE(SDL_GetWindowFlags(glLoop.GetWindow()) & SDL_WINDOW_SHOWN);
+        app->Shutdown();
+        system.mRenderer->Shutdown();
+        glLoop.Shutdown();
+        app.reset(new LoopApp);
+        system.mApplication = app;
+    }
+    system.mRenderer.reset();
 }
 
 TEST_F(SdlMainLoopTest, WindowEventsReachTheApplication) {

@@ -399,6 +399,8 @@ void SdlMainLoop::ShowWindowNow() {
     if (!wasPending) {
         mActive = WindowHasFocus();
         if (mApplication) mApplication->SetHasFocus(mActive);
+    } else {
+        mFocusToSettle = true;
     }
     CheckWindowFrame();
 }
@@ -470,6 +472,7 @@ bool SdlMainLoop::Step() {
     PumpEvents();
     if (mGuard.TakeNotification()) OnNotify();
     ProcessQueuedMessages();
+    SettleFocus();
     // Drawing and the letterbox follow the size the window really has, in both
     // modes and whether or not a size message came.
     ApplyWindowClientSize();
@@ -486,6 +489,17 @@ bool SdlMainLoop::Step() {
     mApplication->DrawFrame();
     PaceFrame();
     return true;
+}
+
+void SdlMainLoop::SettleFocus() {
+    // By now the events of the show have been read: a focus the window was given
+    // arrived as one (and cleared the flag); none means it has none.
+    if (!mFocusToSettle || mShowPending) return;
+    mFocusToSettle = false;
+    const bool focused = WindowHasFocus();
+    if (focused == mActive) return;
+    mActive = focused;
+    mApplication->SetHasFocus(focused);
 }
 
 void SdlMainLoop::PaceFrame() {
@@ -530,6 +544,7 @@ void SdlMainLoop::HandleImmediate(const QueuedMessage& message) {
     switch (message.message) {
         case WM_ACTIVATEAPP: {
             const bool on = message.wParam != 0;
+            mFocusToSettle = false;
             mApplication->SetHasFocus(on);
             mActive = on;
             return;

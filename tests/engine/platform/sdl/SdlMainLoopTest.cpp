@@ -169,6 +169,11 @@ TEST_F(SdlMainLoopTest, AnOpenGlWindowIsShownWithItsFirstFrame) {
         glLoop.Step();
         EXPECT_EQ(app->GetScreenCount(), 1);  // the first frame was updated and drawn
         EXPECT_TRUE(SDL_GetWindowFlags(glLoop.GetWindow()) & SDL_WINDOW_SHOWN);
+        // The pass after the show settles the focus to the one the window has:
+        // a focused window keeps running, unmuted.
+        glLoop.Step();
+        EXPECT_TRUE(app->IsActive());
+        EXPECT_EQ(app->GetInactiveMuteCount(), 0);
         app->Shutdown();
         system.mRenderer->Shutdown();
         glLoop.Shutdown();

@@ -354,10 +354,12 @@ void SdlMainLoop::CreateMainWindow() {
                             : SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                                mDesktopWidth, mDesktopHeight, flags);
         if (mWindow == nullptr) throw std::runtime_error(std::string("The window could not be created: ") + SDL_GetError());
-        // On OpenGL it is shown while its first frame is drawn: showing a full-screen
-        // window waits for the window manager (without one, SDL waits 100 ms), and
-        // that wait then overlaps the driver's drawing of that frame.
-        mShowPending = wantsGl;
+        // Full screen on OpenGL it is shown while its first frame is drawn: showing a
+        // full-screen window waits for the window manager (without one, SDL waits
+        // 100 ms), and that wait then overlaps the driver's drawing of that frame. A
+        // window is shown at once: showing it costs no such wait, and in the middle of
+        // the frame its mapping only adds to the frame's own round trips.
+        mShowPending = wantsGl && !mWindowed;
         if (SdlServices* services = Services()) services->SetMainWindow(mWindow);
         mTranslator.SetMainWindow(mWindow);
     } else if (mWindowed) {

@@ -141,28 +141,55 @@ TEST_F(SdlMainLoopTest, RendererThatCannotStartIsReplacedByTheNullRenderer) {
     ShutDown();
 }
 
-// On OpenGL the window is made hidden and shown with its first presented frame
-// (showing a full-screen window waits for the window manager, a wait the frame's
-// drawing then overlaps); that frame is drawn although a hidden window has no
-// focus yet. Without OpenGL (it could not start) the window shows at once.
-TEST_F(SdlMainLoopTest, AnOpenGlWindowIsShownWithItsFirstFrame) {
+// Small enough for a window on the offscreen desktop.
+class SmallLoopApp : public LoopApp {
+public:
+    SmallLoopApp() {
+        mLogicalWidth = 640;
+        mLogicalHeight = 480;
+    }
+};
+class SmallZoomManager : public ZoomManager {
+public:
+    void GetLogicalSize(int& width, int& height) const override {
+        width = 640;
+        height = 480;
+    }
+};
+
+// Full screen on OpenGL the window is made hidden and shown with its first
+// presented frame (showing a full-screen window waits for the window manager, a
+// wait the frame's drawing then overlaps); that frame is drawn although a hidden
+// window has no focus yet. A window (no such wait), or no OpenGL (it could not
+// start), is shown at once.
+TEST_F(SdlMainLoopTest, AFullScreenOpenGlWindowIsShownWithItsFirstFrame) {
     struct Case {
         const char* name;
         boost::shared_ptr<Renderer> renderer;
+        bool windowed;  // by the stored "ScreenMode" 0
         bool hiddenUntilTheFirstFrame;
     };
     const Case cases[] = {
-        {"OpenGL", boost::shared_ptr<Renderer>(new GlSdlRenderer), true},
-        {"OpenGL that cannot start", boost::shared_ptr<Renderer>(new BrokenGlRenderer), false},
+        {"OpenGL, full screen", boost::shared_ptr<Renderer>(new GlSdlRenderer), false, true},
+        {"OpenGL that cannot start", boost::shared_ptr<Renderer>(new BrokenGlRenderer), false, false},
+        {"OpenGL, windowed", boost::shared_ptr<Renderer>(new GlSdlRenderer), true, false},  // last: keeps its mode
     };
+    ProfileManager& settings = *system.mProfileManager;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         system.mRenderer = c.renderer;
+        if (c.windowed) {
+            app.reset(new SmallLoopApp);
+            system.mApplication = app;
+            system.mZoomManager.reset(new SmallZoomManager);
+            settings.SetInt(settings.MakeKeyName("ScreenMode"), 0);
+        }
         SdlMainLoop glLoop;
         testing::internal::CaptureStderr();
         glLoop.Init();
         testing::internal::GetCapturedStderr();
         ASSERT_NE(glLoop.GetWindow(), nullptr);
+        EXPECT_EQ(glLoop.IsFullScreen(), !c.windowed);
         const bool hidden = (SDL_GetWindowFlags(glLoop.GetWindow()) & SDL_WINDOW_HIDDEN) != 0;
         EXPECT_EQ(hidden, c.hiddenUntilTheFirstFrame);
         EXPECT_EQ(app->GetScreenCount(), 0);

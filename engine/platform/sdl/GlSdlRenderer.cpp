@@ -72,31 +72,7 @@ bool GlSdlRenderer::SetSwapInterval(int interval) { return SDL_GL_SetSwapInterva
 
 int GlSdlRenderer::GetSwapInterval() { return SDL_GL_GetSwapInterval(); }
 
-bool GlSdlRenderer::SetRenderTarget(Image* target) {
-    const bool ok = GlRenderer::SetRenderTarget(target);
-    if (ok) mTargetSet = target != nullptr;
-    return ok;
-}
-
-bool GlSdlRenderer::EndFrame() {
-    const bool pass = mTargetSet;
-    const bool ok = GlRenderer::EndFrame();
-    // The shown frame draws from what this pass drew: the driver draws it while
-    // the action runs.
-    if (ok && pass) RunWhileFrameDraws();
-    return ok;
-}
-
-void GlSdlRenderer::RunWhileFrameDraws() {
-    if (!mWhileNextFrameDraws) return;
-    std::function<void()> action;
-    action.swap(mWhileNextFrameDraws);
-    Gl().Flush();
-    action();
-}
-
 void GlSdlRenderer::Present() {
-    RunWhileFrameDraws();
     if (mWindow != nullptr) SDL_GL_SwapWindow(mWindow);
 }
 

@@ -11,7 +11,6 @@
 #include <stdexcept>
 
 #include "engine/resources/CurrentProfile.h"
-#include "engine/platform/sdl/GlSdlRenderer.h"
 #include "engine/platform/sdl/SdlInputManager.h"
 #include "engine/platform/sdl/SdlOsData.h"
 #include "engine/platform/sdl/SdlServices.h"
@@ -226,11 +225,8 @@ void SdlMainLoop::Init() {
     // The result does not matter: without a device the game runs silent.
     if (const boost::shared_ptr<SoundManager> sound = GetSoundManager()) sound->Initialize();
     app.Startup();
-    // On OpenGL the first frame shows the window (InitRenderer).
-    if (!mShowPending) {
-        ShowMainWindow();
-        CheckWindowFrame();
-    }
+    ShowMainWindow();
+    CheckWindowFrame();
     mCursorManager = GetCursorManager();
 }
 
@@ -251,13 +247,6 @@ void SdlMainLoop::InitRenderer() {
         system->mRenderer->Init(&window, width, height);
     }
     system->mRenderer->SetVSync(true);
-    if (!mShowPending) return;
-    if (GlSdlRenderer* gl = dynamic_cast<GlSdlRenderer*>(system->mRenderer.get()))
-        gl->SetWhileNextFrameDraws([this] {
-            if (mShowPending) ShowWindowNow();
-        });
-    else
-        ShowWindowNow();
 }
 
 void SdlMainLoop::SetUpZoom() {
@@ -354,12 +343,6 @@ void SdlMainLoop::CreateMainWindow() {
                             : SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                                mDesktopWidth, mDesktopHeight, flags);
         if (mWindow == nullptr) throw std::runtime_error(std::string("The window could not be created: ") + SDL_GetError());
-        // Full screen on OpenGL it is shown while its first frame is drawn: showing a
-        // full-screen window waits for the window manager (without one, SDL waits
-        // 100 ms), and that wait then overlaps the driver's drawing of that frame. A
-        // window is shown at once: showing it costs no such wait, and in the middle of
-        // the frame its mapping only adds to the frame's own round trips.
-        mShowPending = wantsGl && !mWindowed;
         if (SdlServices* services = Services()) services->SetMainWindow(mWindow);
         mTranslator.SetMainWindow(mWindow);
     } else if (mWindowed) {
@@ -372,47 +355,22 @@ void SdlMainLoop::CreateMainWindow() {
         SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
+    SDL_ShowWindow(mWindow);
+    SDL_RaiseWindow(mWindow);
+    // Without a window manager nothing gives a raised window the keyboard focus.
+    if (mApplication->AllowsActivation()) SDL_SetWindowInputFocus(mWindow);
+    // The focus the window really has; SDL reports later changes as they come.
+    mActive = WindowHasFocus();
+    mApplication->SetHasFocus(mActive);
     mMinimized = false;
     mMinimizedNow = false;
     mApplication->NotifyScreenModeChanged(!mWindowed);
     if (mTimer == 0 && mTimerEventType != 0)
         mTimer = SDL_AddTimer(kTimerPeriodMs, &PushTimerEvent, reinterpret_cast<void*>(static_cast<uintptr_t>(mTimerEventType)));
-    if (mShowPending) {
-        mActive = true;
-        mApplication->SetHasFocus(true);
-        return;
-    }
-    ShowWindowNow();
-}
-
-void SdlMainLoop::ShowWindowNow() {
-    if (mWindow == nullptr) return;
-    const bool wasPending = mShowPending;
-    mShowPending = false;
-    SDL_ShowWindow(mWindow);
-    SDL_RaiseWindow(mWindow);
-    // Without a window manager nothing gives a raised window the keyboard focus.
-    if (mApplication && mApplication->AllowsActivation()) SDL_SetWindowInputFocus(mWindow);
-    // The focus the window really has; SDL reports later changes as they come.
-    // A window shown in the middle of its first frame keeps the focus that frame
-    // began with until SDL reports one: the focus it is given arrives as an
-    // event, and reading "none" here would lose and regain it (muting and
-    // unmuting, the widgets' focus) right after the first frame.
-    if (!wasPending) {
-        mActive = WindowHasFocus();
-        if (mApplication) mApplication->SetHasFocus(mActive);
-    } else {
-        mFocusToSettle = true;
-    }
-    CheckWindowFrame();
 }
 
 void SdlMainLoop::ShowMainWindow() {
     if (mWindow == nullptr) return;
-    if (mShowPending) {
-        ShowWindowNow();
-        return;
-    }
     SDL_ShowWindow(mWindow);
     if (mApplication && mApplication->AllowsActivation()) SDL_RaiseWindow(mWindow);
 }
@@ -474,11 +432,10 @@ bool SdlMainLoop::Step() {
     PumpEvents();
     if (mGuard.TakeNotification()) OnNotify();
     ProcessQueuedMessages();
-    SettleFocus();
     // Drawing and the letterbox follow the size the window really has, in both
     // modes and whether or not a size message came.
     ApplyWindowClientSize();
-    if (mPaused || (!mActive && !mShowPending) || mMinimizedNow) {
+    if (mPaused || !mActive || mMinimizedNow) {
         SDL_Delay(1);
         return true;
     }
@@ -491,17 +448,6 @@ bool SdlMainLoop::Step() {
     mApplication->DrawFrame();
     PaceFrame();
     return true;
-}
-
-void SdlMainLoop::SettleFocus() {
-    // By now the events of the show have been read: a focus the window was given
-    // arrived as one (and cleared the flag); none means it has none.
-    if (!mFocusToSettle || mShowPending) return;
-    mFocusToSettle = false;
-    const bool focused = WindowHasFocus();
-    if (focused == mActive) return;
-    mActive = focused;
-    mApplication->SetHasFocus(focused);
 }
 
 void SdlMainLoop::PaceFrame() {
@@ -546,7 +492,6 @@ void SdlMainLoop::HandleImmediate(const QueuedMessage& message) {
     switch (message.message) {
         case WM_ACTIVATEAPP: {
             const bool on = message.wParam != 0;
-            mFocusToSettle = false;
             mApplication->SetHasFocus(on);
             mActive = on;
             return;
@@ -625,8 +570,6 @@ void SdlMainLoop::ProcessQueuedMessages() {
 
 void SdlMainLoop::Shutdown() {
     mGuard.Release();
-    mShowPending = false;
-    if (GlSdlRenderer* gl = dynamic_cast<GlSdlRenderer*>(GetRenderer().get())) gl->SetWhileNextFrameDraws(nullptr);
     if (mTimer != 0) {
         SDL_RemoveTimer(mTimer);
         mTimer = 0;

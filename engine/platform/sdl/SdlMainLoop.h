@@ -76,16 +76,11 @@ private:
     void InitRenderer();
     void SetUpZoom();
     void ShowMainWindow();
-    // Shows a window made hidden at start-up, with what showing it at once does.
-    void ShowWindowNow();
     void PumpEvents();
     void QueueMessage(const QueuedMessage& message);
     void HandleImmediate(const QueuedMessage& message);
     void ProcessQueuedMessages();
     void OnNotify();
-    // After a window shown while its first frame was drawn: its real focus, when no
-    // focus event told it.
-    void SettleFocus();
     void PaceFrame();
     TRect<int> WorkArea() const;
     bool ComputeMustRunFullScreen() const;
@@ -108,13 +103,6 @@ private:
     int mClientWidth = 0;   // what the zoom manager and the viewport were last given
     int mClientHeight = 0;
     bool mActive = true;
-    // The window was made hidden and is shown while its first frame is drawn on
-    // OpenGL; until then the loop draws as if it had the focus (a hidden window
-    // has none yet), or that frame would never come.
-    bool mShowPending = false;
-    // Shown that way, and no focus event has come since: the next pass reads the
-    // focus the window really has (a window manager may not give it any).
-    bool mFocusToSettle = false;
     bool mWindowed = false;
     bool mMinimized = false;      // from the queued size messages
     bool mMinimizedNow = false;   // as soon as a size message is queued

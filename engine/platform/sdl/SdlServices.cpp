@@ -38,9 +38,6 @@ int ShowMessageBox(SDL_Window* window, const std::string& text, const std::strin
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) return 0;
-    // A window not shown yet (its first frame shows it) is no owner to show a box
-    // over: a window manager may keep the box of a hidden owner hidden too.
-    if (window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN)) window = nullptr;
     return SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), window) == 0 ? 1 : 0;  // IDOK
 }
 

@@ -61,7 +61,6 @@ bool LoadGlCoreFunctions(GlFunctions& gl, GlProcLoader loader, std::string& miss
     load(gl.TexCoordPointer, "glTexCoordPointer");
     load(gl.DrawArrays, "glDrawArrays");
     load(gl.ReadPixels, "glReadPixels");
-    load(gl.Flush, "glFlush");
     load(gl.Finish, "glFinish");
     return load.Ok();
 }

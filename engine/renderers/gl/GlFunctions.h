@@ -45,7 +45,6 @@ struct GlFunctions {
     void (*TexCoordPointer)(int size, Enum type, int stride, const void* pointer) = nullptr;
     void (*DrawArrays)(Enum mode, int first, int count) = nullptr;
     void (*ReadPixels)(int x, int y, int w, int h, Enum format, Enum type, void* pixels) = nullptr;
-    void (*Flush)() = nullptr;
     void (*Finish)() = nullptr;
 
     // ---- Extensions (multitexture, framebuffer objects, blend colour, S3TC) ----

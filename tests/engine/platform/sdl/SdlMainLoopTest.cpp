@@ -11,7 +11,6 @@
 #include <typeinfo>
 
 #include "engine/io/Files.h"
-#include "engine/platform/sdl/GlSdlRenderer.h"
 #include "engine/platform/sdl/SdlInputManager.h"
 #include "engine/platform/sdl/SdlServices.h"
 #include "engine/renderers/null/NullRenderer.h"
@@ -46,12 +45,6 @@ public:
         return true;
     }
     int shutdowns = 0;
-};
-
-// An OpenGL renderer whose context cannot be made.
-class BrokenGlRenderer : public GlSdlRenderer {
-public:
-    bool Init(OsData*, int, int) override { return false; }
 };
 
 class SdlMainLoopTest : public ::testing::Test {
@@ -139,75 +132,6 @@ TEST_F(SdlMainLoopTest, RendererThatCannotStartIsReplacedByTheNullRenderer) {
     loop.Step();  // the first screen arrives with the first update
     EXPECT_EQ(app->GetScreenCount(), 1);
     ShutDown();
-}
-
-// Small enough for a window on the offscreen desktop.
-class SmallLoopApp : public LoopApp {
-public:
-    SmallLoopApp() {
-        mLogicalWidth = 640;
-        mLogicalHeight = 480;
-    }
-};
-class SmallZoomManager : public ZoomManager {
-public:
-    void GetLogicalSize(int& width, int& height) const override {
-        width = 640;
-        height = 480;
-    }
-};
-
-// Full screen on OpenGL the window is made hidden and shown with its first
-// presented frame (showing a full-screen window waits for the window manager, a
-// wait the frame's drawing then overlaps); that frame is drawn although a hidden
-// window has no focus yet. A window (no such wait), or no OpenGL (it could not
-// start), is shown at once.
-TEST_F(SdlMainLoopTest, AFullScreenOpenGlWindowIsShownWithItsFirstFrame) {
-    struct Case {
-        const char* name;
-        boost::shared_ptr<Renderer> renderer;
-        bool windowed;  // by the stored "ScreenMode" 0
-        bool hiddenUntilTheFirstFrame;
-    };
-    const Case cases[] = {
-        {"OpenGL, full screen", boost::shared_ptr<Renderer>(new GlSdlRenderer), false, true},
-        {"OpenGL that cannot start", boost::shared_ptr<Renderer>(new BrokenGlRenderer), false, false},
-        {"OpenGL, windowed", boost::shared_ptr<Renderer>(new GlSdlRenderer), true, false},  // last: keeps its mode
-    };
-    ProfileManager& settings = *system.mProfileManager;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        system.mRenderer = c.renderer;
-        if (c.windowed) {
-            app.reset(new SmallLoopApp);
-            system.mApplication = app;
-            system.mZoomManager.reset(new SmallZoomManager);
-            settings.SetInt(settings.MakeKeyName("ScreenMode"), 0);
-        }
-        SdlMainLoop glLoop;
-        testing::internal::CaptureStderr();
-        glLoop.Init();
-        testing::internal::GetCapturedStderr();
-        ASSERT_NE(glLoop.GetWindow(), nullptr);
-        EXPECT_EQ(glLoop.IsFullScreen(), !c.windowed);
-        const bool hidden = (SDL_GetWindowFlags(glLoop.GetWindow()) & SDL_WINDOW_HIDDEN) != 0;
-        EXPECT_EQ(hidden, c.hiddenUntilTheFirstFrame);
-        EXPECT_EQ(app->GetScreenCount(), 0);
-        glLoop.Step();
-        EXPECT_EQ(app->GetScreenCount(), 1);  // the first frame was updated and drawn
-        EXPECT_TRUE(SDL_GetWindowFlags(glLoop.GetWindow()) & SDL_WINDOW_SHOWN);
-        // The pass after the show settles the focus to the one the window has:
-        // a focused window keeps running, unmuted.
-        glLoop.Step();
-        EXPECT_TRUE(app->IsActive());
-        EXPECT_EQ(app->GetInactiveMuteCount(), 0);
-        app->Shutdown();
-        system.mRenderer->Shutdown();
-        glLoop.Shutdown();
-        app.reset(new LoopApp);
-        system.mApplication = app;
-    }
-    system.mRenderer.reset();
 }
 
 TEST_F(SdlMainLoopTest, WindowEventsReachTheApplication) {

@@ -28,11 +28,13 @@
 // layout, and a home folder of its own (a returning player after the warm-up).
 #include <SDL.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -209,7 +211,17 @@ Timing TimeToLine(const std::vector<std::string>& args, const fs::path& home) {
     Timing timing;
     std::string text;
     char chunk[4096];
-    for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;) {
+    // A start that never prints its line (a window that never gets the focus
+    // never draws) would otherwise keep the run waiting for ever.
+    const Clock::time_point giveUp = start + std::chrono::seconds(30);
+    for (;;) {
+        const long left = std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - Clock::now()).count();
+        pollfd readable = {out[0], POLLIN, 0};
+        const int ready = left > 0 ? ::poll(&readable, 1, static_cast<int>(left)) : 0;
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        const ssize_t n = ::read(out[0], chunk, sizeof chunk);
+        if (n <= 0) break;
         text.append(chunk, static_cast<size_t>(n));
         if (text.find(kLine) != std::string::npos) {
             timing.seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -218,6 +230,7 @@ Timing TimeToLine(const std::vector<std::string>& args, const fs::path& home) {
         }
     }
     ::close(out[0]);
+    if (timing.seconds < 0) ::kill(child, SIGKILL);
     // The game quits by itself after the line; one that hangs is stopped.
     for (int waited = 0;; ++waited) {
         int status = 0;

@@ -414,6 +414,8 @@ private:
     bool CanAttach(const Ptr& c) const;
     // The content's world matrix and, where colours are final, its colour.
     void TellContent();
+    // Notes whether the new content wants its world matrix.
+    void NoteContentKind() { mTellContentWorld = mContent == nullptr || TakesWorldTransform(*mContent); }
     void Detach(Clip& child);
     // Calls f on every child once, in order, each held while it runs; children
     // removed meanwhile are not visited, children added are left to the next walk.
@@ -434,6 +436,11 @@ private:
     bool mVisible = true;
     bool mDrawAbsolute = false;
     bool mAbsoluteSize = false;
+    // False while the content is one that ignores its world matrix
+    // (TakesWorldTransform): a push then has nothing to tell it, and a leaf
+    // holding it works out no product. Kept with the content by every setter
+    // of it; true when in doubt (only costs the product).
+    bool mTellContentWorld = true;
     std::string mName;
     Color mOwnColor{255, 255, 255, 255};
     Color mParentColor{255, 255, 255, 255};

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include <boost/make_shared.hpp>
@@ -950,7 +951,19 @@ void ReadObjectElement(Scene& scene, const XMLElement& element, const boost::sha
         scene.ReadObjects(parent);
         return;
     }
-    ObjectProperties props;
+    // One record a nesting level, kept for the thread's later elements: a
+    // record made and let go for each element cost its seven strings' set-up
+    // and teardown. Read resets every field. A nested load's elements take the
+    // levels below the element that started it.
+    thread_local std::vector<std::unique_ptr<ObjectProperties>> tRecords;
+    thread_local size_t tRecordDepth = 0;
+    struct RecordLevel {
+        size_t& depth;
+        explicit RecordLevel(size_t& d) : depth(d) { ++depth; }
+        ~RecordLevel() { --depth; }
+    } level(tRecordDepth);
+    if (tRecords.size() < tRecordDepth) tRecords.emplace_back(new ObjectProperties);
+    ObjectProperties& props = *tRecords[tRecordDepth - 1];
     props.Read(element);
     read(ObjectElement{scene, element, props, parent});
 }

@@ -209,6 +209,34 @@ TEST_F(SceneTest, ClipFlagsColoursAndGroups) {
     EXPECT_TRUE(c->GetAbsoluteSize());
 }
 
+// A clip element takes its colour and group once its children are read: what
+// it read must outlast its children's elements, a nested load's included.
+TEST_F(SceneTest, EachNestingLevelKeepsWhatItReadWhileItsChildrenAreRead) {
+    Write("deep.xml",
+          "<scene><root><clip name=\"Far\" group=\"1\" color=\"0xFF00FF00\">"
+          "<clip name=\"Farther\" group=\"10\" color=\"0xFF0000FF\"/></clip></root></scene>");
+    const boost::shared_ptr<Scene> scene = LoadRoot(
+        "<clip name=\"Outer\" group=\"101\" color=\"0x80FF0000\" transx=\"3\">"
+        "<clip name=\"Mid\" group=\"110\" transx=\"4\"><int name=\"V\" value=\"7\" group=\"11\"/>"
+        "<clip name=\"Low\" group=\"111\"><merge scene=\"deep.xml\"/></clip></clip>"
+        "<FilledRect name=\"Box\" width=\"2\" height=\"2\" transx=\"9\"/></clip>");
+    const struct {
+        const char* path;
+        int group;
+        float x;
+    } rows[] = {{"_root.Outer", 5, 3}, {"_root.Outer.Mid", 6, 4}, {"_root.Outer.Mid.V", 3, 0},
+                {"_root.Outer.Mid.Low", 7, 0}, {"_root.Outer.Mid.Low.Far", 1, 0},
+                {"_root.Outer.Mid.Low.Far.Farther", 2, 0}, {"_root.Outer.Box", -1, 9}};
+    for (const auto& row : rows) {
+        const boost::shared_ptr<Clip> c = scene->GetObject(row.path);
+        ASSERT_TRUE(c) << row.path;
+        EXPECT_EQ(c->GetGroup(), row.group) << row.path;
+        EXPECT_EQ(c->GetTranslation().x, row.x) << row.path;
+    }
+    EXPECT_EQ(scene->GetObject("_root.Outer")->GetColor(), Color(255, 0, 0, 128));
+    EXPECT_EQ(scene->GetObject("_root.Outer.Mid")->GetColor(), Color(255, 0, 0, 128));
+}
+
 TEST_F(SceneTest, ImagesNeedTheirImageAndAlignOnTheirCel) {
     LoadImages();
     const boost::shared_ptr<Scene> scene = LoadRoot(

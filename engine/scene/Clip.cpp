@@ -114,6 +114,9 @@ Clip::Clip() = default;
 Clip::Clip(FactoryKey, const std::string& name, const boost::weak_ptr<Scene>& scene)
     : mChildren(ArenaAllocator<Ptr>(ClipArena::Current())), mScene(scene), mName(name) {}
 
+Clip::Clip(FactoryKey, const char* name, const boost::weak_ptr<Scene>& scene)
+    : mChildren(ArenaAllocator<Ptr>(ClipArena::Current())), mScene(scene), mName(name != nullptr ? name : "") {}
+
 Clip::Clip(const Clip& other) = default;
 
 Clip::~Clip() {
@@ -135,6 +138,12 @@ Clip::~Clip() {
 
 Clip::Ptr Clip::Create(const std::string& name, const boost::weak_ptr<Scene>& scene) {
     // A load's clips go to its arena, one block after another in file order.
+    Ptr clip = MakeInLoadArena<Clip>(FactoryKey(), name, scene);
+    clip->mSelf = clip;
+    return clip;
+}
+
+Clip::Ptr Clip::Create(const char* name, const boost::weak_ptr<Scene>& scene) {
     Ptr clip = MakeInLoadArena<Clip>(FactoryKey(), name, scene);
     clip->mSelf = clip;
     return clip;

@@ -72,6 +72,9 @@ public:
 
     static Ptr Create(const std::string& name, const boost::weak_ptr<Scene>& scene);
     static Ptr Create(const std::string& name) { return Create(name, boost::weak_ptr<Scene>()); }
+    // The name from its text (null: empty), built in the clip without a
+    // string in between: for a reader's thousands of names.
+    static Ptr Create(const char* name, const boost::weak_ptr<Scene>& scene);
     // For archive loading: an empty name, no self.
     Clip();
     // Copies every field, sharing content, modifiers, fader, parent, scene,
@@ -306,6 +309,7 @@ private:
     struct FactoryKey {};
 public:
     Clip(FactoryKey, const std::string& name, const boost::weak_ptr<Scene>& scene);
+    Clip(FactoryKey, const char* name, const boost::weak_ptr<Scene>& scene);
 private:
 
     // Which walk of the parent's children has visited this clip, and which

@@ -263,7 +263,7 @@ const PropertyTable& Properties() {
 void ObjectProperties::Read(const XMLElement& e) {
     // Each field its default first; then only the attributes present are read,
     // in one pass, each handled where its name is found.
-    name.clear();
+    nameText = nullptr;
     id.clear();
     scaleX = scaleY = 1.0f;
     rotate = transX = transY = 0.0f;
@@ -300,7 +300,7 @@ void ObjectProperties::Read(const XMLElement& e) {
         const char* t = attribute.second;
         if (t == nullptr || *t == '\0') continue;
         switch (table.Find(attribute.first)) {
-            case kName: name.assign(t); break;
+            case kName: nameText = t; break;
             case kId: id.assign(t); break;
             case kScale: TextToFloat(t, scale, 1.0f); break;
             case kScaleX: scaleXText = t; break;
@@ -367,7 +367,7 @@ void ApplyObjectProperties(TTransform& t, const ObjectProperties& p) {
             KelmVector2(screen.x + p.transX, screen.y + p.transY));
 }
 
-boost::shared_ptr<Clip> MakeObjectClip(const ObjectElement& e) { return e.scene.NewClip(e.props.name); }
+boost::shared_ptr<Clip> MakeObjectClip(const ObjectElement& e) { return e.scene.NewClip(e.props.nameText); }
 
 void SetClipDrawCenterAndVisibility(Clip& clip, const ObjectProperties& p) {
     clip.SetDrawCenter(p.drawCenter, p.centerColor);
@@ -438,7 +438,7 @@ void PlaceOnImage(Clip& clip, const ObjectProperties& p, Image& image) {
 // A "clip" element read, all but its placing under parent.
 boost::shared_ptr<Clip> ReadClipUnplaced(Scene& scene, const ObjectProperties& p, const boost::shared_ptr<Clip>& parent,
                                          bool isRoot) {
-    boost::shared_ptr<Clip> clip = scene.NewClip(p.name);
+    boost::shared_ptr<Clip> clip = scene.NewClip(p.nameText);
     ApplyObjectProperties(*clip, p);
     SetClipDrawCenterAndVisibility(*clip, p);
     clip->SetDrawAbsolute(p.drawAbsolute);
@@ -761,7 +761,7 @@ void ReadImport(const ObjectElement& e) {
     const boost::shared_ptr<Clip> source = e.scene.GetObject("_library." + p.id);
     if (!source) return;
     boost::shared_ptr<Clip> copy = source->CloneClip();
-    copy->SetName(p.name);
+    copy->SetName(p.nameText != nullptr ? p.nameText : "");
     SetClipDrawCenterAndVisibility(*copy, p);
     copy->SetGroup(p.group);
     ApplyObjectProperties(*copy, p);
@@ -795,7 +795,7 @@ void ReadInclude(const ObjectElement& e) {
         e.scene.ReadObjects(e.parent);
         return;
     }
-    std::string path = e.props.name;
+    std::string path = e.props.nameText != nullptr ? e.props.nameText : "";
     SimplifyPath(path);
     e.scene.ImportLibrary(path);
     e.scene.ExpectEndTag();

@@ -111,6 +111,10 @@ TEST(Clip, ChildrenSortByTheirKeysOnlyWhenTheCountsAgree) {
 
 TEST(Clip, NamesCopiesMovesAndCycles) {
     const Clip::Ptr root = Clip::Create("_root");
+    // A reader's name text builds the name; a missing one is empty.
+    const char* const text = "Panel7\0tail";
+    EXPECT_EQ(Clip::Create(text, boost::weak_ptr<Scene>())->GetName(), "Panel7");
+    EXPECT_EQ(Clip::Create(static_cast<const char*>(nullptr), boost::weak_ptr<Scene>())->GetName(), "");
     const boost::shared_ptr<TClipContent> none;
     ASSERT_TRUE(root->AddChild(none, "a"));
     EXPECT_FALSE(root->AddChild(none, "a"));

@@ -73,7 +73,7 @@ std::string DescribeProperties(const ObjectProperties& p) {
                   p.drawCenter, p.centerColor, p.drawAbsolute, p.absoluteSize, p.group, p.paused, p.reversed,
                   p.filtering, p.useAlpha, p.additive, p.startFrame, p.uPan, p.vPan, p.width, p.hasWidth, p.height,
                   p.hasHeight, p.valueText ? p.valueText : "(none)");
-    return "name " + p.name + " id " + p.id + " screen " + p.screenAlign + "/" + p.screenVAlign + " path " + p.path +
+    return "name " + std::string(p.nameText ? p.nameText : "(none)") + " id " + p.id + " screen " + p.screenAlign + "/" + p.screenVAlign + " path " + p.path +
            " align " + p.align + "/" + p.valign + " " + numbers;
 }
 
@@ -93,7 +93,7 @@ TEST(ObjectPropertiesTest, EveryNameInAnyCaseSetsItsFieldAndNoOther) {
         const char* value;
         std::function<void(ObjectProperties&)> expect;
     } rows[] = {
-        {"name", "N", [](ObjectProperties& p) { p.name = "N"; }},
+        {"name", "N", [](ObjectProperties& p) { p.nameText = "N"; }},
         {"id", "I", [](ObjectProperties& p) { p.id = "I"; }},
         {"scale", "2", [](ObjectProperties& p) { p.scaleX = p.scaleY = 2; }},
         {"ScaleX", "3", [](ObjectProperties& p) { p.scaleX = 3; }},
@@ -143,7 +143,7 @@ TEST(ObjectPropertiesTest, EveryNameInAnyCaseSetsItsFieldAndNoOther) {
             XMLElement element;
             element.SetAttribute(name.c_str(), row.value);
             ObjectProperties read;
-            read.name = "stale";  // a record read again starts from the defaults
+            read.nameText = "stale";  // a record read again starts from the defaults
             read.Read(element);
             ObjectProperties expected;
             if (row.expect) row.expect(expected);

@@ -87,7 +87,10 @@ void serialize(Archive& ar, Clip& c, const unsigned int) {
     ar& base_object<ClipBase>(c);
     ar& c.mName;
     ar& c.mContent;
-    if constexpr (IsLoading<Archive>()) nsFunctionInfo::HoldStoredPointer(&c.mContent);
+    if constexpr (IsLoading<Archive>()) {
+        nsFunctionInfo::HoldStoredPointer(&c.mContent);
+        c.NoteContentKind();
+    }
     // The modifiers, the fader and the draw-centre mark are out of line in the
     // clip; the record keeps them in their places.
     boost::shared_ptr<TTransModifer> transModifier = c.GetTransModifier();

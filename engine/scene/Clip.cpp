@@ -114,6 +114,9 @@ Clip::Clip() = default;
 Clip::Clip(FactoryKey, const std::string& name, const boost::weak_ptr<Scene>& scene)
     : mChildren(ArenaAllocator<Ptr>(ClipArena::Current())), mScene(scene), mName(name) {}
 
+Clip::Clip(FactoryKey, const char* name, const boost::weak_ptr<Scene>& scene)
+    : mChildren(ArenaAllocator<Ptr>(ClipArena::Current())), mScene(scene), mName(name != nullptr ? name : "") {}
+
 Clip::Clip(const Clip& other) = default;
 
 Clip::~Clip() {
@@ -140,6 +143,12 @@ Clip::Ptr Clip::Create(const std::string& name, const boost::weak_ptr<Scene>& sc
     return clip;
 }
 
+Clip::Ptr Clip::Create(const char* name, const boost::weak_ptr<Scene>& scene) {
+    Ptr clip = MakeInLoadArena<Clip>(FactoryKey(), name, scene);
+    clip->mSelf = clip;
+    return clip;
+}
+
 // ---- Contents interface ----
 
 void Clip::SetColor(const Color& c) {
@@ -155,9 +164,12 @@ void Clip::UpdateChildren() {
 void Clip::PushMatrix() {
     // A clip with nothing below it has nothing to tell (a reader places each
     // new clip before anything is given to it).
-    if (mContent == nullptr && mChildren.empty()) return;
+    // Nor does one whose content ignores its world matrix (a value, a box):
+    // most of a layout's leaves.
+    TClipContent* const content = mTellContentWorld ? mContent.get() : nullptr;
+    if (content == nullptr && mChildren.empty()) return;
     const KelmMatrix3 world = GetWorldMatrix();
-    if (TClipContent* content = mContent.get()) content->SetWorldTransform(world);
+    if (content != nullptr) content->SetWorldTransform(world);
     // Each child's SetParentMatrix(world), inside this one walk.
     for (size_t i = 0; i < mChildren.size(); ++i) {
         Clip& child = *mChildren[i];
@@ -757,23 +769,26 @@ Clip::Ptr Clip::CloneClip() const {
 void Clip::SetContent(const boost::shared_ptr<TClipContent>& content) {
     KeepWhileWalking(mContent);
     mContent = content;
+    NoteContentKind();
     TellContent();
 }
 
 void Clip::SetContent(boost::shared_ptr<TClipContent>&& content) {
     KeepWhileWalking(mContent);
     mContent = std::move(content);
+    NoteContentKind();
     TellContent();
 }
 
 void Clip::SetContentUnpushed(boost::shared_ptr<TClipContent>&& content) {
     KeepWhileWalking(mContent);
     mContent = std::move(content);
+    NoteContentKind();
 }
 
 void Clip::TellContent() {
     if (TClipContent* const content = mContent.get()) {
-        content->SetWorldTransform(GetWorldMatrix());
+        if (mTellContentWorld) content->SetWorldTransform(GetWorldMatrix());
         if (ColorIsFinal()) content->SetColor(GetColor());
     }
 }

@@ -72,6 +72,9 @@ public:
 
     static Ptr Create(const std::string& name, const boost::weak_ptr<Scene>& scene);
     static Ptr Create(const std::string& name) { return Create(name, boost::weak_ptr<Scene>()); }
+    // The name from its text (null: empty), built in the clip without a
+    // string in between: for a reader's thousands of names.
+    static Ptr Create(const char* name, const boost::weak_ptr<Scene>& scene);
     // For archive loading: an empty name, no self.
     Clip();
     // Copies every field, sharing content, modifiers, fader, parent, scene,
@@ -306,6 +309,7 @@ private:
     struct FactoryKey {};
 public:
     Clip(FactoryKey, const std::string& name, const boost::weak_ptr<Scene>& scene);
+    Clip(FactoryKey, const char* name, const boost::weak_ptr<Scene>& scene);
 private:
 
     // Which walk of the parent's children has visited this clip, and which
@@ -414,6 +418,8 @@ private:
     bool CanAttach(const Ptr& c) const;
     // The content's world matrix and, where colours are final, its colour.
     void TellContent();
+    // Notes whether the new content wants its world matrix.
+    void NoteContentKind() { mTellContentWorld = mContent == nullptr || TakesWorldTransform(*mContent); }
     void Detach(Clip& child);
     // Calls f on every child once, in order, each held while it runs; children
     // removed meanwhile are not visited, children added are left to the next walk.
@@ -434,6 +440,11 @@ private:
     bool mVisible = true;
     bool mDrawAbsolute = false;
     bool mAbsoluteSize = false;
+    // False while the content is one that ignores its world matrix
+    // (TakesWorldTransform): a push then has nothing to tell it, and a leaf
+    // holding it works out no product. Kept with the content by every setter
+    // of it; true when in doubt (only costs the product).
+    bool mTellContentWorld = true;
     std::string mName;
     Color mOwnColor{255, 255, 255, 255};
     Color mParentColor{255, 255, 255, 255};

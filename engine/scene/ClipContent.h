@@ -29,6 +29,13 @@ public:
     virtual void SetWorldTransform(const KelmMatrix3& /*world*/) {}
 };
 
+// True when the content's kind (or a kind it derives from) has a
+// SetWorldTransform of its own. The base one does nothing, so a holder may
+// leave the others untold and skip working out the matrix for them: most of
+// a layout's leaves hold values and boxes, which ignore it. Read from the
+// content's table of operations, so a new kind needs no mark of its own.
+bool TakesWorldTransform(const TClipContent& content);
+
 class TTimeUpdatable : public TClipContent {};
 class TRenderable : public TTimeUpdatable {};
 class TUpdatable : public TRenderable {};

@@ -84,6 +84,7 @@ boost::shared_ptr<Scene> Scene::Create() {
 }
 
 boost::shared_ptr<Clip> Scene::NewClip(const std::string& name) const { return Clip::Create(name, mSelf); }
+boost::shared_ptr<Clip> Scene::NewClip(const char* name) const { return Clip::Create(name, mSelf); }
 
 void Scene::Clear() {
     mRoot = NewClip("_root");

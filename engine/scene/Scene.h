@@ -141,6 +141,8 @@ public:
     void SetRootClip(const boost::shared_ptr<Clip>& clip) { mRoot = clip; }
     // A new clip of this scene.
     boost::shared_ptr<Clip> NewClip(const std::string& name) const;
+    // The same from a name's text (null: an empty name), built straight into the clip.
+    boost::shared_ptr<Clip> NewClip(const char* name) const;
     // Reads object elements up to the end tag of the enclosing element into parent.
     void ReadObjects(const boost::shared_ptr<Clip>& parent);
     // Reads a "clip" element (the root too, which becomes this scene's root).

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include <boost/make_shared.hpp>
@@ -262,7 +263,7 @@ const PropertyTable& Properties() {
 void ObjectProperties::Read(const XMLElement& e) {
     // Each field its default first; then only the attributes present are read,
     // in one pass, each handled where its name is found.
-    name.clear();
+    nameText = nullptr;
     id.clear();
     scaleX = scaleY = 1.0f;
     rotate = transX = transY = 0.0f;
@@ -299,7 +300,7 @@ void ObjectProperties::Read(const XMLElement& e) {
         const char* t = attribute.second;
         if (t == nullptr || *t == '\0') continue;
         switch (table.Find(attribute.first)) {
-            case kName: name.assign(t); break;
+            case kName: nameText = t; break;
             case kId: id.assign(t); break;
             case kScale: TextToFloat(t, scale, 1.0f); break;
             case kScaleX: scaleXText = t; break;
@@ -366,7 +367,7 @@ void ApplyObjectProperties(TTransform& t, const ObjectProperties& p) {
             KelmVector2(screen.x + p.transX, screen.y + p.transY));
 }
 
-boost::shared_ptr<Clip> MakeObjectClip(const ObjectElement& e) { return e.scene.NewClip(e.props.name); }
+boost::shared_ptr<Clip> MakeObjectClip(const ObjectElement& e) { return e.scene.NewClip(e.props.nameText); }
 
 void SetClipDrawCenterAndVisibility(Clip& clip, const ObjectProperties& p) {
     clip.SetDrawCenter(p.drawCenter, p.centerColor);
@@ -437,7 +438,7 @@ void PlaceOnImage(Clip& clip, const ObjectProperties& p, Image& image) {
 // A "clip" element read, all but its placing under parent.
 boost::shared_ptr<Clip> ReadClipUnplaced(Scene& scene, const ObjectProperties& p, const boost::shared_ptr<Clip>& parent,
                                          bool isRoot) {
-    boost::shared_ptr<Clip> clip = scene.NewClip(p.name);
+    boost::shared_ptr<Clip> clip = scene.NewClip(p.nameText);
     ApplyObjectProperties(*clip, p);
     SetClipDrawCenterAndVisibility(*clip, p);
     clip->SetDrawAbsolute(p.drawAbsolute);
@@ -760,7 +761,7 @@ void ReadImport(const ObjectElement& e) {
     const boost::shared_ptr<Clip> source = e.scene.GetObject("_library." + p.id);
     if (!source) return;
     boost::shared_ptr<Clip> copy = source->CloneClip();
-    copy->SetName(p.name);
+    copy->SetName(p.nameText != nullptr ? p.nameText : "");
     SetClipDrawCenterAndVisibility(*copy, p);
     copy->SetGroup(p.group);
     ApplyObjectProperties(*copy, p);
@@ -794,7 +795,7 @@ void ReadInclude(const ObjectElement& e) {
         e.scene.ReadObjects(e.parent);
         return;
     }
-    std::string path = e.props.name;
+    std::string path = e.props.nameText != nullptr ? e.props.nameText : "";
     SimplifyPath(path);
     e.scene.ImportLibrary(path);
     e.scene.ExpectEndTag();
@@ -950,7 +951,19 @@ void ReadObjectElement(Scene& scene, const XMLElement& element, const boost::sha
         scene.ReadObjects(parent);
         return;
     }
-    ObjectProperties props;
+    // One record a nesting level, kept for the thread's later elements: a
+    // record made and let go for each element cost its seven strings' set-up
+    // and teardown. Read resets every field. A nested load's elements take the
+    // levels below the element that started it.
+    thread_local std::vector<std::unique_ptr<ObjectProperties>> tRecords;
+    thread_local size_t tRecordDepth = 0;
+    struct RecordLevel {
+        size_t& depth;
+        explicit RecordLevel(size_t& d) : depth(d) { ++depth; }
+        ~RecordLevel() { --depth; }
+    } level(tRecordDepth);
+    if (tRecords.size() < tRecordDepth) tRecords.emplace_back(new ObjectProperties);
+    ObjectProperties& props = *tRecords[tRecordDepth - 1];
     props.Read(element);
     read(ObjectElement{scene, element, props, parent});
 }

@@ -34,8 +34,10 @@ int ReadGroupMask(const XMLElement& e, const char* name, int defaultValue);
 
 // ---- Properties ----
 struct ObjectProperties {
-    // Common attributes.
-    std::string name;
+    // Common attributes. The name's text is inside the parser's copy of the
+    // file, which lives through the whole load, so a clip builds its name
+    // straight from it; null when missing or empty.
+    const char* nameText = nullptr;
     std::string id;
     float scaleX = 1.0f;
     float scaleY = 1.0f;

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "engine/scene/Fader.h"
+#include "engine/scene/RectRenderable.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneVar.h"
+#include "engine/scene/WidgetContents.h"
 #include "engine/shell/System.h"
 #include "engine/widgets/ZoomManager.h"
 
@@ -108,6 +111,10 @@ TEST(Clip, ChildrenSortByTheirKeysOnlyWhenTheCountsAgree) {
 
 TEST(Clip, NamesCopiesMovesAndCycles) {
     const Clip::Ptr root = Clip::Create("_root");
+    // A reader's name text builds the name; a missing one is empty.
+    const char* const text = "Panel7\0tail";
+    EXPECT_EQ(Clip::Create(text, boost::weak_ptr<Scene>())->GetName(), "Panel7");
+    EXPECT_EQ(Clip::Create(static_cast<const char*>(nullptr), boost::weak_ptr<Scene>())->GetName(), "");
     const boost::shared_ptr<TClipContent> none;
     ASSERT_TRUE(root->AddChild(none, "a"));
     EXPECT_FALSE(root->AddChild(none, "a"));
@@ -295,6 +302,110 @@ TEST(Clip, MatricesArePushedWhenTheyChange) {
         }
         EXPECT_EQ(quiet->lastWorld.GetTranslation(), KelmVector2(13, 24));
     }
+}
+
+// Draws (records the matrix it is drawn with) but keeps the base's
+// SetWorldTransform, as values and boxes do.
+class DrawnOnly : public TRenderable {
+public:
+    TClipContent* Clone() override { return new DrawnOnly(*this); }
+    void Render(Graphics*, const KelmMatrix3& m) override { lastRender = m; }
+    KelmMatrix3 lastRender;
+};
+
+// A kind below one that takes its world matrix, with nothing of its own.
+class ProbeKind : public Probe {
+public:
+    ProbeKind() : Probe(nullptr, "kind") {}
+};
+
+void ExpectSameMatrix(const KelmMatrix3& a, const KelmMatrix3& b) {
+    const float fa[] = {a.m00, a.m01, a.m02, a.m10, a.m11, a.m12, a.m20, a.m21, a.m22, a.mScaleX, a.mScaleY, a.mRotRad};
+    const float fb[] = {b.m00, b.m01, b.m02, b.m10, b.m11, b.m12, b.m20, b.m21, b.m22, b.mScaleX, b.mScaleY, b.mRotRad};
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(fa[i], fb[i]) << "field " << i;
+}
+
+TEST(Clip, ContentsThatIgnoreTheirWorldMatrixAreLeftUntold) {
+    // Which kinds take it: those with a SetWorldTransform of their own, or
+    // below one that has it.
+    const struct {
+        const char* kind;
+        boost::shared_ptr<TClipContent> content;
+        bool takes;
+    } kinds[] = {
+        {"probe", boost::shared_ptr<TClipContent>(new Probe(nullptr, "p")), true},
+        {"kind below a probe", boost::shared_ptr<TClipContent>(new ProbeKind), true},
+        {"widget", boost::shared_ptr<TClipContent>(new TWidgetUpdatable), true},
+        {"drawn only", boost::shared_ptr<TClipContent>(new DrawnOnly), false},
+        {"value", boost::shared_ptr<TClipContent>(new TClipVar(3)), false},
+        {"box", boost::shared_ptr<TClipContent>(new TRectRenderable(4, 5)), false},
+    };
+    for (const auto& k : kinds) EXPECT_EQ(TakesWorldTransform(*k.content), k.takes) << k.kind;
+
+    // Every world matrix anyone reads stays what it was: the clip's own, a
+    // content's that takes it, the matrix a content is drawn with, and the
+    // children's below a clip whose content ignores it.
+    const Clip::Ptr top = Clip::Create("top");
+    const Clip::Ptr mid = Clip::Create("mid");
+    ASSERT_TRUE(top->AttachChild(mid));
+    const boost::shared_ptr<DrawnOnly> drawn(new DrawnOnly);
+    const Clip::Ptr quiet = mid->AddChild(drawn, "quiet");
+    const ProbePtr probe(new Probe(nullptr, "probe"));
+    const Clip::Ptr told = mid->AddChild(probe, "told");
+    const ProbePtr below(new Probe(nullptr, "below"));
+    const Clip::Ptr under = quiet->AddChild(below, "under");
+    for (const Clip::Ptr& c : {quiet, told}) {
+        c->SetPosition(3, -2);
+        c->SetScale(1.5f, 0.5f);
+        c->SetRotation(0.25f);
+    }
+    under->SetPosition(1, 1);
+    top->SetPosition(10, 20);
+    top->SetRotation(0.5f);
+    mid->SetScale(2, 3);
+    mid->SetPosition(-4, 7);
+
+    ExpectSameMatrix(quiet->GetWorldMatrix(), told->GetWorldMatrix());
+    ExpectSameMatrix(probe->lastWorld, told->GetWorldMatrix());
+    KelmMatrix3 chain, world;
+    quiet->GetLocalMatrix().Multiply(chain, mid->GetLocalMatrix());
+    chain.Multiply(chain, top->GetLocalMatrix());
+    quiet->GetLocalMatrix().Multiply(world, mid->GetWorldMatrix());
+    ExpectSameMatrix(quiet->GetWorldMatrix(), world);
+    EXPECT_NEAR(quiet->GetWorldMatrix().m20, chain.m20, 1e-4f);
+    EXPECT_NEAR(quiet->GetWorldMatrix().m21, chain.m21, 1e-4f);
+    ExpectSameMatrix(below->lastWorld, under->GetWorldMatrix());
+    under->GetLocalMatrix().Multiply(world, quiet->GetWorldMatrix());
+    ExpectSameMatrix(under->GetWorldMatrix(), world);
+
+    top->DrawAt(nullptr, 5, 6);
+    KelmMatrix3 at, combined;
+    at.SetTranslationMatrix(5, 6);
+    quiet->GetWorldMatrix().Multiply(combined, at);
+    ExpectSameMatrix(drawn->lastRender, combined);
+    ExpectSameMatrix(drawn->lastRender, probe->lastRender);
+
+    // A content that takes it, given to the quiet clip, is told at once and
+    // by every later push; one given unpushed is told by the next push.
+    const ProbePtr next(new Probe(nullptr, "next"));
+    quiet->SetContent(boost::shared_ptr<TClipContent>(next));
+    ExpectSameMatrix(next->lastWorld, quiet->GetWorldMatrix());
+    mid->SetPosition(0, 0);
+    ExpectSameMatrix(next->lastWorld, quiet->GetWorldMatrix());
+    quiet->SetContentUnpushed(boost::shared_ptr<TClipContent>(new DrawnOnly));
+    const ProbePtr last(new Probe(nullptr, "last"));
+    quiet->SetContentUnpushed(boost::shared_ptr<TClipContent>(last));
+    top->SetPosition(-3, 0);
+    ExpectSameMatrix(last->lastWorld, quiet->GetWorldMatrix());
+
+    // A copy keeps telling what its content takes.
+    const Clip::Ptr copy = mid->CloneClip();
+    const Clip::Ptr copied = copy->FindChild("quiet");
+    ASSERT_TRUE(copied);
+    const ProbePtr cloned = boost::dynamic_pointer_cast<Probe>(copied->GetContent());
+    ASSERT_TRUE(cloned);
+    copy->SetPosition(8, 8);
+    ExpectSameMatrix(cloned->lastWorld, copied->GetWorldMatrix());
 }
 
 // Shifts its clip by a fixed amount.

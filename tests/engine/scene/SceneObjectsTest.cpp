@@ -73,7 +73,7 @@ std::string DescribeProperties(const ObjectProperties& p) {
                   p.drawCenter, p.centerColor, p.drawAbsolute, p.absoluteSize, p.group, p.paused, p.reversed,
                   p.filtering, p.useAlpha, p.additive, p.startFrame, p.uPan, p.vPan, p.width, p.hasWidth, p.height,
                   p.hasHeight, p.valueText ? p.valueText : "(none)");
-    return "name " + p.name + " id " + p.id + " screen " + p.screenAlign + "/" + p.screenVAlign + " path " + p.path +
+    return "name " + std::string(p.nameText ? p.nameText : "(none)") + " id " + p.id + " screen " + p.screenAlign + "/" + p.screenVAlign + " path " + p.path +
            " align " + p.align + "/" + p.valign + " " + numbers;
 }
 
@@ -93,7 +93,7 @@ TEST(ObjectPropertiesTest, EveryNameInAnyCaseSetsItsFieldAndNoOther) {
         const char* value;
         std::function<void(ObjectProperties&)> expect;
     } rows[] = {
-        {"name", "N", [](ObjectProperties& p) { p.name = "N"; }},
+        {"name", "N", [](ObjectProperties& p) { p.nameText = "N"; }},
         {"id", "I", [](ObjectProperties& p) { p.id = "I"; }},
         {"scale", "2", [](ObjectProperties& p) { p.scaleX = p.scaleY = 2; }},
         {"ScaleX", "3", [](ObjectProperties& p) { p.scaleX = 3; }},
@@ -143,7 +143,7 @@ TEST(ObjectPropertiesTest, EveryNameInAnyCaseSetsItsFieldAndNoOther) {
             XMLElement element;
             element.SetAttribute(name.c_str(), row.value);
             ObjectProperties read;
-            read.name = "stale";  // a record read again starts from the defaults
+            read.nameText = "stale";  // a record read again starts from the defaults
             read.Read(element);
             ObjectProperties expected;
             if (row.expect) row.expect(expected);
@@ -207,6 +207,34 @@ TEST_F(SceneTest, ClipFlagsColoursAndGroups) {
     EXPECT_EQ(c->GetCenterColor(), static_cast<int>(0xFF000000u));
     EXPECT_TRUE(c->GetDrawAbsolute());
     EXPECT_TRUE(c->GetAbsoluteSize());
+}
+
+// A clip element takes its colour and group once its children are read: what
+// it read must outlast its children's elements, a nested load's included.
+TEST_F(SceneTest, EachNestingLevelKeepsWhatItReadWhileItsChildrenAreRead) {
+    Write("deep.xml",
+          "<scene><root><clip name=\"Far\" group=\"1\" color=\"0xFF00FF00\">"
+          "<clip name=\"Farther\" group=\"10\" color=\"0xFF0000FF\"/></clip></root></scene>");
+    const boost::shared_ptr<Scene> scene = LoadRoot(
+        "<clip name=\"Outer\" group=\"101\" color=\"0x80FF0000\" transx=\"3\">"
+        "<clip name=\"Mid\" group=\"110\" transx=\"4\"><int name=\"V\" value=\"7\" group=\"11\"/>"
+        "<clip name=\"Low\" group=\"111\"><merge scene=\"deep.xml\"/></clip></clip>"
+        "<FilledRect name=\"Box\" width=\"2\" height=\"2\" transx=\"9\"/></clip>");
+    const struct {
+        const char* path;
+        int group;
+        float x;
+    } rows[] = {{"_root.Outer", 5, 3}, {"_root.Outer.Mid", 6, 4}, {"_root.Outer.Mid.V", 3, 0},
+                {"_root.Outer.Mid.Low", 7, 0}, {"_root.Outer.Mid.Low.Far", 1, 0},
+                {"_root.Outer.Mid.Low.Far.Farther", 2, 0}, {"_root.Outer.Box", -1, 9}};
+    for (const auto& row : rows) {
+        const boost::shared_ptr<Clip> c = scene->GetObject(row.path);
+        ASSERT_TRUE(c) << row.path;
+        EXPECT_EQ(c->GetGroup(), row.group) << row.path;
+        EXPECT_EQ(c->GetTranslation().x, row.x) << row.path;
+    }
+    EXPECT_EQ(scene->GetObject("_root.Outer")->GetColor(), Color(255, 0, 0, 128));
+    EXPECT_EQ(scene->GetObject("_root.Outer.Mid")->GetColor(), Color(255, 0, 0, 128));
 }
 
 TEST_F(SceneTest, ImagesNeedTheirImageAndAlignOnTheirCel) {

@@ -206,11 +206,16 @@ void SdlMainLoop::Init() {
         app.SetFullScreenRequested(true);
     }
 
+    // The null renderer keeps sizes only, read from the files' headers, and
+    // takes no driver memory.
+    const bool drawing = dynamic_cast<NullRenderer*>(GetRenderer().get()) == nullptr;
+    if (drawing) mHeapWarmup.Start();
     app.InitDataAndText();
-    // The null renderer keeps sizes only, read from the files' headers.
-    app.SetPicturePrefetch(dynamic_cast<NullRenderer*>(GetRenderer().get()) == nullptr);
+    app.SetPicturePrefetch(drawing);
     app.PrefetchStartupPictures();
     CreateMainWindow();
+    // Before the GL context: its buffers are the driver's first large blocks.
+    mHeapWarmup.Finish();
     InitRenderer();
     if (SdlSystem* system = dynamic_cast<SdlSystem*>(System::Instance())) system->FinishGlDriverLoad();
     SetUpZoom();

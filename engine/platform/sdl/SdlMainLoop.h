@@ -12,6 +12,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/core/Rect.h"
+#include "engine/platform/sdl/HeapWarmup.h"
 #include "engine/platform/sdl/SdlWindowEvents.h"
 #include "engine/platform/sdl/SingleInstance.h"
 #include "engine/shell/IMainLoop.h"
@@ -114,6 +115,9 @@ private:
     // copy is the one that runs).
     bool mWindowSettingsRead = false;
     SingleInstanceGuard mGuard;
+    // From after SDL's video start (a thread made earlier waits for the GL
+    // driver's loading) until the window is made.
+    HeapWarmup mHeapWarmup;
     MessageQueue mQueue;
     SdlEventTranslator mTranslator;
     uint32_t mTimerEventType = 0;

@@ -2,6 +2,10 @@
 // scene's teardown included, against a bare XMLParser pass over the same bytes;
 // after the runs the ratio of the two is printed (the aim is 3 or less). Both
 // run with the allocator keeping freed memory, as a running game's heap does.
+// Beside them, the layout's clips made and let go through the scene's own calls
+// with nothing read: a bare parse plus that is what a load would cost if reading
+// each element's kind and properties took no time at all, the floor of the
+// ratio for these clips.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -12,12 +16,16 @@
 #include <fstream>
 #include <new>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "engine/io/XMLParser.h"
 #include "engine/scene/Clip.h"
+#include "engine/scene/ClipArena.h"
+#include "engine/scene/RectRenderable.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneVar.h"
 
 // Every operator new is counted, so that a run can print how many allocations
 // one load with its teardown makes (std::string, shared counts, vectors, maps).
@@ -39,6 +47,9 @@ void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
+// Panels the layout holds, set when it is written.
+int gLayoutPanels = 0;
+
 const std::string& LayoutFile() {
     static const std::string path = [] {
         // Named after the process: two runs at once must not write each other's layout.
@@ -56,6 +67,7 @@ const std::string& LayoutFile() {
                     "  <int name=\"Count\" value=\"" + n + "\"/><float name=\"Speed\" value=\"2.75\"/>\n"
                     "  <string name=\"Title\" value=\"TEXT_" + n + "\"/>\n"
                     "</clip>\n";
+            gLayoutPanels = i + 1;
         }
         text += "</clip>\n</root>\n<variables><struct name=\"S\" a=\"1\" b=\"L#B\"/></variables>\n</scene>\n";
         std::ofstream(file, std::ios::binary) << text;
@@ -64,9 +76,9 @@ const std::string& LayoutFile() {
     return path;
 }
 
-double gSceneSeconds = 0, gParserSeconds = 0;
-int64_t gSceneRuns = 0, gParserRuns = 0;
-size_t gLoadAllocations = 0, gLoadClips = 0;
+double gSceneSeconds = 0, gParserSeconds = 0, gClipsSeconds = 0;
+int64_t gSceneRuns = 0, gParserRuns = 0, gClipsRuns = 0;
+size_t gLoadAllocations = 0, gLoadClips = 0, gAloneClips = 0;
 
 size_t CountClips(const Kelm::Clip& clip) {
     size_t n = 1;
@@ -107,6 +119,64 @@ void BM_SceneLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond);
 
+// The layout's clips as its load leaves them (names, places, groups, colours,
+// contents from the load's arena, children handed to their lists), made through
+// the scene's calls without any file, then let go with their scene.
+void BM_ClipsAlone(benchmark::State& state) {
+    LayoutFile();
+    const int panels = gLayoutPanels;
+    std::vector<std::string> groupNames, panelNames, titles;
+    for (int i = 0; i < panels; ++i) {
+        groupNames.push_back("Group" + std::to_string(i));
+        panelNames.push_back("Panel" + std::to_string(i));
+        titles.push_back("TEXT_" + std::to_string(i));
+    }
+    // As the load does: a panel's children and the panel itself go to their
+    // lists unpushed, each group's subtree is pushed once as it is placed.
+    const auto make = [&](const boost::shared_ptr<Kelm::Scene>& scene) {
+        const Kelm::ClipArena::LoadScope arena;
+        const auto addValue = [&](Kelm::Clip& panel, const char* name,
+                                  boost::shared_ptr<Kelm::TClipContent> content) {
+            Kelm::Clip::Ptr value = scene->NewClip(name);
+            value->SetVisible(false);
+            value->SetContentUnpushed(std::move(content));
+            panel.AttachChildUnpushed(std::move(value));
+        };
+        Kelm::Clip::Ptr root = scene->NewClip("_root");
+        scene->SetRootClip(root);
+        Kelm::Clip::Ptr group;
+        for (int i = 0; i < panels; ++i) {
+            if (i % 25 == 0) {
+                if (group) root->AttachChild(std::move(group));
+                group = scene->NewClip(groupNames[i].c_str());
+            }
+            Kelm::Clip::Ptr panel = scene->NewClip(panelNames[i].c_str());
+            panel->Place(Kelm::KelmVector2(1.0f, 1.0f), Kelm::KelmVector2(1.5f, 1.5f), 0.0f,
+                         Kelm::KelmVector2(static_cast<float>(i), 12.5f));
+            panel->SetGroup(101);
+            Kelm::Clip::Ptr back = scene->NewClip("Back");
+            back->SetContentUnpushed(Kelm::MakeInLoadArena<Kelm::TRectRenderable>(200.0f, 80.0f));
+            back->SetColorARGBUnpushed(static_cast<int>(0xC0203060u));
+            panel->AttachChildUnpushed(std::move(back));
+            addValue(*panel, "Count", Kelm::MakeInLoadArena<Kelm::TClipVar>(i));
+            addValue(*panel, "Speed", Kelm::MakeInLoadArena<Kelm::TClipVar>(2.75f));
+            addValue(*panel, "Title", Kelm::MakeInLoadArena<Kelm::TClipVar>(titles[i]));
+            group->AttachChildUnpushed(std::move(panel));
+        }
+        if (group) root->AttachChild(std::move(group));
+    };
+    for (auto _ : state) {
+        const double start = CpuSeconds();
+        make(Kelm::Scene::Create());
+        gClipsSeconds += Seconds(start);
+        ++gClipsRuns;
+    }
+    const boost::shared_ptr<Kelm::Scene> counted = Kelm::Scene::Create();
+    make(counted);
+    gAloneClips = CountClips(*counted->GetRoot());
+}
+BENCHMARK(BM_ClipsAlone)->Unit(benchmark::kMillisecond);
+
 void BM_XmlParserPass(benchmark::State& state) {
     const std::string& file = LayoutFile();
     for (auto _ : state) {
@@ -136,6 +206,13 @@ int main(int argc, char** argv) {
     if (gSceneRuns > 0 && gParserRuns > 0)
         std::printf("Scene::Load / XMLParser pass, CPU time: %.2f (aim: 3 or less)\n",
                     (gSceneSeconds / gSceneRuns) / (gParserSeconds / gParserRuns));
+    if (gClipsRuns > 0 && gParserRuns > 0) {
+        const double parse = gParserSeconds / gParserRuns;
+        std::printf(
+            "(XMLParser pass + the same clips made and let go, nothing read) / XMLParser pass: %.2f "
+            "(the floor of the ratio above; %zu clips)\n",
+            (parse + gClipsSeconds / gClipsRuns) / parse, gAloneClips);
+    }
     if (gLoadClips > 0)
         std::printf("One load: %zu clips, %zu allocations (%.1f a clip), %.2f ms a 1,000 clips\n", gLoadClips,
                     gLoadAllocations, static_cast<double>(gLoadAllocations) / static_cast<double>(gLoadClips),

@@ -87,16 +87,19 @@ bool ReadImageFileSize(const std::string& name, int& width, int& height) {
 
 bool LoadImageFile(const std::string& name, PixelBuffer& pixels, int& width, int& height, bool toRgba) {
     bool loaded = false;
-    if (!ImagePrefetch::Take(name, loaded, pixels, width, height))
-        loaded = ImageLib::DecodeImageFile(name, pixels, width, height);
-    if (loaded && toRgba) {
-        for (uint32_t& pixel : pixels) {
-            const uint8_t rgba[4] = {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
-                                     static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 24)};
-            std::memcpy(&pixel, rgba, 4);
-        }
-    }
+    // A picture of the prefetch batch comes in the order asked for.
+    if (ImagePrefetch::Take(name, toRgba, loaded, pixels, width, height)) return loaded;
+    loaded = ImageLib::DecodeImageFile(name, pixels, width, height);
+    if (loaded && toRgba) ImageLib::SwapRedAndBlue(pixels);
     return loaded;
+}
+
+void ImageLib::SwapRedAndBlue(PixelBuffer& pixels) {
+    for (uint32_t& pixel : pixels) {
+        const uint8_t rgba[4] = {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
+                                 static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 24)};
+        std::memcpy(&pixel, rgba, 4);
+    }
 }
 
 bool ImageLib::DecodeImageFile(const std::string& name, PixelBuffer& pixels, int& width, int& height) {

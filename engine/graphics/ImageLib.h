@@ -73,6 +73,10 @@ std::unique_ptr<Image> LoadGIF(const std::string& fileName);
 // file cannot be opened or the chunks before its pixels are refused.
 bool ReadPngSize(const std::string& fileName, int& width, int& height);
 
+// Rewrites 0xAARRGGBB pixels as the bytes red, green, blue, alpha; done twice it
+// gives the pixels back as they were.
+void SwapRedAndBlue(PixelBuffer& pixels);
+
 // LoadImageFile without the byte-order choice and without asking a prefetch
 // batch (ImagePrefetch): the file is decoded now, on this thread.
 bool DecodeImageFile(const std::string& name, PixelBuffer& pixels, int& width, int& height);

@@ -15,7 +15,7 @@ ImagePrefetch* gInstalled = nullptr;
 
 }  // namespace
 
-ImagePrefetch::ImagePrefetch(const std::vector<std::string>& names, int helpers) {
+ImagePrefetch::ImagePrefetch(const std::vector<std::string>& names, int helpers, bool toRgba) : mToRgba(toRgba) {
     mEntries.reserve(names.size());
     for (const std::string& name : names) {
         if (name.empty() || !mIndex.emplace(name, mEntries.size()).second) continue;
@@ -63,6 +63,7 @@ void ImagePrefetch::Help() {
         // The entry is this helper's alone until it is marked done.
         Entry& entry = mEntries[index];
         entry.loaded = ImageLib::DecodeImageFile(entry.name, entry.pixels, entry.width, entry.height);
+        if (entry.loaded && mToRgba) ImageLib::SwapRedAndBlue(entry.pixels);
         {
             std::lock_guard<std::mutex> lock(mLock);
             entry.state = State::kDone;
@@ -72,7 +73,8 @@ void ImagePrefetch::Help() {
     }
 }
 
-bool ImagePrefetch::TakeEntry(const std::string& name, bool& loaded, PixelBuffer& pixels, int& width, int& height) {
+bool ImagePrefetch::TakeEntry(const std::string& name, bool& loaded, PixelBuffer& pixels, int& width,
+                              int& height) {
     std::unique_lock<std::mutex> lock(mLock);
     const auto found = mIndex.find(name);
     if (found == mIndex.end()) return false;
@@ -95,10 +97,18 @@ bool ImagePrefetch::TakeEntry(const std::string& name, bool& loaded, PixelBuffer
     return true;
 }
 
-bool ImagePrefetch::Take(const std::string& name, bool& loaded, PixelBuffer& pixels, int& width, int& height) {
-    // Held while the picture is handed over: the batch cannot end meanwhile.
-    std::lock_guard<std::mutex> lock(gInstalledLock);
-    return gInstalled != nullptr && gInstalled->TakeEntry(name, loaded, pixels, width, height);
+bool ImagePrefetch::Take(const std::string& name, bool toRgba, bool& loaded, PixelBuffer& pixels, int& width,
+                         int& height) {
+    bool batchRgba = false;
+    {
+        // Held while the picture is handed over: the batch cannot end meanwhile.
+        std::lock_guard<std::mutex> lock(gInstalledLock);
+        if (gInstalled == nullptr || !gInstalled->TakeEntry(name, loaded, pixels, width, height)) return false;
+        batchRgba = gInstalled->mToRgba;
+    }
+    // A load that asks for the other order than the batch's, outside the locks.
+    if (loaded && toRgba != batchRgba) ImageLib::SwapRedAndBlue(pixels);
+    return true;
 }
 
 int ImagePrefetch::DefaultHelpers() {

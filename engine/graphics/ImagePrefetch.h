@@ -22,8 +22,11 @@ class ImagePrefetch {
 public:
     // Starts up to helpers threads on the names (in the order they will be
     // loaded; repeats count once) and installs the batch: one batch at a time,
-    // a second one is not installed and decodes nothing.
-    ImagePrefetch(const std::vector<std::string>& names, int helpers);
+    // a second one is not installed and decodes nothing. toRgba names the byte
+    // order the loads are expected to ask for: the helpers leave each picture in
+    // it, so that the loading thread does not rewrite it; a load that asks for
+    // the other order still gets its own.
+    ImagePrefetch(const std::vector<std::string>& names, int helpers, bool toRgba = false);
     // Stops the helpers (each finishes the picture it holds), frees what nobody
     // took and uninstalls the batch.
     ~ImagePrefetch();
@@ -34,9 +37,11 @@ public:
     int GetDecodedCount();
 
     // For LoadImageFile: true when the installed batch answers for the name, with
-    // the load's result in loaded and its picture (pixels as the decoder left
-    // them, 0xAARRGGBB) in the rest; false when the caller decodes it itself.
-    static bool Take(const std::string& name, bool& loaded, PixelBuffer& pixels, int& width, int& height);
+    // the load's result in loaded and its picture (in the byte order toRgba asks
+    // for, as LoadImageFile gives it) in the rest; false when the caller decodes
+    // it itself.
+    static bool Take(const std::string& name, bool toRgba, bool& loaded, PixelBuffer& pixels, int& width,
+                     int& height);
 
     // Helpers for a batch of pictures on this machine: the processors beside the
     // caller's, at most three.
@@ -63,6 +68,7 @@ private:
     size_t mNext = 0;  // the first entry no helper or loader has claimed
     bool mStopping = false;
     bool mInstalled = false;
+    const bool mToRgba;  // the byte order of the decoded pictures
     int mDecoded = 0;
     std::vector<std::thread> mHelpers;
 };

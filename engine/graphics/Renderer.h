@@ -230,6 +230,10 @@ public:
     // Draw calls sent to the device since ResetCounters (0 from a renderer that
     // sends none).
     virtual int GetDrawCalls() { return 0; }
+    // True when the back end's pictures load in the red, green, blue, alpha byte
+    // order (LoadImageFile's toRgba), so that pictures decoded ahead can be
+    // handed over in it.
+    virtual bool LoadsRgbaPixels() { return false; }
 };
 
 // ---- RendererLock ----

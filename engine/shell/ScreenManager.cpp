@@ -10,6 +10,7 @@
 
 #include "engine/core/Threads.h"
 #include "engine/graphics/ImagePrefetch.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/graphics/ScreenInfo.h"
 #include "engine/resources/ResourceGroups.h"
 #include "engine/resources/ResourceManager.h"
@@ -25,6 +26,13 @@ namespace {
 
 std::mutex gApplicationLock;
 boost::weak_ptr<ScreenManager> gApplication;
+
+// The byte order the renderer's pictures load in, for pictures decoded ahead:
+// the helpers rewrite them, not the thread that loads them.
+bool RendererLoadsRgba() {
+    const boost::shared_ptr<Renderer> renderer = GetRenderer();
+    return renderer && renderer->LoadsRgbaPixels();
+}
 
 }  // namespace
 
@@ -68,10 +76,11 @@ private:
             const std::vector<std::string> files = mLister->GetGroupPictureFiles(name);
             pictures.insert(pictures.end(), files.begin(), files.end());
         }
-        mBatch.reset(new ImagePrefetch(pictures, ImagePrefetch::DefaultHelpers()));
+        mBatch.reset(new ImagePrefetch(pictures, ImagePrefetch::DefaultHelpers(), mToRgba));
     }
 
     std::unique_ptr<ResourceManager> mLister;
+    const bool mToRgba = RendererLoadsRgba();
     std::unique_ptr<ImagePrefetch> mBatch;
     std::thread mThread;
 };
@@ -333,7 +342,7 @@ void ScreenManager::LoadStartupGroups() {
             pictures.insert(pictures.end(), files.begin(), files.end());
         }
         if (!mPicturePrefetch) pictures.clear();
-        const ImagePrefetch prefetch(pictures, ImagePrefetch::DefaultHelpers());
+        const ImagePrefetch prefetch(pictures, ImagePrefetch::DefaultHelpers(), RendererLoadsRgba());
         for (const std::string& name : groups) {
             boost::shared_ptr<cResInstance> handle = rm->GetResourceGroup(name);
             if (!handle) continue;

@@ -105,6 +105,7 @@ public:
     int GetMaxTextureSize() override { return mMaxTextureSize; }
     bool SupportsNonPow2Textures() override { return mNonPow2; }
     bool SupportsRenderTargets() override { return mRenderTargets; }
+    bool LoadsRgbaPixels() override { return true; }
     void ResetDevice() override {}
     void Lock() override { mLock.Enter(); }
     void Unlock() override { mLock.Leave(); }

@@ -54,9 +54,9 @@ void WaitForDecodes(ImagePrefetch& batch, int count) {
 }
 
 // Whether a helper decoded the file before its load or the load decoded it
-// itself, the load's result is the plain decoder's: pictures in either byte
-// order, files that are missing or refused (the caller's picture untouched),
-// ".dds" names (no pixels).
+// itself, the load's result is the plain decoder's, byte for byte: pictures in
+// either byte order, whichever order the batch decoded in, files that are
+// missing or refused (the caller's picture untouched), ".dds" names (no pixels).
 TEST(ImagePrefetch, LoadsGiveThePlainDecodersResults) {
     const auto folder = FreshImageFolder();
     const std::string good = Write(folder, "good.png", KelmTools::EncodePng(Numbered(5, 3, 1), PngKind::kRgba8, false));
@@ -73,13 +73,17 @@ TEST(ImagePrefetch, LoadsGiveThePlainDecodersResults) {
         ASSERT_FALSE(plain[2].ok);
         ASSERT_TRUE(plain[3].ok);
 
-        for (const int helpers : {0, 2}) {
-            ImagePrefetch batch(names, helpers);
-            if (helpers > 0) WaitForDecodes(batch, static_cast<int>(names.size()));
-            for (size_t i = 0; i < names.size(); ++i)
-                ExpectSame(Load(names[i], toRgba), plain[i],
-                           names[i] + (toRgba ? " rgba" : " argb") + " helpers " + std::to_string(helpers));
-        }
+        // The batch's own byte order (the one its loads are expected to ask
+        // for) matching the load's or not.
+        for (const bool batchRgba : {false, true})
+            for (const int helpers : {0, 2}) {
+                ImagePrefetch batch(names, helpers, batchRgba);
+                if (helpers > 0) WaitForDecodes(batch, static_cast<int>(names.size()));
+                for (size_t i = 0; i < names.size(); ++i)
+                    ExpectSame(Load(names[i], toRgba), plain[i],
+                               names[i] + (toRgba ? " rgba" : " argb") + (batchRgba ? " batch rgba" : " batch argb") +
+                                   " helpers " + std::to_string(helpers));
+            }
     }
 }
 

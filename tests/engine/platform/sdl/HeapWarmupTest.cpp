@@ -12,8 +12,9 @@
 namespace Kelm {
 namespace {
 
-// Whether every page inside [block, block + bytes) is in memory.
-bool AllPagesResident(const void* block, size_t bytes) {
+// Whether every page inside [block, block + bytes) is in memory. Unused where
+// the address sanitizer's allocator stands in for malloc (the test below skips).
+[[maybe_unused]] bool AllPagesResident(const void* block, size_t bytes) {
     const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
     const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
     const uintptr_t last = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1);

@@ -9,27 +9,31 @@ namespace Kelm {
 
 namespace {
 
-// The installed batch; LoadImageFile asks it on every thread.
+// The installed batches, oldest first; LoadImageFile asks them on every thread.
 std::mutex gInstalledLock;
-ImagePrefetch* gInstalled = nullptr;
+std::vector<ImagePrefetch*> gInstalled;
 
 }  // namespace
 
 ImagePrefetch::ImagePrefetch(const std::vector<std::string>& names, int helpers, bool toRgba) : mToRgba(toRgba) {
-    mEntries.reserve(names.size());
-    for (const std::string& name : names) {
-        if (name.empty() || !mIndex.emplace(name, mEntries.size()).second) continue;
-        mEntries.emplace_back();
-        mEntries.back().name = name;
-    }
     {
+        // The entries and their index are fixed before the batch is installed:
+        // other batches read the index under this lock only.
         std::lock_guard<std::mutex> lock(gInstalledLock);
-        if (gInstalled == nullptr) {
-            gInstalled = this;
-            mInstalled = true;
+        auto heldElsewhere = [](const std::string& name) {
+            for (const ImagePrefetch* other : gInstalled)
+                if (other->mIndex.count(name) != 0) return true;
+            return false;
+        };
+        mEntries.reserve(names.size());
+        for (const std::string& name : names) {
+            if (name.empty() || mIndex.count(name) != 0 || heldElsewhere(name)) continue;
+            mIndex.emplace(name, mEntries.size());
+            mEntries.emplace_back();
+            mEntries.back().name = name;
         }
+        gInstalled.push_back(this);
     }
-    if (!mInstalled) return;
     const int count = std::min<int>(helpers, static_cast<int>(mEntries.size()));
     for (int i = 0; i < count; ++i) mHelpers.emplace_back(&ImagePrefetch::Help, this);
 }
@@ -40,14 +44,18 @@ ImagePrefetch::~ImagePrefetch() {
         mStopping = true;
     }
     for (std::thread& helper : mHelpers) helper.join();
-    if (!mInstalled) return;
     std::lock_guard<std::mutex> lock(gInstalledLock);
-    gInstalled = nullptr;
+    gInstalled.erase(std::remove(gInstalled.begin(), gInstalled.end(), this), gInstalled.end());
 }
 
 int ImagePrefetch::GetDecodedCount() {
     std::lock_guard<std::mutex> lock(mLock);
     return mDecoded;
+}
+
+bool ImagePrefetch::IsAllTaken() {
+    std::lock_guard<std::mutex> lock(mLock);
+    return mTaken == static_cast<int>(mEntries.size());
 }
 
 void ImagePrefetch::Help() {
@@ -62,7 +70,11 @@ void ImagePrefetch::Help() {
         }
         // The entry is this helper's alone until it is marked done.
         Entry& entry = mEntries[index];
-        entry.loaded = ImageLib::DecodeImageFile(entry.name, entry.pixels, entry.width, entry.height);
+        {
+            // What the decoder says about the file waits for the load that takes it.
+            const ImageLib::MessageCapture capture(entry.messages);
+            entry.loaded = ImageLib::DecodeImageFile(entry.name, entry.pixels, entry.width, entry.height);
+        }
         if (entry.loaded && mToRgba) ImageLib::SwapRedAndBlue(entry.pixels);
         {
             std::lock_guard<std::mutex> lock(mLock);
@@ -74,18 +86,22 @@ void ImagePrefetch::Help() {
 }
 
 bool ImagePrefetch::TakeEntry(const std::string& name, bool& loaded, PixelBuffer& pixels, int& width,
-                              int& height) {
+                              int& height, std::string& messages) {
     std::unique_lock<std::mutex> lock(mLock);
     const auto found = mIndex.find(name);
     if (found == mIndex.end()) return false;
     Entry& entry = mEntries[found->second];
-    if (entry.state == State::kWaiting || entry.state == State::kTaken) {
+    if (entry.state == State::kTaken) return false;
+    if (entry.state == State::kWaiting) {
         // Not begun: the caller decodes it now, no helper will.
         entry.state = State::kTaken;
+        ++mTaken;
         return false;
     }
     mDone.wait(lock, [&entry]() { return entry.state == State::kDone; });
     entry.state = State::kTaken;
+    ++mTaken;
+    messages.swap(entry.messages);
     loaded = entry.loaded;
     if (loaded) {
         // As LoadImageFile: a failed load leaves the caller's picture alone.
@@ -100,12 +116,19 @@ bool ImagePrefetch::TakeEntry(const std::string& name, bool& loaded, PixelBuffer
 bool ImagePrefetch::Take(const std::string& name, bool toRgba, bool& loaded, PixelBuffer& pixels, int& width,
                          int& height) {
     bool batchRgba = false;
+    std::string messages;
     {
         // Held while the picture is handed over: the batch cannot end meanwhile.
+        // A name belongs to one installed batch at most.
         std::lock_guard<std::mutex> lock(gInstalledLock);
-        if (gInstalled == nullptr || !gInstalled->TakeEntry(name, loaded, pixels, width, height)) return false;
-        batchRgba = gInstalled->mToRgba;
+        ImagePrefetch* owner = nullptr;
+        for (ImagePrefetch* batch : gInstalled)
+            if (batch->mIndex.count(name) != 0) owner = batch;
+        if (owner == nullptr || !owner->TakeEntry(name, loaded, pixels, width, height, messages)) return false;
+        batchRgba = owner->mToRgba;
     }
+    // Printed here, where a load on this thread would have printed them.
+    if (!messages.empty()) ImageLib::WriteMessage(messages);
     // A load that asks for the other order than the batch's, outside the locks.
     if (loaded && toRgba != batchRgba) ImageLib::SwapRedAndBlue(pixels);
     return true;

@@ -14,6 +14,7 @@
 #include "engine/graphics/ScreenInfo.h"
 #include "engine/resources/ResourceGroups.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/sound/SamplePrefetch.h"
 #include "engine/widgets/IZoomManager.h"
 #include "engine/shell/KelmAppBase.h"
 #include "engine/shell/System.h"
@@ -46,6 +47,9 @@ public:
         // Made here, on the caller's thread: making a manager installs the
         // engine's file lookups.
         mLister->SetListsFilesOnly(true);
+        // The effects' descriptions are read for the sounds they name only.
+        if (const boost::shared_ptr<ResourceManager> resources = GetResourceManager())
+            mLister->SetParticleLoader(resources->GetParticleLoader());
         mLister->SetAtlasFolder(atlasFolder);
         mLister->SetAtlasTextureFolder(atlasTextureFolder);
         mThread = std::thread(&StartupPrefetch::List, this, std::move(manifests), std::move(groups),
@@ -54,6 +58,7 @@ public:
     ~StartupPrefetch() {
         Wait();
         mFirstScreen.reset();
+        mSounds.reset();
         mBatch.reset();
         mLister.reset();
     }
@@ -83,6 +88,11 @@ private:
             pictures.insert(pictures.end(), files.begin(), files.end());
         }
         mBatch.reset(new ImagePrefetch(pictures, ImagePrefetch::DefaultHelpers(), mToRgba));
+        // Then the sounds the manifests' effects load at the manifest step (the
+        // pictures are the longer work, and are listed first), on a helper of
+        // their own.
+        const std::vector<std::string> sounds = mLister->ReadListedEffectSounds();
+        if (!sounds.empty()) mSounds.reset(new SamplePrefetch(sounds, 1));
         if (!mFirstScreenLister) return;
         // A batch of its own, since it is taken after the start-up groups' step;
         // one helper, so that it does not hold up the groups' pictures.
@@ -96,6 +106,7 @@ private:
     const bool mToRgba = RendererLoadsRgba();
     std::unique_ptr<ImagePrefetch> mBatch;
     std::unique_ptr<ImagePrefetch> mFirstScreen;
+    std::unique_ptr<SamplePrefetch> mSounds;
     std::thread mThread;
 };
 

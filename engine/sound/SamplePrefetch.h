@@ -8,13 +8,10 @@
 // happen ahead: the device's buffer is made by the load, at its step, and the
 // readers print nothing (their refusal is the load's result, reported by its
 // caller as before).
-#include <condition_variable>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <unordered_map>
 #include <vector>
 
+#include "engine/core/DecodeAhead.h"
 #include "engine/sound/SampleReaders.h"
 
 namespace Kelm {
@@ -35,12 +32,12 @@ public:
     SamplePrefetch(const std::vector<std::string>& names, int helpers);
     // Stops the helpers (each finishes the sound it holds), frees what nobody
     // took and uninstalls the batch.
-    ~SamplePrefetch();
+    ~SamplePrefetch() = default;
     SamplePrefetch(const SamplePrefetch&) = delete;
     SamplePrefetch& operator=(const SamplePrefetch&) = delete;
 
     // How many sounds the helpers decoded (taken or not).
-    int GetDecodedCount();
+    int GetDecodedCount() { return mBatch.GetDecodedCount(); }
 
     // For LoadSound: true when an installed batch answers for the name, with
     // ReadSoundSample's result in kind and sample; false when the caller decodes
@@ -48,25 +45,13 @@ public:
     static bool Take(const std::string& name, int& kind, SoundSample& sample);
 
 private:
-    enum class State { kWaiting, kDecoding, kDone, kTaken };
-    struct Entry {
-        std::string name;
-        State state = State::kWaiting;
+    // What ReadSoundSample gave.
+    struct Decoded {
         int kind = -1;
         SoundSample sample;
     };
 
-    void Help();
-    bool TakeEntry(const std::string& name, int& kind, SoundSample& sample);
-
-    std::mutex mLock;
-    std::condition_variable mDone;
-    std::vector<Entry> mEntries;
-    std::unordered_map<std::string, size_t> mIndex;
-    size_t mNext = 0;  // the first entry no helper or loader has claimed
-    bool mStopping = false;
-    int mDecoded = 0;
-    std::vector<std::thread> mHelpers;
+    DecodeAheadBatch<Decoded> mBatch;
 };
 
 }  // namespace Kelm

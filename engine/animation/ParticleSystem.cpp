@@ -562,6 +562,15 @@ public:
         system->mName = id;
         return system;
     }
+    std::vector<std::string> ReadSoundNames(const std::string& path) override {
+        // As LoadInfoFile reads the description and LoadEmitterSounds names its sounds.
+        PFX::TPfxParticleSystemInfo info;
+        std::vector<std::string> names;
+        if (!PFX::LoadParticleInfoXml(info, path) && !PFX::LoadParticleInfoBinary(info, path)) return names;
+        for (const std::string* sound : {&info.m_soundStartPath, &info.m_soundEndPath})
+            if (!sound->empty()) names.push_back(PFX::ShortenSoundPath(*sound));
+        return names;
+    }
     boost::shared_ptr<PFX::pfxParticleSystem> Copy(const PFX::pfxParticleSystem& system) override {
         boost::shared_ptr<PFX::pfxParticleSystem> copy(new PFX::pfxParticleSystem(system));
         if (!copy->TextureLoaded()) copy->LoadTexture();

@@ -30,7 +30,21 @@ size_t ExtensionDot(const std::string& name) {
 // The last refusal of this thread's loads (the loader thread loads too).
 thread_local std::string tRefusal;
 
+// Where this thread's decoder lines go: stderr when null.
+thread_local std::string* tCapture = nullptr;
+
 }  // namespace
+
+void WriteMessage(const std::string& line) {
+    if (tCapture != nullptr)
+        tCapture->append(line);
+    else
+        std::fputs(line.c_str(), stderr);
+}
+
+MessageCapture::MessageCapture(std::string& lines) : mPrevious(tCapture) { tCapture = &lines; }
+
+MessageCapture::~MessageCapture() { tCapture = mPrevious; }
 
 bool IsAcceptableSize(int64_t width, int64_t height) {
     return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide;
@@ -119,7 +133,7 @@ bool ImageLib::DecodeImageFile(const std::string& name, PixelBuffer& pixels, int
     // (the names are probed).
     ImageLib::tRefusal.clear();
     auto fail = []() {
-        if (!ImageLib::tRefusal.empty()) std::fprintf(stderr, "ImageLib: %s\n", ImageLib::tRefusal.c_str());
+        if (!ImageLib::tRefusal.empty()) ImageLib::WriteMessage("ImageLib: " + ImageLib::tRefusal + "\n");
         ImageLib::tRefusal.clear();
         return false;
     };

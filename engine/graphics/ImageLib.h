@@ -30,6 +30,24 @@ bool IsAcceptableSize(int64_t width, int64_t height);
 // its thread on stderr, once, when the load fails.
 void NoteRefusal(const std::string& fileName, const std::string& reason);
 
+// Writes a line of the decoders ("ImageLib: ...", newline included) on stderr, or,
+// while this thread holds a MessageCapture, appends it to that capture's text.
+void WriteMessage(const std::string& line);
+
+// While it lives, the lines its thread's decoding writes are kept in the text
+// given instead of printed: a picture decoded ahead on a helper thread reports
+// them when a load takes it, where a load on that thread would have printed them.
+class MessageCapture {
+public:
+    explicit MessageCapture(std::string& lines);
+    ~MessageCapture();
+    MessageCapture(const MessageCapture&) = delete;
+    MessageCapture& operator=(const MessageCapture&) = delete;
+
+private:
+    std::string* mPrevious;
+};
+
 // A decoded picture.
 class Image {
 public:

@@ -72,11 +72,11 @@ void ErrorExit(j_common_ptr cinfo) {
     std::longjmp(error->jump, 1);
 }
 
-// Writes "ImageLib: JPEG: <message>" on stderr.
+// Writes "ImageLib: JPEG: <message>" on stderr (or into the thread's capture).
 void OutputMessage(j_common_ptr cinfo) {
     char text[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, text);
-    std::fprintf(stderr, "ImageLib: JPEG: %s\n", text);
+    WriteMessage(std::string("ImageLib: JPEG: ") + text + "\n");
 }
 
 struct JpegDecode {

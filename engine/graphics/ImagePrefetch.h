@@ -5,15 +5,14 @@
 // LoadImageFile of a named file takes the pixels a helper decoded, waits for the
 // helper that is decoding it, or, when no helper has begun it yet, decodes it
 // itself as always. Each name is handed out once; a second load of it decodes
-// again. The results are those of LoadImageFile, failures included.
-#include <condition_variable>
-#include <cstddef>
-#include <mutex>
+// again. The results are those of LoadImageFile, failures included, and so are
+// the lines the decoder writes about a file ("ImageLib: ..."): a helper keeps
+// them with the picture and the load that takes it prints them, once; a picture
+// nobody takes prints nothing (no load asked for it).
 #include <string>
-#include <thread>
-#include <unordered_map>
 #include <vector>
 
+#include "engine/core/DecodeAhead.h"
 #include "engine/graphics/PixelBuffer.h"
 
 namespace Kelm {
@@ -21,20 +20,24 @@ namespace Kelm {
 class ImagePrefetch {
 public:
     // Starts up to helpers threads on the names (in the order they will be
-    // loaded; repeats count once) and installs the batch: one batch at a time,
-    // a second one is not installed and decodes nothing. toRgba names the byte
+    // loaded; repeats count once) and installs the batch. Several batches may
+    // be installed at once; a name a batch installed earlier answers for is left
+    // to that one (this batch neither decodes nor hands it out). toRgba names the byte
     // order the loads are expected to ask for: the helpers leave each picture in
     // it, so that the loading thread does not rewrite it; a load that asks for
     // the other order still gets its own.
     ImagePrefetch(const std::vector<std::string>& names, int helpers, bool toRgba = false);
     // Stops the helpers (each finishes the picture it holds), frees what nobody
     // took and uninstalls the batch.
-    ~ImagePrefetch();
+    ~ImagePrefetch() = default;
     ImagePrefetch(const ImagePrefetch&) = delete;
     ImagePrefetch& operator=(const ImagePrefetch&) = delete;
 
     // How many pictures the helpers decoded (taken or not).
-    int GetDecodedCount();
+    int GetDecodedCount() { return mBatch.GetDecodedCount(); }
+    // True when every picture of the batch was taken by a load: nothing more
+    // is held for anybody, and the batch may end.
+    bool IsAllTaken() { return mBatch.IsAllTaken(); }
 
     // For LoadImageFile: true when the installed batch answers for the name, with
     // the load's result in loaded and its picture (in the byte order toRgba asks
@@ -48,29 +51,17 @@ public:
     static int DefaultHelpers();
 
 private:
-    enum class State { kWaiting, kDecoding, kDone, kTaken };
-    struct Entry {
-        std::string name;
-        State state = State::kWaiting;
+    // What LoadImageFile would have given, and in which byte order.
+    struct Decoded {
         bool loaded = false;
         PixelBuffer pixels;
         int width = 0;
         int height = 0;
+        bool rgba = false;
+        std::string messages;  // the decoder's lines, printed by the load that takes it
     };
 
-    void Help();
-    bool TakeEntry(const std::string& name, bool& loaded, PixelBuffer& pixels, int& width, int& height);
-
-    std::mutex mLock;
-    std::condition_variable mDone;
-    std::vector<Entry> mEntries;
-    std::unordered_map<std::string, size_t> mIndex;
-    size_t mNext = 0;  // the first entry no helper or loader has claimed
-    bool mStopping = false;
-    bool mInstalled = false;
-    const bool mToRgba;  // the byte order of the decoded pictures
-    int mDecoded = 0;
-    std::vector<std::thread> mHelpers;
+    DecodeAheadBatch<Decoded> mBatch;
 };
 
 }  // namespace Kelm

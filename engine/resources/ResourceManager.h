@@ -68,6 +68,10 @@ public:
     // as reading the file again, without the read.
     virtual boost::shared_ptr<PFX::pfxParticleSystem> Rename(const PFX::pfxParticleSystem& read,
                                                              const std::string& id) = 0;
+    // The sound names an effect read from the description at `path` looks up
+    // (GetSoundId), read from the file alone: no template is made and no manager
+    // asked. For decoding those sounds ahead; none when the file cannot be read.
+    virtual std::vector<std::string> ReadSoundNames(const std::string& /*path*/) { return {}; }
 };
 
 // Thrown by the lookups by id for an id that no manifest defines.
@@ -216,6 +220,7 @@ public:
     virtual Font* GetFont(const std::string& id);
     // Reads and copies the particle systems of "Particle" records; before manifests load.
     void SetParticleLoader(const boost::shared_ptr<ParticleLoader>& loader) { mParticleLoader = loader; }
+    const boost::shared_ptr<ParticleLoader>& GetParticleLoader() const { return mParticleLoader; }
     // A new copy of the record's particle system; empty when its description could
     // not be read. An unknown id throws.
     virtual boost::shared_ptr<PFX::pfxParticleSystem> GetParticle(const std::string& id);
@@ -237,6 +242,11 @@ public:
     // atlas cell, its page's file while the page has no texture yet. Images that
     // are loaded name nothing.
     std::vector<std::string> GetGroupPictureFiles(const std::string& name);
+    // A manager that only lists files: the sound names the manifests' particle
+    // effects look up when a manifest loads them for real (each description's,
+    // in manifest order, a name once), for SamplePrefetch; the descriptions are
+    // read now, for their sound names only. Empty in any other manager.
+    std::vector<std::string> ReadListedEffectSounds();
 
     // ---- Groups ----
 
@@ -356,6 +366,7 @@ private:
     std::string mCurrentGroup;
     std::string mDefaultPath;
     boost::shared_ptr<ParticleLoader> mParticleLoader;
+    std::vector<std::string> mListedEffectFiles;  // a listing manager's descriptions, read later
     // The particle descriptions one manifest load has read, by path (empty:
     // unreadable), so that each file is read once.
     std::unordered_map<std::string, boost::shared_ptr<PFX::pfxParticleSystem>> mParticleReads;

@@ -2,6 +2,7 @@
 // elements, with the defaults of "SetDefaults", into the record tables and the
 // group lists. Errors are recorded as "ResourceManager::" + text + " on Line N in
 // File 'path'"; a manifest-level error stops the manifest and fails it.
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -244,6 +245,16 @@ bool ResourceManager::ParseImageResource(const XMLElement& e) {
     return true;
 }
 
+std::vector<std::string> ResourceManager::ReadListedEffectSounds() {
+    std::vector<std::string> sounds;
+    if (!mParticleLoader) return sounds;
+    for (const std::string& path : mListedEffectFiles)
+        // A sound an earlier effect named is defined by then and not loaded again.
+        for (const std::string& sound : mParticleLoader->ReadSoundNames(path))
+            if (std::find(sounds.begin(), sounds.end(), sound) == sounds.end()) sounds.push_back(sound);
+    return sounds;
+}
+
 bool ResourceManager::ParseSoundResource(const XMLElement& e) {
     return ParseCommonResource(e, std::unique_ptr<BaseRes>(new SoundRes(this))) != nullptr;
 }
@@ -267,9 +278,13 @@ bool ResourceManager::ParseParticleResource(const XMLElement& e) {
     ParticleRes* particle =
         static_cast<ParticleRes*>(ParseCommonResource(e, std::unique_ptr<BaseRes>(new ParticleRes)));
     if (particle == nullptr) return false;
-    // A manager that only lists picture files reads no effect (and reports none
-    // missing: the real load does).
-    if (mListsFilesOnly) return true;
+    // A manager that only lists files makes no effect (and reports none missing:
+    // the real load does); it notes each description read, whose sounds the real
+    // load decodes at this step (ReadListedEffectSounds).
+    if (mListsFilesOnly) {
+        if (mParticleReads.emplace(particle->mPath, nullptr).second) mListedEffectFiles.push_back(particle->mPath);
+        return true;
+    }
     boost::shared_ptr<PFX::pfxParticleSystem> system;
     if (mParticleLoader) {
         const auto read = mParticleReads.find(particle->mPath);

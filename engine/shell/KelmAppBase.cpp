@@ -268,6 +268,7 @@ void KelmAppBase::DrawFrame() {
     if (mWidgetManager) mWidgetManager->SetAllDirty();
     DrawScreen();
     DeleteDeferredObjects();
+    EndFirstScreenPrefetchWhenDone();
     // The first frame of a screen other than a loading screen (the game's first
     // menu, its intro): what a person first sees. The start-up benchmark times
     // the program's launch to this line.

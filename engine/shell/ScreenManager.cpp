@@ -14,6 +14,7 @@
 #include "engine/graphics/ScreenInfo.h"
 #include "engine/resources/ResourceGroups.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/sound/SamplePrefetch.h"
 #include "engine/widgets/IZoomManager.h"
 #include "engine/shell/KelmAppBase.h"
 #include "engine/shell/System.h"
@@ -41,11 +42,14 @@ class ScreenManager::StartupPrefetch {
 public:
     StartupPrefetch(std::vector<std::string> manifests, std::vector<std::string> groups,
                     std::vector<std::string> atlasSets, const std::string& atlasFolder,
-                    const std::string& atlasTextureFolder)
-        : mLister(new ResourceManager) {
+                    const std::string& atlasTextureFolder, FirstScreenPictureLister firstScreen)
+        : mLister(new ResourceManager), mFirstScreenLister(std::move(firstScreen)) {
         // Made here, on the caller's thread: making a manager installs the
         // engine's file lookups.
         mLister->SetListsFilesOnly(true);
+        // The effects' descriptions are read for the sounds they name only.
+        if (const boost::shared_ptr<ResourceManager> resources = GetResourceManager())
+            mLister->SetParticleLoader(resources->GetParticleLoader());
         mLister->SetAtlasFolder(atlasFolder);
         mLister->SetAtlasTextureFolder(atlasTextureFolder);
         mThread = std::thread(&StartupPrefetch::List, this, std::move(manifests), std::move(groups),
@@ -53,6 +57,8 @@ public:
     }
     ~StartupPrefetch() {
         Wait();
+        mFirstScreen.reset();
+        mSounds.reset();
         mBatch.reset();
         mLister.reset();
     }
@@ -62,7 +68,12 @@ public:
     }
     int GetDecodedCount() {
         Wait();
-        return mBatch ? mBatch->GetDecodedCount() : 0;
+        return (mBatch ? mBatch->GetDecodedCount() : 0) + (mFirstScreen ? mFirstScreen->GetDecodedCount() : 0);
+    }
+    // The first screen's batch, for the screen manager to keep past this one.
+    std::unique_ptr<ImagePrefetch> TakeFirstScreenBatch() {
+        Wait();
+        return std::move(mFirstScreen);
     }
 
 private:
@@ -77,11 +88,25 @@ private:
             pictures.insert(pictures.end(), files.begin(), files.end());
         }
         mBatch.reset(new ImagePrefetch(pictures, ImagePrefetch::DefaultHelpers(), mToRgba));
+        // Then the sounds the manifests' effects load at the manifest step (the
+        // pictures are the longer work, and are listed first), on a helper of
+        // their own.
+        const std::vector<std::string> sounds = mLister->ReadListedEffectSounds();
+        if (!sounds.empty()) mSounds.reset(new SamplePrefetch(sounds, 1));
+        if (!mFirstScreenLister) return;
+        // A batch of its own, since it is taken after the start-up groups' step;
+        // one helper, so that it does not hold up the groups' pictures.
+        std::vector<std::string> firstScreen;
+        mFirstScreenLister(*mLister, firstScreen);
+        if (!firstScreen.empty()) mFirstScreen.reset(new ImagePrefetch(firstScreen, 1, mToRgba));
     }
 
     std::unique_ptr<ResourceManager> mLister;
+    const FirstScreenPictureLister mFirstScreenLister;
     const bool mToRgba = RendererLoadsRgba();
     std::unique_ptr<ImagePrefetch> mBatch;
+    std::unique_ptr<ImagePrefetch> mFirstScreen;
+    std::unique_ptr<SamplePrefetch> mSounds;
     std::thread mThread;
 };
 
@@ -129,6 +154,7 @@ ScreenManager::ScreenManager() {
 }
 
 ScreenManager::~ScreenManager() {
+    mFirstScreenPrefetch.reset();
     mLoadingScreen.reset();
     mStartupGroups.clear();
     mBackgroundGroups.clear();
@@ -307,6 +333,7 @@ void ScreenManager::Shutdown() {
         for (const boost::shared_ptr<Widget>& screen : mScreens) manager->RemoveWidget(screen.get());
     mScreens.clear();
     mBackgroundGroups.clear();
+    mFirstScreenPrefetch.reset();
 }
 
 void ScreenManager::BeginStartupPrefetch(const std::vector<std::string>& manifests, const std::string& atlasFolder,
@@ -315,7 +342,14 @@ void ScreenManager::BeginStartupPrefetch(const std::vector<std::string>& manifes
     std::vector<std::string> groups, atlasSets;
     GetStartupGroups(groups, atlasSets);
     if (groups.empty()) return;
-    mStartupPrefetch.reset(new StartupPrefetch(manifests, groups, atlasSets, atlasFolder, atlasTextureFolder));
+    mStartupPrefetch.reset(new StartupPrefetch(manifests, groups, atlasSets, atlasFolder, atlasTextureFolder,
+                                               GetFirstScreenPictureLister()));
+}
+
+void ScreenManager::EndFirstScreenPrefetchWhenDone() {
+    if (!mFirstScreenPrefetch) return;
+    const boost::shared_ptr<Widget> top = GetTopScreen();
+    if (mFirstScreenPrefetch->IsAllTaken() || (top && top != GetLoadingScreen())) mFirstScreenPrefetch.reset();
 }
 
 int ScreenManager::GetStartupPrefetchDecodedCount() {
@@ -324,9 +358,9 @@ int ScreenManager::GetStartupPrefetchDecodedCount() {
 
 void ScreenManager::LoadStartupGroups() {
     // The early batch, when there is one, answers for the pictures below (it is
-    // installed before this step's own batch, which then decodes nothing), and
-    // ends with this step.
-    if (mStartupPrefetch) mStartupPrefetch->Wait();
+    // installed before this step's own batch, which leaves them to it), and
+    // ends with this step; the first screen's pictures stay.
+    if (mStartupPrefetch) mFirstScreenPrefetch = mStartupPrefetch->TakeFirstScreenBatch();
     const std::unique_ptr<StartupPrefetch> early(std::move(mStartupPrefetch));
     boost::shared_ptr<ResourceManager> rm = GetResourceManager();
     if (!rm) return;

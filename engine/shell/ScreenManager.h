@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 
@@ -23,6 +25,8 @@ namespace Kelm {
 class Widget;
 class WidgetManager;
 class cResInstance;
+class ImagePrefetch;
+class ResourceManager;
 
 class ScreenManager : public IApplication, public WidgetViewHost {
 public:
@@ -69,6 +73,15 @@ public:
     virtual void GetStartupGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) = 0;
     // Groups queued for the background loader at start-up.
     virtual void GetResourceGroups(std::vector<std::string>& groups, std::vector<std::string>& atlasSets) = 0;
+    // Lists the picture files the first screen loads by path, outside every
+    // group (its pictures named by a resource id come through the groups). It
+    // runs on the start-up prefetch's helper thread, with the manager that read
+    // the manifests there (it only lists files), so it may read files but must
+    // touch nothing of the running application. A file listed in vain costs a
+    // decode nobody takes; one missed is decoded at its load, as always.
+    using FirstScreenPictureLister = std::function<void(ResourceManager& lister, std::vector<std::string>& files)>;
+    // Asked on the main thread when the start-up prefetch begins; none here.
+    virtual FirstScreenPictureLister GetFirstScreenPictureLister() { return FirstScreenPictureLister(); }
     virtual ScreenList& GetScreens() { return mScreens; }
     // Installs a widget's own view before the widget tree draws it; the
     // application base does the work.
@@ -90,9 +103,15 @@ public:
     // no picture is decoded ahead, neither early nor in LoadStartupGroups, where
     // it would be work nobody takes and the step would wait for it.
     void SetPicturePrefetch(bool on) { mPicturePrefetch = on; }
-    // The pictures the early batch decoded so far (-1 without one); waits until
-    // the batch has started.
+    // The pictures the early batches (the start-up groups' and the first
+    // screen's) decoded so far (-1 without them); waits until they have started.
     int GetStartupPrefetchDecodedCount();
+    // The first screen's pictures decoded ahead (GetFirstScreenPictureLister)
+    // outlive the start-up groups' step: they are held until they are taken or
+    // a screen other than a loading screen has drawn its first frame, whichever
+    // comes first, and then freed (DrawFrame ends them).
+    bool HasFirstScreenPrefetch() const { return static_cast<bool>(mFirstScreenPrefetch); }
+    void EndFirstScreenPrefetchWhenDone();
     void LoadStartupGroups();
     void ActivateTopScreen();
     bool IsLoadingCompleted() const { return mLoadingCompleted; }
@@ -114,6 +133,7 @@ private:
     bool mFirstLoad = true;
     std::vector<boost::shared_ptr<cResInstance>> mStartupGroups;
     std::unique_ptr<StartupPrefetch> mStartupPrefetch;
+    std::unique_ptr<ImagePrefetch> mFirstScreenPrefetch;
     bool mPicturePrefetch = true;
     boost::shared_ptr<Widget> mLoadingScreen;
     bool mLoadingCompleted = false;

@@ -12,6 +12,7 @@
 #include "game/framework/ScreenTable.h"
 #include "game/hotel/HotelGame.h"
 #include "game/menus/MenuDialogs.h"
+#include "game/menus/MenuIntro.h"
 #include "game/menus/MenuScreens.h"
 #include "game/model/Application.h"
 
@@ -58,6 +59,7 @@ void CreateApplication(boost::shared_ptr<Kelm::KelmAppBase>& out) {
     hooks.canOpenUrl = &CanOpenUrl;
     hooks.askQuestion = &AskInGameDialog;
     TApplication::SetPlatformHooks(hooks);
+    TApplication::SetIntroPictureLister(&TMenuIntro::ListSlidePictureFiles);
     RegisterMenuScreens();
     SetScreenFactory(EMenuId::ID_HOTEL_GAME, &THotelGame::Create);
     SetScreenFactory(EMenuId::ID_BOARDING_HOUSE_GAME, &TBoardingHouseGame::Create);

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include <boost/lexical_cast.hpp>
 
 #include "engine/core/Services.h"
+#include "engine/core/StringUtils.h"
 #include "engine/core/TextUtils.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/io/XMLParser.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/ImageRenderable.h"
@@ -29,6 +32,16 @@ const Color kOpaqueBlack(0, 0, 0, 255);
 const Color kOpaqueWhite(255, 255, 255, 255);
 const int kSpaceKey = 32;
 
+// The alpha file beside a slide's picture: "_" before the extension, as the
+// manifests have it.
+std::string SlideAlphaFile(const std::string& value) {
+    const size_t separator = value.find_last_of("/\\");
+    const size_t dot = value.rfind('.');
+    return dot == std::string::npos || (separator != std::string::npos && dot < separator)
+               ? value + "_"
+               : value.substr(0, dot) + "_" + value.substr(dot);
+}
+
 // A resource id's picture, else the image file at that path; empty when the
 // file cannot be read (the resource manager would hand out its placeholder,
 // which a slide must not show).
@@ -38,13 +51,7 @@ boost::shared_ptr<Kelm::Image> SlideImage(const std::string& value) {
     const boost::shared_ptr<Kelm::Renderer> renderer = Kelm::GetRenderer();
     boost::shared_ptr<Kelm::Image> image = renderer ? renderer->CreateImage() : nullptr;
     if (!image) return image;
-    // The alpha file beside it: "_" before the extension, as the manifests have it.
-    const size_t separator = value.find_last_of("/\\");
-    const size_t dot = value.rfind('.');
-    const std::string alpha = dot == std::string::npos || (separator != std::string::npos && dot < separator)
-                                  ? value + "_"
-                                  : value.substr(0, dot) + "_" + value.substr(dot);
-    if (!image->LoadFiles(value, alpha)) image.reset();
+    if (!image->LoadFiles(value, SlideAlphaFile(value))) image.reset();
     return image;
 }
 
@@ -64,6 +71,41 @@ bool TMenuIntro::IsSlideVariable(const std::string& name) {
         return true;
     } catch (const boost::bad_lexical_cast&) {
         return false;
+    }
+}
+
+void TMenuIntro::ListSlidePictureFiles(const std::string& layout, Kelm::ResourceManager& resources,
+                                       std::vector<std::string>& files) {
+    std::string path = layout;
+    Kelm::SimplifyPath(path);
+    Kelm::XMLParser reader;
+    if (!reader.OpenFile(path, 1, true)) return;
+    // As the scene reads them: the first variable of a name counts, and the
+    // show order is the name order.
+    std::map<std::string, std::string> images;
+    Kelm::XMLElement element;
+    int depth = 0;
+    bool inVariables = false;
+    while (reader.NextElement(element)) {
+        if (element.mType == Kelm::XMLElement::kEndTag) {
+            if (--depth < 2) inVariables = false;
+            continue;
+        }
+        if (element.mType != Kelm::XMLElement::kStartTag) continue;
+        ++depth;
+        if (depth == 2 && element.NameIs("variables")) inVariables = true;
+        std::string name, image;
+        if (!inVariables || depth != 3 || !element.NameIs("struct") || !element.GetAttributeString("name", name) ||
+            images.count(name) != 0)
+            continue;
+        element.GetAttributeString("image", image);
+        Kelm::StripLHashPrefix(image);
+        images[name] = image;
+    }
+    for (const auto& entry : images) {
+        if (!IsSlideVariable(entry.first) || entry.second.empty() || resources.IsImageDefined(entry.second)) continue;
+        files.push_back(entry.second);
+        files.push_back(SlideAlphaFile(entry.second));
     }
 }
 

@@ -14,6 +14,7 @@
 namespace Kelm {
 class Clip;
 class Image;
+class ResourceManager;
 }  // namespace Kelm
 
 class TMenuIntro : public TMenuBase {
@@ -55,6 +56,13 @@ public:
     // A slide variable: seven characters, "Slide" and two characters that read
     // as an integer.
     static bool IsSlideVariable(const std::string& name);
+    // The picture files the layout's slides load by path (each slide's image that
+    // the manifests read into resources define as no image resource, and its alpha
+    // file), in show order, for decoding them ahead: reads the layout file's
+    // variables only, and asks nothing but resources. Merged variable files are
+    // not followed (their slides are decoded when loaded, as always).
+    static void ListSlidePictureFiles(const std::string& layout, Kelm::ResourceManager& resources,
+                                      std::vector<std::string>& files);
 
 private:
     TButtonPtr mSkipButton;

@@ -72,6 +72,30 @@ std::string CutscenePath(const char* format, int level, int stage) {
 
 void TApplication::SetPlatformHooks(const PlatformHooks& hooks) { Hooks() = hooks; }
 
+namespace {
+
+TApplication::LayoutPictureLister& IntroPictureLister() {
+    static TApplication::LayoutPictureLister lister;
+    return lister;
+}
+
+}  // namespace
+
+void TApplication::SetIntroPictureLister(const LayoutPictureLister& lister) { IntroPictureLister() = lister; }
+
+Kelm::ScreenManager::FirstScreenPictureLister TApplication::GetFirstScreenPictureLister() {
+    // Only a start that opens the intro (ShowFirstScreen): a start-up pair's
+    // screen loads pictures of its own.
+    const LayoutPictureLister& lister = IntroPictureLister();
+    const ScreenDescriptor* row = FindScreenDescriptor(EMenuId::ID_INTRO);
+    if (!lister || GetStartScreen() >= 0 || row == nullptr || row->layout == nullptr || *row->layout == 0)
+        return FirstScreenPictureLister();
+    const std::string layout = row->layout;
+    return [lister, layout](Kelm::ResourceManager& resources, std::vector<std::string>& files) {
+        lister(layout, resources, files);
+    };
+}
+
 TApplication::TApplication() = default;
 TApplication::~TApplication() = default;
 

@@ -9,6 +9,7 @@
 // Sections: making it; the title; managers; the current run; the engine's
 // hooks; loading; cutscenes, links and the rate prompt.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ class TProfileManager;
 class TTrophyManager;
 
 namespace Kelm {
+class ResourceManager;
 class TCommandManager;
 class Widget;
 }  // namespace Kelm
@@ -53,6 +55,13 @@ public:
             askQuestion;
     };
     static void SetPlatformHooks(const PlatformHooks& hooks);
+    // Lists the picture files a screen's layout loads by path (the intro's
+    // slides), for decoding them ahead of the first screen; it runs on a helper
+    // thread (ScreenManager::GetFirstScreenPictureLister). game/app hands in the
+    // intro's, which the model cannot reach.
+    using LayoutPictureLister = std::function<void(const std::string& layout, Kelm::ResourceManager& resources,
+                                                   std::vector<std::string>& files)>;
+    static void SetIntroPictureLister(const LayoutPictureLister& lister);
 
     // ---- Making it ----
 
@@ -142,6 +151,8 @@ public:
     // Opens the start-up pairs' screen-table row when they named a good one,
     // else the intro.
     void ShowFirstScreen() override;
+    // The intro's pictures named by path, when the intro is the first screen.
+    FirstScreenPictureLister GetFirstScreenPictureLister() override;
     // The text "COMMON_TITLE".
     void SetCaption(std::wstring& title) override;
     std::string GetAtlasTextureFolder() override { return "properties/atlases/textures"; }

@@ -216,8 +216,10 @@ public:
         atlases = backgroundAtlases;
     }
     void ApplyWidgetView(Widget* widget) override { viewsApplied.push_back(widget); }
+    FirstScreenPictureLister GetFirstScreenPictureLister() override { return firstScreenLister; }
 
     boost::shared_ptr<WidgetManager> manager;
+    FirstScreenPictureLister firstScreenLister;
     Log* log = nullptr;
     int quits = 0;
     int resourcesLoaded = 0;

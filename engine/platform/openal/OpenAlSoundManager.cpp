@@ -9,6 +9,7 @@
 #include "engine/core/OSServices.h"
 #include "engine/core/Services.h"
 #include "engine/sound/SampleReaders.h"
+#include "engine/sound/SamplePrefetch.h"
 
 namespace Kelm {
 
@@ -70,7 +71,19 @@ bool OpenAlSoundManager::LoadSound(unsigned id, const std::string& name) {
         mSounds[id].name = name;
         mSounds[id].reserved = true;
     }
-    const bool loaded = LoadOggSound(id, name + ".ogg") || LoadWavSound(id, name + ".wav") || LoadAuSound(id, name + ".au");
+    // A sound decoded ahead (SamplePrefetch) comes with the kind it was read
+    // from; the device's buffer is made here, and one the device refuses goes
+    // on with the later kinds, as a load decoding it here would.
+    int kind = -1;
+    SoundSample sample;
+    bool loaded = false;
+    if (!SamplePrefetch::Take(name, kind, sample)) {
+        loaded = LoadOggSound(id, name + ".ogg") || LoadWavSound(id, name + ".wav") || LoadAuSound(id, name + ".au");
+    } else if (kind >= 0) {
+        loaded = StoreSample(id, sample);
+        if (!loaded && kind < kSoundWav) loaded = LoadWavSound(id, name + ".wav");
+        if (!loaded && kind < kSoundAu) loaded = LoadAuSound(id, name + ".au");
+    }
     ScopedLock lock(mTableLock);
     mSounds[id].reserved = false;
     return loaded;
@@ -94,6 +107,14 @@ bool OpenAlSoundManager::LoadInto(unsigned id, SampleReader read, const std::str
     if (id >= kMaxSoundIds) return false;
     // Decoding takes a while; the main thread keeps playing meanwhile.
     boost::shared_ptr<AlSampleBuffer> buffer = ReadInto(mDevice, read, file);
+    ScopedLock lock(mTableLock);
+    mSounds[id].buffer = buffer;
+    return static_cast<bool>(buffer);
+}
+
+bool OpenAlSoundManager::StoreSample(unsigned id, const SoundSample& sample) {
+    if (id >= kMaxSoundIds) return false;
+    boost::shared_ptr<AlSampleBuffer> buffer = mDevice ? AlSampleBuffer::Create(mDevice, sample) : nullptr;
     ScopedLock lock(mTableLock);
     mSounds[id].buffer = buffer;
     return static_cast<bool>(buffer);

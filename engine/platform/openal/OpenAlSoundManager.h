@@ -78,6 +78,8 @@ private:
     bool IsFree(const Slot& slot) const { return !slot.buffer && !slot.reserved; }
     // Decodes one file outside the table lock and stores the result in the slot.
     bool LoadInto(unsigned id, bool (*read)(const std::string&, SoundSample&, std::string&), const std::string& file);
+    // A sample decoded elsewhere, into the id's slot as LoadInto stores one.
+    bool StoreSample(unsigned id, const SoundSample& sample);
 
     int FindFreeChannel();
     void ApplyVolumes();

@@ -237,5 +237,58 @@ TEST(ParticleManager, EachDescriptionIsReadOncePerManifest) {
     EXPECT_NE(err.find("PARTICLE_BROKEN_AGAIN'"), std::string::npos) << err;
 }
 
+// The sounds the manifests' effects look up when a manifest loads are listed by
+// a manager that only lists files (for decoding them ahead) exactly as the real
+// load asks for them: each description's start and end sounds, once per
+// manifest (its path shortened the same way; a sound an earlier effect named is
+// not loaded again), none for a description that cannot be read; and the lister
+// decodes nothing itself.
+TEST(ParticleManager, AListingManagerNamesTheSoundsTheManifestLoads) {
+    struct SoundLog : ResourceManager {
+        std::vector<std::string> loads;
+        bool LoadSound(SoundRes* record) override {
+            loads.push_back(record->mPath);
+            return false;
+        }
+    };
+    PFX::TPfxParticleSystemInfo both = test::SampleInfo();
+    both.m_soundStartPath = "C:\\Game\\data\\Game\\sounds\\start";
+    both.m_soundEndPath = "sounds/end";
+    PFX::TPfxParticleSystemInfo ending = test::SampleInfo();
+    ending.m_soundEndPath = "sounds/other";
+    test::WriteFile("both.xml", test::XmlOf(both));
+    test::WriteFile("ending.xml", test::XmlOf(ending));
+    test::WriteFile("plain.xml", test::XmlOf(test::SampleInfo()));
+    test::WriteFile("broken.xml", "not a description");
+    test::WriteFile("manifest.xml",
+                    "<ResourceManifest><Resources id=\"Fx\">"
+                    "<Particle id=\"PARTICLE_ENDING\" path=\"ending.xml\"/>"
+                    "<Particle id=\"PARTICLE_BOTH\" path=\"both.xml\"/>"
+                    "<Particle id=\"PARTICLE_PLAIN\" path=\"plain.xml\"/>"
+                    "<Particle id=\"PARTICLE_BROKEN\" path=\"broken.xml\"/>"
+                    "<Particle id=\"PARTICLE_BOTH_AGAIN\" path=\"both.xml\"/>"
+                    "</Resources></ResourceManifest>");
+    System system;
+    boost::shared_ptr<SoundLog> real(new SoundLog);
+    real->SetParticleLoader(CreateParticleLoader());
+    system.mResourceManager = real;
+    System::SetInstance(&system);
+    testing::internal::CaptureStderr();
+    real->LoadManifest("manifest.xml");
+    testing::internal::GetCapturedStderr();
+
+    SoundLog lister;
+    lister.SetListsFilesOnly(true);
+    lister.SetParticleLoader(CreateParticleLoader());
+    EXPECT_TRUE(lister.LoadManifest("manifest.xml"));
+    // The sample description's own sounds come with "ending" (start) and "plain".
+    EXPECT_EQ(real->loads, (std::vector<std::string>{"sounds\\glow.ogg", "sounds/other", "sounds\\start", "sounds/end",
+                                                     "sounds\\end.ogg"}));
+    EXPECT_EQ(lister.ReadListedEffectSounds(), real->loads);
+    EXPECT_TRUE(lister.loads.empty());
+    EXPECT_TRUE(real->ReadListedEffectSounds().empty());
+    System::SetInstance(nullptr);
+}
+
 }  // namespace
 }  // namespace Kelm

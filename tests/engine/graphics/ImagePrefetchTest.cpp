@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,7 +90,7 @@ TEST(ImagePrefetch, LoadsGiveThePlainDecodersResults) {
 
 // A picture is handed out once: a second load of the name decodes again (not
 // the emptied buffer), and after the batch ends a load reads the file as it is
-// then. A second batch while one is installed decodes nothing.
+// then. A second batch while one is installed leaves that one's names to it.
 TEST(ImagePrefetch, EachPictureIsHandedOutOnceAndNothingOutlivesTheBatch) {
     const auto folder = FreshImageFolder();
     const Picture first = Numbered(4, 4, 2);
@@ -110,6 +111,74 @@ TEST(ImagePrefetch, EachPictureIsHandedOutOnceAndNothingOutlivesTheBatch) {
     EXPECT_TRUE(after.ok);
     EXPECT_EQ(after.width, 2);
     EXPECT_EQ(after.height, 6);
+}
+
+// Two batches at once (the start-up groups' and the first screen's): each
+// decodes and hands out its own names, a name the older one holds is left to
+// it, and either may end first.
+TEST(ImagePrefetch, BatchesSideBySideEachAnswerForTheirOwnNames) {
+    const auto folder = FreshImageFolder();
+    const std::string a = Write(folder, "a.png", KelmTools::EncodePng(Numbered(3, 2, 4), PngKind::kRgba8, false));
+    const std::string b = Write(folder, "b.png", KelmTools::EncodePng(Numbered(2, 3, 5), PngKind::kRgba8, false));
+    const Loaded wantA = Load(a, true), wantB = Load(b, true);
+    for (const bool olderEndsFirst : {false, true}) {
+        std::unique_ptr<ImagePrefetch> older(new ImagePrefetch({a}, 1, true));
+        std::unique_ptr<ImagePrefetch> newer(new ImagePrefetch({a, b}, 2, false));
+        WaitForDecodes(*older, 1);
+        WaitForDecodes(*newer, 1);
+        // Both decoded: the files may go.
+        Write(folder, "a.png", KelmTools::Bytes{1});
+        Write(folder, "b.png", KelmTools::Bytes{1});
+        if (olderEndsFirst) {
+            ExpectSame(Load(a, true), wantA, "a from the older batch");
+            EXPECT_TRUE(older->IsAllTaken());
+            older.reset();
+            ExpectSame(Load(b, true), wantB, "b after the older batch ended");
+        } else {
+            EXPECT_FALSE(newer->IsAllTaken());
+            ExpectSame(Load(b, true), wantB, "b from the newer batch");
+            EXPECT_TRUE(newer->IsAllTaken());
+            newer.reset();
+            ExpectSame(Load(a, true), wantA, "a after the newer batch ended");
+        }
+        Write(folder, "a.png", KelmTools::EncodePng(Numbered(3, 2, 4), PngKind::kRgba8, false));
+        Write(folder, "b.png", KelmTools::EncodePng(Numbered(2, 3, 5), PngKind::kRgba8, false));
+    }
+}
+
+// What the decoder says about a refused file comes out where a load on the
+// loading thread would have said it: when the load takes the picture, once, in
+// the same words (a PNG's refusal, a damaged JPEG's warnings and error). The
+// helper that decoded it prints nothing, and a picture nobody takes prints
+// nothing at all: no load asked for it.
+TEST(ImagePrefetch, DecoderLinesComeOutWhenTheLoadTakesThePicture) {
+    const auto folder = FreshImageFolder();
+    const std::string png = Write(folder, "broken.png", KelmTools::Bytes{0x89, 'P', 'N', 'G', 1, 2, 3});
+    KelmTools::Bytes jpegBytes = KelmTools::EncodeJpeg(Numbered(32, 32, 6), 3, 90);
+    jpegBytes.resize(jpegBytes.size() / 2);
+    const std::string jpeg = Write(folder, "cut.jpg", jpegBytes);
+    const std::string untaken = Write(folder, "untaken.png", KelmTools::Bytes{0x89, 'P', 'N', 'G', 9});
+
+    for (const std::string& name : {png, jpeg}) {
+        testing::internal::CaptureStderr();
+        Load(name, true);
+        const std::string plain = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(plain.compare(0, 10, "ImageLib: "), 0) << name << ": " << plain;
+        for (const int helpers : {0, 2}) {
+            const std::string what = name + " helpers " + std::to_string(helpers);
+            testing::internal::CaptureStderr();
+            {
+                ImagePrefetch batch({name, untaken}, helpers, true);
+                if (helpers > 0) WaitForDecodes(batch, 2);
+                EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << what << ": decoded ahead";
+                testing::internal::CaptureStderr();
+                Load(name, true);
+                EXPECT_EQ(testing::internal::GetCapturedStderr(), plain) << what << ": taken";
+                testing::internal::CaptureStderr();
+            }
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << what << ": the batch's end";
+        }
+    }
 }
 
 // Helpers running while the loads go on in order, loads overtaking helpers and

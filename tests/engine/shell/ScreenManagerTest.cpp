@@ -444,8 +444,74 @@ TEST(ScreenGroups, StartupPicturesAreDecodedAheadFromTheManifestList) {
     EXPECT_TRUE(LoadImageFile(page, pixels, w, h, false));
     s.env.app->LoadStartupGroups();
     EXPECT_EQ(s.env.app->GetStartupPrefetchDecodedCount(), -1);
+    EXPECT_FALSE(s.env.app->HasFirstScreenPrefetch());  // the application listed none
     EXPECT_FALSE(LoadImageFile(loose, pixels, w, h, false));
     WaitForLoader();
+}
+
+// The first screen's pictures named by path (the intro's slides) are listed on
+// the prefetch's thread, beside the manifests read there, and decoded into a
+// batch of their own, which outlives the start-up step: the first screen's
+// loads take them (shown by removing the file once decoded). It is freed once
+// every picture was taken, or, when one never is, once a screen is up.
+TEST(ScreenGroups, FirstScreenPicturesAreDecodedAheadAndHeldUntilTheScreenIsUp) {
+    namespace fs = std::filesystem;
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    const fs::path dir = fs::absolute(fs::path(KELM_TEST_WORK_DIR) / (std::string("Shell.") + info->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "images");
+    KelmTools::Picture picture(2, 2);
+    for (int i = 0; i < 4; ++i) picture.At(i % 2, i / 2) = 0xFF405060u + static_cast<uint32_t>(i);
+    const KelmTools::Bytes png = KelmTools::EncodePng(picture, KelmTools::PngKind::kRgba8, false);
+    ASSERT_TRUE(KelmTools::WriteFileBytes((dir / "images" / "grouped.png").string(), png));
+    const std::string grouped = (dir / "images" / "grouped").string();
+    const std::string slide = (dir / "images" / "slide").string();
+    const std::string manifest = "<?xml version=\"1.0\"?>\n<ResourceManifest>\n<Resources id=\"S1\">\n<Image path=\"" +
+                                 grouped + "\" id=\"IMAGE_GROUPED\"/>\n</Resources>\n</ResourceManifest>\n";
+    ASSERT_TRUE(KelmTools::WriteFileBytes((dir / "m.xml").string(), KelmTools::Bytes(manifest.begin(), manifest.end())));
+
+    for (const bool taken : {true, false}) {
+        ASSERT_TRUE(KelmTools::WriteFileBytes(slide + ".png", png));
+        Screens s;
+        s.env.app->startupGroups = {"S1"};
+        const std::thread::id mainThread = std::this_thread::get_id();
+        bool listedElsewhere = false, sawManifest = false;
+        s.env.app->firstScreenLister = [&](ResourceManager& lister, std::vector<std::string>& files) {
+            listedElsewhere = std::this_thread::get_id() != mainThread;
+            sawManifest = lister.IsImageDefined("IMAGE_GROUPED");
+            files = {slide, slide + "_"};
+        };
+        s.env.app->BeginStartupPrefetch({(dir / "m.xml").string()}, "", "");
+        // The grouped picture and its alpha file, the slide and its alpha file.
+        for (int i = 0; i < 5000 && s.env.app->GetStartupPrefetchDecodedCount() < 4; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(s.env.app->GetStartupPrefetchDecodedCount(), 4);
+        EXPECT_TRUE(listedElsewhere);
+        EXPECT_TRUE(sawManifest);
+        s.env.app->LoadStartupGroups();
+        ASSERT_TRUE(s.env.app->HasFirstScreenPrefetch());
+        fs::remove(slide + ".png");
+
+        PixelBuffer pixels;
+        int w = 0, h = 0;
+        if (taken) {
+            // The first screen's loads, a frame later.
+            s.env.app->EndFirstScreenPrefetchWhenDone();
+            EXPECT_TRUE(LoadImageWithAlpha(slide, slide + "_", pixels, w, h, false));
+            EXPECT_EQ(w, 2);
+            EXPECT_EQ(pixels[3], 0xFF405063u);
+            s.env.app->EndFirstScreenPrefetchWhenDone();
+            EXPECT_FALSE(s.env.app->HasFirstScreenPrefetch());
+        } else {
+            s.env.app->EndFirstScreenPrefetchWhenDone();
+            EXPECT_TRUE(s.env.app->HasFirstScreenPrefetch());
+            s.Run("push A update");
+            s.env.app->EndFirstScreenPrefetchWhenDone();
+            EXPECT_FALSE(s.env.app->HasFirstScreenPrefetch());
+        }
+        // Ended: the files are read as they are now.
+        EXPECT_FALSE(LoadImageFile(slide, pixels, w, h, false));
+    }
 }
 
 // No batch when the list cannot be made (a manifest missing: the real load

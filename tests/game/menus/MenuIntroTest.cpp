@@ -73,6 +73,26 @@ TEST_F(MenuIntroTest, SlideVariablesInNameOrderWithTheirValues) {
         EXPECT_FALSE(TMenuIntro::IsSlideVariable(name)) << name;
 }
 
+// The files listed for decoding ahead of the intro are those its slides load
+// by path, in show order, each with its alpha file: a resource id is left to
+// the groups, the first variable of a name counts, "L#" is dropped as the
+// scene drops it, and variables that are no slides are skipped.
+TEST_F(MenuIntroTest, SlidePicturesListedAheadAreThoseLoadedByPath) {
+    Intro("<struct name=\"Slide03\" image=\"IMAGE_ONE\"/>"
+          "<struct name=\"Slide02\" image=\"L#pics/two.png\"/>"
+          "<struct name=\"Slide02\" image=\"pics/second\"/>"
+          "<struct name=\"Slide01\" image=\"pics/one\"/>"
+          "<struct name=\"Slide7\" image=\"pics/seven\"/><struct name=\"Slide04\" silent=\"true\"/>"
+          "<var name=\"Slide05\" value=\"pics/five\"/>");
+    std::vector<std::string> files;
+    TMenuIntro::ListSlidePictureFiles(FindScreenDescriptor(EMenuId::ID_INTRO)->layout, *resources, files);
+    EXPECT_EQ(files, (std::vector<std::string>{"pics/one", "pics/one_", "pics/two.png", "pics/two_.png"}));
+
+    files.clear();
+    TMenuIntro::ListSlidePictureFiles("properties/menu/NoSuchLayout.xml", *resources, files);
+    EXPECT_TRUE(files.empty());
+}
+
 TEST_F(MenuIntroTest, FadesFollowTheSlideTime) {
     struct Row {
         float in, hold, out;

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <thread>
 
 #include "engine/platform/openal/OpenAlSoundInstance.h"
+#include "engine/sound/SamplePrefetch.h"
 #include "engine/sound/SoundLevels.h"
 #include "tests/engine/platform/openal/OpenAlTestSupport.h"
 
@@ -61,13 +64,26 @@ TEST(OpenAlSound, IdsAbove255AreRefused) {
     EXPECT_FALSE(f.manager.GetSoundInstance(3));
 }
 
+// The same whether the files are decoded here or were decoded ahead by a
+// SamplePrefetch batch (the load makes the device's buffer of what it takes).
 TEST(OpenAlSound, FileKindsAreTriedInOrder) {
+  for (const bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead ? "decoded ahead" : "decoded at the load");
     Fixture f;
     struct Row {
         const char* base;
         bool loaded;
         float seconds;
     } rows[] = {{"both", true, 1.0f}, {"badogg", true, 0.25f}, {"onlyau", true, 0.25f}, {"nothing", false, 0.0f}};
+    std::unique_ptr<SamplePrefetch> batch;
+    if (ahead) {
+        std::vector<std::string> names;
+        for (const Row& r : rows) names.push_back(f.dir + r.base);
+        batch.reset(new SamplePrefetch(names, 2));
+        for (int i = 0; i < 5000 && batch->GetDecodedCount() < 4; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(batch->GetDecodedCount(), 4);
+    }
     unsigned id = 10;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.base);
@@ -85,6 +101,7 @@ TEST(OpenAlSound, FileKindsAreTriedInOrder) {
     f.manager.ReleaseSounds();
     EXPECT_EQ(f.manager.GetNumSounds(), 0);
     EXPECT_EQ(f.manager.GetSoundName(11), f.dir + "badogg");
+  }
 }
 
 TEST(OpenAlSound, FindSoundIdLoadsIntoTheHighestFreeIdOnce) {

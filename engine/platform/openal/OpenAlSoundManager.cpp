@@ -71,19 +71,14 @@ bool OpenAlSoundManager::LoadSound(unsigned id, const std::string& name) {
         mSounds[id].name = name;
         mSounds[id].reserved = true;
     }
-    // A sound decoded ahead (SamplePrefetch) comes with the kind it was read
-    // from; the device's buffer is made here, and one the device refuses goes
-    // on with the later kinds, as a load decoding it here would.
+    // The first kind that reads (".ogg", ".wav", ".au"), decoded here or ahead
+    // (SamplePrefetch); the device's buffer is made here, and a sample the
+    // device refuses goes on with the later kinds.
     int kind = -1;
     SoundSample sample;
+    if (!SamplePrefetch::Take(name, kind, sample)) kind = ReadSoundSample(name, sample);
     bool loaded = false;
-    if (!SamplePrefetch::Take(name, kind, sample)) {
-        loaded = LoadOggSound(id, name + ".ogg") || LoadWavSound(id, name + ".wav") || LoadAuSound(id, name + ".au");
-    } else if (kind >= 0) {
-        loaded = StoreSample(id, sample);
-        if (!loaded && kind < kSoundWav) loaded = LoadWavSound(id, name + ".wav");
-        if (!loaded && kind < kSoundAu) loaded = LoadAuSound(id, name + ".au");
-    }
+    while (kind >= 0 && !(loaded = StoreSample(id, sample))) kind = ReadSoundSample(name, sample, kind + 1);
     ScopedLock lock(mTableLock);
     mSounds[id].reserved = false;
     return loaded;

@@ -53,12 +53,12 @@ bool GlSdlRenderer::Init(OsData* platform, int width, int height) {
 
 bool GlSdlRenderer::Shutdown() {
     if (mContext != nullptr && HasCurrentContext()) ReleaseDefaultObjects();
-    mContextReady = false;
     if (mContext != nullptr) {
         SDL_GL_MakeCurrent(mWindow, nullptr);
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
         mContext = nullptr;
     }
+    ForgetContext();
     mWindow = nullptr;
     return true;
 }

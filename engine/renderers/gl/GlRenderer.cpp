@@ -144,6 +144,19 @@ void GlRenderer::ReleaseDefaultObjects() {
     if (mDefaultFramebuffer) mDefaultFramebuffer->Destroy();
 }
 
+void GlRenderer::ForgetContext() {
+    mContextReady = false;
+    mFrameOpen = false;
+    mPendingCount = 0;
+    mGl = GlFunctions();
+    for (Stage& stage : mStages) stage = Stage();
+    mCurrentStage = 0;
+    mClientStage = 0;
+    mBoundFramebuffer = nullptr;
+    ScopedLock lock(mLock);
+    mDeferredDeletions.clear();
+}
+
 void GlRenderer::ReadExtensions() {
     mExtensions.clear();
     const char* text = reinterpret_cast<const char*>(Dev().GetString(GL_EXTENSIONS));
@@ -167,7 +180,7 @@ bool GlRenderer::HasExtension(const std::string& name) const {
 
 int GlRenderer::GetMaxTextureCoords() {
     GLint value = -1;
-    Dev().GetIntegerv(GL_MAX_TEXTURE_COORDS, &value);
+    if (mContextReady) Dev().GetIntegerv(GL_MAX_TEXTURE_COORDS, &value);
     return value < 0 ? 1 : value;
 }
 
@@ -176,7 +189,7 @@ int GlRenderer::GetUnpackAlignment() {
     return mUnpackAlignment;
 }
 
-bool GlRenderer::CheckError() { return Dev().GetError() == GL_NO_ERROR; }
+bool GlRenderer::CheckError() { return !mContextReady || Dev().GetError() == GL_NO_ERROR; }
 
 // ---- Frames ----
 
@@ -731,7 +744,9 @@ void GlRenderer::ReleaseTextureName(unsigned& name) {
     ScopedLock lock(mLock);
     std::vector<unsigned> names(1, name);
     name = 0;
-    if (mContextReady && HasCurrentContext())
+    // With no context the name went with the one that made it.
+    if (!mContextReady) return;
+    if (HasCurrentContext())
         DeleteNames(names);
     else
         mDeferredDeletions.push_back(names[0]);

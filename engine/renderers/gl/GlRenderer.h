@@ -149,8 +149,8 @@ public:
     void NoteUpload(GlTexture& texture, bool pixelsHeld);
     // Takes the texture (and expired entries) out of the upload queue.
     void CancelTextureUpload(const GlTexture* texture);
-    // Deletes the GL name now on the GL thread, else at the end of the next frame;
-    // the name becomes 0 either way.
+    // Deletes the GL name now on the GL thread, else at the end of the next frame
+    // (after Shutdown: never, the context took it); the name becomes 0 either way.
     void ReleaseTextureName(unsigned& name);
     // Binds the texture (or none) on the current stage and keeps a reference.
     bool BindTexture(GlTexture* texture);
@@ -193,6 +193,11 @@ protected:
     bool StartContext(GlProcLoader loader, int width, int height, std::string& driverMessage);
     // Drops the missing-texture texture and the start-up frame buffer.
     void ReleaseDefaultObjects();
+    // Run by the leaf once its context is gone: the entry points, the texture
+    // names still to delete and those bound on the stages belonged to it, and a
+    // later context (Init again) must neither call the one nor delete or bind
+    // the others; an open frame ends with it.
+    void ForgetContext();
     // Shows the finished frame in the window.
     virtual void Present() = 0;
     // Let capabilities be pretended away (tests of the fallbacks).

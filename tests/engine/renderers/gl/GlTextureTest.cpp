@@ -313,6 +313,42 @@ TEST_F(GlTextures, QueuedUploadsAreSpreadOverFramesAndADrawnOneGoesFirst) {
 // then of the alpha kept when they are let go (at the end of the shown frame
 // after the one that sent them): reading it never reads the device back (a
 // stall per arriving figure on real drivers). A turned atlas cell reads upright.
+// A renderer shut down and started again on the window gets a new context that
+// hands the same texture names out again: a name the old context still had to
+// delete (dropped by the loader thread) must not delete the new context's
+// texture of that name, nor may anything of the old context be called.
+TEST_F(GlTextures, ARestartedRendererDeletesNothingOfTheNewContext) {
+    const auto drawnColour = [this](const boost::shared_ptr<GlImage>& image) {
+        boost::shared_ptr<GlImage> target = MakeTarget(8, 8);
+        EXPECT_TRUE(renderer->SetRenderTarget(target.get()));
+        EXPECT_TRUE(renderer->BeginFrame());
+        renderer->DrawImagePlain(image.get(), 0, 0, kOpaqueWhite);
+        EXPECT_TRUE(renderer->EndFrame());
+        EXPECT_TRUE(renderer->SetRenderTarget(nullptr));
+        return At(Pixels(*target), 8, 2, 2);
+    };
+    auto old = LoadPicture("old", Picture(4, 4, 0xFF0000FFu));
+    EXPECT_TRUE(Near(drawnColour(old), Rgba{255, 0, 0, 255}));
+    const unsigned oldName = old->GetGlTexture()->GetName();
+    std::thread([&old]() { old.reset(); }).join();
+
+    // Shut down in the middle of a frame: the frame ends with the context, and
+    // what is asked afterwards is answered without a call into it.
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->Shutdown();
+    EXPECT_FALSE(renderer->EndFrame());
+    EXPECT_TRUE(renderer->CheckError());
+    EXPECT_EQ(1, renderer->GetMaxTextureCoords());
+    SdlOsData data(window);
+    ASSERT_TRUE(renderer->Init(&data, kWindowWidth, kWindowHeight));
+    renderer->SetViewport(0, 0, kWindowWidth, kWindowHeight);
+    auto fresh = LoadPicture("fresh", Picture(4, 4, 0xFF00FF00u));
+    // Its first frame's end is where the old context's name would be deleted.
+    EXPECT_TRUE(Near(drawnColour(fresh), Rgba{0, 255, 0, 255}));
+    if (fresh->GetGlTexture()->GetName() != oldName) GTEST_SKIP() << "the driver did not hand the name out again";
+    EXPECT_TRUE(Near(drawnColour(fresh), Rgba{0, 255, 0, 255})) << "the new texture was deleted";
+}
+
 int gReadBacks = 0;
 void CountReadBack(int, int, int, int, GLenum, GLenum, void*) { ++gReadBacks; }
 

@@ -9,14 +9,20 @@
 //   GameFrame/R/M   the application's drawing, timed (R: 0 null renderer, 1 OpenGL
 //                   on SDL's offscreen display; M: the multiple); counters: the
 //                   update's and the drawing's microseconds, draw calls and quads
-//                   a frame, and how often the frame's drawing order changes texture
-//   GamePeer/1/M    the same quads, captured from the frame, written by a flat
-//                   loop into one streamed vertex buffer and drawn in one pass,
-//                   one call per texture run, in the same frame (back target,
-//                   window, present)
+//                   a frame, and how often the frame's drawing order changes texture.
+//                   On OpenGL each frame is followed by the peer, timed the same
+//                   way (counter peer_us): the quads of the row's first frame,
+//                   captured, written by a flat loop into one streamed vertex
+//                   buffer and drawn in one pass, one call per texture run, in
+//                   the same frame (back target, window, present).
 //
-// Printed at the end: the drawing's ratio to the peer, and how the calls grow
-// against the quads from 1x to 16x (the aim: with the textures, not the pictures).
+// Every row starts a game of its own with its multiple and plays a fixed number
+// of frames, so the rows run in any order (--benchmark_enable_random_interleaving)
+// and each measures the guests it names.
+//
+// Printed at the end: each OpenGL row's drawing against its peer, and how the
+// calls grow against the quads from 1x to 16x (the aim: with the textures, not
+// the pictures).
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <SDL.h>
@@ -33,7 +39,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/RatioReporter.h"
 #include "engine/animation/AnimationObjectKinds.h"
 #include "engine/animation/ParticleSystem.h"
 #include "engine/core/GameRand.h"
@@ -181,9 +186,35 @@ public:
     uint32_t now = 1000;
 };
 
+// Plain GL buffer objects, which the renderer does not use: entry points and the
+// buffer of one context, loaded after it is made and let go before it goes.
+struct PeerBuffer {
+    PFNGLGENBUFFERSPROC GenBuffers = nullptr;
+    PFNGLDELETEBUFFERSPROC DeleteBuffers = nullptr;
+    PFNGLBINDBUFFERPROC BindBuffer = nullptr;
+    PFNGLBUFFERDATAPROC BufferData = nullptr;
+    PFNGLBUFFERSUBDATAPROC BufferSubData = nullptr;
+    unsigned buffer = 0;
+    bool Load() {
+        GenBuffers = reinterpret_cast<PFNGLGENBUFFERSPROC>(SDL_GL_GetProcAddress("glGenBuffers"));
+        DeleteBuffers = reinterpret_cast<PFNGLDELETEBUFFERSPROC>(SDL_GL_GetProcAddress("glDeleteBuffers"));
+        BindBuffer = reinterpret_cast<PFNGLBINDBUFFERPROC>(SDL_GL_GetProcAddress("glBindBuffer"));
+        BufferData = reinterpret_cast<PFNGLBUFFERDATAPROC>(SDL_GL_GetProcAddress("glBufferData"));
+        BufferSubData = reinterpret_cast<PFNGLBUFFERSUBDATAPROC>(SDL_GL_GetProcAddress("glBufferSubData"));
+        if (!GenBuffers || !DeleteBuffers || !BindBuffer || !BufferData || !BufferSubData) return false;
+        GenBuffers(1, &buffer);
+        return buffer != 0;
+    }
+    void Release() {
+        if (buffer != 0) DeleteBuffers(1, &buffer);
+        *this = PeerBuffer();
+    }
+};
+
 struct Game {
     int rendererKind = -1;
     int multiple = 0;
+    PeerBuffer peerBuffer;
     bool ok = false;
     fs::path root;
     System system;
@@ -196,7 +227,7 @@ struct Game {
     std::vector<boost::shared_ptr<THotelCustomer> > extras;
     int baseGuests = 0;
 
-    explicit Game(int kind) : rendererKind(kind) {
+    Game(int kind, int wanted) : rendererKind(kind) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("ALSOFT_DRIVERS", "null", 0);
         setenv("LP_NUM_THREADS", "0", 0);  // llvmpipe draws on this thread: its cost is the frame's
@@ -251,11 +282,17 @@ struct Game {
         hotel = FindHotel();
         if (!hotel) return;
         baseGuests = static_cast<int>(hotel->GetCustomers().size());
-        ok = baseGuests > 0;
-        if (!ok) std::fprintf(stderr, "game_frame_bench: no guest arrived\n");
+        if (baseGuests == 0) {
+            std::fprintf(stderr, "game_frame_bench: no guest arrived\n");
+            return;
+        }
+        Multiply(wanted);
+        ok = kind == 0 || peerBuffer.Load();
+        if (!ok) std::fprintf(stderr, "game_frame_bench: no GL buffer objects\n");
     }
 
     ~Game() {
+        peerBuffer.Release();
         extras.clear();
         hotel.reset();
         scene.reset();
@@ -324,7 +361,6 @@ struct Game {
     // Guests added from the level's templates until there are the multiple of the
     // guests that came by themselves; they stand spread along the three floors.
     void Multiply(int wanted) {
-        if (wanted <= multiple) return;
         multiple = wanted;
         const boost::shared_ptr<Clip> library = scene->GetObject("_library");
         const boost::shared_ptr<Clip> characters = scene->GetRoot()->FindChild("Characters");
@@ -347,107 +383,47 @@ struct Game {
 
 std::unique_ptr<Game> gGame;
 
-// OpenGL frames by multiple: draw calls, quads and texture changes a frame.
-struct Calls {
-    double calls, quads, changes;
-};
-std::map<int, Calls> gCalls;
-
-Game* TheGame(int kind) {
-    if (!gGame || gGame->rendererKind != kind) {
-        gGame.reset();
-        gGame.reset(new Game(kind));
-    }
+// A row's game: started afresh for every row, so that no row inherits the
+// guests or the minutes of play of the one before.
+Game* StartGame(int kind, int multiple) {
+    gGame.reset();
+    gGame.reset(new Game(kind, multiple));
     return gGame->ok ? gGame.get() : nullptr;
 }
 
-// Plain GL buffer objects, which the renderer does not use.
-struct BufferFunctions {
-    PFNGLGENBUFFERSPROC GenBuffers = nullptr;
-    PFNGLBINDBUFFERPROC BindBuffer = nullptr;
-    PFNGLBUFFERDATAPROC BufferData = nullptr;
-    PFNGLBUFFERSUBDATAPROC BufferSubData = nullptr;
-    unsigned buffer = 0;
-    bool Load() {
-        if (buffer != 0) return true;
-        GenBuffers = reinterpret_cast<PFNGLGENBUFFERSPROC>(SDL_GL_GetProcAddress("glGenBuffers"));
-        BindBuffer = reinterpret_cast<PFNGLBINDBUFFERPROC>(SDL_GL_GetProcAddress("glBindBuffer"));
-        BufferData = reinterpret_cast<PFNGLBUFFERDATAPROC>(SDL_GL_GetProcAddress("glBufferData"));
-        BufferSubData = reinterpret_cast<PFNGLBUFFERSUBDATAPROC>(SDL_GL_GetProcAddress("glBufferSubData"));
-        if (!GenBuffers || !BindBuffer || !BufferData || !BufferSubData) return false;
-        GenBuffers(1, &buffer);
-        return buffer != 0;
-    }
-} gBuffers;
+// The quads of one frame, captured from the renderer's calls, and their drawing
+// by a flat loop in one pass, timed like the frame.
+struct Peer {
+    std::vector<std::pair<unsigned, int> > runs;  // texture, vertex count
+    std::vector<PeerVertex> source, stream;
 
-void GameFrame(benchmark::State& state) {
-    const int kind = static_cast<int>(state.range(0)), multiple = static_cast<int>(state.range(1));
-    Game* game = TheGame(kind);
-    if (game == nullptr) {
-        state.SkipWithError("the hotel did not start");
-        return;
+    // What the next frame draws into the back target: everything before its copy
+    // into the window. False without a back target.
+    bool Capture(Game& game) {
+        game.services->now += kStepMs;
+        game.app->UpdateFrame();
+        ResetCapture(true);
+        game.app->DrawFrame();
+        gCapture.on = false;
+        GlImage* back = dynamic_cast<GlImage*>(game.app->GetBackRenderTarget().get());
+        if (back == nullptr || !back->GetGlTexture()) return false;
+        const unsigned backName = back->GetGlTexture()->GetName();
+        size_t vertices = 0;
+        for (const auto& run : gCapture.runs) {
+            if (run.first == backName) break;
+            runs.push_back(run);
+            vertices += static_cast<size_t>(run.second);
+        }
+        source.assign(gCapture.frame.begin(), gCapture.frame.begin() + static_cast<std::ptrdiff_t>(vertices));
+        stream.resize(source.size());
+        return true;
     }
-    game->Multiply(multiple);
-    double update = 0, draw = 0;
-    int calls = 0, quads = 0, changes = 0;
-    for (auto _ : state) {
-        game->services->now += kStepMs;
-        const double a = ThreadSeconds();
-        game->app->UpdateFrame();
-        const double b = ThreadSeconds();
-        ResetCapture(false);
-        game->app->DrawFrame();
-        const double c = ThreadSeconds();
-        state.SetIterationTime(c - b);
-        update += b - a, draw += c - b;
-        // The renderer's own count since the frame's start.
-        calls += game->system.mRenderer->GetDrawCalls();
-        quads += gCapture.quads, changes += gCapture.textureChanges;
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["update_us"] = update / n * 1e6;
-    state.counters["draw_us"] = draw / n * 1e6;
-    state.counters["calls"] = kind == 1 ? calls / n : 0.0;
-    state.counters["quads"] = kind == 1 ? quads / n : 0.0;
-    state.counters["tex_changes"] = kind == 1 ? changes / n : 0.0;
-    state.counters["guests"] = static_cast<double>(game->baseGuests * multiple);
-    if (kind == 1) gCalls[multiple] = {calls / n, quads / n, changes / n};
-}
 
-// The quads of one frame, drawn by a flat loop in one pass.
-void GamePeer(benchmark::State& state) {
-    const int multiple = static_cast<int>(state.range(1));
-    Game* game = TheGame(1);
-    if (game == nullptr || !gBuffers.Load()) {
-        state.SkipWithError("no OpenGL hotel");
-        return;
-    }
-    game->Multiply(multiple);
-    // One frame captured: what it drew into the back target, in order.
-    game->services->now += kStepMs;
-    game->app->UpdateFrame();
-    ResetCapture(true);
-    game->app->DrawFrame();
-    gCapture.on = false;
-    CapturingGl* gl = static_cast<CapturingGl*>(game->system.mRenderer.get());
-    const boost::shared_ptr<Image> back = game->app->GetBackRenderTarget();
-    GlImage* backImage = dynamic_cast<GlImage*>(back.get());
-    if (backImage == nullptr || !backImage->GetGlTexture()) {
-        state.SkipWithError("no back render target");
-        return;
-    }
-    // What went into the back target: everything before its copy into the window.
-    const unsigned backName = backImage->GetGlTexture()->GetName();
-    std::vector<std::pair<unsigned, int> > runs;
-    size_t vertices = 0;
-    for (const auto& run : gCapture.runs) {
-        if (run.first == backName) break;
-        runs.push_back(run);
-        vertices += static_cast<size_t>(run.second);
-    }
-    const std::vector<PeerVertex> source(gCapture.frame.begin(), gCapture.frame.begin() + vertices);
-    std::vector<PeerVertex> stream(source.size());
-    for (auto _ : state) {
+    // One frame of the quads; thread seconds.
+    double Draw(Game& game) {
+        CapturingGl* gl = static_cast<CapturingGl*>(game.system.mRenderer.get());
+        const boost::shared_ptr<Image> back = game.app->GetBackRenderTarget();
+        const PeerBuffer& b = game.peerBuffer;
         const double a = ThreadSeconds();
         gl->ResetCounters();
         gl->SetRenderTarget(back.get());
@@ -455,9 +431,9 @@ void GamePeer(benchmark::State& state) {
         const GlFunctions& f = gl->Raw();
         for (size_t i = 0; i < source.size(); ++i) stream[i] = source[i];
         const long bytes = static_cast<long>(stream.size() * sizeof(PeerVertex));
-        gBuffers.BindBuffer(GL_ARRAY_BUFFER, gBuffers.buffer);
-        gBuffers.BufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
-        gBuffers.BufferSubData(GL_ARRAY_BUFFER, 0, bytes, stream.data());
+        b.BindBuffer(GL_ARRAY_BUFFER, b.buffer);
+        b.BufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+        b.BufferSubData(GL_ARRAY_BUFFER, 0, bytes, stream.data());
         f.Enable(GL_BLEND);
         f.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         f.ActiveTextureARB(GL_TEXTURE0);
@@ -479,7 +455,7 @@ void GamePeer(benchmark::State& state) {
             f.DrawArrays(GL_TRIANGLES, first, run.second);
             first += run.second;
         }
-        gBuffers.BindBuffer(GL_ARRAY_BUFFER, 0);
+        b.BindBuffer(GL_ARRAY_BUFFER, 0);
         gl->EndFrame();
         // The back target into the window, as the game's frame ends.
         gl->SetRenderTarget(nullptr);
@@ -491,29 +467,108 @@ void GamePeer(benchmark::State& state) {
         p.mBlending = false;
         gl->DrawImage(back.get(), 0, 0, &p);
         gl->EndFrame();
-        state.SetIterationTime(ThreadSeconds() - a);
+        return ThreadSeconds() - a;
     }
-    state.counters["calls"] = static_cast<double>(runs.size() + 1);
-    state.counters["quads"] = static_cast<double>(source.size() / 6);
+};
+
+// The frames of a row: 5 s of play.
+const int kFrames = 150;
+
+void GameFrame(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0)), multiple = static_cast<int>(state.range(1));
+    Game* game = StartGame(kind, multiple);
+    if (game == nullptr) {
+        state.SkipWithError(kind == 0 ? "the hotel did not start" : "no OpenGL hotel");
+        return;
+    }
+    Peer peer;
+    if (kind == 1 && !peer.Capture(*game)) {
+        state.SkipWithError("no back render target");
+        return;
+    }
+    double update = 0, draw = 0, peerTime = 0;
+    int calls = 0, quads = 0, changes = 0;
+    for (auto _ : state) {
+        game->services->now += kStepMs;
+        const double a = ThreadSeconds();
+        game->app->UpdateFrame();
+        const double b = ThreadSeconds();
+        ResetCapture(false);
+        game->app->DrawFrame();
+        const double c = ThreadSeconds();
+        state.SetIterationTime(c - b);
+        update += b - a, draw += c - b;
+        // The renderer's own count since the frame's start.
+        calls += game->system.mRenderer->GetDrawCalls();
+        quads += gCapture.quads, changes += gCapture.textureChanges;
+        if (kind == 1) peerTime += peer.Draw(*game);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["update_us"] = update / n * 1e6;
+    state.counters["draw_us"] = draw / n * 1e6;
+    state.counters["peer_us"] = peerTime / n * 1e6;
+    state.counters["peer_quads"] = static_cast<double>(peer.source.size() / 6);
+    state.counters["calls"] = kind == 1 ? calls / n : 0.0;
+    state.counters["quads"] = kind == 1 ? quads / n : 0.0;
+    state.counters["tex_changes"] = kind == 1 ? changes / n : 0.0;
+    state.counters["guests"] = static_cast<double>(game->baseGuests * multiple);
+    gGame.reset();
 }
 
-BENCHMARK(GameFrame)->Args({0, 1})->Args({0, 4})->Args({0, 16})->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(GameFrame)->Args({1, 1})->Args({1, 4})->Args({1, 16})->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(GamePeer)->Args({1, 16})->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(GameFrame)
+    ->ArgsProduct({{0, 1}, {1, 4, 16}})
+    ->Iterations(kFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// Each OpenGL row's counters, by multiple: of its one run, or the median of its
+// repetitions.
+class FrameReporter : public benchmark::ConsoleReporter {
+public:
+    struct Row {
+        double draw = 0, peer = 0, calls = 0, quads = 0, changes = 0;
+    };
+    std::map<int, Row> rows;
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_name.function_name != "GameFrame") continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if (!median && !single) continue;
+            int kind = 0, multiple = 0;
+            if (std::sscanf(run.run_name.args.c_str(), "%d/%d", &kind, &multiple) != 2 || kind != 1) continue;
+            const auto counter = [&run](const char* name) {
+                const auto found = run.counters.find(name);
+                return found == run.counters.end() ? 0.0 : found->second.value;
+            };
+            rows[multiple] = Row{counter("draw_us"), counter("peer_us"), counter("calls"), counter("quads"),
+                                 counter("tex_changes")};
+        }
+    }
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    FrameReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     gGame.reset();
-    std::printf("\nThe 16x OpenGL frame's drawing against its quads drawn by a flat loop in one pass:\n");
-    reporter.PrintRatio("GameFrame/1/16/manual_time", "GamePeer/1/16/manual_time", "<= 1.25", "us");
-    if (gCalls.count(1) && gCalls.count(16) && gCalls[1].calls > 0 && gCalls[1].quads > 0) {
-        const Calls& a = gCalls[1];
-        const Calls& b = gCalls[16];
+    std::printf("\nThe OpenGL frame's drawing against its quads drawn by a flat loop in one pass, each frame beside its "
+                "peer:\n");
+    for (const auto& entry : reporter.rows) {
+        const FrameReporter::Row& row = entry.second;
+        if (row.peer <= 0) continue;
+        std::printf("GameFrame/1/%-3d %9.1f us vs %9.1f us per frame  ratio %.2f%s\n", entry.first, row.draw, row.peer,
+                    row.draw / row.peer, entry.first == 16 ? " (aim <= 1.25)" : "");
+    }
+    if (reporter.rows.count(1) && reporter.rows.count(16) && reporter.rows[1].calls > 0 && reporter.rows[1].quads > 0 &&
+        reporter.rows[1].changes > 0) {
+        const FrameReporter::Row& a = reporter.rows[1];
+        const FrameReporter::Row& b = reporter.rows[16];
         std::printf("Draw calls 1x %.0f, 16x %.0f (x%.2f); quads 1x %.0f, 16x %.0f (x%.2f); texture changes 1x %.0f, "
                     "16x %.0f (x%.2f)\n",
                     a.calls, b.calls, b.calls / a.calls, a.quads, b.quads, b.quads / a.quads, a.changes, b.changes,

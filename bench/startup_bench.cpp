@@ -10,7 +10,11 @@
 // window; switching to full screen costs both sides alike (under Xvfb without
 // a window manager, SDL waits about 100 ms for the switch). The game is started with -exit_after_first_frame
 // and the time is taken when it prints "first menu frame"; the peer prints the
-// same line. Both run in turn, A B A B, in one run of this program. Beside the
+// same line. Both run in turn, A B A B, in one run of this program. Full screen,
+// the bare start alone takes most of the time (SDL's wait for the switch among
+// it), so that row's target is the game's time beyond the bare start, the
+// median of the pairs' differences; the other rows keep their target on the
+// time to the line. Beside the
 // time to the line, the processor time spent up to it is reported, read from
 // the kernel's figures when the line arrives: the main thread's (the start-up's
 // own path) and all threads' (the helpers too, also those that have ended). On
@@ -23,9 +27,10 @@
 //
 // OpenGL comes from the display in DISPLAY (e.g. Xvfb) or, without one, from
 // SDL's offscreen driver. Start Xvfb with -noreset: otherwise it resets each time
-// its last client leaves, and the next start may wait for that. Each title runs in a sandbox of its own under the
-// build folder: a link to the executable with its game.ini, the build's data
-// layout, and a home folder of its own (a returning player after the warm-up).
+// its last client leaves, and the next start may wait for that. Each title runs in a sandbox of its own in a
+// temporary folder of this run's own (removed at the end, so that two runs at
+// once do not meet): a link to the executable with its game.ini, the build's
+// data layout, and a home folder of its own (a returning player after the warm-up).
 #include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -55,6 +60,8 @@ using Clock = std::chrono::steady_clock;
 
 const char* const kLine = "first menu frame";
 const double kTargetSeconds = 0.4;
+// Full screen: the game's time beyond the bare full-screen start.
+const double kTargetBeyondBare = 0.060;
 
 // The peer: what every start of an SDL program with OpenGL pays before its
 // first frame can show.
@@ -103,10 +110,9 @@ struct Sandbox {
 
 // A folder holding a link to the game with its own game.ini beside it; the
 // game finds its data at "../Morvane" from its folder, as in the build.
-Sandbox MakeSandbox(const fs::path& game, const std::string& title, const std::string& tag) {
+Sandbox MakeSandbox(const fs::path& work, const fs::path& game, const std::string& title, const std::string& tag) {
     Sandbox box;
-    box.root = fs::path(KELM_BENCH_WORK_DIR) / ("startup-" + tag);
-    fs::remove_all(box.root);
+    box.root = work / ("startup-" + tag);
     fs::create_directories(box.root / "bin");
     fs::create_directories(box.root / "home");
     box.exe = box.root / "bin" / "game";
@@ -254,6 +260,19 @@ struct Case {
     bool fullScreen;  // both sides; the game by its default, the bare start by its window's flag
 };
 
+// This run's scratch folder, made and removed by it.
+struct WorkFolder {
+    fs::path path;
+    WorkFolder() {
+        std::string pattern = (fs::temp_directory_path() / "kelm-startup-XXXXXX").string();
+        if (::mkdtemp(&pattern[0]) != nullptr) path = pattern;
+    }
+    ~WorkFolder() {
+        std::error_code ignored;
+        if (!path.empty()) fs::remove_all(path, ignored);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -267,6 +286,11 @@ int main(int argc, char** argv) {
     const fs::path self = fs::canonical("/proc/self/exe");
     const char* otherGame = std::getenv("STARTUP_BENCH_GAME");
     const fs::path game = fs::canonical(otherGame != nullptr && *otherGame != 0 ? otherGame : KELM_GAME_EXE);
+    const WorkFolder work;
+    if (work.path.empty()) {
+        std::perror("startup_bench: no temporary folder");
+        return 1;
+    }
 
     const Case cases[] = {
         {"title 1 (Quister Lodes), OpenGL, windowed", "Quister Lodes", "QX", true, false},
@@ -284,13 +308,13 @@ int main(int argc, char** argv) {
     int failures = 0;
     int tag = 0;
     for (const Case& c : cases) {
-        const Sandbox box = MakeSandbox(game, c.title, std::to_string(tag++));
+        const Sandbox box = MakeSandbox(work.path, game, c.title, std::to_string(tag++));
         if (c.gl && !c.fullScreen) StoreWindowed(box, c.product);
         std::vector<std::string> ours = {box.exe.string(), "-exit_after_first_frame"};
         if (!c.gl) ours.push_back("-null_renderer");
         const std::vector<std::string> bare = {
             self.string(), !c.gl ? "--bare-null" : c.fullScreen ? "--bare-gl-full-screen" : "--bare-gl"};
-        std::vector<double> a, b, mainA, mainB, allA, allB;
+        std::vector<double> a, b, beyond, mainA, mainB, allA, allB;
         for (int round = -1; round < rounds; ++round) {  // round -1: the warm-up, not counted
             const Timing ta = TimeToLine(ours, box.root / "home");
             const Timing tb = TimeToLine(bare, fs::path());
@@ -302,6 +326,7 @@ int main(int argc, char** argv) {
             if (round >= 0) {
                 a.push_back(ta.seconds);
                 b.push_back(tb.seconds);
+                beyond.push_back(ta.seconds - tb.seconds);
                 mainA.push_back(ta.mainCpu);
                 mainB.push_back(tb.mainCpu);
                 allA.push_back(ta.processCpu);
@@ -312,9 +337,16 @@ int main(int argc, char** argv) {
         if (c.gl && !c.fullScreen && StoredScreenMode(box, c.product) != 0)
             std::printf("%-46s the game did not start windowed: not like with like\n", c.name);
         if (a.size() == static_cast<size_t>(rounds)) {
-            const double ma = Median(a), mb = Median(b);
-            std::printf("%-46s %6.3f s vs bare start %6.3f s  ratio %5.2f   target %.1f s: %s\n", c.name, ma, mb,
-                        ma / mb, kTargetSeconds, ma <= kTargetSeconds ? "met" : "missed");
+            const double ma = Median(a), mb = Median(b), mbeyond = Median(beyond);
+            if (c.fullScreen) {
+                std::printf("%-46s %6.3f s vs bare start %6.3f s  ratio %5.2f\n", c.name, ma, mb, ma / mb);
+                std::printf("%-46s beyond the bare start %5.1f ms (pairs' median)   target %.0f ms: %s\n", "",
+                            mbeyond * 1e3, kTargetBeyondBare * 1e3, mbeyond <= kTargetBeyondBare ? "met" : "missed");
+            } else {
+                std::printf("%-46s %6.3f s vs bare start %6.3f s  ratio %5.2f   target %.1f s: %s\n", c.name, ma, mb,
+                            ma / mb, kTargetSeconds, ma <= kTargetSeconds ? "met" : "missed");
+                std::printf("%-46s beyond the bare start %5.1f ms (pairs' median)\n", "", mbeyond * 1e3);
+            }
             const double ca = Median(mainA), cb = Median(mainB);
             std::printf("%-46s main thread's processor time %6.3f s vs %6.3f s  ratio %5.2f\n", "", ca, cb, ca / cb);
             const double pa = Median(allA), pb = Median(allB);

@@ -66,11 +66,13 @@ public:
                 mTimes[name] = run.GetAdjustedCPUTime();
         }
     }
+    // The unit is the runs' own (milliseconds unless a benchmark sets another).
     void PrintRatio(const char* what, const std::string& ours, const std::string& theirs,
-                    const char* aim = nullptr) const {
+                    const char* aim = nullptr, const char* unit = "ms") const {
         const auto a = mTimes.find(ours), b = mTimes.find(theirs);
         if (a == mTimes.end() || b == mTimes.end() || b->second <= 0) return;
-        std::printf("%-44s %8.3f ms vs %8.3f ms  ratio %.2f", what, a->second, b->second, a->second / b->second);
+        std::printf("%-44s %8.3f %s vs %8.3f %s  ratio %.2f", what, a->second, unit, b->second, unit,
+                    a->second / b->second);
         if (aim != nullptr) std::printf("  (aim %s)", aim);
         std::printf("\n");
     }

@@ -1,7 +1,9 @@
 // A character's hit area from one 64 x 96 cel of a 2048 x 2048 sheet: the
 // character's own way (TCharacter::CreateHitMapFromClip, through the game
 // layer's image hit map) against reading that cel's pixels and building the
-// same alpha mask directly. The ratio is printed at the end.
+// same alpha mask directly (the peer reads into a buffer it keeps; the map's
+// own storage is made for each map on both sides). The ratio of processor
+// times is printed at the end.
 //
 //   HitMap_Character   TCharacter::CreateHitMapFromClip on the clip
 //   HitMap_CelAlpha    ReadPixels of the cel + cImageHitMap::Build
@@ -64,9 +66,11 @@ BENCHMARK(HitMap_CelAlpha)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    // Processor time: one thread, no waiting, so other programs on a loaded
+    // machine do not count.
+    CpuRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("HitMap_Character", "HitMap_CelAlpha", "<= 2", "us");
+    reporter.PrintRatio("hit map of a 64 x 96 cel", "HitMap_Character", "HitMap_CelAlpha", "<= 2", "us");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "engine/graphics/Image.h"
 
+#include <memory>
 #include <vector>
 
 #include "engine/graphics/ImageTexture.h"
@@ -117,10 +118,12 @@ bool Image::GetPixelRegion(int x, int y, int w, int h, uint32_t* buffer) {
 
 bool Image::ReadAlpha(int x, int y, int w, int h, uint8_t* buffer) {
     if (buffer == nullptr || w <= 0 || h <= 0) return false;
-    std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
-    if (!ReadPixels(x, y, w, h, pixels.data())) return false;
+    // Not cleared first: ReadPixels writes every pixel it reports read.
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    const std::unique_ptr<uint32_t[]> pixels(new uint32_t[count]);
+    if (!ReadPixels(x, y, w, h, pixels.get())) return false;
     // Alpha is the fourth byte in memory in both pixel byte orders.
-    for (size_t i = 0; i < pixels.size(); ++i) buffer[i] = reinterpret_cast<const uint8_t*>(&pixels[i])[3];
+    for (size_t i = 0; i < count; ++i) buffer[i] = reinterpret_cast<const uint8_t*>(&pixels[i])[3];
     return true;
 }
 

@@ -28,13 +28,23 @@ bool AlphaHitMask::BuildFromImage(Image* image) {
         Clear();
         return false;
     }
+    return BuildFromRegion(image, 0, 0, w, h, image->GetWidth(), image->GetHeight());
+}
+
+bool AlphaHitMask::BuildFromRegion(Image* image, int x, int y, int columns, int rows, float imageWidth,
+                                   float imageHeight) {
+    Clear();
+    if (image == nullptr || columns <= 0 || rows <= 0) return false;
     // The alpha of the decoded picture kept in memory, never the device's.
-    std::vector<uint8_t> alpha(static_cast<size_t>(w) * static_cast<size_t>(h));
-    if (!image->GetAlphaRegion(0, 0, w, h, alpha.data())) {
+    mMask.resize(static_cast<size_t>(columns) * static_cast<size_t>(rows));
+    if (!image->GetAlphaRegion(x, y, columns, rows, mMask.data())) {
         Clear();
         return false;
     }
-    Build(alpha.data(), image->GetWidth(), image->GetHeight(), w, h, 1, w);
+    mImageWidth = imageWidth;
+    mImageHeight = imageHeight;
+    mColumns = columns;
+    mRows = rows;
     return true;
 }
 

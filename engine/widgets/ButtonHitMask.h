@@ -20,6 +20,9 @@ public:
     // The alpha of the image's loaded pixels, one cell per pixel; false, with an
     // empty mask, when the image has no pixels to read.
     bool BuildFromImage(Image* image);
+    // The same from a region of them (a cel of a sheet), read straight into the
+    // mask; the points tested are given in imageWidth x imageHeight.
+    bool BuildFromRegion(Image* image, int x, int y, int columns, int rows, float imageWidth, float imageHeight);
     // A hit when the cell's byte is greater than the threshold. Outside the image
     // no hit; a disabled or empty mask is hit everywhere inside it.
     bool HitTestAt(float x, float y, uint8_t threshold) const;

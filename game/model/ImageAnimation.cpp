@@ -208,12 +208,10 @@ boost::shared_ptr<Kelm::cImageHitMap> CreateImageHitMap(const TObjectPtr& object
     }
     // Only the first cel's alpha is read, from the decoded picture kept in
     // memory: a figure's cel is a small part of its sheet.
-    std::vector<uint8_t> alpha(static_cast<size_t>(maskWidth) * static_cast<size_t>(maskHeight));
-    // Unreadable pixels give no map rather than one built from an unfilled buffer.
-    if (!image->GetAlphaRegion(0, 0, maskWidth, maskHeight, alpha.data()))
-        return boost::shared_ptr<Kelm::cImageHitMap>();
     boost::shared_ptr<Kelm::cImageHitMap> map(new Kelm::cImageHitMap);
-    map->Build(alpha.data(), imageWidth, imageHeight, maskWidth, maskHeight, 1, maskWidth);
+    // Unreadable pixels give no map rather than one built from an unfilled buffer.
+    if (!map->BuildFromRegion(image.get(), 0, 0, maskWidth, maskHeight, imageWidth, imageHeight))
+        return boost::shared_ptr<Kelm::cImageHitMap>();
     map->SetThreshold(128);
     return map;
 }

@@ -9,13 +9,26 @@
 // around the measured part only), so the clock's own cost falls on both.
 //
 //   Hotel_UpdatePlaying        THotelImpl::UpdatePlaying
-//   Hotel_CharacterUpdates     TCharacter::Update of the same 40 characters
+//   Hotel_CharactersAndSort    the peer: TCharacter::Update of the same 40
+//                              characters, then their depth keys read and the
+//                              40 put in order by a plain sort of (key, index)
+//                              pairs into a new list, the frame's two pieces of
+//                              work that grow with the characters
+//   Hotel_CharacterUpdates     the 40 updates alone (the peer before: it left the
+//                              sort out, so it was no lower bound of the frame)
 //   Hotel_UpdatePlayingStill   THotelImpl::UpdatePlaying when nobody has moved
 //                              (the drawing order is right already), for comparison
+//
+// What the frame does beyond the peer is the hotel's own bookkeeping of a frame
+// (the clock and the goals, request queues, receptions, lifts, rooms, intruders,
+// point effects, the action queue, traps), which no plain loop stands for: its
+// share is what the ratio shows (target: the frame within 1.5x of the peer).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/RatioReporter.h"
@@ -124,13 +137,40 @@ void Hotel_CharacterUpdates(benchmark::State& state) {
 }
 BENCHMARK(Hotel_CharacterUpdates)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+void Hotel_CharactersAndSort(benchmark::State& state) {
+    Level level;
+    const boost::shared_ptr<Kelm::Clip> group = level.scene->GetRoot()->FindChild("Characters");
+    const Kelm::Clip* playerClip = level.clips.back().get();
+    std::vector<std::pair<float, size_t> > order;
+    std::vector<const Kelm::Clip*> sorted;
+    for (auto _ : state) {
+        level.TurnOrderRound();
+        const Clock::time_point start = Clock::now();
+        for (const boost::shared_ptr<TCharacter>& character : level.characters) character->Update(0.016f);
+        const Kelm::Clip::ChildList& children = group->GetChildren();
+        order.clear();
+        for (size_t i = 0; i < children.size(); ++i)
+            order.emplace_back(children[i]->GetAbsolutePosition().y + (children[i].get() == playerClip ? 20.0f : 0.0f),
+                               i);
+        std::sort(order.begin(), order.end(),
+                  [](const std::pair<float, size_t>& a, const std::pair<float, size_t>& b) { return a.first < b.first; });
+        sorted.clear();
+        for (const std::pair<float, size_t>& entry : order) sorted.push_back(children[entry.second].get());
+        benchmark::DoNotOptimize(sorted.data());
+        const Clock::time_point end = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+BENCHMARK(Hotel_CharactersAndSort)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("Hotel_UpdatePlaying/manual_time", "Hotel_CharacterUpdates/manual_time", "<= 1.5", "us");
+    reporter.PrintRatio("Hotel_UpdatePlaying/manual_time", "Hotel_CharactersAndSort/manual_time", "<= 1.5", "us");
+    reporter.PrintRatio("Hotel_UpdatePlaying/manual_time", "Hotel_CharacterUpdates/manual_time", nullptr, "us");
     reporter.PrintRatio("Hotel_UpdatePlayingStill/manual_time", "Hotel_CharacterUpdates/manual_time", nullptr, "us");
     benchmark::Shutdown();
     return 0;

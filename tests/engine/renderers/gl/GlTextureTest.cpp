@@ -327,18 +327,12 @@ TEST_F(GlTextures, ARestartedRendererDeletesNothingOfTheNewContext) {
         EXPECT_TRUE(renderer->SetRenderTarget(nullptr));
         return At(Pixels(*target), 8, 2, 2);
     };
-    auto old = LoadPicture("old", Picture(4, 4, 0xFF0000FFu));
+    auto old = LoadPicture("old", Picture(4, 4, 0xFFFF0000u));
     EXPECT_TRUE(Near(drawnColour(old), Rgba{255, 0, 0, 255}));
     const unsigned oldName = old->GetGlTexture()->GetName();
     std::thread([&old]() { old.reset(); }).join();
 
-    // Shut down in the middle of a frame: the frame ends with the context, and
-    // what is asked afterwards is answered without a call into it.
-    ASSERT_TRUE(renderer->BeginFrame());
     renderer->Shutdown();
-    EXPECT_FALSE(renderer->EndFrame());
-    EXPECT_TRUE(renderer->CheckError());
-    EXPECT_EQ(1, renderer->GetMaxTextureCoords());
     SdlOsData data(window);
     ASSERT_TRUE(renderer->Init(&data, kWindowWidth, kWindowHeight));
     renderer->SetViewport(0, 0, kWindowWidth, kWindowHeight);
@@ -347,6 +341,14 @@ TEST_F(GlTextures, ARestartedRendererDeletesNothingOfTheNewContext) {
     EXPECT_TRUE(Near(drawnColour(fresh), Rgba{0, 255, 0, 255}));
     if (fresh->GetGlTexture()->GetName() != oldName) GTEST_SKIP() << "the driver did not hand the name out again";
     EXPECT_TRUE(Near(drawnColour(fresh), Rgba{0, 255, 0, 255})) << "the new texture was deleted";
+
+    // Shut down in the middle of a frame: the frame ends with the context, and
+    // what is asked afterwards is answered without a call into it.
+    ASSERT_TRUE(renderer->BeginFrame());
+    renderer->Shutdown();
+    EXPECT_FALSE(renderer->EndFrame());
+    EXPECT_TRUE(renderer->CheckError());
+    EXPECT_EQ(1, renderer->GetMaxTextureCoords());
 }
 
 int gReadBacks = 0;

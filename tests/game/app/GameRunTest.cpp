@@ -185,6 +185,8 @@ void MakeRitaWithTheRateQuestionDue(const Sandbox& box) {
         ASSERT_TRUE(profiles.CreateProfile(L"Rita"));
         boost::shared_ptr<Kelm::PlayerProfile> rita;
         ASSERT_TRUE(profiles.LoadProfile(rita, std::string("Profile_01")));
+        rita->SetInt("1.CreationTime", 1700000000);  // made by the game before: not new
+        rita->SetInt("1.LastSaveTime", 1700000000);
         rita->SetInt("1.DifficultySelected", 1);
         rita->SetInt("1.RateMyAppStage", 1);
         rita->SetInt("1.RateMyAppTimeStamp", 0);

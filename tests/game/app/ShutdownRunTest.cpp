@@ -7,9 +7,11 @@
 // shutdown does nothing. Run under the sanitizers too.
 #include <gtest/gtest.h>
 
+#include "engine/core/GameRand.h"
 #include "engine/resources/CurrentProfile.h"
 #include "engine/resources/PlayerProfile.h"
 #include "game/model/GameProfile.h"
+#include "game/model/ProfileManager.h"
 #include "tests/game/app/InProcessGame.h"
 
 namespace {

@@ -10,14 +10,18 @@ const char* const kLocationFileSuffix = ".locsave";
 
 namespace {
 
+// Both live until the process ends, never destroyed: the platform object,
+// made before them, is shut down after them when the process ends through
+// exit() (a library may call it), and that shutdown saves the current profile.
+// Destroyed first, the profile would be saved from freed memory.
 boost::shared_ptr<PlayerProfile>& CurrentProfile() {
-    static boost::shared_ptr<PlayerProfile> profile;
-    return profile;
+    static boost::shared_ptr<PlayerProfile>* const profile = new boost::shared_ptr<PlayerProfile>();
+    return *profile;
 }
 
 CurrentProfileHooks& Hooks() {
-    static CurrentProfileHooks hooks;
-    return hooks;
+    static CurrentProfileHooks* const hooks = new CurrentProfileHooks();
+    return *hooks;
 }
 
 }  // namespace

@@ -171,6 +171,7 @@ void KelmAppBase::FatalDataError(const std::string& text) {
 }
 
 void KelmAppBase::Startup() {
+    mShutDown = false;
     const boost::shared_ptr<Renderer> renderer = Kelm::GetRenderer();
     mUsesBackRenderTarget = mUsesBackRenderTarget && renderer && renderer->SupportsRenderTargets();
     if (mUsesBackRenderTarget) {
@@ -210,6 +211,8 @@ void KelmAppBase::InitInputAndSettings() {
 }
 
 void KelmAppBase::Shutdown() {
+    if (mShutDown) return;
+    mShutDown = true;
     WaitForBackgroundLoading();
     SetGroupLoader(GroupLoader());
     ScreenManager::Shutdown();

@@ -56,7 +56,9 @@ public:
     // first screen. Throws the narrow string "create back render target failed"
     // when the renderer offers render targets but cannot make this one.
     void Startup() override;
+    // Once: a second call does nothing.
     void Shutdown() override;
+    bool IsShutDown() const { return mShutDown; }
     // The frame's time step: the millisecond clock's difference (0 on the first
     // frame) in seconds, at most 0.1, times the time scale. Updates the
     // application when it has the focus, and the zoom manager always.
@@ -79,8 +81,11 @@ public:
     // From another thread this only stops further resource-group loading.
     void Quit() override;
     void RequestClose() override { OnCloseRequested(); }
+    // The system asks the program to end (a termination signal, the session's
+    // end): the program ends without asking anything.
     void SetQuitFlag() override { mSystemShutdown = true; }
     bool IsQuitRequested() override { return mQuit || mSystemShutdown; }
+    bool IsSystemQuit() const { return mSystemShutdown; }
     bool WantsFullScreen() override;
     bool IsUpdateEnabled() override { return mHasFocus; }
     void SetHasFocus(bool hasFocus) override;
@@ -306,6 +311,7 @@ private:
     std::atomic<bool> mLoadingAborted{false};
     boost::shared_ptr<ResourceManager> mResourceManager;
     std::atomic<bool> mSystemShutdown{false};
+    bool mShutDown = false;
     bool mFullScreenToggleEnabled = false;
     bool mWindowedAllowed = false;
     bool mFullScreenRequested = false;

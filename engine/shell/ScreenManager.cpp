@@ -329,9 +329,14 @@ void ScreenManager::ReleaseHiddenScreenResources() {
 }
 
 void ScreenManager::Shutdown() {
+    // Taken out of the list first: whatever runs while the screens go (their
+    // destructors save, tear levels down, may even end the process) finds no
+    // list to walk or clear a second time, so each screen goes once.
+    ScreenList screens;
+    screens.swap(mScreens);
     if (boost::shared_ptr<WidgetManager> manager = GetWidgetManager())
-        for (const boost::shared_ptr<Widget>& screen : mScreens) manager->RemoveWidget(screen.get());
-    mScreens.clear();
+        for (const boost::shared_ptr<Widget>& screen : screens) manager->RemoveWidget(screen.get());
+    screens.clear();
     mBackgroundGroups.clear();
     mFirstScreenPrefetch.reset();
 }

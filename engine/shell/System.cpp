@@ -88,6 +88,8 @@ int System::Run(int count, const char* const* arguments, int profileNumber) {
 }
 
 void System::Shutdown() {
+    if (mShuttingDown) return;
+    mShuttingDown = true;
     if (mApplication) mApplication->Shutdown();
     if (mMainLoop) mMainLoop->Shutdown();
     if (mZoomManager) mZoomManager->Shutdown();
@@ -109,6 +111,7 @@ void System::Shutdown() {
         mRenderer->Shutdown();
         mRenderer.reset();
     }
+    mShuttingDown = false;
 }
 
 }  // namespace Kelm

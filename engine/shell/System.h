@@ -47,7 +47,9 @@ public:
     // without a platform makes none (tests install their own parts).
     virtual void InitPlatform() {}
     // Application, main loop, zoom, cursors and services are shut down, then every
-    // part is released in a fixed order, the renderer last.
+    // part is released in a fixed order, the renderer last. A call made while a
+    // shutdown runs (from an exit handler, when a library ends the process in
+    // the middle of it) does nothing; one after it finds nothing left to do.
     virtual void Shutdown();
 
     const char* const* GetArguments() const { return mArguments; }
@@ -56,6 +58,10 @@ public:
     // Given to Run (not owned).
     const char* const* mArguments = nullptr;
     int mArgumentCount = 0;
+
+protected:
+    // Set while Shutdown runs.
+    bool mShuttingDown = false;
 };
 
 }  // namespace Kelm

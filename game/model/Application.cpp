@@ -226,6 +226,7 @@ void TApplication::CreateManagers() {
 }
 
 void TApplication::Shutdown() {
+    if (IsShutDown()) return;  // once, as the engine's
     mLoadingMenuScreen.reset();
     mMenuManager.reset();
     mCommandScheduler.reset();
@@ -415,7 +416,8 @@ void TApplication::AskQuestion(const std::string& titleId, const std::string& me
     const boost::weak_ptr<TApplication> weakSelf = mSelf;
     const auto ask = [weakSelf, title, message, accept, cancel, onAccept]() {
         const boost::shared_ptr<TApplication> app = weakSelf.lock();
-        if (!app) return;
+        // Nobody answers while the system ends the program.
+        if (!app || app->IsSystemQuit()) return;
         if (Hooks().askQuestion && Hooks().askQuestion(*app, title, message, accept, cancel, onAccept)) return;
         if (const boost::shared_ptr<OSServices> services = GetOSServices())
             services->AskUser(NarrowString(title), NarrowString(message), NarrowString(accept), NarrowString(cancel),
@@ -438,6 +440,9 @@ float TApplication::GetSecondsSinceStart() {
 }
 
 void TApplication::ShowRatePrompt() {
+    // Not on a quit the system asked for (a termination signal): nobody is there
+    // to answer, and the profile keeps the question for the next time.
+    if (IsSystemQuit()) return;
     const boost::shared_ptr<TGameProfile> profile = GetCurrentGameProfile();
     if (!profile) return;
     const int stage = profile->GetRateMyAppStage();

@@ -182,10 +182,11 @@ public:
     bool CanOpenLinks() const;
     // A two-button question by text ids, asked in the game's own dialog at the
     // next frame (after the screen change that may be under way); onAccept runs
-    // on the first button.
+    // on the first button. Nothing is asked once the system ends the program.
     void AskQuestion(const std::string& titleId, const std::string& messageId, const std::string& acceptId,
                      const std::string& cancelId, const boost::function<void()>& onAccept);
-    // Asks a profile at most twice to rate the game (stage 0 -> 1 -> 2).
+    // Asks a profile at most twice to rate the game (stage 0 -> 1 -> 2); neither
+    // asks nor moves on while the system ends the program.
     virtual void ShowRatePrompt();
     // Seconds since Init; right across one wrap of the millisecond clock.
     virtual float GetSecondsSinceStart();

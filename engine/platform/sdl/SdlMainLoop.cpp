@@ -113,6 +113,8 @@ void InstallTerminationHandlers() {
     sigaction(SIGHUP, &action, nullptr);
 }
 
+bool IsTerminationPending() { return gTerminationRequested != 0; }
+
 bool TakeTerminationRequest() {
     if (!gTerminationRequested) return false;
     gTerminationRequested = 0;
@@ -150,8 +152,12 @@ void SdlMainLoop::GuardSingleInstance() {
     const std::string name = "Notify" + mApplication->GetProductName();
     const SingleInstanceGuard::Result result = mGuard.Acquire(SingleInstanceGuard::DefaultFolder(), name);
     if (result != SingleInstanceGuard::kAlreadyRunning || !mApplication->IsSingleInstance()) return;
-    // Hand over to the running copy: no window, nothing saved.
-    if (!mGuard.NotifyRunningInstance())
+    // Hand over to the running copy: no window, nothing saved; one line says why
+    // nothing opens.
+    if (mGuard.NotifyRunningInstance())
+        std::cerr << "SdlMainLoop: the game is already running; its window was asked to come to the front and "
+                     "this start ends\n";
+    else
         std::cerr << "SdlMainLoop: the game is already running, but it could not be asked to come to the front\n";
     throw ExitRequest{0};
 }
@@ -424,7 +430,7 @@ void SdlMainLoop::Run() {
     if (!app) return;
     for (;;) {
         // A termination signal quits here, on the main thread.
-        if (TakeTerminationRequest()) app->Quit();
+        if (TakeTerminationRequest()) app->SetQuitFlag();
         if (app->IsQuitRequested()) return;
         if (mWindowed && app->WantsFullScreen()) SetWindowed(false);
         if (!mWindowed && !app->WantsFullScreen()) SetWindowed(true);

@@ -45,10 +45,13 @@ TPoint<int> PlaceWindow(int width, int height, const TRect<int>& workArea, int p
 
 // ---- Termination signals ----
 
-// SIGTERM, SIGINT and SIGHUP only set a flag; the loop quits on the main thread.
+// SIGTERM, SIGINT and SIGHUP only set a flag; the loop quits on the main thread,
+// as the system asks (`KelmAppBase::SetQuitFlag`): no question is asked then.
 void InstallTerminationHandlers();
 // True once after a termination signal arrived.
 bool TakeTerminationRequest();
+// True while a termination signal waits to be taken.
+bool IsTerminationPending();
 
 class SdlMainLoop : public IMainLoop {
 public:

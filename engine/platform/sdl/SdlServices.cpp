@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "engine/core/Threads.h"
+#include "engine/platform/sdl/DialogProcess.h"
+#include "engine/platform/sdl/SdlMainLoop.h"
 #include "engine/io/Files.h"
 #include "engine/shell/KelmAppBase.h"
 #include "engine/shell/System.h"
@@ -20,6 +22,33 @@ uint32_t GetMillisecondClock() {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
+
+namespace {
+
+// A box is not waited for once the system asks the program to end.
+bool SystemAsksToEnd() {
+    if (IsTerminationPending()) return true;
+    const boost::shared_ptr<KelmAppBase> app = GetApp();
+    return app && app->IsSystemQuit();
+}
+
+// SDL's box in a process of its own (engine/platform/sdl/DialogProcess.h):
+// the chosen button's id, or kDialogUnanswered.
+int AskWithSdlBox(const SDL_MessageBoxData& data) {
+    return AskInChildProcess(
+        [&data]() {
+            int chosen = kDialogUnanswered;
+            if (SDL_ShowMessageBox(&data, &chosen) != 0) {
+                std::cerr << "SdlServices: the box \"" << data.title << "\" could not be shown: " << SDL_GetError()
+                          << "\n";
+                return kDialogUnanswered;
+            }
+            return chosen;
+        },
+        &SystemAsksToEnd);
+}
+
+}  // namespace
 
 // Linux timers already have millisecond resolution.
 void SetTimerResolution() {}
@@ -38,7 +67,16 @@ int ShowMessageBox(SDL_Window* window, const std::string& text, const std::strin
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) return 0;
-    return SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), window) == 0 ? 1 : 0;  // IDOK
+    const SDL_MessageBoxButtonData ok = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                                         0, "OK"};
+    SDL_MessageBoxData data{};
+    data.flags = flags;
+    data.window = window;
+    data.title = caption.c_str();
+    data.message = text.c_str();
+    data.numbuttons = 1;
+    data.buttons = &ok;
+    return AskWithSdlBox(data) == 0 ? 1 : 0;  // IDOK
 }
 
 bool IsOpenableUrl(const std::string& url) {
@@ -115,7 +153,7 @@ std::string SdlServices::GetLocaleName() {
 void SdlServices::ShowNativeDialog(const std::string& title, const std::string& message,
                                    const std::string& firstButton, const std::string& secondButton,
                                    const boost::function<void(int)>& callback) {
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || SystemAsksToEnd()) return;
     // SDL lays the buttons out in array order; Enter picks the first, Escape the second.
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 0, firstButton.c_str()},
@@ -128,11 +166,9 @@ void SdlServices::ShowNativeDialog(const std::string& title, const std::string& 
     data.message = message.c_str();
     data.numbuttons = 2;
     data.buttons = buttons;
-    int chosen = -1;
-    if (SDL_ShowMessageBox(&data, &chosen) != 0) {
-        std::cerr << "SdlServices: the question \"" << title << "\" could not be shown: " << SDL_GetError() << "\n";
-        return;
-    }
+    // Unanswered: the box could not be shown, its display or its process went
+    // away, or the system asks the program to end.
+    const int chosen = AskWithSdlBox(data);
     if (chosen < 0) return;
     if (callback) callback(chosen);
 }

@@ -27,8 +27,10 @@ public:
     // From the environment (LC_ALL, LC_CTYPE, LANG) as the C library's
     // setlocale would choose it, without changing the process locale.
     std::string GetLocaleName() override;
-    // SDL's two-button box; the callback gets 0 for the first button, 1 for the
-    // second. Without a display nothing is shown and nothing is answered.
+    // SDL's two-button box, in a process of its own (DialogProcess.h); the
+    // callback gets 0 for the first button, 1 for the second. Without a display,
+    // when the box's display or process goes away, and once the system asks the
+    // program to end, nothing is answered.
     void ShowNativeDialog(const std::string& title, const std::string& message, const std::string& firstButton,
                           const std::string& secondButton, const boost::function<void(int)>& callback) override;
     bool GetEnvironmentVariable(const std::string& name, std::string& out) override;
@@ -47,7 +49,8 @@ private:
 uint32_t GetMillisecondClock();
 void SetTimerResolution();
 void ResetTimerResolution();
-// Shows a message box (when a display exists) and always writes the text to stderr.
+// Shows a message box (when a display exists, in a process of its own) and always
+// writes the text to stderr.
 int ShowMessageBox(SDL_Window* window, const std::string& text, const std::string& caption, unsigned type);
 // Opens only http:// and https:// addresses without control characters, never
 // through a shell; true when the address was handed to the desktop.

@@ -66,6 +66,7 @@ void SdlSystem::AttachAudio() {
 }
 
 void SdlSystem::Shutdown() {
+    if (mShuttingDown) return;  // see System::Shutdown
     // A device opened for a run that never reached its main loop is let go here.
     if (mAudioStart.valid()) mAudioStart.get();
     mGlDriver.Finish();

@@ -37,6 +37,10 @@ TEST(GameRun, SecondStartHandsOverAndEndsAtOnce) {
     int code = -1;
     ASSERT_TRUE(second.Wait(code)) << "the second copy kept running";
     EXPECT_EQ(code, 0) << second.Stderr();
+    // One line says why no window opened.
+    EXPECT_EQ(second.Stderr(),
+              "SdlMainLoop: the game is already running; its window was asked to come to the front and this start "
+              "ends\n");
     EXPECT_FALSE(first.Poll()) << "the first copy ended: " << first.Stderr();
     EXPECT_EQ(StoredSetting(box, "InProgress"), 1);  // the second copy saved nothing
 

@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <set>
 
 #include "engine/io/Files.h"
 #include "engine/resources/CurrentProfile.h"
 #include "engine/resources/PlayerProfile.h"
 #include "engine/resources/ProfileManager.h"
 #include "tests/support/GameProcess.h"
+#include "tests/support/XServer.h"
 
 namespace {
 
@@ -151,6 +155,114 @@ TEST(GameTitleRun, ExitAfterFirstFrameReportsTheFirstMenuFrameAndQuits) {
             EXPECT_EQ(game.Stdout(), "first menu frame\n") << title << " null " << null;
         }
     }
+}
+
+// The processes running the game's executable at `exe` (the game and any child
+// it made), zombies left out.
+std::set<pid_t> ProcessesOf(const fs::path& exe) {
+    std::set<pid_t> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code ec;
+        if (fs::read_symlink(entry.path() / "exe", ec) != exe || ec) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, command, state;
+        if (stat >> pid >> command >> state && state != "Z") found.insert(std::stoi(name));
+    }
+    return found;
+}
+
+// Title 1's player "Rita" whose rate question is due (rate stage 1, 5000 s
+// played since the first question), selected as the last player.
+void MakeRitaWithTheRateQuestionDue(const Sandbox& box) {
+    const fs::path folder = box.root / "share" / "Velkor Strand" / "QX";
+    Kelm::SetUserDataFolder(folder.wstring());
+    Kelm::MakeDirectories(folder.wstring());
+    {
+        Kelm::ProfileManager profiles(1);
+        profiles.LoadGlobalConfiguration();
+        ASSERT_TRUE(profiles.CreateProfile(L"Rita"));
+        boost::shared_ptr<Kelm::PlayerProfile> rita;
+        ASSERT_TRUE(profiles.LoadProfile(rita, std::string("Profile_01")));
+        rita->SetInt("1.CreationTime", 1700000000);  // made by the game before: not new
+        rita->SetInt("1.LastSaveTime", 1700000000);
+        rita->SetInt("1.DifficultySelected", 1);
+        rita->SetInt("1.RateMyAppStage", 1);
+        rita->SetInt("1.RateMyAppTimeStamp", 0);
+        rita->SetInt("1.PlayingTime", 5000);
+        ASSERT_TRUE(profiles.SaveProfile(rita));
+        profiles.SetString("CurrentProfilePath", "Profile_01");
+        ASSERT_TRUE(profiles.SaveConfiguration());
+    }
+    Kelm::SetUserDataFolder(std::wstring());
+}
+
+// A person's road into an endless day on title 1, by mouse on the drawn
+// buttons of a 1024 x 768 full screen: the intro skipped, the main menu's
+// Endless, the level grid's Play, the briefing's "Start the day". Each step
+// clicks until the next screen shows (known by a colour it draws).
+::testing::AssertionResult WalkIntoAnEndlessDay(const xserver::XServer& server, Game& game) {
+    const std::array<int, 3> button = {138, 80, 172}, pinkTile = {255, 172, 195};
+    const std::array<int, 3> dimmedHeart = {110, 30, 40}, heart = {220, 60, 80};
+    struct Step {
+        const char* waitingFor;
+        std::function<bool()> shown;
+        int x, y;  // clicked until then
+    };
+    const Step steps[] = {
+        {"the main menu", [&] { return server.Shows(170, 320, button) && !server.Shows(80, 315, pinkTile); }, 900,
+         713},  // Skip
+        {"the level grid", [&] { return server.Shows(80, 315, pinkTile); }, 250, 330},  // Endless
+        {"the briefing", [&] { return server.Shows(430, 545, button) && server.Shows(440, 733, dimmedHeart); }, 773,
+         660},                                                                         // Play
+        {"the endless day", [&] { return server.Shows(440, 733, heart); }, 512, 560},  // Start the day
+    };
+    for (const Step& step : steps) {
+        const auto end = Clock::now() + std::chrono::seconds(120);
+        while (!step.shown()) {
+            if (game.Poll()) return ::testing::AssertionFailure() << "the game ended before " << step.waitingFor;
+            if (Clock::now() > end) return ::testing::AssertionFailure() << "never reached " << step.waitingFor;
+            server.Click(step.x, step.y);
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A quit the system asks for (a logout, a service stop: SIGTERM) in an endless
+// day, with the rate question due: the game asks nothing (the question waited
+// in a box nobody answers), ends at once with code 0 and leaves no process; the
+// player's profile is whole and keeps the question for the next time.
+TEST(GameQuitRun, TerminationInAnEndlessDayEndsAtOnceAskingNothing) {
+    for (const char* program : {"Xvfb", "xdotool", "import"})
+        if (!xserver::HaveProgram(program)) GTEST_SKIP() << "no " << program;
+    xserver::XServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    Sandbox box;
+    const std::string exe = GameWithIni(box, "Quister Lodes");
+    MakeRitaWithTheRateQuestionDue(box);
+    Game game(box, exe, {}, "game", {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", server.Display()}});
+    ASSERT_TRUE(WalkIntoAnEndlessDay(server, game)) << game.Stderr();
+
+    game.Signal(SIGTERM);
+    int code = -1;
+    ASSERT_TRUE(game.Wait(code, std::chrono::seconds(8))) << "still running 8 s after SIGTERM";
+    EXPECT_EQ(code, 0) << game.Stderr();
+    EXPECT_EQ(ProcessesOf(exe), std::set<pid_t>());
+    EXPECT_EQ(game.Stderr().find("could not be shown"), std::string::npos) << game.Stderr();
+
+    Kelm::SetUserDataFolder((box.root / "share" / "Velkor Strand" / "QX").wstring());
+    Kelm::ProfileManager profiles(1);
+    boost::shared_ptr<Kelm::PlayerProfile> rita;
+    ASSERT_TRUE(profiles.LoadProfile(rita, std::string("Profile_01")));
+    Kelm::SetUserDataFolder(std::wstring());
+    EXPECT_EQ(rita->m_Name, L"Rita");
+    EXPECT_EQ(rita->GetInt("1.RateMyAppStage", -1), 1);  // not asked, not moved on
+    EXPECT_GE(rita->GetInt("1.PlayingTime", -1), 5000);
+    bool endlessPoints = false;
+    for (const auto& value : rita->m_Vars) endlessPoints |= value.first.find(".Endless.PointCount") != std::string::npos;
+    EXPECT_TRUE(endlessPoints) << "the endless day's points were not kept";
 }
 
 }  // namespace

@@ -1,0 +1,93 @@
+// Shutting down twice, in-process on title 1 (null renderer): a person quits
+// during an endless day whose rate question is due; the hotel's teardown asks
+// it in the native box, and while the box is up the whole shutdown is called
+// again, as the box's process once did when it ran the program's exit through
+// exit() (it saved the player's profile from freed memory and looped for
+// ever). The screens go once, the profile is saved whole, and a further
+// shutdown does nothing. Run under the sanitizers too.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameRand.h"
+#include "engine/resources/CurrentProfile.h"
+#include "engine/resources/PlayerProfile.h"
+#include "game/model/GameProfile.h"
+#include "game/model/ProfileManager.h"
+#include "tests/game/app/InProcessGame.h"
+
+namespace {
+
+using namespace Kelm;
+namespace fs = gamerun::fs;
+
+// The native box: counts the questions and runs what happens while one is up.
+class BoxServices : public gamerun::RunServices {
+public:
+    void ShowNativeDialog(const std::string&, const std::string&, const std::string&, const std::string&,
+                          const boost::function<void(int)>&) override {
+        ++asked;
+        if (whileUp) whileUp();
+    }
+    int asked = 0;
+    std::function<void()> whileUp;
+};
+
+class ShutdownTwice : public gamerun::InProcessGame {};
+
+TEST_F(ShutdownTwice, AShutdownCalledWhileOneRunsAndAnotherAfterItDoNothing) {
+    headless = true;
+    SeedGameRand(41);
+    StartGame("Quister Lodes", "dataQX", "screen=ID_HOTEL_GAME level=0 stage=10", 100, [this]() {
+        ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Rita"));
+        const boost::shared_ptr<TGameProfile> profile = app->GetCurrentGameProfile();
+        ASSERT_TRUE(profile);
+        profile->SetDifficultySelected(true);
+        profile->SetRateMyAppStage(1);
+        profile->SetRateMyAppTimeStamp(0.0f);
+        GetCurrentPlayerProfile()->SetInt("1.PlayingTime", 5000);
+        app->mbEndlessMode = true;
+    });
+    // The box stands in for the platform's, on the same clock.
+    BoxServices* box = new BoxServices;
+    box->now = services->now;
+    box->fixedStep = services->fixedStep;
+    box->SetMainWindow(services->GetMainWindow());
+    system.mOSServices.reset(box);
+    services = box;
+
+    ASSERT_TRUE(StepUntil([&] { return Top() == EMenuId::ID_BREIFING; }));
+    boost::weak_ptr<TMenuBase> hotel;
+    for (const TMenuManager::Entry& entry : app->GetMenuManager()->GetStack())
+        if (entry.index == EMenuId::ID_HOTEL_GAME) hotel = entry.screen;
+    ASSERT_FALSE(hotel.expired());
+
+    int reentered = 0;
+    box->whileUp = [&]() {
+        ++reentered;
+        system.Shutdown();
+        app->Shutdown();
+        app->ScreenManager::Shutdown();
+    };
+    system.Shutdown();  // the person's quit: the teardown asks once
+    loop.Shutdown();
+    started = false;
+    EXPECT_EQ(box->asked, 1);
+    EXPECT_EQ(reentered, 1);
+    EXPECT_TRUE(hotel.expired());
+
+    const fs::path file = share / "Velkor Strand" / "QX" / "Profile_01.xml";
+    const std::string saved = testfiles::ReadBytes(file);
+    SetUserDataFolder((share / "Velkor Strand" / "QX").wstring());
+    ProfileManager profiles(1);
+    boost::shared_ptr<PlayerProfile> rita;
+    ASSERT_TRUE(profiles.LoadProfile(rita, std::string("Profile_01"))) << saved;
+    EXPECT_EQ(rita->m_Name, L"Rita");
+    EXPECT_EQ(rita->GetInt("1.RateMyAppStage", -1), 2);  // asked by the teardown
+    EXPECT_TRUE(rita->HasValue("1.Level_00.Endless.PointCount")) << saved;
+
+    // Once more after the end: nothing is saved again.
+    system.Shutdown();
+    app->Shutdown();
+    EXPECT_EQ(testfiles::ReadBytes(file), saved);
+}
+
+}  // namespace

@@ -486,6 +486,7 @@ void THotelImpl::UpdatePlaying(float dt) {
     for (const boost::shared_ptr<THotelElevator>& elevator : mElevators) elevator->Update(dt);
     for (const auto& room : mRooms) room.second->Update(dt);
     UpdateIntruders(dt);
+    UpdatePointEffects(dt);
     // The guests present when the pass starts (arrivals and departures have
     // their own steps); each held while it steps, should a step drop one.
     const size_t present = mCustomers.size();
@@ -494,7 +495,6 @@ void THotelImpl::UpdatePlaying(float dt) {
         guest->Update(dt);
     }
     UpdateGuests(dt);
-    UpdatePointEffects(dt);
 
     bool end = false;
     if (endless) {

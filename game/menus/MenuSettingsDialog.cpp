@@ -141,7 +141,6 @@ void TMenuSettingsDialog::MoveKnobToMouse(const TButtonPtr& slider) {
     const float along = slider->mSlideMode == TButton::kHorizontal ? mouse.x : mouse.y;
     const float share = (along - slider->mSliderMin) / (slider->mSliderMax - slider->mSliderMin);
     slider->SetSliderValue(slider->mValueMin + share * (slider->mValueMax - slider->mValueMin));
-    OnSliderMove(slider);
     OnSliderRelease(slider);
 }
 
@@ -169,11 +168,6 @@ void TMenuSettingsDialog::OnSliderRelease(const TButtonPtr& button) {
         app->SetSfxVolume(value);
         app->PlaySound(kVolumeClickSound);  // the player hears the new level
     }
-}
-
-void TMenuSettingsDialog::OnSliderMove(const TButtonPtr& button) {
-    if (button && (button == mMusicVolumeButton || button == mSoundVolumeButton))
-        ShowVolumeText(button, button->GetSliderValue());
 }
 
 void TMenuSettingsDialog::OnKey(int key) {

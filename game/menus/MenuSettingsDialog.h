@@ -23,13 +23,12 @@ public:
     void OnButtonClick(const TButtonPtr& button) override;
     void OnCheckBoxClick(const TButtonPtr& button) override;
     void OnSliderRelease(const TButtonPtr& button) override;
-    // The volume text follows a volume slider while it is dragged.
-    void OnSliderMove(const TButtonPtr& button) override;
     // Enter accepts and Escape cancels once the screen manager has started.
     void OnKey(int key) override;
 
     // "NN%" (the value times 100, cut toward zero) on the "Text" and
     // "TextShadow" objects beside the slider's holder; a missing one is skipped.
+    // Shown once, for the volume the dialog opened with: moving a knob leaves it.
     virtual void ShowVolumeText(const TButtonPtr& slider, float value);
     virtual void Accept();
     virtual void Cancel();
@@ -39,7 +38,7 @@ public:
 
 protected:
     void Close();
-    // The knob to the mouse along its axis, then moved and released there.
+    // The knob to the mouse along its axis, then released there.
     void MoveKnobToMouse(const TButtonPtr& slider);
 
     float mInitialSfxVolume = 0.0f;

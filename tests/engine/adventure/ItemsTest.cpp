@@ -298,6 +298,68 @@ TEST(Inventory, StacksReservedCellsAndFreeing) {
     EXPECT_FALSE(strip->HasItem(cup->GetTableIndex()));
 }
 
+// The item under the top of a stack is covered and inactive; whichever way the
+// top leaves (taken onto the cursor or removed), the new top is made active
+// again, the strip's own activation untouched in between.
+TEST(Inventory, TheNewTopOfAStackIsActiveOnceTheItemAboveLeaves) {
+    for (const bool take : {true, false}) {
+        ItemFixture f;
+        const boost::shared_ptr<Inventory> strip = Inventory::Create();
+        boost::shared_ptr<Item> first = f.AddItem("coin");
+        boost::shared_ptr<Item> second = f.AddItem("coin");
+        boost::shared_ptr<Item> third = f.AddItem("coin");
+        for (auto* item : {&first, &second, &third}) ASSERT_TRUE(strip->AddItemDirect(*item));
+        ASSERT_FALSE(second->IsActive());
+        ASSERT_FALSE(third->IsActive());
+        if (take)
+            EXPECT_EQ(strip->TakeItem(first->GetTableIndex()), first);
+        else
+            EXPECT_TRUE(strip->RemoveItem(first->GetTableIndex()));
+        EXPECT_TRUE(second->IsActive()) << (take ? "taken" : "removed");
+        EXPECT_FALSE(third->IsActive()) << (take ? "taken" : "removed");  // still covered
+        // A covered item that leaves uncovers nothing.
+        EXPECT_TRUE(strip->RemoveItem(third->GetTableIndex()));
+        EXPECT_EQ(strip->GetCell(0).items.size(), 1u);
+    }
+}
+
+// A drop onto a cell that holds items of another name goes to the item's own
+// cell (its name's, else the first free one); onto a cell of its own name, or
+// one only reserved for another name with nothing in it, it stays there.
+TEST(Inventory, ADropOntoACellHeldByAnotherNameGoesToTheItemsOwnCell) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> before;  // put in from cell 0 on; "~name" dropped as floating onto cell 0
+        int cell;
+    } cases[] = {
+        {"another name's stack", {"cup"}, 1},
+        {"another name's stack, own name further on", {"cup", "pen", "coin"}, 2},
+        {"its own name's stack", {"coin"}, 0},
+        {"reserved by a floating item, no stack", {"~cup"}, 0},
+        {"a free cell", {}, 0},
+    };
+    for (const Case& c : cases) {
+        ItemFixture f;
+        const boost::shared_ptr<Inventory> strip = Inventory::Create();
+        for (const std::string& name : c.before) {
+            boost::shared_ptr<Item> item = f.AddItem(name[0] == '~' ? name.substr(1) : name);
+            if (name[0] == '~') {
+                item->MoveTo(5.0f, 5.0f);
+                ASSERT_TRUE(strip->AddItem(item));
+            } else {
+                ASSERT_TRUE(strip->AddItemDirect(item));
+            }
+        }
+        boost::shared_ptr<Item> coin = f.AddItem("coin");
+        coin->MoveTo(10.0f, 10.0f);  // over cell 0
+        ASSERT_TRUE(strip->AddItem(coin)) << c.what;
+        const Inventory::sFloating& dropped = strip->GetFloating().back();
+        EXPECT_EQ(dropped.item, coin) << c.what;
+        EXPECT_EQ(dropped.cell, c.cell) << c.what;
+        EXPECT_EQ(strip->GetCell(c.cell).name, "coin") << c.what;
+    }
+}
+
 TEST(Inventory, TwelveNamesFillTheStripAndTheRestShareTheLastCell) {
     ItemFixture f;
     const boost::shared_ptr<Inventory> strip = Inventory::Create();

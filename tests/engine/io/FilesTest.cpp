@@ -52,6 +52,8 @@ unsigned Mode(const fs::path& p) {
     return st.st_mode & 0777;
 }
 
+// Private to the user where everyone was to get full access: the profiles and
+// settings are the player's own (a kept departure, see DEVELOPERS.md).
 TEST(UserDataFolder, MadePrivateWithParentsAndStored) {
     const fs::path home = FreshFilesFolder("xdg");
     EnvGuard env;

@@ -10,9 +10,11 @@
 
 #include "engine/adventure/HiddenObjectsList.h"
 #include "engine/adventure/Inventory.h"
+#include "engine/adventure/ItemCondition.h"
 #include "engine/adventure/ItemSlot.h"
 #include "engine/adventure/MinigamePointer.h"
 #include "engine/adventure/TakeUseGamesBase.h"
+#include "engine/core/KelmMatrix3.h"
 #include "tests/engine/persist/ArchiveTestSupport.h"
 #include "tests/support/ByteWriter.h"
 
@@ -118,10 +120,13 @@ TEST(GoldenTakeUseRecords, EmptyObjectsContainer) {
     EXPECT_TRUE(boost::dynamic_pointer_cast<ObjectsContainer>(back));
 }
 
-// A list "shelf" with one entry, struck through 3 pixels down. Class ids: 0
+// A list "shelf" with one entry, struck through 3 pixels down, active, with a
+// floating and a sizing item whose items are gone; neighbouring flags and
+// numbers differ, so a swap of two shows. Class ids: 0
 // shared_ptr<TClipContent>, 1 HiddenObjectsList, 2-4 the content bases, 5
-// KelmVector2, 6 the entries, 7 sHiddenType, 8 the floating items, 9 the
-// sizing items, 10 Color, 11 weak_ptr<TakeUseGamesBase>, ...
+// KelmVector2, 6 the entries, 7 sHiddenType, 8 the floating items, 9
+// sFloatingItem, 10 shared_ptr<Item>, 11 the sizing items, 12 sSizingItem, 13
+// Color, 14 weak_ptr<TakeUseGamesBase>, ...
 std::string GoldenList(const std::wstring& text, const std::wstring& display) {
     ByteWriter w;
     w.ArchiveHeader();
@@ -138,11 +143,16 @@ std::string GoldenList(const std::wstring& text, const std::wstring& display) {
     w.Str("key").I32(1).I32(0);             // key, total, found
     w.U32(static_cast<uint32_t>(display.size()));
     for (wchar_t c : display) w.U16(static_cast<uint16_t>(c));
-    Info(w, false, 0).U32(0).U32(0);        // floating items: none
-    Info(w, false, 0).U32(0).U32(0);        // sizing items: none
+    Info(w, false, 0).U32(1).U32(0);        // floating items: one
+    Info(w, false, 0);                      // sFloatingItem
+    Info(w, false, 1).I16(-1);              //   item: none
+    w.F32(2.0f).F32(3.0f).I32(5);           //   position, value
+    Info(w, false, 0).U32(1).U32(0);        // sizing items: one
+    Info(w, false, 0);                      // sSizingItem
+    w.I16(-1).I32(7).I32(9);                //   item: none; the two values
     w.I32(1).I32(0).I32(4).I32(12);         // object count, reserved count, entries per page, column gap
-    w.U8(1).U8(1).U8(0);                    // strike, use done colour, visible
-    w.U8(0).U8(0).U8(0).U8(1);              // active, finished, show counts, background
+    w.U8(1).U8(0).U8(1);                    // strike, use done colour, visible
+    w.U8(1).U8(0).U8(1).U8(0);              // active, finished, show counts, background
     w.U8(1);                                // completion callback: none
     w.Str("");                              // reserved text
     Info(w, false, 0);                      // Color
@@ -167,10 +177,11 @@ TEST(GoldenTakeUseRecords, HiddenObjectsListWritesItsStrikeOffsetLast) {
     list->SetEntriesPerPage(4);
     list->SetColumnGap(12);
     list->SetStrike(true, 3);
-    list->SetUseDoneColour(true);
-    list->mSetActive(false);
-    list->SetShowCounts(false);
+    list->SetBackground(false);
+    list->Activate();
     list->SetColours(Color(10, 20, 30, 255), Color(1, 2, 3, 4));
+    list->GetFloatingItems().push_back(sFloatingItem{boost::shared_ptr<Item>(), KelmVector2(2, 3), 5});
+    list->GetSizingItems().push_back(sSizingItem{boost::shared_ptr<Item>(), 7, 9});
     ASSERT_EQ(list->GetEntries().size(), 1u);
     const sHiddenType& entry = list->GetEntries()[0];
     const std::string golden = GoldenList(entry.text, entry.displayText);
@@ -183,10 +194,18 @@ TEST(GoldenTakeUseRecords, HiddenObjectsListWritesItsStrikeOffsetLast) {
     EXPECT_EQ(read->GetName(), "shelf");
     ASSERT_EQ(read->GetEntries().size(), 1u);
     EXPECT_EQ(read->GetEntries()[0].key, "key");
+    EXPECT_TRUE(read->IsActive());
+    EXPECT_FALSE(read->IsFinished());
+    EXPECT_TRUE(read->IsVisible());
+    ASSERT_EQ(read->GetSizingItems().size(), 1u);
+    EXPECT_EQ(read->GetSizingItems()[0].a, 7);
+    EXPECT_EQ(read->GetSizingItems()[0].b, 9);
+    ASSERT_EQ(read->GetFloatingItems().size(), 1u);
+    EXPECT_EQ(read->GetFloatingItems()[0].value, 5);
     EXPECT_EQ(SaveArchive(back), golden);
 }
 
-// A pointer never switched on. Class ids: 0 shared_ptr<MinigamePointer>, 1
+// A pointer never switched on, its label and picture named. Class ids: 0 shared_ptr<MinigamePointer>, 1
 // MinigamePointer, 2 weak_ptr<TakeUseGamesBase>, 3 shared_ptr<TakeUseGamesBase>,
 // ... No base part, no export key (a pointer of its own class).
 TEST(GoldenTakeUseRecords, MinigamePointer) {
@@ -197,7 +216,7 @@ TEST(GoldenTakeUseRecords, MinigamePointer) {
     Info(w, true, 0).U32(0);
     Info(w, false, 0);                      // owner: weak_ptr<TakeUseGamesBase>
     Info(w, false, 1).I16(-1);
-    w.Str("").Str("").Str("").I32(0);       // label, image name, saved hint text id, saved cursor
+    w.Str("arrow").Str("IMAGE_ARROW").Str("").I32(0);  // label, image name, saved hint text id, saved cursor
     Info(w, false, 1).I16(-1);              // pointer object: shared_ptr<ActiveObject>
     w.I16(-1);                              // target object
     Info(w, false, 1).I16(-1);              // pointer clip: shared_ptr<ClipBase>
@@ -207,6 +226,8 @@ TEST(GoldenTakeUseRecords, MinigamePointer) {
     Info(w, false, 1).I16(-1);
     const std::string golden = w.Bytes();
     const boost::shared_ptr<MinigamePointer> pointer(new MinigamePointer);
+    pointer->SetLabel("arrow");
+    pointer->SetImageName("IMAGE_ARROW");
     const std::string bytes = SaveArchive(pointer);
     EXPECT_EQ(bytes, golden) << FirstDifference(bytes, golden);
     boost::shared_ptr<MinigamePointer> back;
@@ -217,8 +238,8 @@ TEST(GoldenTakeUseRecords, MinigamePointer) {
 
 // ---- The inventory, the item slot, the sub-game ----
 
-// An empty inventory with its self pointer: the twelve cells follow without a
-// count. Class ids: 0 shared_ptr<Inventory>, 1 Inventory, 2 TUpdatable, 3-5
+// An empty inventory at (50, 700) with its self pointer: the twelve cells
+// follow without a count. Class ids: 0 shared_ptr<Inventory>, 1 Inventory, 2 TUpdatable, 3-5
 // the content bases, 6 ItemContainer, 7 KelmVector2, 8 weak_ptr<Inventory>, 9
 // sGroup, 10 its items, 11 shared_ptr<Item>, 12 Item, 13 the floating items.
 std::string GoldenInventory() {
@@ -231,7 +252,7 @@ std::string GoldenInventory() {
     ContentBases(w);
     Info(w, false, 0);                      // base ItemContainer
     w.F32(60.0f).U8(0).U8(1);               // cell width, blocked, active
-    Info(w, false, 0).F32(0.0f).F32(0.0f);  // x, y
+    Info(w, false, 0).F32(50.0f).F32(700.0f);  // x, y
     w.I32(720).I32(64);                     // panel width, height
     Info(w, false, 0).I16(1).U32(0);        // self: weak_ptr<Inventory>, a reference to the inventory
     for (int cell = 0; cell < 12; ++cell) {
@@ -246,6 +267,9 @@ std::string GoldenInventory() {
 
 TEST(GoldenTakeUseRecords, InventoryWritesItsTwelveCellsWithoutACount) {
     const boost::shared_ptr<Inventory> inventory = Inventory::Create();
+    KelmMatrix3 at;
+    at.SetTranslationMatrix(50.0f, 700.0f);
+    inventory->SetWorldTransform(at);
     const std::string bytes = SaveArchive(inventory);
     EXPECT_EQ(bytes, GoldenInventory()) << FirstDifference(bytes, GoldenInventory());
     boost::shared_ptr<Inventory> back;
@@ -254,10 +278,15 @@ TEST(GoldenTakeUseRecords, InventoryWritesItsTwelveCellsWithoutACount) {
     EXPECT_EQ(SaveArchive(back), GoldenInventory());
 }
 
-// A bare slot: its active object part, its container part, then its own fields
-// between two sentinels. Class ids: 0 shared_ptr<BaseObject>, 1 ItemSlot, 2
+// A slot that takes only a key, has refused once, swaps and is offset by (2, 3):
+// its active object part, its container part, then its own fields between two
+// sentinels. Class ids: 0 shared_ptr<BaseObject>, 1 ItemSlot, 2
 // ActiveObject (tracked: written through pointers too), then the base object's.
 // Object ids: 0 the slot, 1 its active object part.
+// The class id the accept condition's class takes: the classes the slot's
+// active object part met come first.
+const int16_t kSlotConditionClass = 16;
+
 std::string GoldenSlot() {
     ByteWriter w;
     w.ArchiveHeader();
@@ -288,13 +317,18 @@ std::string GoldenSlot() {
     w.I32(kArchiveSentinel);
     Info(w, false, 0);                      // base ItemContainer
     w.I32(kArchiveSentinel);                // the slot's first sentinel
-    Info(w, false, 1).I16(-1);              // accept condition: shared_ptr<ItemCondition>
-    w.I16(-1);                              // done condition
+    Info(w, false, 1);                      // accept condition: shared_ptr<ItemCondition>
+    w.I16(kSlotConditionClass).Str("ItemNameCondition");
+    Info(w, true, 0).U32(2);
+    Info(w, false, 0);                      //   base ItemStringCondition
+    Info(w, false, 0);                      //   base ItemCondition
+    w.Str("key");
+    w.I16(-1);                              // done condition: none
     w.U8(1);                                // accept filter: none
-    w.U8(0).U8(0);                          // locked, refusal flag
+    w.U8(0).U8(1);                          // locked, refusal flag
     Info(w, false, 1).I16(-1);              // item: shared_ptr<Item>
-    w.U8(0).U8(0).U8(0).U8(1);              // done, swap, carry item, spawn particle
-    w.F32(0.0f).F32(0.0f);                  // offset
+    w.U8(0).U8(1).U8(0).U8(1);              // done, swap, carry item, spawn particle
+    w.F32(2.0f).F32(3.0f);                  // offset
     w.U8(1).U8(1);                          // done and change handlers: none
     w.Str("");                              // particle id
     w.I32(kArchiveSentinel);                // the slot's second sentinel: the last four bytes
@@ -302,7 +336,12 @@ std::string GoldenSlot() {
 }
 
 TEST(GoldenTakeUseRecords, ItemSlotCarriesTwoSentinelsAndRefusesEitherChanged) {
-    const boost::shared_ptr<BaseObject> slot(new ItemSlot);
+    const boost::shared_ptr<ItemSlot> made(new ItemSlot);
+    made->SetAcceptCondition(boost::shared_ptr<ItemCondition>(new ItemNameCondition("key")));
+    made->SetRefused();
+    made->SetSwap(true);
+    made->SetOffset(2.0f, 3.0f);
+    const boost::shared_ptr<BaseObject> slot(made);
     const std::string bytes = SaveArchive(slot);
     const std::string golden = GoldenSlot();
     EXPECT_EQ(bytes, golden) << FirstDifference(bytes, golden);
@@ -342,12 +381,13 @@ TEST(GoldenTakeUseRecords, SubGame) {
     Info(w, false, 1).I16(-1);              // container: shared_ptr<ObjectsContainer>
     w.Str("room").Str("");                  // the two names
     Info(w, false, 0).F32(1.0f).F32(2.0f);  // KelmVector2
-    w.U8(0).U8(0).U8(1).U8(0).U8(1);        // the five flags
+    w.U8(1).U8(0).U8(1).U8(0).U8(1);        // the five flags
     const std::string golden = w.Bytes();
 
     const boost::shared_ptr<T::sSubGame> sub(new T::sSubGame);
     sub->name1 = "room";
     sub->position = KelmVector2(1, 2);
+    sub->flag0 = true;
     sub->flags[1] = true;
     sub->flag4 = true;
     const std::string bytes = SaveArchive(sub);
@@ -356,6 +396,8 @@ TEST(GoldenTakeUseRecords, SubGame) {
     LoadArchive(golden, back);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->name1, "room");
+    EXPECT_TRUE(back->flag0);
+    EXPECT_FALSE(back->flags[0]);
     EXPECT_TRUE(back->flags[1]);
     EXPECT_TRUE(back->flag4);
 }

@@ -122,5 +122,30 @@ TEST(TCommandWithStops, AlternatesRunAndPausePeriods) {
     EXPECT_EQ(elapsed, expected);
 }
 
+// A run period that ends inside a frame: only the part of the step inside the
+// period runs, and the rest is taken off the following pause, which so ends
+// that much sooner.
+TEST(TCommandWithStops, ARunPeriodEndingInsideAFrameShortensTheFollowingPause) {
+    struct Case {
+        const char* what;
+        std::vector<float> steps;
+        std::vector<float> elapsed;
+    } cases[] = {
+        // Run 0.5: 0.375, then 0.125 of the 0.25 step; the 0.125 over leaves 0.375 of
+        // the pause, so the second 0.25 pause step ends it with 0.125 to run.
+        {"a quarter over", {0.375f, 0.25f, 0.25f, 0.25f}, {0.375f, 0.125f, 0.125f}},
+        // 0.25 over: the pause has 0.25 left, ended by the next step at once.
+        {"half over", {0.25f, 0.5f, 0.375f}, {0.25f, 0.25f, 0.125f}},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> elapsed;
+        TCommandWithStops command(TCommand::ElapsedCallback([&elapsed](float dt) { elapsed.push_back(dt); }),
+                                  10.0f, 0.0f);
+        command.SetPeriods(0.5f, 0.5f);
+        for (float dt : c.steps) command.Update(dt);
+        EXPECT_EQ(elapsed, c.elapsed) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace Kelm

@@ -219,6 +219,37 @@ TEST_F(GardenTest, WalkPointsAreTheNodesWithoutAnId) {
     EXPECT_TRUE(visitor->IsWalking());
 }
 
+// A visitor standing at a walk point never picks that point again: with the
+// first candidate drawn each time, it goes on from the lawn to the porch and
+// back, never staying where it stands.
+TEST_F(GardenTest, AVisitorsNextWalkPointIsNotTheOneItStandsOn) {
+    const RandScript script({20000});
+    OpenGarden(1, "<graph name=\"walk\">"
+                  "<node name=\"Off\" id=\"Offscreen\" transx=\"-50\" transy=\"500\">"
+                  "<neighbour name=\"Lawn\" weight=\"1\"/></node>"
+                  "<node name=\"Lawn\" transx=\"300\" transy=\"500\"><neighbour name=\"Off\" weight=\"1\"/>"
+                  "<neighbour name=\"Porch\" weight=\"1\"/></node>"
+                  "<node name=\"Porch\" transx=\"500\" transy=\"500\"><neighbour name=\"Lawn\" weight=\"1\"/></node>"
+                  "</graph>");
+    ASSERT_EQ(house->GetVisitors().size(), 1u);
+    const boost::shared_ptr<TBoardingHouseVisitor> visitor = house->GetVisitors()[0];
+    visitor->SetWaitTime(0.0f);
+    Kelm::SetGameRandScript({0, 20000, 0});  // the offscreen start, stay, the first candidate
+    visitor->Update(0.0f);
+    ASSERT_TRUE(visitor->GetTargetNode());
+    EXPECT_EQ(visitor->GetTargetNode()->name, "Lawn");
+    for (const char* next : {"Porch", "Lawn", "Porch"}) {
+        for (int i = 0; i < 20 && visitor->IsWalking(); ++i) visitor->Update(0.1f);
+        ASSERT_FALSE(visitor->IsWalking());
+        visitor->SetWaitTime(0.0f);
+        Kelm::SetGameRandScript({20000, 0});  // stay, the first candidate
+        visitor->Update(0.0f);
+        ASSERT_TRUE(visitor->GetTargetNode());
+        EXPECT_EQ(visitor->GetTargetNode()->name, next);
+        EXPECT_TRUE(visitor->IsWalking());
+    }
+}
+
 // A visitor starts its figure's animations from their first frames and chains
 // a group of alternative animations at random: the draws after the
 // character's own set-up decide which animation follows the first.

@@ -37,7 +37,8 @@ const char kItems[] =
 const std::string kClients = std::string(kDefaultVariables) +
                              "<struct name='Client01Cfg' Template='GuestA' CatTemplate='CatA' Color='2' Requests='1, Cat'/>"
                              "<struct name='Client02Cfg' Template='GuestA' CatTemplate='Tom' Requests='1, Drink'/>"
-                             "<struct name='Client03Cfg' Template='GuestA' Requests='1, Drink'/>";
+                             "<struct name='Client03Cfg' Template='GuestA' Requests='1, Drink'/>"
+                             "<struct name='Client04Cfg' Template='GuestA' Tag='Vampire' Requests='1, Drink'/>";
 
 struct PetWorld : World {
     explicit PetWorld(const std::string& characters = Figure("Igor"), const std::string& extraRoot = "")
@@ -281,6 +282,27 @@ TEST(GuestIntruders, TheGrannyLeavingTakesBothHerShownAndHerQueuedRequests) {
     EXPECT_TRUE(granny->IsMoving());
     // The interrupted Drink comes back next.
     EXPECT_EQ(HotelRequestKind(guest->GetRequest()), 2);
+}
+
+// A guest asked for by the granny shows "Sorrow" at its door; a vampire shows
+// "Special" instead.
+TEST(GuestIntruders, AGrannysGuestShowsSorrowAndAVampireSpecial) {
+    const struct {
+        const char* record;
+        int action;
+    } rows[] = {{"Client03", 9}, {"Client04", 13}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.record);
+        PetWorld w(Figure("Igor") + Figure("Granny01"));
+        const boost::shared_ptr<THotelCustomer> guest = w.MakeGuest("Guest02", row.record);
+        ASSERT_TRUE(guest);
+        w.Lodge(guest, 2);
+        guest->AddRequest(2, 0.0f);
+        w.GrannyWalks();
+        ASSERT_EQ(HotelRequestKind(guest->GetRequest()), 16);
+        guest->SetState(EGuestState::REQUEST);  // at its door, asking
+        EXPECT_EQ(guest->GetAction(), row.action);
+    }
 }
 
 TEST(GuestIntruders, OneOfTwoTrapsTakenAwayLeavesTheTrapRequestOpenTheSecondEndsIt) {

@@ -174,7 +174,8 @@ TEST(HotelInput, ALeavingGuestOrALostReleaseEndsTheDrag) {
     }
     {
         // A right release changes nothing. The next press returns the guest to
-        // the desk before it is taken up again, so the drag starts from there.
+        // the desk before it is taken up again, so the drag starts from there
+        // (a kept departure: forgotten, it hung in the drag layer for good).
         InputLevel level;
         level.hotel->OnMouseMove(100, 660);
         level.hotel->OnClick(100, 660);

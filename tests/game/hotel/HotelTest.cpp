@@ -253,7 +253,8 @@ TEST(HotelStates, AnEmptyHotelEndsOnceTwoAndAHalfSecondsAfterTheRuleFires) {
     EXPECT_TRUE(level.scene->GetObject("_root.EndOfShift")->IsVisible());
     level.hotel->Update(0.2f);
     EXPECT_EQ(level.hotel->GetState(), EHotelState::LEVEL_END);
-    // The shift's sign goes with the shift: it would peek out beside the summary.
+    // The shift's sign goes with the shift: it would peek out beside the summary
+    // (a kept departure).
     EXPECT_FALSE(level.scene->GetObject("_root.EndOfShift")->IsVisible());
     // Once: the level end stays, and the next frames only count the delay down.
     for (int i = 0; i < 40; ++i) level.hotel->Update(0.1f);
@@ -372,7 +373,9 @@ TEST(HotelEffects, FlyingCopiesArriveHideAndLeaveTheContainer) {
     level.hotel->Update(0.1f);
     EXPECT_NEAR(last->GetAbsolutePosition().x, 730.0f, 0.01f);
     EXPECT_NEAR(last->GetAbsolutePosition().y, 718.0f, 0.01f);
-    // The first copy (delay 0) is spent at 1.0 s, the last at 2 x 2.75 + 1.0 s.
+    // The first copy (delay 0) is spent at 1.0 s, the last at 2 x 2.75 + 1.0 s;
+    // a spent copy leaves the container (a kept departure: endless play would
+    // pile them up).
     EXPECT_LT(container->GetChildCount(), 12);
     for (int i = 0; i < 60; ++i) level.hotel->Update(0.05f);
     EXPECT_EQ(container->GetChildCount(), 0);

@@ -140,21 +140,23 @@ TEST_F(SettingsDialogTest, OnlyTheEffectSliderClicksWhenLetGo) {
     EXPECT_FLOAT_EQ(app->GetSfxVolume(), 0.5f);
 }
 
-// The volume text follows the knob while it moves, before the volume itself
-// changes on the release (a deliberate departure, see DEVELOPERS.md).
-TEST_F(SettingsDialogTest, TheVolumeTextFollowsTheDraggedKnob) {
+// The volume text shows the volume the dialog opened with: neither a moving
+// knob nor its release changes it.
+TEST_F(SettingsDialogTest, TheVolumeTextKeepsTheOpeningVolumeWhileAKnobMoves) {
+    app->SetMusicVolume(0.855f);
+    app->SetSfxVolume(1.0f);
     const auto d = Open();
     const TButtonPtr music = d->FindButton("MusicVolumeButton"), sound = d->FindButton("SoundVolumeButton");
-    app->log.clear();
     music->SetSliderValue(0.5f);
     d->OnSliderMove(music);
-    EXPECT_EQ(TextOf(d, "Music.Text"), L"50%");
-    EXPECT_EQ(TextOf(d, "Music.TextShadow"), L"50%");
-    EXPECT_EQ(TextOf(d, "Sound.Text"), L"100%");
     EXPECT_EQ(app->Log(), "");  // nothing is set before the release
+    d->OnSliderRelease(music);
     sound->SetSliderValue(0.0f);
     d->OnSliderMove(sound);
-    EXPECT_EQ(TextOf(d, "Sound.Text"), L"0%");
+    d->OnSliderRelease(sound);
+    EXPECT_EQ(TextOf(d, "Music.Text"), L"85%");
+    EXPECT_EQ(TextOf(d, "Music.TextShadow"), L"85%");
+    EXPECT_EQ(TextOf(d, "Sound.Text"), L"100%");
 }
 
 TEST_F(SettingsDialogTest, ChecksActAtOnceAndCancelPutsBackOnlyWhatChanged) {

@@ -202,7 +202,7 @@ for mode in $modes; do
   wait_for_colour 220 300 110 64 138 400 || true  # the summary's panel
   sleep 2
   shot t1-19-summary
-  click 728 560; sleep 3; shot t1-20-garden-first-visit
+  click 752 584; sleep 3; shot t1-20-garden-first-visit
   click 400 460; shot t1-21-garden-tutorial  # Yes to the tutorial
   # The bench's icon in the item panel, then its first kind in the buy panel
   # that opens at the bench's place.

@@ -27,6 +27,7 @@ public:
     void SetColor(const Color& tint) override { mTint = tint; }
 
     void SetBaseColor(const Color& c) { mBase = c; }
+    const Color& GetBaseColor() const { return mBase; }
     void SetVisible(bool on) { mVisible = on; }
     bool IsVisible() const { return mVisible; }
     float GetWidth() const { return mWidth; }

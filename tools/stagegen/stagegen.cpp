@@ -117,7 +117,7 @@ const Level kLevels[] = {
      },
      // A guest every 12 s or so: the list of five comes round every 60 s.
      {60, 1000, 2000, "2, Client01, 14, Client02, 26, Client04, 38, Client03, 50, Client01",
-      "An endless day: the guests keep coming. Every guest who leaves unhappy costs a heart at the top; "
+      "An endless day: the guests keep coming. Every guest who leaves unhappy costs a heart in the bar at the bottom; "
       "the day ends when the last heart is gone, and the points you made are kept."}},
     // From this level on, the later stages spread their arrivals. A guest costs
     // the bellhop four or five errands (suitcases, two wishes, laundry) of 7 to
@@ -175,7 +175,7 @@ const Level kLevels[] = {
      },
      {60, 1000, 2000, "2, Client01, 12, Client02, 24, Client03, 36, Client04, 48, Client01",
       "An endless day in the harbour wing: the guests keep coming. Every guest who leaves unhappy costs a "
-      "heart at the top; the day ends when the last heart is gone, and the points you made are kept."}},
+      "heart in the bar at the bottom; the day ends when the last heart is gone, and the points you made are kept."}},
     // Levels 2 to 4: more rooms (five, six, eight) and more guests (the first
     // days 4, 4, 5, the last 11, 11, 12), the special guests, the huckster and
     // the granny in nearly every stage, a higher goal at every stage (the last
@@ -365,15 +365,27 @@ const Cutscene kCutscenes[] = {
 };
 
 // The first level's tutorial (stage 0 only: group "1"), shown over the hotel
-// one step at a time. A step goes on with the Next button (next) or once the
-// game sees its action: a drop on a room ("CustomerTo" + the room's record),
-// an errand's arrival (the place's record or "LuggageAt" + the node), the
-// next guest let in ("SpawnCustomer", at once) or the next wish shown in a
-// bubble ("ShowRequest"); the last two often pass in a frame and need no text.
+// one step at a time. A step goes on with the Next button (next), after its
+// wait (autoNext seconds, a step without text) or once the game sees its
+// action: a drop on a room ("CustomerTo" + the room's record), an errand's
+// arrival (the place's record or "LuggageAt" + the node), the next guest let
+// in ("SpawnCustomer", at once) or the next wish given to the guest
+// ("ShowRequest"); the last two often pass in a frame and need no text.
+// A wish is given before its bubble shows: the guest first waits the wish's
+// delay and steps out of the room. The text about a bubble therefore comes
+// after a wait step long enough for the bubble to be on screen (the drink
+// waits 3 s, the food 6 s, in the guest's record), and no text speaks of
+// anything before it is drawn. The first guest (Client01) is blue: it goes to
+// the blue room 3, upstairs, so that the colour rule it tells is the one the
+// player sees paid. The guest's last wish served, it leaves its laundry at the
+// door: the tutorial ends with the laundry taken to the basket and the clock.
 // Positions are the screen's (1024 x 768): the panel's centre and the tips of
-// up to two arrows (room 1's front spans x 220-380 above y 470, the desk's
-// first place is x 150 on the ground floor's line y 690, the first suitcase
-// place x 440, the drinks shelf x 590).
+// up to two arrows (room 3's front spans x 220-380 above y 250, its bubble's
+// top is near y 60; the desk's first place is x 150 on the ground floor's line
+// y 690, the first suitcase place x 440, the drinks shelf x 590, the food
+// shelf x 650, the laundry basket x 770, the clock x 960 in the bottom bar).
+// The panel stands right of room 3 and its bubble, and the Skip button in the
+// top left corner, clear of both.
 struct TutorialArrow {
     int x, y;  // where the arrow's tip points
 };
@@ -382,39 +394,58 @@ struct TutorialStep {
     const char* name;
     const char* action;  // empty: none
     bool next;
+    float autoNext;  // seconds; 0: none
     int x, y;
     TutorialArrow arrows[2];  // {0, 0}: none
     const char* text;         // empty: no panel
 };
 
+const int kPanelX = 660, kPanelY = 80;
+
 const TutorialStep kTutorial[] = {
-    {"Welcome", "", true, 512, 80, {{0, 0}, {0, 0}},
+    {"Welcome", "", true, 0, kPanelX, kPanelY, {{0, 0}, {0, 0}},
      "Welcome to the lodge! Guests come in at the door on the left and wait at the desk. Let us serve the "
      "first one together."},
-    {"Arrival", "SpawnCustomer", false, 512, 80, {{0, 0}, {0, 0}}, ""},
-    {"DragGuest", "CustomerToRoom01Def", false, 512, 80, {{150, 585}, {300, 350}},
-     "Press on the guest at the desk, hold the button, move the guest onto room 1 and let go."},
-    // Passes once the guest's first wish shows in the bubble.
-    {"FirstWish", "ShowRequest", false, 512, 80, {{350, 268}, {0, 0}},
-     "The guest walks up to the room. The bubble over it will show what the guest wants."},
-    {"TakeLuggage", "LuggageAtFloor00Luggage01", false, 512, 80, {{440, 630}, {0, 0}},
+    {"Arrival", "SpawnCustomer", false, 0, kPanelX, kPanelY, {{0, 0}, {0, 0}}, ""},
+    // The guest walks from the door to the desk.
+    {"ToTheDesk", "", false, 2.0f, kPanelX, kPanelY, {{0, 0}, {0, 0}}, ""},
+    {"DragGuest", "CustomerToRoom03Def", false, 0, kPanelX, kPanelY, {{150, 585}, {300, 130}},
+     "This guest is blue, like room 3 upstairs: a guest in a room of its own colour pays more. Drag the "
+     "guest from the desk onto room 3."},
+    // Passes once the guest's first wish is given; its bubble follows.
+    {"FirstWish", "ShowRequest", false, 0, kPanelX, kPanelY, {{0, 0}, {0, 0}},
+     "The guest goes up to the room. Soon a bubble over the door shows what the guest wants."},
+    {"LuggageBubble", "", false, 2.0f, kPanelX, kPanelY, {{0, 0}, {0, 0}}, ""},
+    {"TakeLuggage", "LuggageAtFloor00Luggage01", false, 0, kPanelX, kPanelY, {{440, 630}, {350, 56}},
      "The bubble asks for the suitcases. Click a suitcase by the desk: you walk over and pick it up."},
-    {"CarryLuggage", "Room01Def", false, 512, 80, {{300, 350}, {0, 0}},
-     "Now click room 1: you carry the suitcase up to the guest."},
+    {"CarryLuggage", "Room03Def", false, 0, kPanelX, kPanelY, {{300, 130}, {0, 0}},
+     "Now click room 3: you carry the suitcase up to the guest."},
     // This guest has two suitcases: each piece is a wish of its own.
-    {"SecondWish", "ShowRequest", false, 512, 80, {{0, 0}, {0, 0}}, ""},
-    {"TakeSecondLuggage", "LuggageAtFloor00Luggage01", false, 512, 80, {{440, 630}, {0, 0}},
-     "Each wish served earns points. The guest has one more suitcase: click it."},
-    {"CarrySecondLuggage", "Room01Def", false, 512, 80, {{300, 350}, {0, 0}},
-     "And up to room 1 with it."},
-    {"DrinkWish", "ShowRequest", false, 512, 80, {{0, 0}, {0, 0}}, ""},
-    {"TakeDrink", "DrinkDef", false, 512, 80, {{590, 520}, {350, 268}},
+    {"SecondWish", "ShowRequest", false, 0, kPanelX, kPanelY, {{0, 0}, {0, 0}}, ""},
+    {"SecondLuggageBubble", "", false, 2.0f, kPanelX, kPanelY, {{0, 0}, {0, 0}}, ""},
+    {"TakeSecondLuggage", "LuggageAtFloor00Luggage01", false, 0, kPanelX, kPanelY, {{440, 630}, {0, 0}},
+     "Each wish served earns points. The bubble asks for the other suitcase: click it."},
+    {"CarrySecondLuggage", "Room03Def", false, 0, kPanelX, kPanelY, {{300, 130}, {0, 0}},
+     "And up to room 3 with it."},
+    {"DrinkWish", "ShowRequest", false, 0, kPanelX, kPanelY, {{0, 0}, {0, 0}}, ""},
+    {"DrinkBubble", "", false, 5.0f, kPanelX, kPanelY, {{0, 0}, {0, 0}}, ""},
+    {"TakeDrink", "DrinkDef", false, 0, kPanelX, kPanelY, {{590, 520}, {350, 56}},
      "Now the bubble shows a drink. Click the drinks shelf to take one."},
-    {"ServeDrink", "Room01Def", false, 512, 80, {{300, 350}, {0, 0}},
-     "Click room 1 to bring the drink."},
-    {"Queue", "", true, 512, 80, {{0, 0}, {0, 0}},
-     "Each click becomes a numbered errand, done in turn: click several things in a row. A guest in a "
-     "room of its own colour pays more."},
+    {"ServeDrink", "Room03Def", false, 0, kPanelX, kPanelY, {{300, 130}, {0, 0}},
+     "Click room 3 to bring the drink."},
+    {"FoodWish", "ShowRequest", false, 0, kPanelX, kPanelY, {{0, 0}, {0, 0}}, ""},
+    {"FoodBubble", "", false, 8.0f, kPanelX, kPanelY, {{0, 0}, {0, 0}}, ""},
+    {"TakeFood", "FoodDef", false, 0, kPanelX, kPanelY, {{650, 575}, {350, 56}},
+     "The last wish: food. Click the food shelf, then room 3."},
+    {"ServeFood", "Room03Def", false, 0, kPanelX, kPanelY, {{300, 130}, {0, 0}}, "Click room 3 to bring the food."},
+    {"LaundryBag", "", false, 3.0f, kPanelX, kPanelY, {{0, 0}, {0, 0}}, ""},
+    {"TakeLaundry", "Room03Def", false, 0, kPanelX, kPanelY, {{300, 130}, {0, 0}},
+     "All served: the guest leaves happy and its laundry waits at the door. Click room 3 to pick it up."},
+    {"Basket", "LaundryDef", false, 0, kPanelX, kPanelY, {{770, 594}, {0, 0}},
+     "Bring the laundry to the basket: click it. Laundry earns points too."},
+    {"Queue", "", true, 0, kPanelX, kPanelY, {{960, 712}, {0, 0}},
+     "Each click becomes a numbered errand, done in turn: click several in a row. The clock at the bottom "
+     "counts the day down."},
 };
 
 const char* const kTutorialFile = "Level_00_Tutorial.xml";
@@ -456,12 +487,13 @@ std::string TutorialFile() {
               << "\" transy=\"" << a.y - 28 - step.y << "\"/>\n";
         }
         if (step.next) o << "        <clip name=\"Next\" transy=\"90\"/>\n";
+        if (step.autoNext > 0) o << "        <clip name=\"AutoNext\"><clip name=\"" << step.autoNext << "\"/></clip>\n";
         if (*step.action) o << "        <clip name=\"Action\"><clip name=\"" << step.action << "\"/></clip>\n";
         o << "      </clip>\n";
     }
     o << "    </clip>\n"
          "    <clip name=\"TutorialNextClip\" transx=\"512\" transy=\"170\"/>\n"
-         "    <clip name=\"TutorialSkipClip\" transx=\"900\" transy=\"40\"/>\n"
+         "    <clip name=\"TutorialSkipClip\" transx=\"124\" transy=\"40\"/>\n"
          "  </root>\n  <variables>\n"
       << "    <struct name=\"TutorialNextButton\" clip=\"TutorialNextClip\"" << button << "\"TUTORIAL_NEXT\"/>\n"
       << "    <struct name=\"TutorialSkipButton\" clip=\"TutorialSkipClip\"" << button << "\"TUTORIAL_SKIP\"/>\n"

@@ -5,7 +5,7 @@
 // where, the texts on the panels) and acting only with the mouse: presses,
 // drags and releases at those places, never more than two a second. It must
 // win and see its points banked. Beside it: a failed stage's panel (Retry, Map
-// and a Continue that says it goes on without a win, and no cutscene after
+// and a Continue that says it skips the stage, and no cutscene after
 // it) and endless play (a briefing with text and picture, and guests).
 //
 // The run keeps a fixed frame time (100 ms of clock, 2.5 times as fast: a
@@ -375,8 +375,8 @@ TEST_F(HotelNewcomer, WinsTheFirstStageFromTheMainMenuByMouseAlone) {
 }
 
 // Left alone the stage is lost; the panel offers Retry, Map and a Continue
-// that says it goes on without a win, and Continue plays no cutscene that
-// would celebrate the stage.
+// that says it skips the stage (goes on without a win), and Continue plays no
+// cutscene that would celebrate the stage.
 TEST_F(HotelNewcomer, AFailedStageOffersRetryMapAndGoingOnWithoutAWinAndNoCutscene) {
     Start(std::string());
     WalkInFromTheMainMenu();
@@ -390,7 +390,8 @@ TEST_F(HotelNewcomer, AFailedStageOffersRetryMapAndGoingOnWithoutAWinAndNoCutsce
         const TButtonPtr button = summary->FindButton(name);
         ASSERT_TRUE(button && button->IsShown()) << name;
     }
-    EXPECT_TRUE(Contains(Texts(EMenuId::ID_SUMMARY), L"without a win"));
+    // Its label says it leaves the stage unwon.
+    EXPECT_EQ(summary->FindButton("Continue2Button")->GetWideText(), L"Skip this stage");
     ClickButton("Continue2Button");
     // The next stage's own cutscene may come; the one that closes this stage does not.
     bool closing = false;

@@ -1,9 +1,10 @@
 // The first stage's tutorial as a new player meets it, on title 1's real data
 // run in-process: the level asks whether to play it; the steps show over the
-// hotel one at a time with their texts and pointers; the player goes through
-// them only with the mouse at the places drawn (Next, the guest dragged to
-// room 1, the suitcase, the room, the drinks shelf, the room again) and the
-// stage then plays on as usual. Skipping (the question's No, or the Skip
+// hotel one at a time with their texts and pointers, each text only once what
+// it speaks of is on screen; the player goes through them only with the mouse
+// at the places drawn (Next, the blue guest dragged to the blue room 3, the
+// suitcases, the room, the drinks and food shelves, the room again, the
+// laundry at the door, the basket) and the stage then plays on as usual. Skipping (the question's No, or the Skip
 // button on a step) and the options' tutorial switch turned off leave a stage
 // that plays at once.
 //
@@ -32,9 +33,10 @@
 namespace {
 
 // The steps with a text, in the order they show (the others pass as soon as
-// the next guest or wish shows).
-const char* const kSteps[] = {"Welcome",           "DragGuest",          "FirstWish", "TakeLuggage", "CarryLuggage",
-                              "TakeSecondLuggage", "CarrySecondLuggage", "TakeDrink", "ServeDrink",  "Queue"};
+// the next guest or wish is given, or wait for it to be on screen).
+const char* const kSteps[] = {"Welcome",   "DragGuest",  "FirstWish", "TakeLuggage", "CarryLuggage", "TakeSecondLuggage",
+                              "CarrySecondLuggage", "TakeDrink", "ServeDrink", "TakeFood",    "ServeFood",
+                              "TakeLaundry", "Basket",     "Queue"};
 
 class HotelTutorialRun : public gamerun::HotelPlayer {
 protected:
@@ -173,61 +175,94 @@ TEST_F(HotelTutorialRun, ANewPlayerGoesThroughEveryStepByMouseAndThenPlaysTheSta
     EXPECT_TRUE(Guests().empty());
     ClickButton("TutorialNextButton");
 
-    // The first guest comes at once; the pointers show the guest's desk and room 1.
+    // The first guest comes in; the text speaks of it once it stands at the
+    // desk. The pointers show the guest and room 3, the room of its colour.
     ASSERT_TRUE(WaitForStep("DragGuest"));
     EXPECT_FALSE(ButtonDrawn("TutorialNextButton"));  // this step waits for the drop
+    ASSERT_EQ(Guests().size(), 1u);
+    EXPECT_TRUE(AtDesk(Guests()[0].at)) << "the text names the desk before the guest is there";
     Guest guest;
     ASSERT_TRUE(GuestAtDesk(guest));
-    const Area room1 = Place("Room01Def");
+    const Area room3 = Place("Room03Def");
     const std::vector<Area> arrows = Arrows("DragGuest");
     ASSERT_EQ(arrows.size(), 2u);
     EXPECT_LT(std::fabs(arrows[0].x + arrows[0].w / 2 - guest.at.x), 30.0f);
-    EXPECT_TRUE(Below(arrows[1], room1));
-    // Room 2 does not take the guest while the step names room 1.
-    Drag(guest, Place("Room02Def"));
+    EXPECT_TRUE(Below(arrows[1], room3));
+    // Room 1 does not take the guest while the step names room 3.
+    Drag(guest, Place("Room01Def"));
     for (int i = 0; i < Frames(3); ++i) Step();
     EXPECT_TRUE(StepDrawn("DragGuest"));
     ASSERT_TRUE(GuestAtDesk(guest));
-    Drag(guest, room1);
+    EXPECT_EQ(HudPoints(), L"0");
+    Drag(guest, room3);
+    // The room is the guest's colour: the drop alone pays its bonus, as the text said.
+    EXPECT_TRUE(FramesUntil([&] { return HudPoints() != L"0"; }, Frames(2))) << "no colour bonus";
 
-    // Once the guest is in, the bubble over room 1 asks for a suitcase: the
-    // pointer shows the one by the desk. A click elsewhere queues nothing.
+    // Each text about a wish shows only once the bubble over room 3 shows that
+    // wish, and its pointers show where to fetch it (and the bubble).
+    const auto waitForWish = [&](const char* step, const char* wish) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(WaitForStep(step, Frames(60)));
+        EXPECT_EQ(Wishes()[3], wish) << "the text shows before its bubble";
+    };
     ASSERT_TRUE(WaitForStep("FirstWish"));
-    ASSERT_TRUE(WaitForStep("TakeLuggage"));
-    EXPECT_TRUE(FramesUntil([&] { return Wishes()[1] == "Luggage"; }, 4));
+    waitForWish("TakeLuggage", "Luggage");
     Area suitcase;
     ASSERT_TRUE(PictureArea(Object("LuggageStore.Slot01"), suitcase));
-    ASSERT_EQ(Arrows("TakeLuggage").size(), 1u);
+    ASSERT_EQ(Arrows("TakeLuggage").size(), 2u);
     EXPECT_TRUE(Below(Arrows("TakeLuggage")[0], suitcase));
+    // A click elsewhere queues nothing.
     ClickInside(Place("DrinkDef"));
     Step();
     EXPECT_FALSE(ErrandsQueued());
     // Each suitcase (this guest has two): fetched, then carried up.
     for (const char* fetch : {"TakeLuggage", "TakeSecondLuggage"}) {
         SCOPED_TRACE(fetch);
-        ASSERT_TRUE(WaitForStep(fetch));
+        if (std::string(fetch) == "TakeSecondLuggage") waitForWish(fetch, "Luggage");
         ASSERT_TRUE(PictureArea(Object("LuggageStore.Slot01"), suitcase));
         ClickInside(suitcase);
         ASSERT_TRUE(WaitForStep(std::string(fetch) == "TakeLuggage" ? "CarryLuggage" : "CarrySecondLuggage"));
-        ClickInside(room1);
+        ClickInside(room3);
     }
 
-    // The next wish, a drink: the shelf, then the room.
-    ASSERT_TRUE(WaitForStep("TakeDrink"));
-    EXPECT_TRUE(FramesUntil([&] { return Wishes()[1] == "Drink"; }, Frames(5))) << Wishes()[1];
-    const std::vector<Area> drinkArrows = Arrows("TakeDrink");
-    ASSERT_EQ(drinkArrows.size(), 2u);
-    EXPECT_TRUE(Below(drinkArrows[0], Place("DrinkDef")));
-    Area bubble;
-    ASSERT_TRUE(PictureArea(Object("Room01.Request"), bubble));
-    EXPECT_TRUE(Below(drinkArrows[1], bubble));
-    ClickInside(Place("DrinkDef"));
-    ASSERT_TRUE(WaitForStep("ServeDrink"));
-    ClickInside(room1);
+    // The next wishes, a drink and then food: the shelf, then the room.
+    const struct {
+        const char *take, *serve, *wish, *shelf;
+    } wishes[] = {{"TakeDrink", "ServeDrink", "Drink", "DrinkDef"}, {"TakeFood", "ServeFood", "Food", "FoodDef"}};
+    for (const auto& w : wishes) {
+        waitForWish(w.take, w.wish);
+        const std::vector<Area> shelfArrows = Arrows(w.take);
+        ASSERT_EQ(shelfArrows.size(), 2u);
+        EXPECT_TRUE(Below(shelfArrows[0], Place(w.shelf))) << w.take;
+        Area bubble;
+        ASSERT_TRUE(PictureArea(Object("Room03.Request"), bubble));
+        EXPECT_TRUE(Below(shelfArrows[1], bubble)) << w.take;
+        ClickInside(Place(w.shelf));
+        ASSERT_TRUE(WaitForStep(w.serve)) << w.serve;
+        ClickInside(room3);
+    }
 
-    // The queue's step closes the tutorial; the stage runs on.
+    // All served: the guest leaves its laundry at the door, to be taken to the basket.
+    waitForWish("TakeLaundry", "Laundry");
+    ClickInside(room3);
+    ASSERT_TRUE(WaitForStep("Basket"));
+    ASSERT_EQ(Arrows("Basket").size(), 1u);
+    EXPECT_TRUE(Below(Arrows("Basket")[0], Place("LaundryDef")));
+    const std::wstring beforeBasket = HudPoints();
+    ClickInside(Place("LaundryDef"));
+
+    // The last step shows the clock in the bottom bar and closes the tutorial;
+    // the stage runs on.
     ASSERT_TRUE(WaitForStep("Queue"));
-    EXPECT_NE(HudPoints(), L"0");  // two suitcases and a drink
+    EXPECT_NE(HudPoints(), beforeBasket);  // the laundry paid
+    const ClipPtr watchClip = Object("HUD.NormalBackground.Watch");
+    ASSERT_TRUE(watchClip && OnScreen(watchClip));
+    Area watch;  // the watch's picture, centred on its clip
+    watch.x = watchClip->GetAbsolutePosition().x - 22;
+    watch.y = watchClip->GetAbsolutePosition().y - 22;
+    watch.w = watch.h = 44;
+    ASSERT_EQ(Arrows("Queue").size(), 1u);
+    EXPECT_TRUE(Below(Arrows("Queue")[0], watch));
     EXPECT_FLOAT_EQ(Hotel()->GetTimeLeft(), clock);
     ClickButton("TutorialNextButton");
     Step();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -60,6 +61,17 @@ protected:
     void SetUp() override {
         Kelm::RegisterAnimationObjectKinds();
         fs::current_path(fs::path(KELM_SOURCE_DIR) / "dataQX");
+        // The pictures at their real sizes: read from the files' headers.
+        for (const auto& entry : fs::recursive_directory_iterator("images")) {
+            if (entry.path().extension() != ".png") continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            unsigned char header[24] = {};
+            if (!in.read(reinterpret_cast<char*>(header), sizeof header)) continue;
+            const auto be32 = [&](int at) {
+                return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+            };
+            loads.sizes[entry.path().lexically_relative(".").replace_extension().generic_string()] = {be32(16), be32(20)};
+        }
         resources->SetParticleLoader(Kelm::CreateParticleLoader());
         ASSERT_TRUE(resources->LoadManifest("properties/ResourceManifest.xml")) << resources->GetErrorText();
         for (int level = 0; level < kLevels; ++level)
@@ -291,6 +303,86 @@ TEST_F(CampaignDataTest, EveryLevelTakesClicksOnItsRoomsAndShelves) {
                 place->GetInt("width", w, 0);
                 EXPECT_LE(std::fabs(clip->GetAbsolutePosition().x - node->x), w / 2.0f) << shelf;
             }
+    }
+}
+
+// The trays over the player's head (what the hands hold) float clear of a
+// room's number plate (and, but in the grand house, its bubble) while the
+// player stands at the room: the tray hid the number of the room the player
+// served. Pictures are drawn centred on their clips.
+TEST_F(CampaignDataTest, EveryLevelsTraysOverThePlayerLeaveTheRoomsPlateAndBubbleInSight) {
+    struct Box {
+        float left, top, right, bottom;
+    };
+    const auto pictureBox = [](const boost::shared_ptr<Kelm::Clip>& clip, float x, float y, Box& box) {
+        const auto image = clip ? boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(clip->GetContent())
+                                : boost::shared_ptr<Kelm::TImageExRenderable>();
+        if (!image || image->GetWidth() <= 0) return false;
+        const float w = static_cast<float>(image->GetWidth()), h = static_cast<float>(image->GetHeight());
+        box = Box{x - w / 2, y - h / 2, x + w / 2, y + h / 2};
+        return true;
+    };
+    const auto overlap = [](const Box& a, const Box& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    for (int level = 0; level < kLevels; ++level) {
+        SCOPED_TRACE(Name("level %d", level));
+        std::string said;
+        const boost::shared_ptr<Kelm::Scene> scene = Load(level, kStages - 1, said);
+        ASSERT_TRUE(scene) << said;
+        const boost::shared_ptr<Kelm::Clip> player = scene->GetObject("_root.Characters.Player");
+        ASSERT_TRUE(player);
+        for (const char* chest : {"Chest00", "Chest01"}) {
+            const boost::shared_ptr<Kelm::Clip> tray = player->FindChild(std::string("Inventory.") + chest + ".Idle.Tray");
+            ASSERT_TRUE(tray) << chest;
+            // The tray's place relative to the player's feet.
+            Kelm::KelmVector2 offset(0.0f, 0.0f);
+            for (boost::shared_ptr<Kelm::Clip> c = tray; c && c != player; c = c->GetParent()) {
+                offset.x += c->GetLocalPosition().x;
+                offset.y += c->GetLocalPosition().y;
+            }
+            for (int n = 1; n < 10; ++n) {
+                const boost::shared_ptr<Kelm::Clip> room = scene->GetObject(Name("_root.Room%02d", n));
+                if (!room) continue;
+                for (const auto& node : scene->GetGraphs().front()->GetNodes()) {
+                    if (node->id != Name("Room%02dDef", n)) continue;
+                    Box trayBox, plate, bubble;
+                    ASSERT_TRUE(pictureBox(tray, node->x + offset.x, node->y + offset.y, trayBox)) << chest;
+                    const boost::shared_ptr<Kelm::Clip> plateClip = room->FindChild("Plate"),
+                                                        bubbleClip = room->FindChild("Request.Background");
+                    ASSERT_TRUE(plateClip && bubbleClip) << "room " << n;
+                    ASSERT_TRUE(pictureBox(plateClip, plateClip->GetAbsolutePosition().x,
+                                           plateClip->GetAbsolutePosition().y, plate));
+                    ASSERT_TRUE(pictureBox(bubbleClip, bubbleClip->GetAbsolutePosition().x,
+                                           bubbleClip->GetAbsolutePosition().y, bubble));
+                    EXPECT_FALSE(overlap(trayBox, plate)) << chest << " covers the plate of room " << n;
+                    // The bubble in the lodge's geometry too (the grand house's
+                    // four floors stand closer: its bubbles hang lower).
+                    if (level < 4) EXPECT_FALSE(overlap(trayBox, bubble)) << chest << " covers the bubble of room " << n;
+                }
+            }
+        }
+    }
+}
+
+// Every endless day's briefing puts the hearts where the HUD draws them: in
+// the bar at the bottom. It said they were at the top.
+TEST_F(CampaignDataTest, EveryEndlessBriefingPutsTheHeartsWhereTheHudDrawsThem) {
+    std::string said;
+    const boost::shared_ptr<Kelm::Scene> scene = Load(0, 0, said);
+    ASSERT_TRUE(scene) << said;
+    const boost::shared_ptr<Kelm::Clip> heart = scene->GetObject("_root.HUD.Health.Slot00");
+    ASSERT_TRUE(heart);
+    ASSERT_GT(heart->GetAbsolutePosition().y, 700.0f) << "the hearts left the bottom bar: say where they are";
+    for (int level = 0; level < kLevels; ++level) {
+        const size_t row = texts.find(Name(">LEVEL_%02d_10_BRIEFING<", level));
+        if (row == std::string::npos) continue;
+        const size_t begin = texts.find("<Data", row + 20), end = texts.find("</Data>", begin);
+        ASSERT_NE(end, std::string::npos);
+        const std::string briefing = texts.substr(begin, end - begin);
+        if (briefing.find("heart") == std::string::npos) continue;
+        EXPECT_EQ(briefing.find("at the top"), std::string::npos) << level << ": " << briefing;
+        EXPECT_NE(briefing.find("at the bottom"), std::string::npos) << level << ": " << briefing;
     }
 }
 

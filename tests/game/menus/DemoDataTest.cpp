@@ -149,6 +149,30 @@ TEST_F(DemoDataTest, TitleOnesGridTellsWhenTheGardenOpens) {
     scoped.system.mApplication.reset();
 }
 
+// Title 0's levels start no game screen: its grid says so, in sight of Play,
+// rather than leave a person pressing Play with nothing happening.
+TEST_F(DemoDataTest, TitleZerosGridSaysItsPlayStartsNoLevel) {
+    EnterData("data");
+    ASSERT_TRUE(app->LoadTextTables());
+    scoped.system.mApplication = app;  // the texts are looked up through the platform's application
+    const boost::shared_ptr<TMenuSelectLevel> s = boost::dynamic_pointer_cast<TMenuSelectLevel>(
+        TMenuSelectLevel::Create(app, "properties/menu/MenuSelectLevel.xml"));
+    s->LoadLayout();
+    s->SetupLevels();
+    const auto note = s->GetLayoutScene()->GetRoot()->FindChild("DemoNote");
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->IsVisible());
+    const auto text = boost::dynamic_pointer_cast<Kelm::TRenderableString>(note->GetContent());
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->GetWideText().find(L"Play starts nothing"), std::wstring::npos) << Kelm::WideToUtf8(text->GetWideText());
+    // It stands between the stage buttons and Play.
+    const auto play = s->FindButton("PlayButton");
+    ASSERT_TRUE(play && play->GetClip());
+    EXPECT_LT(note->GetWorldPosition().y, play->GetClip()->GetWorldPosition().y - 26.0f);
+    EXPECT_GT(note->GetWorldPosition().y, s->FindButton("Stage00Button")->GetClip()->GetWorldPosition().y + 24.0f);
+    scoped.system.mApplication.reset();
+}
+
 TEST_F(DemoDataTest, TitleOnesCutscenesInGameMenuAndCredits) {
     EnterData("dataQX");
     struct Case {

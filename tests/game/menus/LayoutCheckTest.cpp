@@ -1,15 +1,21 @@
 // Every shipped layout of both titles as a person meets it: each text id a
 // layout or the code asks for is in the title's text tables, each text drawn
 // in a box fits it in the box's font (the bitmap font's own widths), each
-// shown button lies on the 1024 x 768 screen and no two shown buttons of one
-// screen overlap. A failure names the file, the object and the id.
+// shown button lies on the 1024 x 768 screen, no two shown buttons of one
+// screen overlap (nor touch, when both have labels), a button's label is drawn at full size with room
+// on both sides inside its picture, text that rolls over a screen never
+// passes a fixed text of it, and typed text starts inside its field's frame.
+// Screens whose buttons show by state (the summary) are checked in each
+// state. A failure names the file, the object and the id.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,10 +23,15 @@
 #include "engine/core/TextUtils.h"
 #include "engine/graphics/Font.h"
 #include "engine/scene/Clip.h"
+#include "engine/scene/RectRenderable.h"
+#include "engine/scene/ImageRenderable.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextRenderable.h"
 #include "game/framework/ScreenTable.h"
+#include "engine/scene/TimeAnimation.h"
+#include "engine/widgets/EditWidget.h"
 #include "game/menus/MakeScreen.h"
+#include "game/menus/MenuCreateProfileDialog.h"
 #include "game/menus/MenuCutscene.h"
 #include "tests/game/menus/MenusTestSupport.h"
 
@@ -31,6 +42,15 @@ using Kelm::Clip;
 
 const float kScreenWidth = 1024.0f;
 const float kScreenHeight = 768.0f;
+// Shown buttons stand at least this far apart: buttons that touch read as one.
+const float kButtonGap = 8.0f;
+// A label keeps this much of its button's picture free on each side: the
+// picture's rounded ends are no place for letters.
+const float kLabelRoom = 16.0f;
+// Typed text starts at least this far inside its field's picture; the edit
+// field itself draws its text this far inside its own left edge.
+const float kFieldTextInset = 12.0f;
+const float kEditTextMargin = 4.0f;
 
 // Text ids the code looks up itself, in both titles and in title 1 only (the
 // boarding house is title 1's).
@@ -58,6 +78,7 @@ struct Box {
     // A slider's knob rides on its track: both sit in the slider's group clip.
     Clip* sliderGroup;
     bool slider;
+    bool labelled = false;  // a button with a text of its own
 };
 
 // The clip two levels above a button's own clip: the group of its holder;
@@ -76,9 +97,26 @@ bool Overlap(const Box& a, const Box& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
+// Overlapping, or (two buttons with labels) touching or nearly so; the rows
+// of a list (slots without labels of their own) may touch.
+bool TooClose(const Box& a, const Box& b) {
+    if (!a.labelled || !b.labelled) return Overlap(a, b);
+    const Box grown{a.name, a.left - kButtonGap, a.top - kButtonGap, a.right + kButtonGap, a.bottom + kButtonGap,
+                    a.sliderGroup, a.slider};
+    return Overlap(grown, b);
+}
+
+// The clip's scale as drawn: its own times its holders'.
+float WorldScale(const boost::shared_ptr<Clip>& clip) {
+    float scale = 1.0f;
+    for (boost::shared_ptr<Clip> c = clip; c; c = c->GetParent()) scale *= c->GetScale().x;
+    return scale;
+}
+
 class LayoutCheckTest : public menustest::MenusTest {
 protected:
     void TearDown() override {
+        scoped.system.mApplication.reset();
         inData.reset();
         scoped.system.mResourceManager.reset();
         realResources.reset();
@@ -90,6 +128,9 @@ protected:
         MakeApplication(gameName);
         inData.reset(new Kelm::testfiles::ScopedCurrentFolder(fs::path(KELM_SOURCE_DIR) / folderName));
         ASSERT_TRUE(app->LoadTextTables());
+        // Button labels are looked up through the platform's application: the
+        // label measured is the text a person reads, not its id.
+        scoped.system.mApplication = app;
         for (const auto& entry : fs::recursive_directory_iterator(".")) {
             int w = 0, h = 0;
             if (entry.path().extension() != ".png" || !PngSize(entry.path(), w, h)) continue;
@@ -175,22 +216,186 @@ protected:
             const float height = static_cast<float>(button->mWidget->GetHeight());
             const std::wstring label = button->GetWideText();
             if (!button->mNormalImage.empty() && !label.empty() && defaultFont) {
-                EXPECT_LE(defaultFont->StringWidth(label), width)
+                EXPECT_LE(defaultFont->StringWidth(label), width - 2 * kLabelRoom)
                     << file << ": the text \"" << Kelm::WideToUtf8(label) << "\" of " << button->mName
-                    << " is wider than its picture";
+                    << " leaves less than " << kLabelRoom << " of its picture free on a side";
             }
             if (!IsObjectShown(clip)) continue;
+            if (!label.empty()) {
+                EXPECT_GE(WorldScale(clip), 1.0f) << file << ": the label of " << button->mName
+                                                  << " is drawn shrunk (scale " << WorldScale(clip) << ")";
+            }
             const Kelm::KelmVector2 at = clip->GetWorldPosition();
             const float x = at.x + button->mAnchorX, y = at.y + button->mAnchorY;
             const Box box{button->mName,   x - width / 2, y - height / 2, x + width / 2, y + height / 2,
-                          GroupOf(clip), button->mSlideMode != TButton::kNoSlide};
+                          GroupOf(clip), button->mSlideMode != TButton::kNoSlide, !label.empty()};
             EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.right <= kScreenWidth && box.bottom <= kScreenHeight)
                 << file << ": " << button->mName << " (" << box.left << ", " << box.top << ") - (" << box.right
                 << ", " << box.bottom << ") leaves the 1024 x 768 screen";
             for (const Box& other : shown)
-                EXPECT_FALSE(Overlap(box, other) && !KnobOnItsTrack(box, other)) << file << ": " << button->mName << " overlaps " << other.name;
+                EXPECT_FALSE(TooClose(box, other) && !KnobOnItsTrack(box, other))
+                    << file << ": " << button->mName << " overlaps or touches " << other.name << " (less than "
+                    << kButtonGap << " apart)";
             shown.push_back(box);
         }
+    }
+
+    // A text object's box as drawn: from its clip, its box's width (or its
+    // widest line) and its wrapped height.
+    static bool TextBox(const boost::shared_ptr<Clip>& clip, Box& box) {
+        const boost::shared_ptr<Kelm::TRenderableString> text =
+            boost::dynamic_pointer_cast<Kelm::TRenderableString>(clip->GetContent());
+        if (!text || !text->GetFont() || text->GetWideText().empty()) return false;
+        float boxWidth = 0, boxHeight = 0, widest = 0, height = 0;
+        text->GetSize(boxWidth, boxHeight);
+        Measure(*text, widest, height);
+        const Kelm::KelmVector2 at = clip->GetWorldPosition();
+        box = Box{clip->GetFullPath(), at.x, at.y, at.x + std::max(boxWidth, widest), at.y + height, nullptr, false};
+        return true;
+    }
+    static void CollectTexts(const boost::shared_ptr<Clip>& clip, std::vector<Box>& boxes) {
+        if (!clip || !clip->IsVisible()) return;
+        Box box;
+        if (TextBox(clip, box)) boxes.push_back(box);
+        for (const boost::shared_ptr<Clip>& child : clip->GetChildren()) CollectTexts(child, boxes);
+    }
+    static bool Animates(const boost::shared_ptr<Clip>& clip) {
+        return boost::dynamic_pointer_cast<Kelm::TTimeAnimation>(clip->GetContent()) != nullptr;
+    }
+
+    // Text that an animation moves (a roll of names) never slides under a
+    // fixed text of the screen (a heading), nor under the opaque band drawn
+    // over the roll that holds that text: a line cut off under the heading
+    // reads as one garbled line. The motion is followed every other frame
+    // (linear between keys) while the roll is seen; the labels of buttons are
+    // the buttons' own check.
+    void CheckRollingTexts(const std::string& file, TMenuBase& screen) {
+        const boost::shared_ptr<Clip> root = screen.GetLayoutScene()->GetRoot();
+        std::set<Clip*> buttonClips;
+        for (const TButtonPtr& button : screen.GetButtons())
+            if (button->GetClip()) buttonClips.insert(button->GetClip().get());
+        std::vector<Box> fixed, bands;
+        std::vector<boost::shared_ptr<Kelm::TTimeAnimation> > animations;
+        std::function<void(const boost::shared_ptr<Clip>&)> walk = [&](const boost::shared_ptr<Clip>& clip) {
+            if (!clip || !clip->IsVisible() || buttonClips.count(clip.get())) return;
+            if (Animates(clip)) {
+                animations.push_back(boost::dynamic_pointer_cast<Kelm::TTimeAnimation>(clip->GetContent()));
+                return;
+            }
+            Box box;
+            if (TextBox(clip, box)) fixed.push_back(box);
+            // An opaque band drawn after a roll hides the part of it below.
+            if (const auto rect = boost::dynamic_pointer_cast<Kelm::TRectRenderable>(clip->GetContent()))
+                if (!animations.empty() && rect->GetBaseColor().mAlpha == 255) {
+                    const Kelm::KelmVector2 at = clip->GetWorldPosition();
+                    // Its clip stands at its centre, whatever its alignment.
+                    const float w = rect->GetWidth() / 2, h = rect->GetHeight() / 2;
+                    bands.push_back(Box{clip->GetFullPath(), at.x - w, at.y - h, at.x + w, at.y + h, nullptr, false});
+                }
+            for (const boost::shared_ptr<Clip>& child : clip->GetChildren()) walk(child);
+        };
+        walk(root);
+        // Where rolling text may not come: each fixed text, grown to the band that holds it.
+        std::vector<Box> keepOut;
+        for (const Box& text : fixed) {
+            Box zone = text;
+            for (const Box& band : bands)
+                if (Overlap(text, band)) zone = band;
+            zone.name = text.name;
+            keepOut.push_back(zone);
+        }
+        for (const boost::shared_ptr<Kelm::TTimeAnimation>& animation : animations) {
+            const boost::shared_ptr<Clip> owner = animation->GetOwner();
+            if (!owner) continue;
+            for (const Kelm::Timeline& timeline : animation->GetTimelines()) {
+                const boost::shared_ptr<Clip> pivot = owner->FindChild("PIVOT_" + timeline.name);
+                if (!pivot || timeline.keys.empty()) continue;
+                std::vector<Box> moving;
+                CollectTexts(pivot, moving);
+                const Kelm::KelmVector2 rest = pivot->GetLocalPosition();
+                // Position and opacity at a frame, linear between the keys that set them.
+                const auto at = [&](int frame, Kelm::KelmVector2& position, float& opacity) {
+                    position = rest;
+                    opacity = 1.0f;
+                    const Kelm::KeyFrame *before = nullptr, *after = nullptr, *fadeBefore = nullptr, *fadeAfter = nullptr;
+                    for (const Kelm::KeyFrame& key : timeline.keys) {
+                        if (key.position && key.time <= frame) before = &key;
+                        if (key.position && key.time >= frame && !after) after = &key;
+                        if (key.opacity && key.time <= frame) fadeBefore = &key;
+                        if (key.opacity && key.time >= frame && !fadeAfter) fadeAfter = &key;
+                    }
+                    const auto mix = [frame](const Kelm::KeyFrame* a, const Kelm::KeyFrame* b) {
+                        return a && b && b->time > a->time ? static_cast<float>(frame - a->time) / (b->time - a->time) : 0.0f;
+                    };
+                    if (before || after) {
+                        const Kelm::KelmVector2 a = *(before ? before : after)->position, b = *(after ? after : before)->position;
+                        const float t = mix(before, after);
+                        position = Kelm::KelmVector2(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
+                    }
+                    if (fadeBefore || fadeAfter) {
+                        const float a = *(fadeBefore ? fadeBefore : fadeAfter)->opacity, b = *(fadeAfter ? fadeAfter : fadeBefore)->opacity;
+                        opacity = a + (b - a) * mix(fadeBefore, fadeAfter);
+                    }
+                };
+                const int last = timeline.keys.back().time;
+                for (int frame = 0; frame <= last; frame += 2) {
+                    Kelm::KelmVector2 position;
+                    float opacity = 1.0f;
+                    at(frame, position, opacity);
+                    if (opacity <= 0.0f) continue;
+                    const float dx = position.x - rest.x, dy = position.y - rest.y;
+                    for (const Box& m : moving) {
+                        const Box line{m.name, m.left + dx, m.top + dy, m.right + dx, m.bottom + dy, nullptr, false};
+                        for (const Box& zone : keepOut)
+                            if (Overlap(line, zone)) {
+                                ADD_FAILURE() << file << ": " << m.name << " slides under " << zone.name << " at frame "
+                                              << frame << " of " << timeline.name;
+                                return;
+                            }
+                    }
+                }
+            }
+        }
+    }
+
+    // Typed text starts inside the frame of its field's picture: the narrowest
+    // picture drawn under the edit field (pictures are centred on their clips).
+    void CheckEditField(const std::string& file, TMenuBase& screen) {
+        auto* dialog = dynamic_cast<TMenuCreateProfileDialog*>(&screen);
+        if (!dialog) return;
+        screen.Update(0.0f);  // the field takes its place from its button's
+        ASSERT_TRUE(dialog->GetEditWidget()) << file;
+        const Kelm::EditWidget& edit = *dialog->GetEditWidget();
+        const float x = edit.GetX() + edit.GetWidth() / 2.0f, y = edit.GetY() + edit.GetHeight() / 2.0f;
+        Box field{std::string(), 0, 0, 0, 0, nullptr, false};
+        std::function<void(const boost::shared_ptr<Clip>&)> look = [&](const boost::shared_ptr<Clip>& clip) {
+            if (!clip || !clip->IsVisible()) return;
+            const auto image = boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(clip->GetContent());
+            if (image && image->GetWidth() > 0) {
+                const Kelm::KelmVector2 at = clip->GetWorldPosition();
+                const float w = image->GetWidth() * WorldScale(clip), h = image->GetHeight() * WorldScale(clip);
+                const Box box{clip->GetFullPath(), at.x - w / 2, at.y - h / 2, at.x + w / 2, at.y + h / 2, nullptr, false};
+                if (box.left <= x && x <= box.right && box.top <= y && y <= box.bottom &&
+                    (field.name.empty() || box.right - box.left < field.right - field.left))
+                    field = box;
+            }
+            for (const boost::shared_ptr<Clip>& child : clip->GetChildren()) look(child);
+        };
+        look(screen.GetLayoutScene()->GetRoot());
+        // A field button drawing a picture of its own: that picture is the field.
+        const TButtonPtr button = screen.FindButton("EditButton");
+        if (button && button->GetClip() && !button->mNormalImage.empty()) {
+            const Kelm::KelmVector2 at = button->GetClip()->GetWorldPosition();
+            const float w = button->mWidget->GetWidth() / 2.0f, h = button->mWidget->GetHeight() / 2.0f;
+            const float cx = at.x + button->mAnchorX, cy = at.y + button->mAnchorY;
+            field = Box{"EditButton's picture", cx - w, cy - h, cx + w, cy + h, nullptr, false};
+        }
+        ASSERT_FALSE(field.name.empty()) << file << ": no picture under the name field";
+        EXPECT_GE(edit.GetX() + kEditTextMargin - field.left, kFieldTextInset)
+            << file << ": typed text starts " << edit.GetX() + kEditTextMargin - field.left << " inside the left edge of "
+            << field.name;
+        EXPECT_GE(field.right - (edit.GetX() + edit.GetWidth()), kFieldTextInset - kEditTextMargin)
+            << file << ": the typed text runs up to the right edge of " << field.name;
     }
 
     void CheckScreen(const std::string& file, const boost::shared_ptr<TMenuBase>& screen) {
@@ -200,6 +405,8 @@ protected:
         Kelm::TRenderableString probe;
         CheckTexts(file, scene->GetRoot(), probe.GetWrapWidth());
         CheckButtons(file, *screen);
+        CheckRollingTexts(file, *screen);
+        CheckEditField(file, *screen);
     }
 
     // Each row's own screen on the title's layout, as it stands once loaded.
@@ -284,6 +491,36 @@ TEST_F(LayoutCheckTest, TitleOnesBoardingHouseInBothPanels) {
         for (const TButtonPtr& button : screen->GetButtons()) button->SetVisible(true);
         for (const char* name : state.hidden) screen->FindButton(name)->SetVisible(false);
         CheckScreen(std::string("dataQX/properties/level/BoardingHouse.xml, ") + state.panel, screen);
+    }
+}
+
+// The level-end summary in each of its states: won with the expert goal (the
+// win row and the expert offer), and failed (the fail row). Its rows are hidden
+// until the level fills the panel, so the plain check sees none of them.
+TEST_F(LayoutCheckTest, TitleOnesSummaryInEachState) {
+    EnterTitle("dataQX", "Quister Lodes");
+    const char* const file = "properties/menu/MenuSummary.xml";
+    const boost::shared_ptr<TMenuBase> screen = MakePlain(file);
+    testing::internal::CaptureStderr();
+    screen->LoadLayout();
+    testing::internal::GetCapturedStderr();
+    const boost::shared_ptr<Clip> panel = screen->GetLayoutScene()->GetRoot()->FindChild("Panel");
+    ASSERT_TRUE(panel);
+    const struct {
+        const char* state;
+        std::vector<const char*> shown;
+    } states[] = {{"won with the expert goal", {"WinImage", "WinButtons", "MotivationTextExpert"}},
+                  {"failed", {"FailImage", "FailButtons", "MotivationText"}}};
+    for (const auto& state : states) {
+        for (const char* group :
+             {"WinImage", "FailImage", "WinButtons", "FailButtons", "MotivationText", "MotivationTextExpert"}) {
+            const boost::shared_ptr<Clip> clip = panel->FindChild(group);
+            ASSERT_TRUE(clip) << group;
+            clip->SetVisible(std::find_if(state.shown.begin(), state.shown.end(), [&](const char* name) {
+                                 return std::string(name) == group;
+                             }) != state.shown.end());
+        }
+        CheckScreen(std::string("dataQX/") + file + ", " + state.state, screen);
     }
 }
 

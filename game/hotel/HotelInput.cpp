@@ -127,6 +127,10 @@ bool THotelImpl::OnClick(int x, int y) {
     if (ToggleActionAt(mActions)) return true;
     // A guest still held from a press whose release was lost goes back first.
     if (mDraggedCustomer) ReturnDraggedCustomer();
+    // The lit guest is the one under the press: moves over the level's anchor
+    // buttons never reach the level, so a guest lit before (or one sent back by
+    // a refused drop) would otherwise be taken up by a click on a room or a shelf.
+    HighlightAt(x, y, false);
     mTargetLuggage.reset();
     mPressedRequest.reset();
     ClearPressedIntruders();
@@ -212,7 +216,11 @@ void THotelImpl::OnMouseUp(int x, int y, int button) {
         mTargetCustomer.reset();
         return;
     }
-    if (mDraggedCustomer) DropDraggedCustomer(x, y);
+    if (mDraggedCustomer) {
+        DropDraggedCustomer(x, y);
+        // The key is put away now: a guest sent back to the desk no longer stays lit.
+        HighlightAt(x, y, false);
+    }
 }
 
 bool THotelImpl::HoldsAllPieces(const boost::shared_ptr<TLuggage>& luggage) const {

@@ -451,7 +451,11 @@ bool TCharacter::CreateHitMap(const std::vector<TClipPtr>& clips, bool rectangle
         const boost::shared_ptr<Kelm::cImageHitMap> mask = CreateImageHitMap(clip, !mRectanglesOnly);
         if (!mask) continue;
         const boost::shared_ptr<THitMap> area(new THitMap);
-        const Kelm::KelmVector2 at = clip->GetAbsolutePosition();
+        // The mask is the picture's, so its place is the picture's clip: a
+        // figure handed over whole keeps its pictures in children, moved by
+        // their alignment (a figure standing on its feet draws above them).
+        const TClipPtr drawn = FindImageObject(clip, false);
+        const Kelm::KelmVector2 at = (drawn ? drawn : clip)->GetAbsolutePosition();
         area->clip = clip;
         area->width = static_cast<int32_t>(mask->GetImageWidth());
         area->height = static_cast<int32_t>(mask->GetImageHeight());

@@ -144,6 +144,34 @@ TEST(HotelInput, RefusingRoomsShowTheirSignAndSendTheGuestBack) {
     }
 }
 
+// Moves over the level's anchor buttons (a room, a shelf, the basket) never
+// reach the level, so a guest's light can outlive the mouse leaving it: sent
+// back by a drop on a room that still holds its last guest's laundry, or left
+// for a button straight from the guest. A click on a room there took that
+// guest up again instead of queueing the errand, and every release then sent
+// it back: rooms, laundry and basket did nothing until a right click.
+TEST(HotelInput, AClickAwayFromAGuestNeverTakesItUpByAnOldLight) {
+    for (const bool refusedDrop : {true, false}) {
+        InputLevel level;
+        level.Room(2)->SetCustomer(level.second);  // the last guest's laundry still waits there
+        if (refusedDrop) {
+            level.Drag(100, 660, 550, 700);
+            ASSERT_FALSE(level.first->GetRoom());
+            EXPECT_FALSE(level.first->IsHovered()) << "a guest sent back to the desk stays lit";
+        } else {
+            level.hotel->OnMouseMove(100, 660);
+            ASSERT_TRUE(level.first->IsHovered());
+        }
+        // No move reaches the level over the room's button; the click goes to the room.
+        EXPECT_FALSE(level.hotel->OnClick(550, 700)) << refusedDrop;
+        EXPECT_FALSE(level.hotel->GetDraggedCustomer()) << refusedDrop;
+        EXPECT_FALSE(level.first->IsHeld()) << refusedDrop;
+        // The guest itself is still taken up by a press on it.
+        EXPECT_TRUE(level.hotel->OnClick(100, 660)) << refusedDrop;
+        EXPECT_EQ(level.hotel->GetDraggedCustomer(), level.first) << refusedDrop;
+    }
+}
+
 TEST(HotelInput, FlowersAndThreeColourMatchesScoreSeventy) {
     InputLevel level;
     const boost::shared_ptr<THotelRoom> room = level.Room(1);
@@ -174,15 +202,15 @@ TEST(HotelInput, ALeavingGuestOrALostReleaseEndsTheDrag) {
     }
     {
         // A right release changes nothing. The next press returns the guest to
-        // the desk before it is taken up again, so the drag starts from there
-        // (a kept departure: forgotten, it hung in the drag layer for good).
+        // the desk; made away from it, that press takes nothing up (a kept
+        // departure: forgotten, the guest hung in the drag layer for good).
         InputLevel level;
         level.hotel->OnMouseMove(100, 660);
         level.hotel->OnClick(100, 660);
         level.hotel->OnMouseMove(300, 300);
         level.hotel->OnMouseUp(300, 300, 1);
         EXPECT_EQ(level.hotel->GetDraggedCustomer(), level.first);
-        level.hotel->OnClick(300, 300);
+        EXPECT_FALSE(level.hotel->OnClick(300, 300));
         level.hotel->OnMouseMove(400, 100);
         level.hotel->OnMouseUp(400, 100, 0);
         EXPECT_FALSE(level.hotel->GetDraggedCustomer());

@@ -343,6 +343,18 @@ TEST(Character, HitTestUsesTheAlphaOfTheClipsImage) {
     EXPECT_FALSE(hero->GetHitAreas()[0]->mask);
     EXPECT_TRUE(hero->HitTest(99, 198));
     EXPECT_FALSE(hero->HitTest(103, 198));
+
+    // The figure handed over whole, its picture in a child raised by half its
+    // height (as a picture standing on the figure's feet is): the area is the
+    // picture's, rows 196 to 199 above the feet. Placed from the figure's own
+    // position, it lay half a picture too low, so the granny knocking at a door
+    // was missed above her feet and the click went to the room behind her.
+    body->SetAbsolutePosition(100, 198);
+    ASSERT_TRUE(hero->CreateHitMapFromClip(w.clip));
+    EXPECT_TRUE(hero->HitTest(98, 196));
+    EXPECT_TRUE(hero->HitTest(98, 199));
+    EXPECT_FALSE(hero->HitTest(98, 195));
+    EXPECT_FALSE(hero->HitTest(98, 200));
 }
 
 TEST(Character, DebugLinesAndLoggedOrders) {

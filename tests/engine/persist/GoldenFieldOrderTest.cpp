@@ -29,14 +29,14 @@ using test::FirstDifference;
 using test::LoadArchive;
 using test::SaveArchive;
 
-void Floats(ByteWriter& w, std::initializer_list<float> values) {
+void FieldFloats(ByteWriter& w, std::initializer_list<float> values) {
     for (float v : values) w.F32(v);
 }
 
 // A modifier's matrix as made: the identity (its class information first).
 void NeutralMatrix(ByteWriter& w) {
     Info(w, false, 0);
-    Floats(w, {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 0});
+    FieldFloats(w, {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 0});
 }
 
 // The start of a modifier written through a modifier pointer. Class ids: 0
@@ -84,10 +84,10 @@ ByteWriter CommandStart(const char* key, const char* update, const std::function
 }
 
 // A null target of a controller: its shared pointer's class information, then none.
-void NoTarget(ByteWriter& w) { Info(w, false, 1).I16(-1); }
+void NoControlerTarget(ByteWriter& w) { Info(w, false, 1).I16(-1); }
 
 template <class C, class P>
-boost::function<void(float)> Update(void (C::*update)(float), const boost::shared_ptr<P>& controller) {
+boost::function<void(float)> BoundUpdate(void (C::*update)(float), const boost::shared_ptr<P>& controller) {
     return boost::bind(update, controller, _1);
 }
 
@@ -116,8 +116,8 @@ std::vector<Golden> Goldens() {
     // ---- Modifiers ----
     {
         ByteWriter w = ModifierStart("TWaver", 0);
-        Floats(w, {1, 2, 3, 4, 5, 6});             // x scale and speed, y scale and speed, turn scale and speed
-        Floats(w, {0.5f, 0.25f, 0.125f, 1.5f});    // x, y and turn damping, time
+        FieldFloats(w, {1, 2, 3, 4, 5, 6});             // x scale and speed, y scale and speed, turn scale and speed
+        FieldFloats(w, {0.5f, 0.25f, 0.125f, 1.5f});    // x, y and turn damping, time
         w.U8(0);                                   // enabled
         NeutralMatrix(w);
         rows.push_back({"waver",
@@ -144,7 +144,7 @@ std::vector<Golden> Goldens() {
     }
     {
         ByteWriter w = ModifierStart("TRotator", 1);
-        Floats(w, {0.5f, 90, 10, 180, 45});        // damping, speed, least and most speed, angle
+        FieldFloats(w, {0.5f, 90, 10, 180, 45});        // damping, speed, least and most speed, angle
         w.U8(0);
         NeutralMatrix(w);
         rows.push_back({"rotator",
@@ -166,7 +166,7 @@ std::vector<Golden> Goldens() {
     }
     {
         ByteWriter w = ModifierStart("TScaler", 0);
-        Floats(w, {0.5f, 2, 1.25f, 0.25f, 3, 0.75f});  // x damping, speed, scale; the same for y
+        FieldFloats(w, {0.5f, 2, 1.25f, 0.25f, 3, 0.75f});  // x damping, speed, scale; the same for y
         w.U8(1);
         NeutralMatrix(w);
         rows.push_back({"scaler",
@@ -193,7 +193,7 @@ std::vector<Golden> Goldens() {
         const std::string bytes = CommandStart(nullptr, "cFaderControler::mUpdate",
                                                [](ByteWriter& w) {
                                                    w.F32(-0.5f);  // rate
-                                                   NoTarget(w);
+                                                   NoControlerTarget(w);
                                                },
                                                2.5f, 0.75f, false, "fade")
                                       .Bytes();
@@ -201,7 +201,7 @@ std::vector<Golden> Goldens() {
                         [] {
                             const boost::shared_ptr<cFaderControler> c(new cFaderControler(-0.5f, nullptr));
                             boost::shared_ptr<TCommand> command(
-                                new TCommand(Update(&cFaderControler::mUpdate, c), 2.5f, 0.75f));
+                                new TCommand(BoundUpdate(&cFaderControler::mUpdate, c), 2.5f, 0.75f));
                             command->SetActive(false);
                             command->SetName("fade");
                             return SaveArchive(command);
@@ -221,7 +221,7 @@ std::vector<Golden> Goldens() {
         const std::string bytes = CommandStart("TCommandWithStops", "cMoveControler::mUpdate",
                                                [](ByteWriter& w) {
                                                    Info(w, false, 0).F32(1.5f).F32(-2.0f);  // velocity
-                                                   NoTarget(w);
+                                                   NoControlerTarget(w);
                                                },
                                                9.5f, 0.0f, true, "slide")
                                       .Bytes() +
@@ -230,7 +230,7 @@ std::vector<Golden> Goldens() {
                         [] {
                             const boost::shared_ptr<cMoveControler> c(new cMoveControler(KelmVector2(1.5f, -2.0f), nullptr));
                             boost::shared_ptr<TCommandWithStops> command(
-                                new TCommandWithStops(Update(&cMoveControler::mUpdate, c), 10.0f, 0.0f));
+                                new TCommandWithStops(BoundUpdate(&cMoveControler::mUpdate, c), 10.0f, 0.0f));
                             command->SetPeriods(0.5f, 2.0f);
                             command->SetName("slide");
                             command->Update(0.125f);
@@ -253,7 +253,7 @@ std::vector<Golden> Goldens() {
                                                        Info(w, false, 0).F32(0.25f).F32(4.0f);  // rate
                                                    else
                                                        w.F32(30.0f);
-                                                   NoTarget(w);
+                                                   NoControlerTarget(w);
                                                },
                                                1.0f, 0.5f, true, "")
                                       .Bytes() +
@@ -262,11 +262,11 @@ std::vector<Golden> Goldens() {
                         [scale] {
                             boost::function<void(float)> update;
                             if (scale)
-                                update = Update(&cScaleControler::mUpdate,
+                                update = BoundUpdate(&cScaleControler::mUpdate,
                                                 boost::shared_ptr<cScaleControler>(
                                                     new cScaleControler(KelmVector2(0.25f, 4.0f), nullptr)));
                             else
-                                update = Update(&cRotationControler::mUpdate,
+                                update = BoundUpdate(&cRotationControler::mUpdate,
                                                 boost::shared_ptr<cRotationControler>(new cRotationControler(30.0f, nullptr)));
                             boost::shared_ptr<TCommandUpdateCounter> command(new TCommandUpdateCounter(update, 1.0f, 0.5f));
                             command->SetSkipCount(3);

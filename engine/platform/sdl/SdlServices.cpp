@@ -34,7 +34,16 @@ bool SystemAsksToEnd() {
 
 // SDL's box in a process of its own (engine/platform/sdl/DialogProcess.h):
 // the chosen button's id, or kDialogUnanswered.
-int AskWithSdlBox(const SDL_MessageBoxData& data) {
+template <int kButtons>
+int AskWithSdlBox(Uint32 flags, SDL_Window* window, const std::string& title, const std::string& message,
+                  const SDL_MessageBoxButtonData (&buttons)[kButtons]) {
+    SDL_MessageBoxData data{};
+    data.flags = flags;
+    data.window = window;
+    data.title = title.c_str();
+    data.message = message.c_str();
+    data.numbuttons = kButtons;
+    data.buttons = buttons;
     return AskInChildProcess(
         [&data]() {
             int chosen = kDialogUnanswered;
@@ -67,16 +76,9 @@ int ShowMessageBox(SDL_Window* window, const std::string& text, const std::strin
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) return 0;
-    const SDL_MessageBoxButtonData ok = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
-                                         0, "OK"};
-    SDL_MessageBoxData data{};
-    data.flags = flags;
-    data.window = window;
-    data.title = caption.c_str();
-    data.message = text.c_str();
-    data.numbuttons = 1;
-    data.buttons = &ok;
-    return AskWithSdlBox(data) == 0 ? 1 : 0;  // IDOK
+    const SDL_MessageBoxButtonData ok[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"}};
+    return AskWithSdlBox(flags, window, caption, text, ok) == 0 ? 1 : 0;  // IDOK
 }
 
 bool IsOpenableUrl(const std::string& url) {
@@ -159,16 +161,9 @@ void SdlServices::ShowNativeDialog(const std::string& title, const std::string& 
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 0, firstButton.c_str()},
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 1, secondButton.c_str()},
     };
-    SDL_MessageBoxData data{};
-    data.flags = SDL_MESSAGEBOX_INFORMATION;
-    data.window = mWindow;
-    data.title = title.c_str();
-    data.message = message.c_str();
-    data.numbuttons = 2;
-    data.buttons = buttons;
     // Unanswered: the box could not be shown, its display or its process went
     // away, or the system asks the program to end.
-    const int chosen = AskWithSdlBox(data);
+    const int chosen = AskWithSdlBox(SDL_MESSAGEBOX_INFORMATION, mWindow, title, message, buttons);
     if (chosen < 0) return;
     if (callback) callback(chosen);
 }

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -30,6 +29,7 @@
 #include "game/model/HotelKinds.h"
 #include "tests/engine/scene/SceneTestSupport.h"
 #include "tests/support/FakeGame.h"
+#include "tests/support/PngSizes.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -61,17 +61,8 @@ protected:
     void SetUp() override {
         Kelm::RegisterAnimationObjectKinds();
         fs::current_path(fs::path(KELM_SOURCE_DIR) / "dataQX");
-        // The pictures at their real sizes: read from the files' headers.
-        for (const auto& entry : fs::recursive_directory_iterator("images")) {
-            if (entry.path().extension() != ".png") continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            unsigned char header[24] = {};
-            if (!in.read(reinterpret_cast<char*>(header), sizeof header)) continue;
-            const auto be32 = [&](int at) {
-                return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
-            };
-            loads.sizes[entry.path().lexically_relative(".").replace_extension().generic_string()] = {be32(16), be32(20)};
-        }
+        // The pictures at their real sizes (the trays and plates are measured).
+        Kelm::testfiles::AddPngSizes("images", loads.sizes);
         resources->SetParticleLoader(Kelm::CreateParticleLoader());
         ASSERT_TRUE(resources->LoadManifest("properties/ResourceManifest.xml")) << resources->GetErrorText();
         for (int level = 0; level < kLevels; ++level)

@@ -34,6 +34,7 @@
 #include "game/menus/MenuCreateProfileDialog.h"
 #include "game/menus/MenuCutscene.h"
 #include "tests/game/menus/MenusTestSupport.h"
+#include "tests/support/PngSizes.h"
 
 namespace {
 
@@ -59,18 +60,6 @@ const char* const kCodeTextIds[] = {"COMMON_TITLE",   "COMMON_WELCOME", "EXTRAS_
                                     "RATE_TITLE",     "RATE_MESSAGE",   "RATE_OK",      "RATE_CANCEL",
                                     "URL_RATE_MY_APP"};
 const char* const kTitleOneCodeTextIds[] = {"COMMON_LEVEL", "BH_PROGRESS_TEXT_FINAL", "LEVEL_SELECT_GARDEN_NOTE"};
-
-bool PngSize(const fs::path& file, int& width, int& height) {
-    std::ifstream in(file, std::ios::binary);
-    unsigned char header[24] = {};
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
-    const auto be32 = [&](int at) {
-        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
-    };
-    width = be32(16);
-    height = be32(20);
-    return header[1] == 'P' && header[2] == 'N' && header[3] == 'G';
-}
 
 struct Box {
     std::string name;
@@ -131,12 +120,7 @@ protected:
         // Button labels are looked up through the platform's application: the
         // label measured is the text a person reads, not its id.
         scoped.system.mApplication = app;
-        for (const auto& entry : fs::recursive_directory_iterator(".")) {
-            int w = 0, h = 0;
-            if (entry.path().extension() != ".png" || !PngSize(entry.path(), w, h)) continue;
-            std::string path = entry.path().lexically_relative(".").replace_extension().generic_string();
-            loads.sizes[path] = {w, h};
-        }
+        Kelm::testfiles::AddPngSizes(".", loads.sizes);
         realResources.reset(new Kelm::test::TestResourceManager);
         scoped.system.mResourceManager = realResources;
         for (const char* manifest : {"properties/ResourceManifest.xml", "properties/ResourceManifest_fonts.xml",

@@ -424,6 +424,14 @@ bool XMLParser::ReadEndTag(XMLElement& element) {
 }
 
 bool XMLParser::ReadText(XMLElement& element) {
+    if (mReader.BytesAreCharacters()) {
+        // White space between tags, the most common text, skipped on the bytes.
+        const char* b = mReader.GetBuffer();
+        const int size = mReader.GetSize();
+        int pos = mReader.GetPosition();
+        while (pos < size && (b[pos] == ' ' || b[pos] == '\n' || b[pos] == '\t' || b[pos] == '\r')) ++pos;
+        mReader.SetPosition(pos);
+    }
     wchar_t c;
     bool error;
     int before;

@@ -108,6 +108,16 @@ double Seconds(double start) { return CpuSeconds() - start; }
 
 void BM_SceneLoad(benchmark::State& state) {
     const std::string& file = LayoutFile();
+    // One load outside the timing, counted; it also warms the heap, so that a
+    // repetition of a single iteration (a loaded machine, interleaved runs) does
+    // not time the first touches of fresh memory.
+    const size_t before = gAllocations;
+    {
+        const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
+        scene->Load(file);
+        gLoadClips = CountClips(*scene->GetRoot());
+    }
+    gLoadAllocations = gAllocations - before;
     for (auto _ : state) {
         const double start = CpuSeconds();
         {
@@ -118,14 +128,6 @@ void BM_SceneLoad(benchmark::State& state) {
         gSceneSeconds += Seconds(start);
         ++gSceneRuns;
     }
-    // One more load outside the timing, counted.
-    const size_t before = gAllocations;
-    {
-        const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
-        scene->Load(file);
-        gLoadClips = CountClips(*scene->GetRoot());
-    }
-    gLoadAllocations = gAllocations - before;
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(file)));
 }
 BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond);
@@ -176,27 +178,37 @@ void BM_ClipsAlone(benchmark::State& state) {
         }
         if (group) root->AttachChild(std::move(group));
     };
+    {
+        // Counted outside the timing, and a warm-up as above.
+        const boost::shared_ptr<Kelm::Scene> counted = Kelm::Scene::Create();
+        make(counted);
+        gAloneClips = CountClips(*counted->GetRoot());
+    }
     for (auto _ : state) {
         const double start = CpuSeconds();
         make(Kelm::Scene::Create());
         gClipsSeconds += Seconds(start);
         ++gClipsRuns;
     }
-    const boost::shared_ptr<Kelm::Scene> counted = Kelm::Scene::Create();
-    make(counted);
-    gAloneClips = CountClips(*counted->GetRoot());
 }
 BENCHMARK(BM_ClipsAlone)->Unit(benchmark::kMillisecond);
 
+int ParseLayout(const std::string& file) {
+    Kelm::XMLParser parser;
+    if (!parser.OpenFile(file, 1, true)) return -1;
+    Kelm::XMLElement element;
+    int items = 0;
+    while (parser.NextElement(element)) ++items;
+    return items;
+}
+
 void BM_XmlParserPass(benchmark::State& state) {
     const std::string& file = LayoutFile();
+    ParseLayout(file);  // a warm-up, as above
     for (auto _ : state) {
         const double start = CpuSeconds();
-        Kelm::XMLParser parser;
-        if (!parser.OpenFile(file, 1, true)) state.SkipWithError("cannot open the layout");
-        Kelm::XMLElement element;
-        int items = 0;
-        while (parser.NextElement(element)) ++items;
+        const int items = ParseLayout(file);
+        if (items < 0) state.SkipWithError("cannot open the layout");
         benchmark::DoNotOptimize(items);
         gParserSeconds += Seconds(start);
         ++gParserRuns;

@@ -1,9 +1,12 @@
 // Data files: XML parsing and archive reads, each beside the same work done by
 // the plainest fast means on the same bytes, with the ratios printed at the end.
 //
-//   XmlParse/*        a generated 1 MB scene-like file, read and parsed whole;
-//                     every element, attribute and text is visited.
-//   XmlLevels/*       the shipped level files of both titles, the same way.
+//   XmlParse/*        a generated 1 MB scene-like file, read and parsed whole
+//                     (ours: every item read; pugixml: its tree built).
+//   XmlParseVisit/*   the same, and every element, attribute and text visited
+//                     (pugixml walks its tree).
+//   XmlLevels/*       the shipped level files of both titles, parsed alone;
+//   XmlLevelsVisit/*  and visited.
 //   ArchiveXml/*      the 1 MB file stored in an archive: read through the file
 //                     layer, then parsed (ours: the XML parser opens it itself).
 //   ArchiveRead/*     the stored bytes alone: through the layer vs plain fread.
@@ -109,13 +112,21 @@ Fixture& Data() {
     return fixture;
 }
 
-// As the scene reader opens its files: single bytes, forced.
-size_t ParseKelm(const std::string& path) {
+// As the scene reader opens its files: single bytes, forced. Without a visit
+// only the items are counted (each is read whole either way).
+size_t ParseKelm(const std::string& path, bool visit) {
     Kelm::XMLParser parser;
     if (!parser.OpenFile(path, 1, true)) std::abort();
     Kelm::XMLElement element(false);
     size_t items = 0;
-    while (parser.NextElement(element)) items += 1 + element.GetAttributes().size() + element.mText.size();
+    if (visit) {
+        while (parser.NextElement(element)) {
+            items += 1 + element.mText.size();
+            for (const auto& attribute : element.GetAttributes()) items += attribute.second != nullptr;
+        }
+    } else {
+        while (parser.NextElement(element)) ++items;
+    }
     if (parser.HasFailed()) std::abort();
     return items;
 }
@@ -136,37 +147,35 @@ pugi::xml_document& Document() {
     return document;
 }
 
-size_t ParsePugixml(const std::string& path) {
+size_t ParsePugixml(const std::string& path, bool visit) {
     pugi::xml_document& doc = Document();
     if (!doc.load_file(path.c_str())) std::abort();
-    return Visit(doc);
+    return visit ? Visit(doc) : static_cast<size_t>(doc.first_child().type());
 }
 
-void XmlParse_Kelm(benchmark::State& state) {
+template <size_t (*Parse)(const std::string&, bool), bool visit>
+void XmlParse(benchmark::State& state) {
     const std::string path = Data().file.string();
-    for (auto _ : state) benchmark::DoNotOptimize(ParseKelm(path));
+    for (auto _ : state) benchmark::DoNotOptimize(Parse(path, visit));
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Data().bytes.size()));
 }
 
-void XmlParse_Pugixml(benchmark::State& state) {
-    const std::string path = Data().file.string();
-    for (auto _ : state) benchmark::DoNotOptimize(ParsePugixml(path));
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Data().bytes.size()));
-}
-
-void XmlLevels_Kelm(benchmark::State& state) {
+template <size_t (*Parse)(const std::string&, bool), bool visit>
+void XmlLevels(benchmark::State& state) {
     const std::vector<std::string>& levels = Data().levels;
     for (auto _ : state)
-        for (const std::string& level : levels) benchmark::DoNotOptimize(ParseKelm(level));
+        for (const std::string& level : levels) benchmark::DoNotOptimize(Parse(level, visit));
     state.SetBytesProcessed(state.iterations() * Data().levelBytes);
 }
 
-void XmlLevels_Pugixml(benchmark::State& state) {
-    const std::vector<std::string>& levels = Data().levels;
-    for (auto _ : state)
-        for (const std::string& level : levels) benchmark::DoNotOptimize(ParsePugixml(level));
-    state.SetBytesProcessed(state.iterations() * Data().levelBytes);
-}
+void XmlParse_Kelm(benchmark::State& state) { XmlParse<ParseKelm, false>(state); }
+void XmlParse_Pugixml(benchmark::State& state) { XmlParse<ParsePugixml, false>(state); }
+void XmlParseVisit_Kelm(benchmark::State& state) { XmlParse<ParseKelm, true>(state); }
+void XmlParseVisit_Pugixml(benchmark::State& state) { XmlParse<ParsePugixml, true>(state); }
+void XmlLevels_Kelm(benchmark::State& state) { XmlLevels<ParseKelm, false>(state); }
+void XmlLevels_Pugixml(benchmark::State& state) { XmlLevels<ParsePugixml, false>(state); }
+void XmlLevelsVisit_Kelm(benchmark::State& state) { XmlLevels<ParseKelm, true>(state); }
+void XmlLevelsVisit_Pugixml(benchmark::State& state) { XmlLevels<ParsePugixml, true>(state); }
 
 std::string ReadThroughLayer(const char* name) {
     Kelm::PakFileHandle* h = Kelm::PakFOpen(name, "rb");
@@ -180,7 +189,7 @@ std::string ReadThroughLayer(const char* name) {
 
 void ArchiveXml_Kelm(benchmark::State& state) {
     Data();
-    for (auto _ : state) benchmark::DoNotOptimize(ParseKelm("pak/scene.xml"));
+    for (auto _ : state) benchmark::DoNotOptimize(ParseKelm("pak/scene.xml", true));
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Data().bytes.size()));
 }
 
@@ -218,8 +227,12 @@ void ArchiveRead_Fread(benchmark::State& state) {
 #define KELM_XML_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
 KELM_XML_BENCH(XmlParse_Kelm);
 KELM_XML_BENCH(XmlParse_Pugixml);
+KELM_XML_BENCH(XmlParseVisit_Kelm);
+KELM_XML_BENCH(XmlParseVisit_Pugixml);
 KELM_XML_BENCH(XmlLevels_Kelm);
 KELM_XML_BENCH(XmlLevels_Pugixml);
+KELM_XML_BENCH(XmlLevelsVisit_Kelm);
+KELM_XML_BENCH(XmlLevelsVisit_Pugixml);
 KELM_XML_BENCH(ArchiveXml_Kelm);
 KELM_XML_BENCH(ArchiveXml_Pugixml);
 KELM_XML_BENCH(ArchiveRead_Kelm);
@@ -238,9 +251,11 @@ int main(int argc, char** argv) {
     CpuRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nCPU time per pass, medians (ours vs the yardstick):\n");
-    reporter.PrintRatio("XML parse, 1 MB file (Kelm / pugixml)", "XmlParse_Kelm", "XmlParse_Pugixml", "<= 1");
-    reporter.PrintRatio("XML parse, level files (Kelm / pugixml)", "XmlLevels_Kelm", "XmlLevels_Pugixml", "<= 1");
+    reporter.PrintRatio("XML parse, 1 MB file (Kelm / pugixml)", "XmlParse_Kelm", "XmlParse_Pugixml", "<= 1.2");
+    reporter.PrintRatio("XML parse + visit, 1 MB file", "XmlParseVisit_Kelm", "XmlParseVisit_Pugixml", "<= 1");
+    reporter.PrintRatio("XML parse, level files (Kelm / pugixml)", "XmlLevels_Kelm", "XmlLevels_Pugixml", "<= 1.2");
+    reporter.PrintRatio("XML parse + visit, level files", "XmlLevelsVisit_Kelm", "XmlLevelsVisit_Pugixml", "<= 1");
     reporter.PrintRatio("XML from an archive (Kelm / pugixml)", "ArchiveXml_Kelm", "ArchiveXml_Pugixml", nullptr);
-    reporter.PrintRatio("archive read (file layer / plain fread)", "ArchiveRead_Kelm", "ArchiveRead_Fread", nullptr);
+    reporter.PrintRatio("archive read (file layer / plain fread)", "ArchiveRead_Kelm", "ArchiveRead_Fread", "<= 2");
     return 0;
 }

@@ -1,11 +1,11 @@
 // Scene::Load of a generated 1 MB layout (clips, rectangles, typed values), the
-// scene's teardown included, against a bare XMLParser pass over the same bytes;
-// after the runs the ratio of the two is printed (the aim is 3 or less). Both
-// run with the allocator keeping freed memory, as a running game's heap does.
-// Beside them, the layout's clips made and let go through the scene's own calls
-// with nothing read: a bare parse plus that is what a load would cost if reading
-// each element's kind and properties took no time at all, the floor of the
-// ratio for these clips.
+// scene's teardown included, against its floor: a bare XMLParser pass over the
+// same bytes plus the layout's clips made and let go through the scene's own
+// calls with nothing read, what a load would cost if reading each element's
+// kind and properties took no time at all. The ratio to the floor is printed
+// after the runs (the aim is 1.3 or less), and beside it the ratio to the bare
+// pass. All run with the allocator keeping freed memory, as a running game's
+// heap does.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -50,12 +50,23 @@ namespace {
 // Panels the layout holds, set when it is written.
 int gLayoutPanels = 0;
 
+// A folder of the run's own (two runs at once must not write each other's
+// layout), removed at the end.
+const std::string& ScratchFolder() {
+    static const std::string folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kelm_scene_bench_XXXXXX").string();
+        if (mkdtemp(&pattern[0]) == nullptr) {
+            std::perror("scene load bench: mkdtemp");
+            std::exit(1);
+        }
+        return pattern;
+    }();
+    return folder;
+}
+
 const std::string& LayoutFile() {
     static const std::string path = [] {
-        // Named after the process: two runs at once must not write each other's layout.
-        const std::string file = (std::filesystem::temp_directory_path() /
-                                  ("kelm_scene_bench_" + std::to_string(getpid()) + ".xml"))
-                                     .string();
+        const std::string file = ScratchFolder() + "/layout.xml";
         std::string text = "<?xml version=\"1.0\"?>\n<scene>\n<root>\n";
         // Panels in groups of 25, as a layout keeps them: no clip holds thousands
         // of children.
@@ -97,6 +108,16 @@ double Seconds(double start) { return CpuSeconds() - start; }
 
 void BM_SceneLoad(benchmark::State& state) {
     const std::string& file = LayoutFile();
+    // One load outside the timing, counted; it also warms the heap, so that a
+    // repetition of a single iteration (a loaded machine, interleaved runs) does
+    // not time the first touches of fresh memory.
+    const size_t before = gAllocations;
+    {
+        const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
+        scene->Load(file);
+        gLoadClips = CountClips(*scene->GetRoot());
+    }
+    gLoadAllocations = gAllocations - before;
     for (auto _ : state) {
         const double start = CpuSeconds();
         {
@@ -107,14 +128,6 @@ void BM_SceneLoad(benchmark::State& state) {
         gSceneSeconds += Seconds(start);
         ++gSceneRuns;
     }
-    // One more load outside the timing, counted.
-    const size_t before = gAllocations;
-    {
-        const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
-        scene->Load(file);
-        gLoadClips = CountClips(*scene->GetRoot());
-    }
-    gLoadAllocations = gAllocations - before;
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(file)));
 }
 BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond);
@@ -165,27 +178,37 @@ void BM_ClipsAlone(benchmark::State& state) {
         }
         if (group) root->AttachChild(std::move(group));
     };
+    {
+        // Counted outside the timing, and a warm-up as above.
+        const boost::shared_ptr<Kelm::Scene> counted = Kelm::Scene::Create();
+        make(counted);
+        gAloneClips = CountClips(*counted->GetRoot());
+    }
     for (auto _ : state) {
         const double start = CpuSeconds();
         make(Kelm::Scene::Create());
         gClipsSeconds += Seconds(start);
         ++gClipsRuns;
     }
-    const boost::shared_ptr<Kelm::Scene> counted = Kelm::Scene::Create();
-    make(counted);
-    gAloneClips = CountClips(*counted->GetRoot());
 }
 BENCHMARK(BM_ClipsAlone)->Unit(benchmark::kMillisecond);
 
+int ParseLayout(const std::string& file) {
+    Kelm::XMLParser parser;
+    if (!parser.OpenFile(file, 1, true)) return -1;
+    Kelm::XMLElement element;
+    int items = 0;
+    while (parser.NextElement(element)) ++items;
+    return items;
+}
+
 void BM_XmlParserPass(benchmark::State& state) {
     const std::string& file = LayoutFile();
+    ParseLayout(file);  // a warm-up, as above
     for (auto _ : state) {
         const double start = CpuSeconds();
-        Kelm::XMLParser parser;
-        if (!parser.OpenFile(file, 1, true)) state.SkipWithError("cannot open the layout");
-        Kelm::XMLElement element;
-        int items = 0;
-        while (parser.NextElement(element)) ++items;
+        const int items = ParseLayout(file);
+        if (items < 0) state.SkipWithError("cannot open the layout");
         benchmark::DoNotOptimize(items);
         gParserSeconds += Seconds(start);
         ++gParserRuns;
@@ -203,20 +226,19 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (gSceneRuns > 0 && gParserRuns > 0)
-        std::printf("Scene::Load / XMLParser pass, CPU time: %.2f (aim: 3 or less)\n",
-                    (gSceneSeconds / gSceneRuns) / (gParserSeconds / gParserRuns));
-    if (gClipsRuns > 0 && gParserRuns > 0) {
-        const double parse = gParserSeconds / gParserRuns;
-        std::printf(
-            "(XMLParser pass + the same clips made and let go, nothing read) / XMLParser pass: %.2f "
-            "(the floor of the ratio above; %zu clips)\n",
-            (parse + gClipsSeconds / gClipsRuns) / parse, gAloneClips);
+    if (gSceneRuns > 0 && gParserRuns > 0 && gClipsRuns > 0) {
+        const double load = gSceneSeconds / gSceneRuns, parse = gParserSeconds / gParserRuns;
+        const double floor = parse + gClipsSeconds / gClipsRuns;
+        std::printf("Scene::Load / (XMLParser pass + the same clips made and let go, nothing read), CPU time: %.2f "
+                    "(aim: 1.3 or less; %zu clips)\n",
+                    load / floor, gAloneClips);
+        std::printf("Scene::Load / XMLParser pass: %.2f (the floor alone: %.2f)\n", load / parse, floor / parse);
     }
     if (gLoadClips > 0)
         std::printf("One load: %zu clips, %zu allocations (%.1f a clip), %.2f ms a 1,000 clips\n", gLoadClips,
                     gLoadAllocations, static_cast<double>(gLoadAllocations) / static_cast<double>(gLoadClips),
                     1000.0 * (gSceneSeconds / gSceneRuns) * 1000.0 / static_cast<double>(gLoadClips));
-    std::remove(LayoutFile().c_str());
+    std::error_code ec;
+    std::filesystem::remove_all(ScratchFolder(), ec);
     return 0;
 }

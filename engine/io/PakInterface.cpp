@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <iostream>
 #include <limits>
@@ -24,8 +25,27 @@ std::atomic<PakInterface*> gRegisteredPakInterface{nullptr};
 }  // namespace
 
 void PakScramble(void* bytes, size_t count) {
+    // Eight bytes a step (a byte at a time held archive reads at several times a
+    // plain read); the key is the same in every byte, so alignment does not matter.
     unsigned char* p = static_cast<unsigned char*>(bytes);
-    for (size_t i = 0; i < count; ++i) p[i] ^= kPakScrambleKey;
+    const uint64_t key = 0x0101010101010101ull * kPakScrambleKey;
+    size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        uint64_t w[4];
+        std::memcpy(w, p + i, sizeof w);
+        w[0] ^= key;
+        w[1] ^= key;
+        w[2] ^= key;
+        w[3] ^= key;
+        std::memcpy(p + i, w, sizeof w);
+    }
+    for (; i + 8 <= count; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, sizeof w);
+        w ^= key;
+        std::memcpy(p + i, &w, sizeof w);
+    }
+    for (; i < count; ++i) p[i] ^= kPakScrambleKey;
 }
 
 namespace {

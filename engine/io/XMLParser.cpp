@@ -23,13 +23,34 @@ constexpr ByteSet kAttributeSpace(" \r\n");
 // XMLAttributeMap
 
 std::vector<XMLAttributeMap::value_type>::iterator XMLAttributeMap::LowerBound(const char* name) {
+    Sort();
     return std::lower_bound(mItems.begin(), mItems.end(), name,
                             [this](const value_type& item, const char* n) { return mLess(item.first, n); });
 }
 
+bool XMLAttributeMap::SameName(const char* a, const char* b) const {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
+    const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
+    if (mLess.mIgnoreCase) {
+        for (;; ++p, ++q) {
+            const unsigned char x = (*p >= 'A' && *p <= 'Z') ? *p + ('a' - 'A') : *p;
+            const unsigned char y = (*q >= 'A' && *q <= 'Z') ? *q + ('a' - 'A') : *q;
+            if (x != y) return false;
+            if (x == 0) return true;
+        }
+    }
+    return std::strcmp(a, b) == 0;
+}
+
 XMLAttributeMap::const_iterator XMLAttributeMap::find(const char* name) const {
+    if (!mSorted) {
+        const unsigned char first = FirstByte(name);
+        for (auto it = mItems.cbegin(); it != mItems.cend(); ++it)
+            if (FirstByte(it->first) == first && SameName(it->first, name)) return it;
+        return mItems.cend();
+    }
     const auto it = const_cast<XMLAttributeMap*>(this)->LowerBound(name);
-    return it != mItems.end() && !mLess(name, it->first) ? const_iterator(it) : end();
+    return it != mItems.end() && !mLess(name, it->first) ? const_iterator(it) : mItems.cend();
 }
 
 bool XMLAttributeMap::emplace(const char* name, const char* value) {
@@ -43,6 +64,18 @@ const char*& XMLAttributeMap::operator[](const char* name) {
     auto it = LowerBound(name);
     if (it == mItems.end() || mLess(name, it->first)) it = mItems.insert(it, value_type(name, nullptr));
     return it->second;
+}
+
+void XMLAttributeMap::SortNow() const {
+    DropRepeats();
+    // Names are distinct now: a plain insertion sort.
+    for (size_t i = 1; i < mItems.size(); ++i) {
+        const value_type item = mItems[i];
+        size_t j = i;
+        for (; j > 0 && mLess(item.first, mItems[j - 1].first); --j) mItems[j] = mItems[j - 1];
+        mItems[j] = item;
+    }
+    mSorted = true;
 }
 
 namespace {
@@ -68,9 +101,32 @@ PackedName Pack(const XMLAttributeMap::value_type& item, bool ignoreCase) {
 }
 }  // namespace
 
-void XMLAttributeMap::Settle() {
+void XMLAttributeMap::DropRepeatsNow() const {
+    // The first value of a name stays. A name is compared with the kept ones
+    // only when one of them starts with a byte that falls on the same bit of a
+    // mask (most names here do not).
+    uint64_t seen = 0;
+    size_t kept = 0;
+    for (size_t i = 0; i < mItems.size(); ++i) {
+        const value_type item = mItems[i];
+        const unsigned char first = FirstByte(item.first);
+        const uint64_t bit = uint64_t(1) << (first & 63);
+        if (seen & bit) {
+            bool repeated = false;
+            for (size_t j = 0; j < kept && !repeated; ++j)
+                repeated = FirstByte(mItems[j].first) == first && SameName(mItems[j].first, item.first);
+            if (repeated) continue;
+        }
+        seen |= bit;
+        mItems[kept++] = item;
+    }
+    mItems.resize(kept);
+    mChecked = true;
+    if (kept < 2) mSorted = true;
+}
+
+void XMLAttributeMap::SortLarge() {
     const size_t n = mItems.size();
-    if (n < 2) return;
     const auto less = [this](const PackedName& a, const PackedName& b) {
         if (a.head != b.head) return a.head < b.head;
         // Equal packs: both names end inside them (equal), or both go on.
@@ -368,6 +424,14 @@ bool XMLParser::ReadEndTag(XMLElement& element) {
 }
 
 bool XMLParser::ReadText(XMLElement& element) {
+    if (mReader.BytesAreCharacters()) {
+        // White space between tags, the most common text, skipped on the bytes.
+        const char* b = mReader.GetBuffer();
+        const int size = mReader.GetSize();
+        int pos = mReader.GetPosition();
+        while (pos < size && (b[pos] == ' ' || b[pos] == '\n' || b[pos] == '\t' || b[pos] == '\r')) ++pos;
+        mReader.SetPosition(pos);
+    }
     wchar_t c;
     bool error;
     int before;

@@ -21,19 +21,44 @@ struct PakFileHandle;
 // An element's attributes: (name, value) pairs ordered by name, each name once.
 // A flat list rather than a tree: an element has a handful of attributes, and a
 // reused element keeps its storage, so reading a file allocates nothing per tag.
+// A small list is kept as read, repeats and all, and searched straight through
+// (the first pair of a name is the one that counts); its repeats are dropped
+// when it is measured or walked, and it is put in name order when walked in
+// order. Most elements are only looked up, or walked by a reader that takes every
+// attribute, order aside. Measuring or walking changes the list, so an element
+// is not read by two threads at once.
 class XMLAttributeMap {
 public:
     typedef std::pair<const char*, const char*> value_type;
     typedef std::vector<value_type>::const_iterator const_iterator;
     typedef const_iterator iterator;
+    // Lists up to this size stay as read until measured or walked.
+    static constexpr size_t kSmall = 8;
 
     explicit XMLAttributeMap(StringLess less) : mLess(less) {}
 
-    const_iterator begin() const { return mItems.begin(); }
+    // begin() puts the list into name order, which moves the pairs: an iterator
+    // from find() is good until the next begin(), size() or Unordered().
+    const_iterator begin() const {
+        Sort();
+        return mItems.begin();
+    }
     const_iterator end() const { return mItems.end(); }
-    size_t size() const { return mItems.size(); }
+    // Every pair, each name once, in no particular order.
+    const std::vector<value_type>& Unordered() const {
+        DropRepeats();
+        return mItems;
+    }
+    size_t size() const {
+        DropRepeats();
+        return mItems.size();
+    }
     bool empty() const { return mItems.empty(); }
-    void clear() { mItems.clear(); }
+    void clear() {
+        mItems.clear();
+        mSorted = mChecked = true;
+    }
+    // The pair of that name; end() when missing.
     const_iterator find(const char* name) const;
     size_t count(const char* name) const { return find(name) == end() ? 0 : 1; }
     // Inserts unless the name is present (the first value stays); true when inserted.
@@ -41,15 +66,40 @@ public:
     // The value slot of the name, made (empty) when missing.
     const char*& operator[](const char* name);
 
-    // For the parser: pairs appended in file order, then Settle sorts them and
-    // drops every repeated name but its first, as emplace one by one would.
+    // For the parser: pairs appended in file order, then Settle; the list then
+    // holds the first value of every name, as emplace one by one would give.
     void AppendUnsorted(const char* name, const char* value) { mItems.emplace_back(name, value); }
-    void Settle();
+    void Settle() {
+        if (mItems.size() < 2) return;
+        // A small list stays as read: a lookup takes the first pair of its name,
+        // which is what dropping the repeats would leave.
+        if (mItems.size() <= kSmall) mSorted = mChecked = false;
+        else SortLarge();
+    }
 
 private:
+    // Puts a list kept in file order into name order.
+    void Sort() const {
+        if (!mSorted) SortNow();
+    }
+    void SortNow() const;
+    void DropRepeats() const {
+        if (!mChecked) DropRepeatsNow();
+    }
+    void DropRepeatsNow() const;
+    // Settle for a list longer than kSmall: sorted, each name once.
+    void SortLarge();
+    // A name's first byte, folded to lower case when case is ignored.
+    unsigned char FirstByte(const char* name) const {
+        const unsigned char c = static_cast<unsigned char>(*name);
+        return mLess.mIgnoreCase && c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+    }
+    bool SameName(const char* a, const char* b) const;
     std::vector<value_type>::iterator LowerBound(const char* name);
 
-    std::vector<value_type> mItems;
+    mutable std::vector<value_type> mItems;
+    mutable bool mSorted = true;   // in name order (repeats dropped)
+    mutable bool mChecked = true;  // repeats dropped
     StringLess mLess;
 };
 

@@ -296,7 +296,7 @@ void ObjectProperties::Read(const XMLElement& e) {
     const char* bAdditiveText = nullptr;
     const char* additiveText = nullptr;
     const PropertyTable& table = Properties();
-    for (const auto& attribute : e.GetAttributes()) {
+    for (const auto& attribute : e.GetAttributes().Unordered()) {
         const char* t = attribute.second;
         if (t == nullptr || *t == '\0') continue;
         switch (table.Find(attribute.first)) {

@@ -204,6 +204,7 @@ void TTimeAnimation::AddNamedFrame(const NamedFrame& frame) {
     mNamedFrames[frame.name].push_back(frame);
     const auto at = std::lower_bound(mNamedFrameNumbers.begin(), mNamedFrameNumbers.end(), frame.frame);
     if (at == mNamedFrameNumbers.end() || *at != frame.frame) mNamedFrameNumbers.insert(at, frame.frame);
+    mNamedFrameMask |= NamedFrameBit(frame.frame);
     if (frame.hasDelay) mAnyDelay = true;
     if (!mJumpTo.empty() && frame.name == mJumpTo) GotoNamedFrame(mJumpTo);
 }
@@ -302,7 +303,8 @@ void TTimeAnimation::TriggerNamedFrame(NamedFrame& entry) {
 
 void TTimeAnimation::CheckNamedFrames() {
     // Nothing counts down and nothing sits on this frame: the scan would find nothing.
-    if (!mAnyDelay && (!mPlaying || !std::binary_search(mNamedFrameNumbers.begin(), mNamedFrameNumbers.end(), mFrame)))
+    if (!mAnyDelay && (!mPlaying || (mNamedFrameMask & NamedFrameBit(mFrame)) == 0 ||
+                       !std::binary_search(mNamedFrameNumbers.begin(), mNamedFrameNumbers.end(), mFrame)))
         return;
     for (auto& label : mNamedFrames) {
         for (NamedFrame& entry : label.second) {
@@ -341,7 +343,7 @@ void TTimeAnimation::RunStep(bool intermediate) {
 void TTimeAnimation::SetOwner(const boost::weak_ptr<Clip>& owner) {
     mOwner = owner;
     mOwnerSeen = owner.lock().get();
-    mFound.entries.clear();
+    mFound.Clear();
 }
 
 void TTimeAnimation::Update(float dt) {
@@ -432,8 +434,7 @@ void TTimeAnimation::StepOwner(Clip& owner, bool intermediate) {
         Clip* target;
         Clip::Ptr heldPivot, heldTarget;
         if (IsPlainName(timeline.name)) {
-            if (mFound.entries.size() < mTimelines.size()) mFound.entries.resize(mTimelines.size());
-            FoundClips& found = mFound.entries[t];
+            FoundClips& found = mFound.For(t, mTimelines.size());
             // The pivot is read only while the owner's list is as it was, so
             // it is still a child there and alive.
             if (found.owner != &owner || found.ownerVersion != owner.GetChildrenVersion() ||

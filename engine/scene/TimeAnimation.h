@@ -193,32 +193,49 @@ private:
         unsigned pivotVersion = 0;
     };
     struct FoundClipsCache {
-        std::vector<FoundClips> entries;  // one per timeline
+        // One per timeline: the first kept here, beside what a step reads anyway
+        // (most animations have one timeline), the others in a list.
+        FoundClips first;
+        std::vector<FoundClips> others;
         FoundClipsCache() = default;
         FoundClipsCache(const FoundClipsCache&) {}
         FoundClipsCache& operator=(const FoundClipsCache&) {
-            entries.clear();
+            Clear();
             return *this;
+        }
+        void Clear() {
+            first = FoundClips();
+            others.clear();
+        }
+        FoundClips& For(size_t timeline, size_t timelines) {
+            if (timeline == 0) return first;
+            if (others.size() + 1 < timelines) others.resize(timelines - 1);
+            return others[timeline - 1];
         }
     };
 
     // What every step reads comes first, so that an animation is stepped
-    // from one or two cache lines; the named frames' lists and the
-    // callbacks, read only when a frame is due, come last.
-    boost::weak_ptr<Clip> mOwner;
+    // from one or two cache lines: the frame and its state, the owner, the
+    // timelines with where the first one's clips were found; the named
+    // frames' lists and the callbacks, read only when a frame is due, come last.
+    float mAccumulator = 0.0f;
+    int mFrame = 0;
+    bool mPlaying = true;
+    // Whether a named frame counts down a delay. Without one, a step whose
+    // frame holds no named frame passes the scan over the map.
+    bool mAnyDelay = false;
+    // The named frames' numbers folded onto 64 bits: a step whose bit is clear
+    // needs no search of the list below (which lies elsewhere in memory).
+    static uint64_t NamedFrameBit(int frame) { return uint64_t(1) << (static_cast<unsigned>(frame) & 63u); }
+    uint64_t mNamedFrameMask = 0;
     // The owner's address as SetOwner saw it: while the walk updates that clip
     // (and the owner lives), steps use it without taking a reference.
     Clip* mOwnerSeen = nullptr;
+    boost::weak_ptr<Clip> mOwner;
     std::vector<Timeline> mTimelines;
     FoundClipsCache mFound;
-    // What a step needs to know of the named frames: their frames, ascending
-    // and once each, and whether one counts down a delay. Without a delay a
-    // step whose frame holds none can pass the scan over the map.
+    // The named frames' numbers, ascending and once each.
     std::vector<int> mNamedFrameNumbers;
-    bool mAnyDelay = false;
-    bool mPlaying = true;
-    int mFrame = 0;
-    float mAccumulator = 0.0f;
     // Jumps made within the current chain of gotos.
     int mGotoDepth = 0;
     std::string mJumpTo;

@@ -309,6 +309,37 @@ TEST_F(PakEntryTest, SeekOriginsClampIntoTheEntry) {
     mLayer.CloseFile(h);
 }
 
+// The unscramble works eight bytes at a time: reads of every length from every
+// start, word-aligned or not, must give the stored bytes, tails included.
+TEST_F(PakEntryTest, ReadsFromAnyStartAndLengthGiveTheStoredBytes) {
+    const std::string stored = Pattern(100, 3);
+    PakFileHandle* h = mLayer.OpenFile("hundred.bin", "rb");
+    ASSERT_NE(h, nullptr);
+    char buffer[128];
+    for (int start = 0; start < 12; ++start) {
+        for (size_t length = 0; length <= 100 - static_cast<size_t>(start); ++length) {
+            mLayer.Seek(h, start, 0);
+            ASSERT_EQ(mLayer.Read(buffer + start % 8, 1, length, h), length);
+            ASSERT_EQ(std::string(buffer + start % 8, length), stored.substr(static_cast<size_t>(start), length))
+                << "from " << start << ", " << length << " bytes";
+        }
+    }
+    mLayer.CloseFile(h);
+
+    // Scrambling twice gives the bytes back, whatever the address and length.
+    std::string bytes = Pattern(77, 9);
+    for (size_t offset = 0; offset < 8; ++offset) {
+        std::string copy = bytes;
+        PakScramble(&copy[offset], copy.size() - offset);
+        for (size_t i = offset; i < copy.size(); ++i)
+            ASSERT_EQ(static_cast<unsigned char>(copy[i]),
+                      static_cast<unsigned char>(bytes[i]) ^ kPakScrambleKey) << offset << " " << i;
+        ASSERT_EQ(copy.substr(0, offset), bytes.substr(0, offset));
+        PakScramble(&copy[offset], copy.size() - offset);
+        ASSERT_EQ(copy, bytes);
+    }
+}
+
 TEST_F(PakEntryTest, CharactersAndLinesDropCarriageReturns) {
     PakFileHandle* h = mLayer.OpenFile("lines.txt", "r");
     ASSERT_NE(h, nullptr);

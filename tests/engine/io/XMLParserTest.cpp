@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/TextUtils.h"
 #include "tests/support/TestFiles.h"
 
@@ -120,6 +123,67 @@ TEST(XMLParser, SkipAttributesAndSkipElement) {
     EXPECT_TRUE(e.NameIs("x"));
     EXPECT_FALSE(parser.SkipElement("nothing"));
     EXPECT_FALSE(parser.HasFailed());
+}
+
+// Small attribute lists stay in file order and are searched straight through,
+// larger ones are sorted: on either side of that size, with names given in
+// reverse order, in mixed case and repeated, every lookup must find the first
+// value of its name, a walk must go in name order, and both must agree with the
+// pairs in no order.
+TEST(XMLParser, AttributeLookupsAgreeOnEverySize) {
+    for (size_t count = 1; count <= XMLAttributeMap::kSmall + 4; ++count) {
+        for (bool caseInsensitive : {true, false}) {
+            // Names "n<count-1>" down to "n0", every third one given again later
+            // (in upper case) with another value.
+            std::string xml = "<r";
+            for (size_t i = count; i-- > 0;) xml += " n" + std::to_string(i) + "='" + std::to_string(i) + "'";
+            for (size_t i = 0; i < count; i += 3) xml += " N" + std::to_string(i) + "='again'";
+            xml += "/>";
+            XMLParser parser;
+            ASSERT_TRUE(parser.OpenFile(WriteXml(xml), UTFReader::kUtf8Bom, false));
+            XMLElement e(caseInsensitive);
+            ASSERT_TRUE(parser.NextElement(e)) << xml;
+            const std::string where = xml + (caseInsensitive ? " (any case)" : " (exact)");
+            const size_t repeats = (count + 2) / 3;
+            EXPECT_EQ(e.GetAttributes().size(), caseInsensitive ? count : count + repeats) << where;
+            for (int pass = 0; pass < 2; ++pass) {  // before and after a walk in order
+                for (size_t i = 0; i < count; ++i) {
+                    std::string value;
+                    EXPECT_TRUE(e.GetAttributeString(("n" + std::to_string(i)).c_str(), value)) << where;
+                    EXPECT_EQ(value, std::to_string(i)) << where;
+                    const bool upperFound = e.GetAttributeString(("N" + std::to_string(i)).c_str(), value);
+                    EXPECT_EQ(upperFound, caseInsensitive || i % 3 == 0) << where << " N" << i;
+                    if (upperFound) {
+                        EXPECT_EQ(value, caseInsensitive ? std::to_string(i) : "again") << where;
+                    }
+                }
+                const char* missing = nullptr;
+                EXPECT_FALSE(e.GetAttribute("n", missing)) << where;
+                EXPECT_FALSE(e.GetAttribute("n00", missing)) << where;
+                if (pass == 0) {
+                    std::vector<std::string> unordered;
+                    for (const auto& a : e.GetAttributes().Unordered()) unordered.push_back(a.first);
+                    std::vector<std::string> walked;
+                    for (const auto& a : e.GetAttributes()) walked.push_back(a.first);
+                    EXPECT_TRUE(std::is_sorted(walked.begin(), walked.end(), [&](const std::string& a, const std::string& b) {
+                        return StringLess(caseInsensitive)(a.c_str(), b.c_str());
+                    })) << where;
+                    std::sort(unordered.begin(), unordered.end());
+                    std::sort(walked.begin(), walked.end());
+                    EXPECT_EQ(unordered, walked) << where;
+                }
+            }
+            // A set name replaces the value; a new one is added once.
+            e.SetAttribute("N0", "set");
+            e.SetAttribute("extra", "x");
+            e.SetAttribute("extra", "y");
+            std::string value;
+            EXPECT_TRUE(e.GetAttributeString(caseInsensitive ? "n0" : "N0", value));
+            EXPECT_EQ(value, "set") << where;
+            EXPECT_TRUE(e.GetAttributeString("extra", value));
+            EXPECT_EQ(value, "y") << where;
+        }
+    }
 }
 
 TEST(XMLParser, ElementAccessorsAndMissingFile) {

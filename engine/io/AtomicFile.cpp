@@ -23,10 +23,24 @@
 #include <vector>
 
 #include "engine/core/TextUtils.h"
+#include "engine/io/Files.h"
 
 namespace Kelm {
 
 namespace {
+
+// The line's end when the temporary file cannot be made, and the error that
+// counts: for a folder that is missing, what stands in the way of making it
+// (a read-only parent), not that it is missing.
+std::string CannotCreateReason(const std::string& folder, int& error) {
+    if (error != ENOENT) return std::strerror(error);
+    std::wstring where;
+    const int cause = MissingFolderCause(Utf8ToWide(folder), where);
+    if (cause == ENOENT) return "its folder \"" + folder + "\" is missing";
+    error = cause;
+    return "its folder \"" + folder + "\" is missing and cannot be made: \"" + WideToUtf8(where) +
+           "\": " + std::strerror(cause);
+}
 
 #ifndef _WIN32
 int SyncFd(int fd) {
@@ -96,6 +110,7 @@ AtomicFileWriter::AtomicFileWriter(const std::wstring& path) {
     const size_t slash = mTarget.find_last_of("/\\");
     if (!IsAbsoluteWindowsPath(mTarget) || slash == std::string::npos || slash + 1 == mTarget.size()) {
         std::cerr << "AtomicFile: refusing to write \"" << mTarget << "\": not an absolute file path\n";
+        mError = EINVAL;
         return;
     }
     mFolder = mTarget.substr(0, slash + 1);
@@ -107,9 +122,11 @@ AtomicFileWriter::AtomicFileWriter(const std::wstring& path) {
         if (mFd >= 0) mTempPath = candidate;
         else if (errno != EEXIST) break;
     }
-    if (mFd < 0)
+    if (mFd < 0) {
+        mError = errno;
         std::cerr << "AtomicFile: cannot create a temporary file beside \"" << mTarget
-                  << "\": " << std::strerror(errno) << "\n";
+                  << "\": " << CannotCreateReason(mFolder, mError) << "\n";
+    }
 }
 
 AtomicFileWriter::~AtomicFileWriter() { Discard(); }
@@ -126,7 +143,8 @@ void AtomicFileWriter::Discard() {
 }
 
 bool AtomicFileWriter::Fail(const char* what) {
-    std::cerr << "AtomicFile: " << what << " \"" << mTarget << "\" failed: " << std::strerror(errno) << "\n";
+    mError = errno;
+    std::cerr << "AtomicFile: " << what << " \"" << mTarget << "\" failed: " << std::strerror(mError) << "\n";
     Discard();
     return false;
 }
@@ -153,6 +171,7 @@ bool AtomicFileWriter::Commit() {
     if (!::MoveFileExW(Utf8ToWide(mTempPath).c_str(), Utf8ToWide(mTarget).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         std::cerr << "AtomicFile: replacing \"" << mTarget << "\" failed: error " << ::GetLastError() << "\n";
+        mError = EIO;
         Discard();
         return false;
     }
@@ -166,6 +185,7 @@ AtomicFileWriter::AtomicFileWriter(const std::wstring& path) {
     const size_t slash = mTarget.rfind('/');
     if (mTarget.empty() || mTarget[0] != '/' || slash == std::string::npos || slash + 1 == mTarget.size()) {
         std::cerr << "AtomicFile: refusing to write \"" << mTarget << "\": not an absolute file path\n";
+        mError = EINVAL;
         return;
     }
     mFolder = slash == 0 ? std::string("/") : mTarget.substr(0, slash);
@@ -176,8 +196,9 @@ AtomicFileWriter::AtomicFileWriter(const std::wstring& path) {
     buffer.push_back('\0');
     mFd = ::mkostemp(buffer.data(), O_CLOEXEC);
     if (mFd < 0) {
+        mError = errno;
         std::cerr << "AtomicFile: cannot create a temporary file beside \"" << mTarget
-                  << "\": " << std::strerror(errno) << "\n";
+                  << "\": " << CannotCreateReason(mFolder, mError) << "\n";
         return;
     }
     mTempPath = buffer.data();
@@ -197,7 +218,8 @@ void AtomicFileWriter::Discard() {
 }
 
 bool AtomicFileWriter::Fail(const char* what) {
-    std::cerr << "AtomicFile: " << what << " \"" << mTarget << "\" failed: " << std::strerror(errno) << "\n";
+    mError = errno;
+    std::cerr << "AtomicFile: " << what << " \"" << mTarget << "\" failed: " << std::strerror(mError) << "\n";
     Discard();
     return false;
 }
@@ -232,6 +254,7 @@ bool AtomicFileWriter::Commit() {
     if (const int error = SyncFolder(mFolder)) {
         std::cerr << "AtomicFile: syncing the folder of \"" << mTarget << "\" failed: " << std::strerror(error)
                   << "\n";
+        mError = error;
         return false;
     }
     return true;
@@ -239,9 +262,11 @@ bool AtomicFileWriter::Commit() {
 
 #endif
 
-bool WriteFileAtomically(const std::wstring& path, const std::string& bytes) {
+bool WriteFileAtomically(const std::wstring& path, const std::string& bytes, int* error) {
     AtomicFileWriter out(path);
-    return out.Write(bytes.data(), bytes.size()) && out.Commit();
+    const bool written = out.Write(bytes.data(), bytes.size()) && out.Commit();
+    if (error) *error = written ? 0 : out.GetError();
+    return written;
 }
 
 #ifdef _WIN32

@@ -36,6 +36,10 @@ public:
     // Throws away what was written; the target stays as it was.
     void Discard();
 
+    // The errno of the failure (0 while none): for a missing folder, what stands
+    // in the way of making it (see MissingFolderCause).
+    int GetError() const { return mError; }
+
     // The temporary file while one is open (empty otherwise); tests use it.
     const std::string& GetTempPath() const { return mTempPath; }
 
@@ -46,11 +50,13 @@ private:
     std::string mFolder;    // UTF-8 path of its folder
     std::string mTempPath;  // UTF-8 path of the temporary file
     int mFd = -1;
+    int mError = 0;
 };
 
 // Replaces the file at the absolute path with the bytes: true only when the new
-// content is safely on disk under that name.
-bool WriteFileAtomically(const std::wstring& path, const std::string& bytes);
+// content is safely on disk under that name. On failure error, when given, gets
+// the writer's GetError().
+bool WriteFileAtomically(const std::wstring& path, const std::string& bytes, int* error = nullptr);
 
 // Removes, in the folder, the temporary files that writers of the named files
 // (names without folder) left when they were killed before renaming: regular

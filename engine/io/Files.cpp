@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <mutex>
@@ -86,6 +87,16 @@ int64_t OpenFileSize(FILE* file, bool* isFolder) {
     return (st.st_mode & _S_IFREG) ? static_cast<int64_t>(st.st_size) : -1;
 }
 
+bool IsFolderWide(const std::wstring& path) {
+    struct _stat64 st;
+    return ::_wstat64(path.c_str(), &st) == 0 && (st.st_mode & _S_IFDIR) != 0;
+}
+
+int MissingFolderCause(const std::wstring&, std::wstring& where) {
+    where.clear();
+    return ENOENT;
+}
+
 std::wstring GetExecutableFilePath() {
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
@@ -126,6 +137,34 @@ int64_t OpenFileSize(FILE* file, bool* isFolder) {
     if (::fstat(::fileno(file), &st) != 0) return -1;
     if (isFolder) *isFolder = S_ISDIR(st.st_mode);
     return S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+bool IsFolderWide(const std::wstring& path) {
+    struct stat st;
+    return ::stat(ToNative(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int MissingFolderCause(const std::wstring& folder, std::wstring& where) {
+    where.clear();
+    std::string path = ToNative(folder);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    for (;;) {
+        const size_t slash = path.rfind('/');
+        if (slash == std::string::npos) return ENOENT;
+        path = slash == 0 ? std::string("/") : path.substr(0, slash);
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0) {
+            // Missing too, or a file further up: look higher.
+            if ((errno == ENOENT || errno == ENOTDIR) && path != "/") continue;
+            where = Utf8ToWide(path);
+            return errno;
+        }
+        where = Utf8ToWide(path);
+        if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+        // What making a folder in it would meet: no write or search right, or a
+        // read-only file system.
+        return ::access(path.c_str(), W_OK | X_OK) == 0 ? ENOENT : errno;
+    }
 }
 
 std::wstring GetExecutableFilePath() {
@@ -197,7 +236,15 @@ bool MakeUserDataFolder(const std::string& company, const std::string& product) 
     const std::wstring path = base + L"/" + WidenString(company) + L"/" + WidenString(product);
     MakeDirectories(path);
     SetUserDataFolder(path + L"/");
-    return true;
+    if (IsFolderWide(path)) return true;
+    // Every save will fail; the reason is where the folder could not be made,
+    // not that it is missing.
+    std::wstring where;
+    const int cause = MissingFolderCause(path, where);
+    std::cerr << "Files: the user data folder \"" << WideToUtf8(path) << "\" cannot be made: "
+              << (where.empty() ? std::string() : "\"" + WideToUtf8(where) + "\": ") << std::strerror(cause)
+              << "; nothing will be saved\n";
+    return false;
 }
 
 }  // namespace Kelm

@@ -22,6 +22,8 @@ bool MakeDirectory(const std::wstring& path);
 void MakeDirectories(const std::wstring& path);
 bool RemoveFile(const std::wstring& path);
 bool FileExistsWide(const std::wstring& path);
+// True when the path names a folder.
+bool IsFolderWide(const std::wstring& path);
 // The length of an open regular file, in 64 bits; -1 for anything else (a
 // folder, a pipe) or when it cannot be asked. isFolder, when given, tells a
 // folder apart, so that readers can say what is wrong.
@@ -51,7 +53,15 @@ std::wstring GetUserDataFolder();
 // Builds the user data folder at start-up: application-data folder, company,
 // product; made with mode 0700 and stored with SetUserDataFolder. Without an
 // application-data folder it reports on stderr, leaves the user data folder empty
-// (saves then fail cleanly) and returns false.
+// (saves then fail cleanly) and returns false. A folder that cannot be made (a
+// parent read-only, or a file in its place) is stored all the same, so that every
+// save fails naming it, and reported in one stderr line with the cause; false.
 bool MakeUserDataFolder(const std::string& company, const std::string& product);
+
+// Why a folder that does not exist cannot be made: the error that making a folder
+// in the nearest existing folder above it meets (EACCES, EROFS; ENOTDIR when a
+// file stands on the path), with that folder (or file) in where. ENOENT when
+// nothing stands in the way (where is the folder above), or on Windows.
+int MissingFolderCause(const std::wstring& folder, std::wstring& where);
 
 }  // namespace Kelm

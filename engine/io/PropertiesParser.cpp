@@ -49,6 +49,7 @@ PropertiesParser::~PropertiesParser() = default;
 bool PropertiesParser::ParseFile(const std::string& path) {
     mErrorText.clear();
     mFailed = false;
+    mEndedEarly = false;
     mRowCount = 0;
     mParser.reset(new XMLParser);
     const bool opened = mParser->OpenFile(path, UTFReader::kUtf8Bom, false);
@@ -66,7 +67,11 @@ bool PropertiesParser::DoParse() {
                 if (LocalNameIs(e, "Dataroot")) ok = ParseDataroot();
                 else if (LocalNameIs(e, "Workbook")) ok = ParseWorkbook();
                 else ok = Fail("Invalid Section '" + NameOf(e) + "'");
-                if (!ok) break;
+                if (!ok) {
+                    // A level that stops without an error met the end of the input.
+                    mEndedEarly = !mFailed && !mParser->HasFailed();
+                    break;
+                }
             } else if (e.mType == XMLElement::kText) {
                 Fail("Element Not Expected '" + NameOf(e) + "'");
                 break;

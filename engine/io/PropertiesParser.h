@@ -30,6 +30,9 @@ public:
     std::string GetErrorText() const { return mErrorText; }
     // The rows stored by the last ParseFile.
     int GetRowCount() const { return mRowCount; }
+    // True when the last ParseFile's input ended inside an element (a file cut
+    // short): no error, but the rows after the cut are missing.
+    bool EndedEarly() const { return mEndedEarly; }
 
 private:
     bool DoParse();
@@ -49,6 +52,7 @@ private:
     std::unique_ptr<XMLParser> mParser;
     std::string mErrorText;
     bool mFailed = false;
+    bool mEndedEarly = false;
     int mRowCount = 0;
 };
 

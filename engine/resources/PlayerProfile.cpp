@@ -11,10 +11,13 @@
 #include <boost/serialization/vector.hpp>
 #include <cstring>
 #include <iostream>
+#include <stdexcept>
+#include <type_traits>
 
 #include "engine/resources/CurrentProfile.h"
 #include "engine/resources/ProfileManager.h"
 #include "engine/core/Services.h"
+#include "engine/core/StringUtils.h"
 #include "engine/core/TextUtils.h"
 
 namespace Kelm {
@@ -178,6 +181,60 @@ T SettingOrDefault(const PlayerProfile& profile, const std::string& key, T defau
 
 }  // namespace
 
+namespace {
+
+// XML holds no control character but tab, line feed and carriage return, not even
+// as a character reference. The archive writes text as it stands, and a narrow
+// text it cuts at its first NUL: such a key would be saved cut, colliding with
+// another, and a raw control byte makes the file no XML.
+template <class Char>
+bool HoldsWhatXmlCannot(const std::basic_string<Char>& text) {
+    for (const Char c : text) {
+        const unsigned long code = static_cast<unsigned long>(static_cast<typename std::make_unsigned<Char>::type>(c));
+        if (code < 0x20 && code != 0x09 && code != 0x0A && code != 0x0D) return true;
+    }
+    return false;
+}
+
+// A key as a line can show it: control bytes as \xNN.
+std::string PrintableKey(const std::string& key) {
+    std::string out;
+    for (const char c : key) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) out += FormatString("\\x%02X", byte);
+        else out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+void PlayerProfile::DropWhatXmlCannotHold() {
+    // The two single texts cannot go alone: a file holding one there is damaged.
+    if (HoldsWhatXmlCannot(m_Name) || HoldsWhatXmlCannot(msCurLocation))
+        throw std::runtime_error("its name or location holds a control character");
+    // Keys are the program's own names, none of which holds one: such a pair is
+    // damage that nothing reads, and it goes rather than be saved cut or raw.
+    for (auto it = m_Vars.begin(); it != m_Vars.end();) {
+        if (!HoldsWhatXmlCannot(it->first) && !HoldsWhatXmlCannot(it->second)) {
+            ++it;
+            continue;
+        }
+        std::cerr << "PlayerProfile: \"" << msFilePath << "\": the value \"" << PrintableKey(it->first)
+                  << "\" holds a control character, which a profile file cannot hold; it is dropped\n";
+        it = m_Vars.erase(it);
+    }
+    for (auto it = m_completedGames.begin(); it != m_completedGames.end();) {
+        if (!HoldsWhatXmlCannot(*it)) {
+            ++it;
+            continue;
+        }
+        std::cerr << "PlayerProfile: \"" << msFilePath << "\": the completed game \"" << PrintableKey(*it)
+                  << "\" holds a control character, which a profile file cannot hold; it is dropped\n";
+        it = m_completedGames.erase(it);
+    }
+}
+
 void PlayerProfile::TakeSettingsFromVars() {
     std::string key;
     if (SettingsKey("mbFullscreen", key)) mbFullscreen = SettingOrDefault(*this, key, true);
@@ -226,6 +283,7 @@ void PlayerProfile::load(Archive& ar, const unsigned int) {
     ar >> boost::serialization::make_nvp("mTrophies", mTrophies);
     ar >> boost::serialization::make_nvp("m_completedGames", m_completedGames);
     ar >> boost::serialization::make_nvp("m_Vars", m_Vars);
+    DropWhatXmlCannotHold();
     TakeSettingsFromVars();
     RegisterTrophies();
 }

@@ -153,6 +153,10 @@ public:
 
 private:
     void StoreSettingsInVars();
+    // After a load: text that a profile file cannot hold (control characters)
+    // is dropped with a line, a value or completed game at a time; in the name
+    // or the location it throws, and the file does not load.
+    void DropWhatXmlCannotHold();
     void TakeSettingsFromVars();
     void RegisterTrophies();
 };

@@ -379,15 +379,24 @@ bool ProfileManager::GetProfileName(int index, std::wstring& out) const {
 }
 
 bool ProfileManager::CreateProfile(const std::wstring& name) {
+    mCreateError.clear();
     // A second profile of a listed name would be hidden behind the first.
-    if (HasProfileName(name)) return false;
+    if (HasProfileName(name)) {
+        mCreateError = "the name is taken";
+        return false;
+    }
     int index;
-    if (!FindFreeIndex(index)) return false;
+    if (!FindFreeIndex(index)) {
+        mCreateError = "no profile file is free";
+        return false;
+    }
     boost::shared_ptr<PlayerProfile> profile(new PlayerProfile());
     profile->m_Name = name;
     profile->msFilePath = ProfileFileName(index);
     if (!SaveProfile(profile)) {
-        std::cerr << "ProfileManager: Saving new profile failed. Filename: " << ProfileXmlFileName(index) << "\n";
+        mCreateError = mWriteError;
+        std::cerr << "ProfileManager: Saving new profile failed. Filename: " << ProfileXmlFileName(index) << " ("
+                  << mCreateError << ")\n";
         return false;
     }
     ScanProfiles();
@@ -443,15 +452,20 @@ bool ProfileManager::SaveProfile(const boost::shared_ptr<PlayerProfile>& profile
 bool ProfileManager::WriteProfile(const boost::shared_ptr<PlayerProfile>& profile, const std::string& name) {
     const std::string file = WithXmlExtension(name);
     std::wstring path;
+    mWriteError = "there is no user data folder";
     if (!profile || name.empty() || !UserDataPath(file, path)) return false;
     std::string document;
     try {
         document = ProfileDocument(*profile);
     } catch (const std::exception& e) {
         std::cerr << "ProfileManager: \"" << file << "\" cannot be written: " << e.what() << "\n";
+        mWriteError = e.what();
         return false;
     }
-    return WriteFileAtomically(path, document);
+    int error = 0;
+    const bool written = WriteFileAtomically(path, document, &error);
+    mWriteError = written ? std::string() : std::strerror(error);
+    return written;
 }
 
 bool ProfileManager::DeleteProfile(const std::wstring& name, const std::string& companionSuffix) {

@@ -67,6 +67,9 @@ public:
     // name is already listed, when all ten files are taken, or when writing fails.
     // The manager does not keep the profile: callers load it by name.
     bool CreateProfile(const std::wstring& name);
+    // Why the last CreateProfile failed, in a few words ("Permission denied", "No
+    // space left on device", "the name is taken"); empty after one that succeeded.
+    const std::string& GetCreateError() const { return mCreateError; }
     // Loads the first listed profile of that name.
     bool LoadProfileByName(boost::shared_ptr<PlayerProfile>& out, const std::wstring& name);
     bool LoadProfile(boost::shared_ptr<PlayerProfile>& out, const std::wstring& name) {
@@ -141,6 +144,8 @@ private:
     std::vector<ProfileEntry> mProfiles;
     boost::shared_ptr<PlayerProfile> mSettings;
     int mNumber;
+    std::string mWriteError;   // why the last WriteProfile failed
+    std::string mCreateError;  // why the last CreateProfile failed
 };
 
 }  // namespace Kelm

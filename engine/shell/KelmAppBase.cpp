@@ -706,6 +706,11 @@ void KelmAppBase::ReleaseObject(SoundInstance* instance) {
 bool KelmAppBase::LoadProperties(const std::string& path, bool required) {
     PropertiesParser parser(this);
     const bool parsed = parser.ParseFile(path);
+    // A table cut short is read as far as it goes, but every text after the cut
+    // would show its id: worth a line naming the file.
+    if (parsed && parser.EndedEarly() && (parser.GetRowCount() > 0 || !required))
+        std::cerr << "KelmAppBase: " << (required ? "" : "optional ") << "text table '" << path
+                  << "' ends early; " << parser.GetRowCount() << " rows read\n";
     if (parsed && (parser.GetRowCount() > 0 || !required)) return true;
     // A required table that reads as empty (a layout this reader does not know)
     // would leave every text missing: that is a failure, not success.

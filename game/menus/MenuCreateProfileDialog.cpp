@@ -1,5 +1,8 @@
 #include "game/menus/MenuCreateProfileDialog.h"
 
+#include "engine/core/Services.h"
+#include "engine/core/TextUtils.h"
+#include "engine/resources/ProfileManager.h"
 #include "engine/scene/Clip.h"
 #include "engine/widgets/WidgetManager.h"
 #include "game/framework/MenuManager.h"
@@ -8,6 +11,7 @@
 #include "game/menus/MenuUtils.h"
 #include "game/menus/ProfileNames.h"
 #include "game/model/ProfileManager.h"
+#include "game/model/SceneText.h"
 
 boost::shared_ptr<TMenuBase> TMenuCreateProfileDialog::Create(const boost::shared_ptr<IMenuOwner>& owner,
                                                               const std::string& layout) {
@@ -86,7 +90,7 @@ void TMenuCreateProfileDialog::OnNoProfile() {
 
 void TMenuCreateProfileDialog::OnButtonClick(const TButtonPtr& button) {
     if (!button || button != mCreateButton || !mEditWidget) return;
-    CreateProfile(TrimWideString(mEditWidget->GetText()));
+    if (!CreateProfile(TrimWideString(mEditWidget->GetText()))) return;
     if (mCreatedCallback) {
         boost::function<void()> callback;
         callback.swap(mCreatedCallback);
@@ -134,17 +138,37 @@ void TMenuCreateProfileDialog::ShowNameWarning(bool taken) {
     if (const boost::shared_ptr<Kelm::Clip> info = LayoutObject(*this, "Dialog.Info")) info->SetVisible(!taken);
     if (const boost::shared_ptr<Kelm::Clip> warning = LayoutObject(*this, "Dialog.Warning"))
         warning->SetVisible(taken);
+    if (const boost::shared_ptr<Kelm::Clip> error = LayoutObject(*this, "Dialog.Error")) error->SetVisible(false);
 }
 
-void TMenuCreateProfileDialog::CreateProfile(const std::wstring& name) {
+void TMenuCreateProfileDialog::ShowCreateError() {
+    const boost::shared_ptr<Kelm::ProfileManager> files = Kelm::GetProfileManager();
+    const std::string cause = files ? files->GetCreateError() : std::string();
+    std::wstring text = MenuText("PROFILE_SAVE_FAILED");
+    if (!cause.empty()) text += L" (" + Kelm::Utf8ToWide(cause) + L")";
+    const boost::shared_ptr<Kelm::Clip> error = LayoutObject(*this, "Dialog.Error");
+    if (!error) return;
+    SetObjectWideText(text, error);
+    error->SetVisible(true);
+    for (const char* path : {"Dialog.Info", "Dialog.Warning"})
+        if (const boost::shared_ptr<Kelm::Clip> other = LayoutObject(*this, path)) other->SetVisible(false);
+}
+
+bool TMenuCreateProfileDialog::CreateProfile(const std::wstring& name) {
     // Typed and pasted characters pass the same filter, so a name holds no
     // backslash: it is handed over as it stands.
     if (const boost::shared_ptr<TProfileManager> profiles = ProfilesOf(*this)) {
-        profiles->CreateProfile(name);
+        // A profile that could not be written would simply not appear: the dialog
+        // stays, says why, and the name can be tried again.
+        if (!profiles->CreateProfile(name)) {
+            ShowCreateError();
+            return false;
+        }
         profiles->SelectProfile(name);
     }
     const boost::shared_ptr<TMenuManager> manager = MenuManagerOf(*this);
-    if (!manager) return;
+    if (!manager) return true;
     manager->ShowScreen(EMenuId::ID_BACK);
     if (mbProfileRequired) manager->OpenScreenOnTop(EMenuId::ID_CHOOSE_DIFFICULTY_DIALOG);
+    return true;
 }

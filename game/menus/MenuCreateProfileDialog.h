@@ -2,8 +2,9 @@
 // The dialog in which a new profile's name is typed: an edit field over the
 // layout's "EditButton" takes only what the name rules allow, the Create button
 // follows whether the name is free, and "Dialog.Warning" tells that it is
-// taken. Opened because no profile exists, it cannot be cancelled and the
-// difficulty dialog follows the creation.
+// taken ("Dialog.Error" that the profile could not be saved, and why). Opened
+// because no profile exists, it cannot be cancelled and the difficulty dialog
+// follows the creation.
 #include <string>
 
 #include <boost/function.hpp>
@@ -43,8 +44,10 @@ public:
 
 private:
     // Creates and selects the profile, closes the dialog, and asks the
-    // difficulty when no profile existed.
-    void CreateProfile(const std::wstring& name);
+    // difficulty when no profile existed. When the profile cannot be made the
+    // dialog stays, showing why ("Dialog.Error"), and the result is false.
+    bool CreateProfile(const std::wstring& name);
+    void ShowCreateError();
     // The edit field over the "EditButton" widget's rectangle.
     void PlaceEditWidget();
 

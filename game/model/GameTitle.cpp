@@ -17,10 +17,10 @@ bool ReadTextFile(std::string& out, const std::string& path) {
     // must be seen.
     Kelm::PakFileHandle* file = Kelm::PakFOpen(path.c_str(), "rb");
     if (file == nullptr) return false;
-    // A failed tell is a failed read, never a size.
-    int64_t size = -1;
-    if (Kelm::PakFSeek(file, 0, SEEK_END) == 0) size = Kelm::PakFTell(file);
-    if (size < 0 || Kelm::PakFSeek(file, 0, SEEK_SET) != 0) {
+    // The size of a regular file (or archive entry) only: a folder opens for
+    // reading, and a tell at its end is no size at all.
+    const int64_t size = Kelm::PakFSize(file);
+    if (size < 0) {
         Kelm::PakFClose(file);
         return false;
     }

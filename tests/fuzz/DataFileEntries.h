@@ -259,7 +259,8 @@ inline Outcome ReadProfileFile(const std::string& path, const ProfileFolder& fol
         if (outcome.accepted) {
             boost::shared_ptr<PlayerProfile> again;
             if (!manager->SaveProfile(profile) || !manager->LoadProfile(again, "Profile_01") ||
-                again->m_Vars != profile->m_Vars || again->m_Name != profile->m_Name)
+                again->m_Vars != profile->m_Vars || again->m_Name != profile->m_Name ||
+                again->msCurLocation != profile->msCurLocation || again->m_completedGames != profile->m_completedGames)
                 outcome = Outcome{false, "profile '" + path + "' does not read back as saved"};
         } else {
             outcome.error = "profile '" + path + "' cannot be read";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +76,8 @@ TEST(AtomicFile, AbandonedWritesLeaveTheOldFileAndNoTemp) {
     EXPECT_TRUE(TempFilesIn(folder).empty());
 }
 
+// Each failure says why, as its error number and in its line; a missing folder by
+// what stands in the way of making it, not that it is missing.
 TEST(AtomicFile, FailuresReportFalseKeepTheOldFileAndLeaveNoTemp) {
     const fs::path folder = FreshAtomicFolder();
     const fs::path target = folder / "p.xml";
@@ -82,23 +85,37 @@ TEST(AtomicFile, FailuresReportFalseKeepTheOldFileAndLeaveNoTemp) {
 
     struct Case {
         const char* what;
-        std::function<bool()> write;
+        std::function<bool(int*)> write;
+        int error;
+        std::string said;
     } cases[] = {
-        {"relative path", [&] { return WriteFileAtomically(L"p.xml", big); }},
-        {"missing folder", [&] { return WriteFileAtomically(Wide(folder / "none" / "p.xml"), big); }},
-        {"folder as target", [&] { return WriteFileAtomically(Wide(folder / "sub"), big); }},
+        {"relative path", [&](int* e) { return WriteFileAtomically(L"p.xml", big, e); }, EINVAL,
+         "not an absolute file path"},
+        {"missing folder", [&](int* e) { return WriteFileAtomically(Wide(folder / "none" / "p.xml"), big, e); },
+         ENOENT, "its folder \"" + (folder / "none").string() + "\" is missing\n"},
+        {"a file on the path",
+         [&](int* e) { return WriteFileAtomically(Wide(folder / "file" / "none" / "p.xml"), big, e); }, ENOTDIR,
+         "Not a directory\n"},
+        {"folder as target", [&](int* e) { return WriteFileAtomically(Wide(folder / "sub"), big, e); }, EISDIR,
+         "renaming over"},
         {"full disk",
-         [&] {
+         [&](int* e) {
              testing_support::FileSizeLimit limit(1000);
-             return WriteFileAtomically(Wide(target), big);
-         }},
+             return WriteFileAtomically(Wide(target), big, e);
+         },
+         EFBIG, "writing"},
     };
     fs::create_directories(folder / "sub");
+    Put(folder / "file", "a file where a folder would be");
     for (const Case& c : cases) {
         Put(target, "old");
+        int error = 0;
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(c.write()) << c.what;
-        EXPECT_NE(testing::internal::GetCapturedStderr().find("AtomicFile: "), std::string::npos) << c.what;
+        EXPECT_FALSE(c.write(&error)) << c.what;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("AtomicFile: "), std::string::npos) << c.what;
+        EXPECT_NE(said.find(c.said), std::string::npos) << c.what << ": " << said;
+        EXPECT_EQ(error, c.error) << c.what << ": " << said;
         EXPECT_EQ(SlurpFile(target), "old") << c.what;
         EXPECT_TRUE(fs::is_directory(folder / "sub")) << c.what;
         EXPECT_TRUE(TempFilesIn(folder).empty()) << c.what;

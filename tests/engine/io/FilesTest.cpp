@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 
 #include "engine/core/TextUtils.h"
+#include "engine/io/AtomicFile.h"
 
 namespace Kelm {
 namespace {
@@ -70,6 +73,44 @@ TEST(UserDataFolder, MadePrivateWithParentsAndStored) {
     fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     ASSERT_TRUE(MakeUserDataFolder("Velkor Strand", "Morvane Tovin"));
     EXPECT_EQ(Mode(folder), 0750u);
+}
+
+// A folder that cannot be made is stored all the same (every save then fails
+// naming it) and reported once, with what stands in the way: a file on the path,
+// or a parent this user may not write. Saves said "No such file or directory".
+TEST(UserDataFolder, OneThatCannotBeMadeIsReportedByItsCause) {
+    const fs::path home = FreshFilesFolder("xdgblocked");
+    std::ofstream(home / "share") << "a file where a folder would be";
+    EnvGuard env;
+    env.Set("XDG_DATA_HOME", (home / "share").c_str());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(MakeUserDataFolder("Velkor Strand", "QX"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Files: the user data folder \"" + (home / "share" / "Velkor Strand" / "QX").string() +
+                  "\" cannot be made: \"" + (home / "share").string() + "\": Not a directory; nothing will be saved\n");
+    EXPECT_EQ(GetUserDataFolder(), Utf8ToWide((home / "share" / "Velkor Strand" / "QX").string()) + L"/");
+
+    // A parent this user may not write: as "nobody" when the tests run as root.
+    fs::remove(home / "share");
+    fs::create_directory(home / "share");
+    const bool root = geteuid() == 0;
+    if (!root) fs::permissions(home / "share", fs::perms::owner_read | fs::perms::owner_exec);
+    // A save into it says so too: the write's error is the parent's, not ENOENT.
+    EXPECT_EXIT(
+        {
+            if (root && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+            if (MakeUserDataFolder("Velkor Strand", "QX")) _exit(1);
+            int error = 0;
+            if (WriteFileAtomically(GetUserDataFolder() + L"globalcfg.xml", "x", &error)) _exit(1);
+            _exit(error == EACCES ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0),
+        "cannot be made: \"[^\"]*\": Permission denied; nothing will be saved\n"
+        "AtomicFile: cannot create a temporary file beside \"[^\"]*/QX/globalcfg.xml\": its folder \"[^\"]*/QX\" is "
+        "missing and cannot be made: \"[^\"]*\": Permission denied\n");
+    if (!root) fs::permissions(home / "share", fs::perms::owner_all);
+    EXPECT_FALSE(fs::exists(home / "share" / "Velkor Strand"));
+    SetUserDataFolder(std::wstring());
 }
 
 TEST(UserDataFolder, AppDataFolderChoice) {

@@ -136,6 +136,10 @@ TEST(PropertiesParser, TruncatedFileKeepsItsRowsWithoutError) {
     const std::string cut = full.substr(0, full.find("<Row><Cell><Data>B") + 11);
     EXPECT_TRUE(parser.ParseFile(WriteProperties("cut.xml", cut))) << parser.GetErrorText();
     EXPECT_EQ(Dump(app), "A=a;");
+    EXPECT_TRUE(parser.EndedEarly());
+    EXPECT_TRUE(parser.ParseFile(WriteProperties("whole.xml", full)));
+    EXPECT_FALSE(parser.EndedEarly());
+    EXPECT_EQ(Dump(app), "A=a;B=b;");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <regex>
 
@@ -273,6 +274,9 @@ TEST(ProfileFile, DamagedFilesAreUnreadableListedAsFarAsTheyGoAndKept) {
         {"header only, ends in >>",
          "<?xml version=\"1.0\"?><!DOCTYPE><boost_serialization signature=\"s\" version=\"8\">>", nullptr},
         {"larger than 4 MB", valid + std::string(4 << 20, ' '), nullptr},
+        // A name cannot be dropped alone; a file holding what XML cannot hold is damaged.
+        {"control character in the name", ReplaceOnce(valid, "<m_Name>Anna</m_Name>", "<m_Name>An\x01na</m_Name>"),
+         L"Anna", "its name or location holds a control character"},
     };
     for (const Case& c : cases) {
         ProfileTestEnvironment env;
@@ -302,6 +306,83 @@ TEST(ProfileFile, DamagedFilesAreUnreadableListedAsFarAsTheyGoAndKept) {
         EXPECT_TRUE(env.manager->HasProfileName(L"New")) << c.what;
         EXPECT_EQ(env.Read(c.listedAs ? "Profile_01.xml" : "Profile_01.xml.unreadable"), c.content) << c.what;
         EXPECT_TRUE(std::filesystem::exists(env.Path(c.listedAs ? "Profile_02.xml" : "Profile_01.xml"))) << c.what;
+    }
+}
+
+// XML holds no control character but tab, line feed and carriage return. The
+// archive writes a narrow text cut at its first NUL and other control bytes raw,
+// so a key holding one was saved cut (colliding with another key) into a file
+// that is no XML. Such values and completed games are dropped when the file
+// loads, with a line each; the rest saves and reads back as loaded.
+TEST(ProfileFile, ControlCharactersAreDroppedAtLoadAndTheRestReadsBackAsLoaded) {
+    std::string valid;
+    {
+        ProfileTestEnvironment env;
+        env.manager->LoadGlobalConfiguration();
+        boost::shared_ptr<PlayerProfile> p(new PlayerProfile());
+        p->m_Name = L"Anna";
+        p->msFilePath = "Profile_01";
+        p->m_completedGames = {"Hotel", "Shop"};
+        p->SetWString("1.CustomCursors", L"1");
+        p->SetWString("Level", L"3");
+        ASSERT_TRUE(env.manager->SaveProfile(p));
+        valid = env.Read("Profile_01.xml");
+    }
+    const auto item = [](const std::string& key, const std::string& value) {
+        return "\t\t<item>\n\t\t\t<first>" + key + "</first>\n\t\t\t<second>" + value + "</second>\n\t\t</item>\n";
+    };
+    // Two more pairs in the document, after the one of "Level".
+    const auto withPairs = [&](const std::string& pairs) {
+        const std::string level = item("Level", "3");
+        return ReplaceOnce(ReplaceOnce(valid, "<count>6</count>", "<count>8</count>"), level, level + pairs);
+    };
+    const struct {
+        const char* what;
+        std::string content;
+        std::vector<std::string> dropped;  // as the line shows them
+        size_t games;
+    } cases[] = {
+        // The fuzzer's find; and a key that, cut at its NUL, was another's name.
+        {"NUL in a key",
+         withPairs(item(std::string("1\x0f\0\0\0\0\0\0\0.CustomCursors", 23), "0") +
+                   item(std::string("Level\0x", 7), "9")),
+         {"1\\x0F\\x00\\x00\\x00\\x00\\x00\\x00\\x00.CustomCursors", "Level\\x00x"}, 2},
+        {"character references", withPairs(item("a&#0;b", "0") + item("a&#x1f;", "0")), {"a\\x00b", "a\\x1F"}, 2},
+        {"control byte in a value", withPairs(item("b", "x\x02y") + item("c", "&#27;")), {"b", "c"}, 2},
+        {"control byte in a completed game", ReplaceOnce(valid, "<item>Shop</item>", "<item>Sh\x03op</item>"),
+         {"Sh\\x03op"}, 1},
+    };
+    for (const auto& c : cases) {
+        ProfileTestEnvironment env;
+        env.Write("Profile_01.xml", c.content);
+        env.manager->LoadGlobalConfiguration();
+        boost::shared_ptr<PlayerProfile> loaded;
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(env.manager->LoadProfile(loaded, "Profile_01")) << c.what;
+        const std::string said = testing::internal::GetCapturedStderr();
+        for (const std::string& dropped : c.dropped)
+            EXPECT_NE(said.find("\"" + dropped + "\" holds a control character, which a profile file cannot hold; "
+                                "it is dropped\n"),
+                      std::string::npos)
+                << c.what << ": " << said;
+        EXPECT_EQ(static_cast<size_t>(std::count(said.begin(), said.end(), '\n')), c.dropped.size()) << said;
+        // What the file held that XML can hold is all there.
+        EXPECT_EQ(loaded->GetWString("Level", L""), L"3") << c.what;
+        EXPECT_EQ(loaded->GetWString("1.CustomCursors", L""), L"1") << c.what;
+        EXPECT_EQ(loaded->m_Vars.size(), 6u) << c.what;
+        EXPECT_EQ(loaded->m_completedGames.size(), c.games) << c.what;
+
+        ASSERT_TRUE(env.manager->SaveProfile(loaded)) << c.what;
+        const std::string saved = env.Read("Profile_01.xml");
+        for (const char byte : saved)
+            EXPECT_FALSE(static_cast<unsigned char>(byte) < 0x20 && byte != '\t' && byte != '\n' && byte != '\r')
+                << c.what << ": byte " << static_cast<int>(byte);
+        testing::internal::CaptureStderr();
+        const boost::shared_ptr<PlayerProfile> back = Load(env, "Profile_01");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
+        ASSERT_TRUE(back) << c.what;
+        EXPECT_EQ(back->m_Vars, loaded->m_Vars) << c.what;
+        EXPECT_EQ(back->m_completedGames, loaded->m_completedGames) << c.what;
     }
 }
 

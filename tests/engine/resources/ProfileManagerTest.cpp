@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 
 #include "engine/io/AtomicFile.h"
 #include "engine/resources/PlayerProfile.h"
@@ -237,6 +238,31 @@ TEST(ProfileSaving, FailedWritesKeepTheOldFiles) {
     boost::shared_ptr<PlayerProfile> back;
     ASSERT_TRUE(env.manager->LoadProfile(back, "Profile_01"));
     EXPECT_EQ(back->miPoints, 99);
+}
+
+// A new profile that cannot be made says why, so that the creation dialog can
+// tell the player: a new player that simply does not appear tells nothing.
+TEST(ProfileSaving, AFailedCreationSaysWhy) {
+    ProfileTestEnvironment env;
+    env.manager->LoadGlobalConfiguration();
+    ASSERT_TRUE(env.manager->CreateProfile(L"Anna"));
+    EXPECT_EQ(env.manager->GetCreateError(), "");
+    EXPECT_FALSE(env.manager->CreateProfile(L"Anna"));
+    EXPECT_EQ(env.manager->GetCreateError(), "the name is taken");
+    {
+        testing_support::FileSizeLimit fullDisk(200);
+        EXPECT_FALSE(env.manager->CreateProfile(L"Bert"));
+        EXPECT_EQ(env.manager->GetCreateError(), "File too large");
+    }
+    EXPECT_EQ(Listed(*env.manager), std::vector<std::wstring>{L"Anna"});
+    // A folder that could not be made: what stood in the way, not that it is missing.
+    const fs::path blocker = env.folder.parent_path() / "blocker";
+    std::ofstream(blocker) << "a file where a folder would be";
+    SetUserDataFolder(Utf8ToWide((blocker / "QX").string()));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(env.manager->CreateProfile(L"Bert"));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(env.manager->GetCreateError(), "Not a directory");
 }
 
 TEST(ProfileSaving, KillBetweenWritingAndRenamingKeepsTheOldProfile) {

@@ -149,6 +149,37 @@ TEST(TextTable, LoadPropertiesRequiredAndOptional) {
               "KelmAppBase: PropertiesParser::No text rows in File '" + (root / "empty.xml").string() + "'\n");
 }
 
+// A table cut short keeps the rows before the cut and its result (no error), but
+// says so in one line naming the file: the texts after the cut would show their ids.
+TEST(TextTable, ATableCutShortIsReadAsFarAsItGoesWithOneLine) {
+    const fs::path root = FreshFolder("cuttables");
+    const std::string shipped = ReadBytes(fs::path(KELM_SOURCE_DIR) / "dataQX/properties/localized/Text.xml");
+    ASSERT_GT(shipped.size(), 1000u);
+    TestApp whole;
+    WriteBytes(root / "whole.xml", shipped);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(whole.LoadProperties((root / "whole.xml").string(), true));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    const struct {
+        bool required;
+        const char* said;
+    } rows[] = {{true, "KelmAppBase: text table '"}, {false, "KelmAppBase: optional text table '"}};
+    for (const auto& r : rows) {
+        // Cut between two rows: a cut inside a tag is a syntax error, reported already.
+        const fs::path half = root / "half.xml";
+        WriteBytes(half, shipped.substr(0, shipped.find("<Row", shipped.size() / 2)));
+        TestApp app;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(app.LoadProperties(half.string(), r.required));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_GT(app.Table().size(), 10u);
+        EXPECT_LT(app.Table().size(), whole.Table().size());
+        EXPECT_EQ(said, r.said + half.string() + "' ends early; " + std::to_string(app.Table().size()) +
+                            " rows read\n");
+    }
+}
+
 // Each case: the archives present (relative to a folder "bin" that is the current
 // folder), and the expected outcome.
 TEST(ArchiveDiscovery, CandidateOrder) {

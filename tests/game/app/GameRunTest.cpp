@@ -40,10 +40,12 @@ std::string GameWithIni(const Sandbox& box, const std::string& gameIni, const ch
 }
 
 TEST(GameTitleRun, ABadGameIniEndsBeforeAnyWindowWithCode255) {
-    for (const char* bytes : {"<missing>", " Quister Lodes", "quister lodes", "Quister Lodes\nmore", ""}) {
+    for (const char* bytes : {"<missing>", "<folder>", " Quister Lodes", "quister lodes", "Quister Lodes\nmore", ""}) {
         Sandbox box;
         const std::string exe = GameWithIni(box, bytes);
-        if (std::string(bytes) == "<missing>") fs::remove(box.root / "bin" / "game.ini");
+        if (bytes[0] == '<') fs::remove(box.root / "bin" / "game.ini");
+        // A folder is an unreadable file, not a size to allocate.
+        if (std::string(bytes) == "<folder>") fs::create_directory(box.root / "bin" / "game.ini");
         Game game(box, exe, {"-null_renderer"}, "game");
         int code = -1;
         ASSERT_TRUE(game.Wait(code)) << bytes;
@@ -52,6 +54,9 @@ TEST(GameTitleRun, ABadGameIniEndsBeforeAnyWindowWithCode255) {
             << game.Stderr();
         // The box does not say which file; the line before it does.
         EXPECT_NE(game.Stderr().find("Application: game.ini: "), std::string::npos) << game.Stderr();
+        if (std::string(bytes) == "<folder>") {
+            EXPECT_NE(game.Stderr().find("Application: game.ini: cannot be read\n"), std::string::npos) << game.Stderr();
+        }
         EXPECT_FALSE(fs::exists(box.root / "share" / "Velkor Strand")) << bytes;
     }
 }

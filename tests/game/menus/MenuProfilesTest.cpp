@@ -14,6 +14,7 @@
 #include "game/model/ProfileInt.h"
 #include "tests/engine/widgets/ControlFakes.h"
 #include "tests/game/menus/MenuScreenTestSupport.h"
+#include "tests/support/WriteFailureSupport.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ TEST(ProfileNames, WhichCharactersANameTakes) {
 }
 
 const char kCreateLayout[] =
-    "<scene><root><clip name=\"Dialog\"><clip name=\"Info\"/><clip name=\"Warning\"/></clip></root><variables>"
+    "<scene><root><clip name=\"Dialog\"><clip name=\"Info\"/><clip name=\"Warning\"/>"
+    "<text name=\"Error\" sText=\"\" visible=\"false\"/></clip></root><variables>"
     "<struct name=\"CreateButton\" text=\"#Create\"/><struct name=\"CancelButton\" text=\"#Cancel\" next=\"ID_BACK\"/>"
     "<struct name=\"EditButton\" width=\"300\" height=\"30\" x=\"500\" y=\"400\"/></variables></scene>";
 
@@ -189,6 +191,45 @@ TEST_F(MenuProfilesTest, EnterAndCreateMakeTheProfileOnlyCreateRunsTheCallback) 
         EXPECT_EQ(Stack(), std::vector<int>{EMenuId::ID_CHOOSE_PROFILE});  // closed, no difficulty asked
         app.reset();
     }
+}
+
+// A profile that cannot be written (here a full disk) used to close the dialog
+// as if made, and the new player simply did not appear. The dialog stays, says
+// why, keeps the player who was current, and the name can be tried again.
+TEST_F(MenuProfilesTest, ACreationThatCannotBeSavedStaysOpenAndSaysWhy) {
+    StartApp();
+    ASSERT_TRUE(Profiles()->CreateProfile(L"Ann"));
+    Menus()->ShowScreen(EMenuId::ID_CHOOSE_PROFILE);
+    Frame();
+    const boost::shared_ptr<TMenuCreateProfileDialog> dialog = OpenCreate();
+    int called = 0;
+    dialog->SetCreatedCallback([&called]() { ++called; });
+    Type(*dialog, L"Bob");
+    {
+        Kelm::testing_support::FileSizeLimit fullDisk(200);
+        testing::internal::CaptureStderr();
+        Click(*dialog, "CreateButton");
+        testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(called, 0);
+    EXPECT_EQ(Top<TMenuCreateProfileDialog>(), dialog);
+    EXPECT_TRUE(Shown(*dialog, "Dialog.Error"));
+    EXPECT_FALSE(Shown(*dialog, "Dialog.Info"));
+    EXPECT_FALSE(Shown(*dialog, "Dialog.Warning"));
+    const boost::shared_ptr<Clip> error = dialog->GetLayoutScene()->GetRoot()->FindChild("Dialog.Error");
+    EXPECT_EQ(boost::dynamic_pointer_cast<Kelm::TRenderableString>(error->GetContent())->GetWideText(),
+              L"PROFILE_SAVE_FAILED (File too large)");
+    EXPECT_EQ(CurrentName(), L"Ann");
+    EXPECT_FALSE(Profiles()->FindProfileInfo(L"Bob"));
+
+    // Typing puts the information line back; with room on the disk the name is made.
+    Type(*dialog, L"o");
+    EXPECT_FALSE(Shown(*dialog, "Dialog.Error"));
+    EXPECT_TRUE(Shown(*dialog, "Dialog.Info"));
+    Click(*dialog, "CreateButton");
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(CurrentName(), L"Bobo");
+    EXPECT_EQ(Stack(), std::vector<int>{EMenuId::ID_CHOOSE_PROFILE});
 }
 
 TEST_F(MenuProfilesTest, WithoutAnyProfileCreationCannotBeCancelledAndAsksTheDifficulty) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "tests/fuzz/GameIniEntries.h"
 #include "tests/game/model/GameAppTestSupport.h"
@@ -36,6 +37,19 @@ TEST(GameTitle, TheFirstLineOfGameIniPicksATitleExactly) {
     std::string text = "stale";
     EXPECT_FALSE(ReadTextFile(text, "./game.ini"));
     EXPECT_EQ(text, "");
+}
+
+// A folder opens for reading, and its size by a tell at its end is no size: it is
+// read as an unreadable game.ini, never sized into a string.
+TEST(GameTitle, AGameIniThatIsAFolderIsUnreadable) {
+    std::remove("game.ini");
+    std::filesystem::create_directory("game.ini");
+    std::string text = "stale", why;
+    EXPECT_FALSE(ReadTextFile(text, "./game.ini"));
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(ReadGameModeFile("./game.ini", why), -1);
+    EXPECT_EQ(why, "game.ini: cannot be read");
+    std::filesystem::remove("game.ini");
 }
 
 TEST(GameTitle, NamesAndLevelNames) {

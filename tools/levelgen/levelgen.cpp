@@ -310,7 +310,8 @@ Graph MakeGraph(const Plan& plan) {
 // A plain guest's suitcases wear the colour of its clothes (GuestA blue, GuestB
 // green, GuestC yellow, as the demo hotel's), in the store, in the hand and in
 // the bubble, so that a player tells whose luggage is whose; the special
-// guests' single bags stay brown.
+// guests' single bags stay brown. In the store the bags of a guest with a room
+// wear that room's number plate.
 std::string GuestTemplate(const char* name, int pieces, const char* colour = "") {
     std::string upper(name);
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -341,6 +342,11 @@ std::string GuestTemplate(const char* name, int pieces, const char* colour = "")
               << (look[0] == 'H' ? "_HIGHLIGHT" : "") << "\" valign=\"bottom\" transx=\"" << p * 14 << "\"/>\n";
         o << "          </clip>\n";
     }
+    // The number of the guest's room, shown once the guest has one: two guests
+    // of one kind carry bags that look alike.
+    o << "          <clip name=\"RoomPlate\" transx=\"" << (pieces > 1 ? 7 : 0)
+      << "\" transy=\"-30\" visible=\"false\"><ImageEx name=\"Plate\" Path=\"IMAGE_HOTEL_PLATE\"><text name=\"Number\" "
+         "sText=\"\" align=\"center\" valign=\"center\" color=\"0xFF402010\"/></ImageEx></clip>\n";
     o << "        </clip>\n        <clip name=\"Items\">\n";
     for (int p = 0; p < pieces; ++p)
         o << "          <ImageEx name=\"" << Name("Item%02d", p) << "\" Path=\"IMAGE_HOTEL_ITEM_LUGGAGE" << colour

@@ -697,12 +697,11 @@ bool UpdateTextTable(const fs::path& path) {
     text = std::regex_replace(text, kRoomRow, "");
     std::string rows;
     for (int room = 1; room <= MostRooms(); ++room)
-        rows += Row(Name("UPGRADE_ROOM_%02d", room), "Stars of room " + std::to_string(room));
+        rows += Row(Name("UPGRADE_ROOM_%02d", room), "Room " + std::to_string(room) + " stars");
     rows += Row("UPGRADE_ROOM_STARS_1", "One star");
     rows += Row("UPGRADE_ROOM_STARS_2", "Two stars");
     rows += Row("UPGRADE_ROOM_STARS_3", "Three stars");
-    rows += Row("UPGRADE_ROOM_STARS_HINT",
-                "Every guest served in this room brings its stars. Three stars open the garden.");
+    rows += Row("UPGRADE_ROOM_STARS_HINT", "Each guest served here brings its stars; 3 open the garden.");
     const size_t plant = text.find("UPGRADE_LOBBY_PLANT</Data>");
     const size_t at = plant == std::string::npos ? std::string::npos : text.rfind("   <Row", plant);
     if (at == std::string::npos) return false;

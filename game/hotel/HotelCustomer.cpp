@@ -383,6 +383,7 @@ void THotelCustomer::MoveToRoom() {
     const TNodePtr start = place ? place->node : GetCurrentNode();
     ClearRoom();
     HandLuggageToRoom(room, true);
+    if (const boost::shared_ptr<TLuggage> luggage = GetLuggage()) luggage->ShowRoomNumber(room->GetNumber());
     if (const boost::shared_ptr<TLuggageSlot> store = GetLuggageStore()) store->ShowLuggage();
     SetState(EGuestState::WALKING);
     const TNodePtr target = nodes[static_cast<size_t>(Kelm::GameRand()) % nodes.size()];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <string>
 
 #include "engine/core/StringUtils.h"
 #include "engine/scene/Clip.h"
@@ -15,6 +16,7 @@
 #include "game/model/IGame.h"
 #include "game/model/ImageAnimation.h"
 #include "game/model/Item.h"
+#include "game/model/SceneText.h"
 
 namespace {
 
@@ -174,6 +176,13 @@ void TLuggage::SetHighlight(bool highlight) {
     const TClipPtr lit = mIcon->FindChild("Highlight");
     SetShown(normal, !(lit && highlight));
     SetShown(lit, highlight);
+}
+
+void TLuggage::ShowRoomNumber(int room) {
+    const TClipPtr plate = mIcon ? mIcon->FindChild("RoomPlate") : TClipPtr();
+    if (!plate) return;
+    SetChildText(plate, "Plate.Number", std::to_string(room));
+    plate->SetVisible(true);
 }
 
 // ---- TLuggageSlot ----

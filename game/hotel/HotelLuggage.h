@@ -62,6 +62,9 @@ public:
     // not in the store.
     bool HitTest(int x, int y) const;
     void SetHighlight(bool highlight);
+    // Two guests of one kind carry bags that look alike: the icon's "RoomPlate",
+    // when the data gives one, shows the number of the room the bags go to.
+    void ShowRoomNumber(int room);
     bool IsHighlighted() const { return mHighlighted; }
     const TClipPtr& GetIcon() const { return mIcon; }
     int GetPieceCount() const { return static_cast<int>(mPieces.size()); }

@@ -5,13 +5,19 @@
 // Everything a level shares with the first one (figures' pictures, fittings,
 // the hand, the HUD, the pets, the stage records' format) joins through
 // "merge" lines, as in Level_00.xml and Level_01.xml; the backgrounds come from
-// `build/bin/hotelart dataQX levels` and the stage records from stagegen. The
-// outputs are committed; change the table and run it again:
+// `build/bin/hotelart dataQX levels` and the stage records from stagegen. It
+// also writes every level's room records (Level_00_Rooms.xml to
+// Level_04_Rooms.xml, first two levels included) with the steps that show the
+// rooms' stars in the upgrade shop, and their rows of
+// properties/localized/Text.xml. The outputs are committed; change the table
+// and run it again:
 //
 //   build/bin/levelgen dataQX
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -304,7 +310,8 @@ Graph MakeGraph(const Plan& plan) {
 // A plain guest's suitcases wear the colour of its clothes (GuestA blue, GuestB
 // green, GuestC yellow, as the demo hotel's), in the store, in the hand and in
 // the bubble, so that a player tells whose luggage is whose; the special
-// guests' single bags stay brown.
+// guests' single bags stay brown. In the store the bags of a guest with a room
+// wear that room's number plate.
 std::string GuestTemplate(const char* name, int pieces, const char* colour = "") {
     std::string upper(name);
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -335,6 +342,11 @@ std::string GuestTemplate(const char* name, int pieces, const char* colour = "")
               << (look[0] == 'H' ? "_HIGHLIGHT" : "") << "\" valign=\"bottom\" transx=\"" << p * 14 << "\"/>\n";
         o << "          </clip>\n";
     }
+    // The number of the guest's room, shown once the guest has one: two guests
+    // of one kind carry bags that look alike.
+    o << "          <clip name=\"RoomPlate\" transx=\"" << (pieces > 1 ? 7 : 0)
+      << "\" transy=\"-30\" visible=\"false\"><ImageEx name=\"Plate\" Path=\"IMAGE_HOTEL_PLATE\"><text name=\"Number\" "
+         "sText=\"\" align=\"center\" valign=\"center\" color=\"0xFF402010\"/></ImageEx></clip>\n";
     o << "        </clip>\n        <clip name=\"Items\">\n";
     for (int p = 0; p < pieces; ++p)
         o << "          <ImageEx name=\"" << Name("Item%02d", p) << "\" Path=\"IMAGE_HOTEL_ITEM_LUGGAGE" << colour
@@ -554,9 +566,7 @@ std::string LevelFile(const Plan& plan) {
         const size_t rest = guest.find(" Template=");
         o << "    <struct name=\"" << guest.substr(0, rest) << " " << plan.specialPatience << guest.substr(rest) << "\"/>\n";
     }
-    for (size_t r = 0; r < plan.rooms.size(); ++r)
-        o << "    <struct name=\"" << Name("HotelRoom%02dCfg", static_cast<int>(r) + 1) << "\" Color=\"" << plan.rooms[r].colour
-          << "\" Capacity=\"1\"/>\n";
+    o << "    <merge scene=\"properties/level/" << Name("Level_%02d_Rooms.xml", plan.number) << "\"/>\n";
     o << "    <struct name=\"Elevator00Cfg\" LiftSpeed=\"280\" DoorSpeed=\"200\" Title=\"UPGRADE_ELEVATOR\" Hint=\"UPGRADE_ELEVATOR_HINT\" "
          "Icon=\"IMAGE_UPGRADE_ELEVATOR\"\n            Upgrades=\"-1, (value = 1, clip = ElevatorShaft00.Elevator.Lift00),\n"
          "                      300, (value = 1.25, clip = ElevatorShaft00.Elevator.Lift01),\n"
@@ -571,6 +581,136 @@ std::string LevelFile(const Plan& plan) {
          "    <merge scene=\"properties/level/Level_00_Hand.xml\"/>\n"
          "    <merge scene=\"properties/level/Level_00_Pets.xml\"/>\n  </variables>\n</scene>\n";
     return o.str();
+}
+
+// ---- The rooms' records and their stars ----
+
+// A room's record is an upgrade of three steps in the upgrade shop: each step
+// shows one more of the room's stars ("RoomNN.Star00" to "Star02"), and every
+// guest served in the room adds the room's stars to the day's, which a won day
+// banks toward the garden (three stars open it). Prices: a player who wins the
+// first level's first days earns about 150 to 350 points a day and buys the
+// first star of a room by the second or third day, so that three stars are
+// banked by about the fourth; the later steps and levels cost more.
+struct StarPrices {
+    int step[3];
+};
+const StarPrices kStarPrices[] = {{{150, 400, 800}}, {{200, 500, 900}}, {{250, 600, 1000}},
+                                  {{300, 700, 1100}}, {{350, 800, 1200}}};
+
+struct RoomRecord {
+    const char* colour;
+    const char* group;  // the stages of the room ("group" bits); empty: every stage
+};
+
+// The first two levels' scene files are kept by hand; their rooms' records are
+// written here with the others (the first level's fourth room is in its second
+// day only).
+std::vector<RoomRecord> RoomsOfLevel(int level) {
+    if (level == 0) return {{"red", ""}, {"green", ""}, {"blue", ""}, {"yellow", "10"}};
+    if (level == 1) return {{"red", ""}, {"green", ""}, {"blue", ""}, {"yellow", ""}};
+    for (const Plan& plan : kPlans)
+        if (plan.number == level) {
+            std::vector<RoomRecord> rooms;
+            for (const Room& room : plan.rooms) rooms.push_back({room.colour, ""});
+            return rooms;
+        }
+    return {};
+}
+
+// The rooms' buttons stand in one column in the shop's list, below the level's
+// other upgrades (the first level's plant, lamp and sofa take its first rows).
+std::string StarButtonPlace(int level, int index) {
+    return "y=\"" + std::to_string((level == 0 ? 150 : 0) + 50 * index) + "\"";
+}
+
+std::string RoomsFile(int level) {
+    const std::vector<RoomRecord> rooms = RoomsOfLevel(level);
+    const StarPrices& prices = kStarPrices[level];
+    std::ostringstream o;
+    o << "<?xml version=\"1.0\"?>\n<!-- Written by build/bin/levelgen: the rooms' records of hotel level " << level
+      << ", merged into its\n     variables. Each room's three upgrade steps show one, two and three of its stars;\n"
+         "     every guest served in the room counts them. -->\n<scene>\n  <root/>\n  <variables>\n";
+    for (size_t r = 0; r < rooms.size(); ++r) {
+        const int number = static_cast<int>(r) + 1;
+        const std::string room = Name("Room%02d", number);
+        const std::string group = *rooms[r].group ? std::string(", group = ") + rooms[r].group : std::string();
+        o << "    <struct name=\"" << Name("HotelRoom%02dCfg", number) << "\" Color=\"" << rooms[r].colour
+          << "\" Capacity=\"1\"\n            Upgrades=\"";
+        for (int step = 0; step < 3; ++step) {
+            if (step > 0) o << ",\n                      ";
+            o << prices.step[step] << ", (";
+            for (int star = 0; star <= step; ++star) o << "clip = " << room << Name(".Star%02d", star) << ", ";
+            o << "title = " << Name("UPGRADE_ROOM_STARS_%d", step + 1) << ", hint = UPGRADE_ROOM_STARS_HINT" << group
+              << ")";
+        }
+        o << "\"\n            normal=\"IMAGE_MENU_UPGRADE_BUTTON\" over=\"IMAGE_MENU_UPGRADE_BUTTON_OVER\" "
+             "check=\"IMAGE_MENU_UPGRADE_BUTTON_LOCKED\"\n            text=\""
+          << Name("UPGRADE_ROOM_%02d", number) << "\" color=\"-1\" disabled_color=\"-5197648\" click=\"SOUND_CLICK\" "
+          << StarButtonPlace(level, static_cast<int>(r)) << "/>\n";
+    }
+    o << "  </variables>\n</scene>\n";
+    return o.str();
+}
+
+int MostRooms() {
+    size_t most = 0;
+    for (int level = 0; level < 5; ++level) most = std::max(most, RoomsOfLevel(level).size());
+    return static_cast<int>(most);
+}
+
+std::string Escape(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '&') out += "&amp;";
+        else if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else out += c;
+    }
+    return out;
+}
+
+std::string Row(const std::string& id, const std::string& text) {
+    return "   <Row ss:AutoFitHeight=\"0\">\n    <Cell><Data ss:Type=\"String\">" + id +
+           "</Data></Cell>\n    <Cell><Data ss:Type=\"String\">" + Escape(text) + "</Data></Cell>\n   </Row>\n";
+}
+
+bool ReadFile(const fs::path& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    text = bytes.str();
+    return true;
+}
+
+bool WriteFile(const fs::path& path, const std::string& text);
+
+// The rooms' upgrade rows replace those already in the table and stand just
+// before the lobby plant's, among the other upgrades' rows.
+bool UpdateTextTable(const fs::path& path) {
+    std::string text;
+    if (!ReadFile(path, text)) return false;
+    static const std::regex kRoomRow(
+        "   <Row[^>]*>\\s*<Cell><Data ss:Type=\"String\">UPGRADE_ROOM_(\\d\\d|STARS_\\d|STARS_HINT)</Data></Cell>"
+        "[\\s\\S]*?</Row>\\n");
+    text = std::regex_replace(text, kRoomRow, "");
+    std::string rows;
+    for (int room = 1; room <= MostRooms(); ++room)
+        rows += Row(Name("UPGRADE_ROOM_%02d", room), "Room " + std::to_string(room) + " stars");
+    rows += Row("UPGRADE_ROOM_STARS_1", "One star");
+    rows += Row("UPGRADE_ROOM_STARS_2", "Two stars");
+    rows += Row("UPGRADE_ROOM_STARS_3", "Three stars");
+    rows += Row("UPGRADE_ROOM_STARS_HINT", "Each guest served here brings its stars; 3 open the garden.");
+    const size_t plant = text.find("UPGRADE_LOBBY_PLANT</Data>");
+    const size_t at = plant == std::string::npos ? std::string::npos : text.rfind("   <Row", plant);
+    if (at == std::string::npos) return false;
+    text.insert(at, rows);
+    size_t count = 0;
+    for (size_t row = text.find("<Row"); row != std::string::npos; row = text.find("<Row", row + 1)) ++count;
+    text = std::regex_replace(text, std::regex("ss:ExpandedRowCount=\"\\d+\""),
+                              "ss:ExpandedRowCount=\"" + std::to_string(count) + "\"");
+    return WriteFile(path, text);
 }
 
 // Written beside the target and renamed over it, so a failed run leaves the old file.
@@ -591,13 +731,17 @@ bool WriteFile(const fs::path& path, const std::string& text) {
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: levelgen <data folder>\n"
-                             "Writes properties/level/Level_02.xml to Level_04.xml in the data folder.\n");
+                             "Writes properties/level/Level_02.xml to Level_04.xml, every level's\n"
+                             "Level_NN_Rooms.xml and their rows of Text.xml in the data folder.\n");
         return 64;
     }
     const fs::path data = argv[1];
     bool ok = true;
     for (const Plan& plan : kPlans)
         ok = WriteFile(data / "properties" / "level" / Name("Level_%02d.xml", plan.number), LevelFile(plan)) && ok;
+    for (int level = 0; level < 5; ++level)
+        ok = WriteFile(data / "properties" / "level" / Name("Level_%02d_Rooms.xml", level), RoomsFile(level)) && ok;
+    ok = UpdateTextTable(data / "properties" / "localized" / "Text.xml") && ok;
     if (!ok) std::fprintf(stderr, "levelgen: could not write every file into %s\n", data.c_str());
     return ok ? 0 : 1;
 }

@@ -391,7 +391,8 @@ protected:
             Area a;
             if (!PictureArea(place, a) || a.x != first.x || a.y != first.y) continue;
             std::function<void(const ClipPtr&)> look = [&](const ClipPtr& clip) {
-                if (!OnScreen(clip)) return;
+                // The room's number plate on a bag is no piece of luggage.
+                if (!OnScreen(clip) || clip->GetName() == "RoomPlate") return;
                 Area s;
                 if (PictureAt(clip) && PictureArea(clip, s) && (s.x != first.x || s.y != first.y)) others.push_back(s);
                 for (const ClipPtr& child : clip->GetChildren()) look(child);

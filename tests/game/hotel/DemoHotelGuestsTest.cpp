@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "engine/animation/AnimationObjectKinds.h"
@@ -21,6 +22,7 @@
 #include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneVar.h"
+#include "engine/scene/TextRenderable.h"
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelCatIntruder.h"
 #include "game/hotel/HotelGrannyIntruder.h"
@@ -283,6 +285,38 @@ TEST_F(DemoHotelGuests, AGuestAsksAtItsDoorSleepsWhenDoneAndAnUnservedOneLeavesI
 // Suitcases carried to the room while their guest is still on its way are
 // handed over on arrival at the door: no refusal clears the errands queued
 // behind, and the guest never asks for them.
+// Two guests of one kind carry bags that look alike (the first day's second
+// and third guests are both GuestB): in the store each guest's bags wear the
+// number plate of its own room, from the walk to the room on.
+TEST_F(DemoHotelGuests, TheBagsOfTwoGuestsOfOneKindWearTheirOwnRoomsNumbers) {
+    Start(1);
+    ASSERT_TRUE(Until([&] { return Guest("Customer01") != nullptr; }, 16.0f));
+    const auto plateOf = [](const boost::shared_ptr<THotelCustomer>& guest) {
+        return guest->GetLuggage()->GetIcon()->FindChild("RoomPlate");
+    };
+    ASSERT_TRUE(plateOf(Guest("Customer01")));
+    EXPECT_FALSE(plateOf(Guest("Customer01"))->IsVisible());  // no room yet
+    ASSERT_TRUE(Until([&] { return Guest("Customer02") && Guest("Customer02")->GetState() == EGuestState::WALKING; },
+                      40.0f));
+    std::set<std::wstring> numbers;
+    for (const char* name : {"Customer01", "Customer02"}) {
+        SCOPED_TRACE(name);
+        const boost::shared_ptr<THotelCustomer> guest = Guest(name);
+        ASSERT_TRUE(guest->GetRoom() && guest->GetLuggageStore());
+        EXPECT_EQ(guest->GetLuggageStore()->clip->GetChildCount(), 1);
+        const Kelm::Clip::Ptr plate = plateOf(guest);
+        ASSERT_TRUE(plate);
+        EXPECT_TRUE(plate->IsVisible());
+        const Kelm::Clip::Ptr number = plate->FindChild("Plate.Number");
+        ASSERT_TRUE(number);
+        const auto text = boost::dynamic_pointer_cast<Kelm::TRenderableString>(number->GetContent());
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->GetWideText(), std::to_wstring(guest->GetRoom()->GetNumber()));
+        numbers.insert(text->GetWideText());
+    }
+    EXPECT_EQ(numbers.size(), 2u);
+}
+
 TEST_F(DemoHotelGuests, SuitcasesBroughtBeforeTheGuestAsksAreHandedOverAndNotAskedForAgain) {
     Start(1);
     ASSERT_TRUE(Until([&] { return Guest("Customer00") && Guest("Customer00")->GetState() == EGuestState::WALKING; }, 5.0f));

@@ -3,6 +3,7 @@
 // what the screens look for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <memory>
@@ -279,6 +280,95 @@ TEST_F(DemoDataTest, TitleOnesHotelUpgradesInTheShop) {
     EXPECT_FALSE(lampButton->IsCheckBox());
     EXPECT_TRUE(shop->GetLayoutScene()->GetObject("_root.Tutorial.PickStep.Action.ItemLobbyPlant"));
     app->SetCurrentGame(boost::shared_ptr<IGame>());
+}
+
+// Every room of every level sells its stars: three steps showing one, two and
+// three of the room's "StarNN" clips (hidden until bought), listed in the shop
+// with their price once affordable, each button inside the shop's panel, clear
+// of the others and above Reset and Back. Their text rows exist.
+TEST_F(DemoDataTest, EveryRoomOfEveryLevelSellsItsStarsInTheShop) {
+    EnterData("dataQX");
+    ASSERT_TRUE(resources->LoadManifest("properties/ResourceManifest.xml")) << resources->GetErrorText();
+    const std::string texts = Kelm::testfiles::ReadBytes("properties/localized/Text.xml");
+    for (const char* id : {"UPGRADE_ROOM_STARS_1", "UPGRADE_ROOM_STARS_2", "UPGRADE_ROOM_STARS_3",
+                           "UPGRADE_ROOM_STARS_HINT"})
+        EXPECT_NE(texts.find(std::string(">") + id + "<"), std::string::npos) << id;
+    SetProfileBool("UpgradeDialog.Tutorial.Enable", false);
+    const size_t roomsPerLevel[] = {4, 4, 5, 6, 8};
+    for (int level = 0; level < 5; ++level) {
+        char file[64];
+        std::snprintf(file, sizeof file, "properties/level/Level_%02d.xml", level);
+        SCOPED_TRACE(file);
+        const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
+        ASSERT_TRUE(scene->Load(file));
+        // The second day: the first level's fourth room is in it.
+        scene->SetActiveGroups(2);
+        const boost::shared_ptr<gametest::ApplicationOwner> owner(new gametest::ApplicationOwner);
+        owner->application = app.get();
+        const auto game = Kelm::testing_support::MakeConfiguredGame<THotelConfig>(scene, owner);
+        std::vector<std::string> rooms;
+        for (const auto& record : game->config->upgradeConfigs)
+            if (record.first.compare(0, 9, "HotelRoom") == 0) rooms.push_back(record.first);
+        ASSERT_EQ(rooms.size(), roomsPerLevel[level]);
+        for (const std::string& name : rooms) {
+            SCOPED_TRACE(name);
+            const boost::shared_ptr<TUpgradeConfig> record = game->config->upgradeConfigs.at(name);
+            ASSERT_EQ(record->steps.size(), 3u);
+            EXPECT_EQ(record->GetLevel(), -1);
+            int price = 0;
+            for (size_t step = 0; step < 3; ++step) {
+                EXPECT_GT(record->steps[step]->price, price);
+                price = record->steps[step]->price;
+                std::vector<std::string> stars;
+                for (size_t star = 0; star <= step; ++star) {
+                    char path[32];
+                    std::snprintf(path, sizeof path, "Room%s.Star%02zu", name.substr(9).c_str(), star);
+                    stars.push_back(path);
+                    const Kelm::Clip::Ptr clip = scene->GetRoot()->FindChild(path);
+                    ASSERT_TRUE(clip) << path;
+                    EXPECT_FALSE(clip->IsVisible()) << path;
+                }
+                EXPECT_EQ(record->steps[step]->clipSet->clips, stars);
+            }
+        }
+
+        profile->SetPointCount(5000);
+        app->SetCurrentGame(game);
+        const boost::shared_ptr<TMenuUpgradeDialog> shop = boost::dynamic_pointer_cast<TMenuUpgradeDialog>(
+            TMenuUpgradeDialog::Create(app, "properties/menu/MenuUpgradeDialog.xml"));
+        shop->LoadLayout();
+        shop->BuildUpgradeButtons(game);
+        shop->GetLayoutScene()->Update(0.0f);  // the buttons' widgets take their clips' places
+        for (const std::string& name : rooms) {
+            const TButtonPtr button = shop->FindButton(name);
+            ASSERT_TRUE(button) << name;
+            EXPECT_EQ(button->GetText(), "UPGRADE_ROOM_" + name.substr(9) + " (0/3)");
+            EXPECT_FALSE(button->mChecked) << name;  // affordable
+        }
+        // The buttons that draw a picture (the upgrade button's, 200 x 44) stand
+        // in one column: their middles at least a button's height apart, the
+        // lowest clear of Reset (a menu button, 52 high) and below the points.
+        const float kHeight = 44.0f, kResetHeight = 52.0f;
+        std::vector<std::pair<float, std::string> > rows;
+        for (const TButtonPtr& button : shop->GetUpgradeButtons()) {
+            std::string picture;
+            game->config->upgradeConfigs.at(button->mName)->sourceVar->GetString("normal", picture, "");
+            if (picture.empty()) continue;  // a record without a picture of its own draws nothing
+            ASSERT_TRUE(button->mWidget);
+            rows.emplace_back(button->mWidget->GetY() + button->mWidget->GetHeight() / 2.0f, button->mName);
+            EXPECT_FLOAT_EQ(button->mWidget->GetX() + button->mWidget->GetWidth() / 2.0f, 180.0f) << button->mName;
+        }
+        std::sort(rows.begin(), rows.end());
+        ASSERT_FALSE(rows.empty());
+        EXPECT_GE(rows.front().first - kHeight / 2, 130.0f) << rows.front().second;
+        for (size_t r = 1; r < rows.size(); ++r)
+            EXPECT_GE(rows[r].first - rows[r - 1].first, kHeight) << rows[r - 1].second << " and " << rows[r].second;
+        const TButtonPtr reset = shop->FindButton("ResetButton");
+        ASSERT_TRUE(reset && reset->mWidget);
+        const float resetTop = reset->mWidget->GetY() + reset->mWidget->GetHeight() / 2.0f - kResetHeight / 2;
+        EXPECT_LE(rows.back().first + kHeight / 2, resetTop) << rows.back().second;
+        app->SetCurrentGame(boost::shared_ptr<IGame>());
+    }
 }
 
 TEST_F(DemoDataTest, TheHotelPanelsStageRecordsAndHudHoldWhatTheLevelFills) {

@@ -701,7 +701,7 @@ bool UpdateTextTable(const fs::path& path) {
     rows += Row("UPGRADE_ROOM_STARS_1", "One star");
     rows += Row("UPGRADE_ROOM_STARS_2", "Two stars");
     rows += Row("UPGRADE_ROOM_STARS_3", "Three stars");
-    rows += Row("UPGRADE_ROOM_STARS_HINT", "Each guest served here brings its stars; 3 open the garden.");
+    rows += Row("UPGRADE_ROOM_STARS_HINT", "Each guest served here earns its stars.");
     const size_t plant = text.find("UPGRADE_LOBBY_PLANT</Data>");
     const size_t at = plant == std::string::npos ? std::string::npos : text.rfind("   <Row", plant);
     if (at == std::string::npos) return false;

@@ -22,9 +22,15 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/TextTable.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using TextTable::ReadFile;
+using TextTable::Row;
+using TextTable::WithRowCount;
+using TextTable::WriteFile;
 
 struct Room {
     int floor;      // 1 and up
@@ -659,33 +665,6 @@ int MostRooms() {
     return static_cast<int>(most);
 }
 
-std::string Escape(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else out += c;
-    }
-    return out;
-}
-
-std::string Row(const std::string& id, const std::string& text) {
-    return "   <Row ss:AutoFitHeight=\"0\">\n    <Cell><Data ss:Type=\"String\">" + id +
-           "</Data></Cell>\n    <Cell><Data ss:Type=\"String\">" + Escape(text) + "</Data></Cell>\n   </Row>\n";
-}
-
-bool ReadFile(const fs::path& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    text = bytes.str();
-    return true;
-}
-
-bool WriteFile(const fs::path& path, const std::string& text);
-
 // The rooms' upgrade rows replace those already in the table and stand just
 // before the lobby plant's, among the other upgrades' rows.
 bool UpdateTextTable(const fs::path& path) {
@@ -706,24 +685,7 @@ bool UpdateTextTable(const fs::path& path) {
     const size_t at = plant == std::string::npos ? std::string::npos : text.rfind("   <Row", plant);
     if (at == std::string::npos) return false;
     text.insert(at, rows);
-    size_t count = 0;
-    for (size_t row = text.find("<Row"); row != std::string::npos; row = text.find("<Row", row + 1)) ++count;
-    text = std::regex_replace(text, std::regex("ss:ExpandedRowCount=\"\\d+\""),
-                              "ss:ExpandedRowCount=\"" + std::to_string(count) + "\"");
-    return WriteFile(path, text);
-}
-
-// Written beside the target and renamed over it, so a failed run leaves the old file.
-bool WriteFile(const fs::path& path, const std::string& text) {
-    const fs::path temporary = path.string() + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.good()) return false;
-    }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    return !error;
+    return WriteFile(path, WithRowCount(text));
 }
 
 }  // namespace

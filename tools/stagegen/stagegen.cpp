@@ -16,9 +16,15 @@
 #include <sstream>
 #include <string>
 
+#include "tools/common/TextTable.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using TextTable::ReadFile;
+using TextTable::Row;
+using TextTable::WithRowCount;
+using TextTable::WriteFile;
 
 struct Stage {
     int time;
@@ -551,18 +557,6 @@ std::string CutsceneFile(const Cutscene& c) {
     return o.str();
 }
 
-std::string Escape(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '"') out += "&quot;";
-        else out += c;
-    }
-    return out;
-}
-
 std::string Id(int level, int stage, const char* kind) {
     char id[64];
     std::snprintf(id, sizeof id, "LEVEL_%02d_%02d_%s", level, stage, kind);
@@ -587,33 +581,6 @@ std::string StageFile(const Level& level) {
     }
     out << "  </variables>\n</scene>\n";
     return out.str();
-}
-
-std::string Row(const std::string& id, const std::string& text) {
-    return "   <Row ss:AutoFitHeight=\"0\">\n    <Cell><Data ss:Type=\"String\">" + id +
-           "</Data></Cell>\n    <Cell><Data ss:Type=\"String\">" + Escape(text) + "</Data></Cell>\n   </Row>\n";
-}
-
-bool ReadFile(const fs::path& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    text = bytes.str();
-    return true;
-}
-
-// Written beside the target and renamed over it, so a failed run leaves the old file.
-bool WriteFile(const fs::path& path, const std::string& text) {
-    const fs::path temporary = path.string() + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.good()) return false;
-    }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    return !error;
 }
 
 // The text table without the stage rows it had, the new ones before the end of
@@ -652,11 +619,7 @@ bool UpdateTextTable(const fs::path& path) {
     const size_t end = text.find("  </Table>");
     if (end == std::string::npos) return false;
     text.insert(end, rows);
-    size_t count = 0;
-    for (size_t at = text.find("<Row"); at != std::string::npos; at = text.find("<Row", at + 1)) ++count;
-    text = std::regex_replace(text, std::regex("ss:ExpandedRowCount=\"\\d+\""),
-                              "ss:ExpandedRowCount=\"" + std::to_string(count) + "\"");
-    return WriteFile(path, text);
+    return WriteFile(path, WithRowCount(text));
 }
 
 }  // namespace

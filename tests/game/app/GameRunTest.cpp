@@ -247,7 +247,14 @@ TEST(GameQuitRun, TerminationInAnEndlessDayEndsAtOnceAskingNothing) {
     Sandbox box;
     const std::string exe = GameWithIni(box, "Quister Lodes");
     MakeRitaWithTheRateQuestionDue(box);
-    Game game(box, exe, {}, "game", {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", server.Display()}});
+    // The desktop libraries a real X server brings in (libdbus among them) keep
+    // allocations LeakSanitizer reports at the exit; the exit is what this run
+    // checks, and the game's own leaks are checked by the in-process runs.
+    const char* given = std::getenv("ASAN_OPTIONS");
+    Game game(box, exe, {}, "game",
+              {{"SDL_VIDEODRIVER", "x11"},
+               {"DISPLAY", server.Display()},
+               {"ASAN_OPTIONS", std::string(given ? given : "") + ":detect_leaks=0"}});
     ASSERT_TRUE(WalkIntoAnEndlessDay(server, game)) << game.Stderr();
 
     game.Signal(SIGTERM);

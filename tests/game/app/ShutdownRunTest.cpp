@@ -47,12 +47,14 @@ TEST_F(ShutdownTwice, AShutdownCalledWhileOneRunsAndAnotherAfterItDoNothing) {
         app->mbEndlessMode = true;
     });
     // The box stands in for the platform's, on the same clock.
-    BoxServices* box = new BoxServices;
+    // Held here as well: the shutdown lets the system's reference go, and the
+    // checks below still read the box.
+    const boost::shared_ptr<BoxServices> box(new BoxServices);
     box->now = services->now;
     box->fixedStep = services->fixedStep;
     box->SetMainWindow(services->GetMainWindow());
-    system.mOSServices.reset(box);
-    services = box;
+    system.mOSServices = box;
+    services = box.get();
 
     ASSERT_TRUE(StepUntil([&] { return Top() == EMenuId::ID_BREIFING; }));
     boost::weak_ptr<TMenuBase> hotel;

@@ -402,6 +402,9 @@ std::string Library() {
 
 std::string RoomClip(const Plan& plan, int number, const Room& room) {
     const bool tight = Tight(plan);
+    // On floors that stand closer the bubbles hang lower, level with the trays
+    // over the player's head: the second bubble (an annoyance) moves to the
+    // right of the first, where the trays do not reach.
     const int bubble = tight ? -142 : -164, health = tight ? -150 : -196;
     const int x = X(plan, room.x), y = plan.floorY[room.floor];
     std::ostringstream o;
@@ -431,7 +434,7 @@ std::string RoomClip(const Plan& plan, int number, const Room& room) {
          "        <ImageEx name=\"Icon\" Path=\"IMAGE_HOTEL_PROGRESS_ICON\" transx=\"-46\"/>\n      </clip>\n"
       << "      <clip name=\"Request\" transx=\"50\" transy=\"" << bubble
       << "\">\n        <ImageEx name=\"Background\" Path=\"IMAGE_HOTEL_REQUEST_BOARD\"/>\n        <clip name=\"Slot0\" transy=\"-4\"/>\n      </clip>\n"
-      << "      <clip name=\"SecondRequest\" transx=\"-10\" transy=\"" << bubble << "\"/>\n"
+      << "      <clip name=\"SecondRequest\" transx=\"" << (tight ? 98 : -10) << "\" transy=\"" << bubble << "\"/>\n"
       << "      <clip name=\"RequestParticle\" transx=\"50\" transy=\"" << bubble << "\">\n"
       << "        <particle name=\"NewRequestParticle\" Path=\"PARTICLE_HOTEL_NEW_REQUEST\" paused=\"true\"/>\n"
          "        <particle name=\"NewLaundryParticle\" Path=\"PARTICLE_HOTEL_NEW_LAUNDRY\" paused=\"true\"/>\n      </clip>\n"

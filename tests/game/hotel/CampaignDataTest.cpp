@@ -298,9 +298,10 @@ TEST_F(CampaignDataTest, EveryLevelTakesClicksOnItsRoomsAndShelves) {
 }
 
 // The trays over the player's head (what the hands hold) float clear of a
-// room's number plate (and, but in the grand house, its bubble) while the
-// player stands at the room: the tray hid the number of the room the player
-// served. Pictures are drawn centred on their clips.
+// room's number plate and of its bubbles (the wish and an annoyance beside it)
+// while the player stands at the room, on every level: the tray hid the number
+// of the room the player served, and in the grand house, whose floors stand
+// closer, the bubble above it. Pictures are drawn centred on their clips.
 TEST_F(CampaignDataTest, EveryLevelsTraysOverThePlayerLeaveTheRoomsPlateAndBubbleInSight) {
     struct Box {
         float left, top, right, bottom;
@@ -323,6 +324,18 @@ TEST_F(CampaignDataTest, EveryLevelsTraysOverThePlayerLeaveTheRoomsPlateAndBubbl
         ASSERT_TRUE(scene) << said;
         const boost::shared_ptr<Kelm::Clip> player = scene->GetObject("_root.Characters.Player");
         ASSERT_TRUE(player);
+        // An annoyance's bubble is a copy of its item's request picture: the
+        // largest of them stands for it.
+        float wishWidth = 0, wishHeight = 0;
+        const boost::shared_ptr<Kelm::Clip> items = scene->GetObject("_library.Items");
+        ASSERT_TRUE(items);
+        for (const auto& item : items->GetChildren()) {
+            Box wish;
+            if (!pictureBox(item->FindChild("Request"), 0, 0, wish)) continue;
+            wishWidth = std::max(wishWidth, wish.right - wish.left);
+            wishHeight = std::max(wishHeight, wish.bottom - wish.top);
+        }
+        ASSERT_GT(wishWidth, 0.0f);
         for (const char* chest : {"Chest00", "Chest01"}) {
             const boost::shared_ptr<Kelm::Clip> tray = player->FindChild(std::string("Inventory.") + chest + ".Idle.Tray");
             ASSERT_TRUE(tray) << chest;
@@ -346,10 +359,14 @@ TEST_F(CampaignDataTest, EveryLevelsTraysOverThePlayerLeaveTheRoomsPlateAndBubbl
                                            plateClip->GetAbsolutePosition().y, plate));
                     ASSERT_TRUE(pictureBox(bubbleClip, bubbleClip->GetAbsolutePosition().x,
                                            bubbleClip->GetAbsolutePosition().y, bubble));
+                    const boost::shared_ptr<Kelm::Clip> second = room->FindChild("SecondRequest");
+                    ASSERT_TRUE(second) << "room " << n;
+                    const Kelm::KelmVector2 at = second->GetAbsolutePosition();
+                    const Box annoyance{at.x - wishWidth / 2, at.y - wishHeight / 2, at.x + wishWidth / 2,
+                                        at.y + wishHeight / 2};
                     EXPECT_FALSE(overlap(trayBox, plate)) << chest << " covers the plate of room " << n;
-                    // The bubble in the lodge's geometry too (the grand house's
-                    // four floors stand closer: its bubbles hang lower).
-                    if (level < 4) EXPECT_FALSE(overlap(trayBox, bubble)) << chest << " covers the bubble of room " << n;
+                    EXPECT_FALSE(overlap(trayBox, bubble)) << chest << " covers the bubble of room " << n;
+                    EXPECT_FALSE(overlap(trayBox, annoyance)) << chest << " covers the second bubble of room " << n;
                 }
             }
         }

@@ -214,8 +214,11 @@ const int kBorder = 1;   // dark outline around every glyph
 const int kAscent = 15;  // outline + 7 rows of 2 pixels: the baseline under the glyphs
 
 // The font image (white glyphs with a dark outline) and its definition: each
-// glyph as wide as its inked columns, placed left to right in rows.
-bool WriteFont(const fs::path& data) {
+// glyph as wide as its inked columns, placed left to right in rows. The plain
+// font leaves the outline out, with the same places and widths: a text that
+// keeps the default black colour draws with it as plain dark letters, where
+// the outlined glyphs ran together into a heavy blot.
+bool WriteFont(const fs::path& data, const std::string& name, bool outlined) {
     const int imageWidth = 256, imageHeight = 128, cellHeight = 7 * kScale + 2 * kBorder;
     Raster image(imageWidth, imageHeight);
     std::string chars, widths, rects, offsets;
@@ -241,7 +244,7 @@ bool WriteFont(const fs::path& data) {
             for (int row = 0; row < 7; ++row) {
                 if ((columns[first + col] & (1 << row)) == 0) continue;
                 const int x = penX + kBorder + col * kScale, y = penY + kBorder + row * kScale;
-                for (int dy = -kBorder; dy < kScale + kBorder; ++dy)
+                for (int dy = -kBorder; outlined && dy < kScale + kBorder; ++dy)
                     for (int dx = -kBorder; dx < kScale + kBorder; ++dx)
                         if (image.At(x + dx, y + dy).a == 0) image.Set(x + dx, y + dy, Rgba{24, 20, 40, 255});
             }
@@ -263,10 +266,10 @@ bool WriteFont(const fs::path& data) {
     const std::string definition =
         "Define CharList\n(" + chars + ");\n\nDefine WidthList\n(" + widths + ");\n\nDefine RectList\n(" + rects +
         ");\n\nDefine OffsetList\n(" + offsets +
-        ");\n\nCreateLayer               Main;\nLayerSetImage Main 'Default';\nLayerSetAscent Main " +
+        ");\n\nCreateLayer               Main;\nLayerSetImage Main '" + name + "';\nLayerSetAscent Main " +
         std::to_string(kAscent) +
         ";\nLayerSetAscentPadding Main 0;\nLineSpacingOffset Main 4;\nLayerSetPointSize Main 14;\n";
-    return WriteText(data / "fonts" / "Default.txt", definition) && image.WritePng(data / "fonts" / "_Default.png");
+    return WriteText(data / "fonts" / (name + ".txt"), definition) && image.WritePng(data / "fonts" / ("_" + name + ".png"));
 }
 
 // ---- The atlas set ----
@@ -584,12 +587,14 @@ int main(int argc, char** argv) {
     if ((argc != 2 && !quister) || std::string(argv[1]) == "--help") {
         std::fprintf(stderr, "usage: demoart <data folder> [--quister]\n"
                              "Draws the demo pictures, the bitmap font and the title atlas set into the folder\n"
-                             "(with --quister in title 1's colours).\n");
+                             "(with --quister in title 1's colours, and its plain font).\n");
         return argc == 2 ? 0 : 64;
     }
     gQuisterLook = quister;
     const fs::path data(argv[1]);
-    const bool ok = WriteFont(data) && WriteTitleAtlas(data) && WriteImages(data) && WriteLayoutImages(data) &&
+    // Title 1's plain font is the rooms' star buttons' (on their gold pictures).
+    const bool ok = WriteFont(data, "Default", true) && (!quister || WriteFont(data, "Plain", false)) &&
+                    WriteTitleAtlas(data) && WriteImages(data) && WriteLayoutImages(data) &&
                     WriteAdventureImages(data);
     return ok ? 0 : 1;
 }

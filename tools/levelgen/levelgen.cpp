@@ -654,10 +654,11 @@ std::string RoomsFile(int level) {
               << ")";
         }
         // No "color": the readers take it for the room's "Color" above, so the
-        // button's text keeps its default black, on a gold picture where it reads.
+        // button's text keeps its default black, in the plain font (the outlined
+        // one runs together in black) on a gold picture where it reads.
         o << "\"\n            normal=\"IMAGE_MENU_UPGRADE_STAR_BUTTON\" over=\"IMAGE_MENU_UPGRADE_STAR_BUTTON_OVER\" "
              "check=\"IMAGE_MENU_UPGRADE_BUTTON_LOCKED\"\n            text=\""
-          << Name("UPGRADE_ROOM_%02d", number) << "\" disabled_color=\"-8757200\" click=\"SOUND_CLICK\" "
+          << Name("UPGRADE_ROOM_%02d", number) << "\" font=\"FONT_PLAIN\" disabled_color=\"-8757200\" click=\"SOUND_CLICK\" "
           << StarButtonPlace(level, static_cast<int>(r)) << "/>\n";
     }
     o << "  </variables>\n</scene>\n";

@@ -373,6 +373,68 @@ TEST_F(CampaignDataTest, EveryLevelsTraysOverThePlayerLeaveTheRoomsPlateAndBubbl
     }
 }
 
+// Every upgrade button's text reads on its picture as the shop draws it: the
+// text colour against the picture's mean colour, at rest and under the pointer,
+// by the contrast ratio of the web's accessibility guidelines (4.5 for text).
+// The rooms' star buttons drew black on the dark purple picture: their "color"
+// was lost behind the room's "Color".
+TEST_F(CampaignDataTest, EveryLevelsUpgradeButtonsTextReadsOnItsPicture) {
+    ASSERT_TRUE(resources->LoadManifest("properties/ResourceManifest_menu.xml")) << resources->GetErrorText();
+    const auto luminance = [](uint32_t argb) {
+        const auto linear = [](uint32_t c) {
+            const double v = c / 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(argb >> 16 & 255) + 0.7152 * linear(argb >> 8 & 255) + 0.0722 * linear(argb & 255);
+    };
+    // The mean of the picture's opaque pixels.
+    const auto meanColour = [this](const std::string& id, uint32_t& argb) {
+        const Kelm::ResourceManager::ImageRes* res = resources->FindImageRes(id);
+        Kelm::PixelBuffer pixels;
+        int w = 0, h = 0;
+        if (!res || !Kelm::LoadImageFile(res->mPath, pixels, w, h, false)) return false;
+        double sum[3] = {0, 0, 0};
+        int count = 0;
+        for (int i = 0; i < w * h; ++i) {
+            if ((pixels[i] >> 24) < 128) continue;
+            for (int c = 0; c < 3; ++c) sum[c] += pixels[i] >> (16 - 8 * c) & 255;
+            ++count;
+        }
+        if (count == 0) return false;
+        argb = 0xFF000000u;
+        for (int c = 0; c < 3; ++c) argb |= static_cast<uint32_t>(sum[c] / count + 0.5) << (16 - 8 * c);
+        return true;
+    };
+    int checked = 0;
+    for (int level = 0; level < kLevels; ++level) {
+        SCOPED_TRACE(Name("level %d", level));
+        std::string said;
+        const boost::shared_ptr<Kelm::Scene> scene = Load(level, 0, said);
+        ASSERT_TRUE(scene) << said;
+        for (const auto& entry : scene->GetVariables()) {
+            const Kelm::sVar& record = *entry.second;
+            std::string upgrades, text, normal, over;
+            if (!record.GetString("Upgrades", upgrades, "") || !record.GetString("text", text, "") ||
+                !record.GetString("normal", normal, ""))
+                continue;
+            record.GetString("over", over, normal);
+            // The button's own defaults: opaque black text, the over colour the text's.
+            int colour = 0, overColour = 0;
+            record.GetInt("color", colour, static_cast<int>(0xFF000000u));
+            record.GetInt("over_color", overColour, colour);
+            for (const auto& look : {std::make_pair(normal, colour), std::make_pair(over, overColour)}) {
+                uint32_t picture = 0;
+                ASSERT_TRUE(meanColour(look.first, picture)) << entry.first << ": " << look.first;
+                const double a = luminance(static_cast<uint32_t>(look.second)), b = luminance(picture);
+                EXPECT_GE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 4.5)
+                    << entry.first << "'s text on " << look.first;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 20);
+}
+
 // Every endless day's briefing puts the hearts where the HUD draws them: in
 // the bar at the bottom. It said they were at the top.
 TEST_F(CampaignDataTest, EveryEndlessBriefingPutsTheHeartsWhereTheHudDrawsThem) {

@@ -38,7 +38,8 @@ protected:
         inData.reset();  // back to the test's folder first
         inData.reset(new ScopedCurrentFolder(Kelm::testfiles::fs::path(KELM_SOURCE_DIR) / title));
         resources.reset(new Kelm::test::SceneResourceManager);
-        resources->fonts["FONT_DEFAULT"] = &font;
+        // The titles' fonts (the rooms' star buttons write in the plain one).
+        for (const char* id : {"FONT_DEFAULT", "FONT_PLAIN"}) resources->fonts[id] = &font;
         scoped.system.mResourceManager = resources;
         ASSERT_TRUE(resources->LoadManifest("properties/ResourceManifest_menu.xml")) << resources->GetErrorText();
     }

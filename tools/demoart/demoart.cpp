@@ -269,7 +269,8 @@ bool WriteFont(const fs::path& data, const std::string& name, bool outlined) {
         ");\n\nCreateLayer               Main;\nLayerSetImage Main '" + name + "';\nLayerSetAscent Main " +
         std::to_string(kAscent) +
         ";\nLayerSetAscentPadding Main 0;\nLineSpacingOffset Main 4;\nLayerSetPointSize Main 14;\n";
-    return WriteText(data / "fonts" / (name + ".txt"), definition) && image.WritePng(data / "fonts" / ("_" + name + ".png"));
+    return WriteText(data / "fonts" / (name + ".txt"), definition) &&
+           image.WritePng(data / "fonts" / ("_" + name + ".png"));
 }
 
 // ---- The atlas set ----

@@ -58,7 +58,8 @@ TEST(ShippedXml, RepeatedAttributeNamesAreFoundWithTheirElement) {
         std::vector<std::string> found;
     } cases[] = {
         // The room record's fault: the room's colour and its button's text colour.
-        {"<scene><variables><struct name=\"HotelRoom01Cfg\" Color=\"red\" text=\"T\" color=\"-1\"/></variables></scene>",
+        {"<scene><variables><struct name=\"HotelRoom01Cfg\" Color=\"red\" text=\"T\" "
+         "color=\"-1\"/></variables></scene>",
          {"scene/variables/struct[HotelRoom01Cfg]: Color, color"}},
         {"<a><b><c x=\"1\" x=\"2\"/></b></a>", {"a/b/c: x, x"}},
         {"<a sText=\"1\"><b STEXT=\"1\" stext=\"2\"/></a>", {"a/b: STEXT, stext"}},

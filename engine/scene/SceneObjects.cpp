@@ -207,8 +207,11 @@ public:
 
 private:
     static constexpr unsigned kSize = 1u << kBits;
+    // The first multiplier was picked so that the property names (folded) and
+    // the built-in element kinds (as written) each land in a slot of their own
+    // at 128 slots: every look-up of a known name ends at its first slot.
     static unsigned Home(const PackedName& key) {
-        return static_cast<unsigned>((key.w[0] * 0x9E3779B97F4A7C15ull + key.w[1] * 0xC2B2AE3D27D4EB4Full) >>
+        return static_cast<unsigned>((key.w[0] * 0x5E9579F12BA0F62Dull + key.w[1] * 0xC2B2AE3D27D4EB4Full) >>
                                      (64 - kBits));
     }
     struct Slot {

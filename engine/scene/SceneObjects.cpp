@@ -148,31 +148,36 @@ struct PackedName {
     bool operator==(const PackedName& o) const { return w[0] == o.w[0] && w[1] == o.w[1]; }
 };
 
+// Eight bytes of a name as one word, zero past its end, folded when kFold;
+// true when the name ends among them.
+template <bool kFold>
+inline bool PackWord(const char* p, uint64_t& word) {
+    // Unrolled, built in a register: a byte costs a load, a test, its fold and an or.
+    uint64_t w = 0;
+#pragma GCC unroll 8
+    for (unsigned i = 0; i < 8; ++i) {
+        const char c = p[i];
+        if (c == '\0') {
+            word = w;
+            return true;
+        }
+        w |= static_cast<uint64_t>(kFold ? FoldLetter(c) : static_cast<unsigned char>(c)) << (8 * i);
+    }
+    word = w;
+    return false;
+}
+
 // The name with A to Z taken as a to z when kFold (else exactly as written);
-// false for one longer than a pack holds.
+// false for one longer than a pack holds. The two words stay in registers: a
+// pair written to the stack and read back at once (an indexed store after a
+// wide one) stalled each look-up on the store's forwarding.
 template <bool kFold>
 inline bool PackName(const char* name, PackedName& out) {
-    // Unrolled, built in registers: a byte costs a load, a test, its fold and an or.
-    uint64_t words[2] = {0, 0};
-#pragma GCC unroll 2
-    for (unsigned w = 0; w < 2; ++w) {
-        uint64_t word = 0;
-#pragma GCC unroll 8
-        for (unsigned i = 0; i < 8; ++i) {
-            const char c = name[8 * w + i];
-            if (c == '\0') {
-                words[w] = word;
-                out.w[0] = words[0];
-                out.w[1] = words[1];
-                return true;
-            }
-            word |= static_cast<uint64_t>(kFold ? FoldLetter(c) : static_cast<unsigned char>(c)) << (8 * i);
-        }
-        words[w] = word;
-    }
-    out.w[0] = words[0];
-    out.w[1] = words[1];
-    return name[16] == '\0';
+    uint64_t w0 = 0, w1 = 0;
+    if (!PackWord<kFold>(name, w0) && !PackWord<kFold>(name + 8, w1) && name[16] != '\0') return false;
+    out.w[0] = w0;
+    out.w[1] = w1;
+    return true;
 }
 
 // Packed names to values, open addressing: a look-up hashes the pair and

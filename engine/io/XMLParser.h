@@ -49,6 +49,10 @@ public:
         DropRepeats();
         return mItems;
     }
+    // Every pair as the parser left it, repeats of a small list included (the
+    // first pair of a name is the one that counts): for a reader that takes
+    // each name once itself and need not have the list changed.
+    const std::vector<value_type>& AsRead() const { return mItems; }
     size_t size() const {
         DropRepeats();
         return mItems.size();

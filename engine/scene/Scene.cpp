@@ -107,14 +107,18 @@ bool Scene::Load(const boost::shared_ptr<Scene>& scene, const std::string& path)
 }
 
 bool Scene::NextNode(XMLElement& element) {
-    element.Clear();
+    // The reader clears the element before it fills it.
     if (mReader->NextElement(element)) return true;
     if (mReader->HasFailed()) throw xSceneException("Syntax error");
     return false;
 }
 
 void Scene::ExpectEndTag() {
-    XMLElement element;
+    // The element of the depth below the one being read: no reader uses it
+    // meanwhile, and its storage is made once, not once per leaf.
+    const size_t level = static_cast<size_t>(mObjectDepth);
+    while (mElements.size() <= level) mElements.emplace_back(new XMLElement);
+    XMLElement& element = *mElements[level];
     if (!NextNode(element) || element.mType != XMLElement::kEndTag) throw xSceneException("Brak zamkniecia elementu");
 }
 

@@ -148,29 +148,36 @@ struct PackedName {
     bool operator==(const PackedName& o) const { return w[0] == o.w[0] && w[1] == o.w[1]; }
 };
 
-// The name with A to Z taken as a to z; false for one longer than a pack holds.
-inline bool PackFoldedName(const char* name, PackedName& out) {
-    // Unrolled, built in registers: a byte costs a load, a test, its fold and an or.
-    uint64_t words[2] = {0, 0};
-#pragma GCC unroll 2
-    for (unsigned w = 0; w < 2; ++w) {
-        uint64_t word = 0;
+// Eight bytes of a name as one word, zero past its end, folded when kFold;
+// true when the name ends among them.
+template <bool kFold>
+inline bool PackWord(const char* p, uint64_t& word) {
+    // Unrolled, built in a register: a byte costs a load, a test, its fold and an or.
+    uint64_t w = 0;
 #pragma GCC unroll 8
-        for (unsigned i = 0; i < 8; ++i) {
-            const char c = name[8 * w + i];
-            if (c == '\0') {
-                words[w] = word;
-                out.w[0] = words[0];
-                out.w[1] = words[1];
-                return true;
-            }
-            word |= static_cast<uint64_t>(FoldLetter(c)) << (8 * i);
+    for (unsigned i = 0; i < 8; ++i) {
+        const char c = p[i];
+        if (c == '\0') {
+            word = w;
+            return true;
         }
-        words[w] = word;
+        w |= static_cast<uint64_t>(kFold ? FoldLetter(c) : static_cast<unsigned char>(c)) << (8 * i);
     }
-    out.w[0] = words[0];
-    out.w[1] = words[1];
-    return name[16] == '\0';
+    word = w;
+    return false;
+}
+
+// The name with A to Z taken as a to z when kFold (else exactly as written);
+// false for one longer than a pack holds. The two words stay in registers: a
+// pair written to the stack and read back at once (an indexed store after a
+// wide one) stalled each look-up on the store's forwarding.
+template <bool kFold>
+inline bool PackName(const char* name, PackedName& out) {
+    uint64_t w0 = 0, w1 = 0;
+    if (!PackWord<kFold>(name, w0) && !PackWord<kFold>(name + 8, w1) && name[16] != '\0') return false;
+    out.w[0] = w0;
+    out.w[1] = w1;
+    return true;
 }
 
 // Packed names to values, open addressing: a look-up hashes the pair and
@@ -205,8 +212,11 @@ public:
 
 private:
     static constexpr unsigned kSize = 1u << kBits;
+    // The first multiplier was picked so that the property names (folded) and
+    // the built-in element kinds (as written) each land in a slot of their own
+    // at 128 slots: every look-up of a known name ends at its first slot.
     static unsigned Home(const PackedName& key) {
-        return static_cast<unsigned>((key.w[0] * 0x9E3779B97F4A7C15ull + key.w[1] * 0xC2B2AE3D27D4EB4Full) >>
+        return static_cast<unsigned>((key.w[0] * 0x5E9579F12BA0F62Dull + key.w[1] * 0xC2B2AE3D27D4EB4Full) >>
                                      (64 - kBits));
     }
     struct Slot {
@@ -224,14 +234,14 @@ public:
     PropertyTable() {
         for (const PropertyName& entry : kPropertyNames) {
             PackedName key;
-            PackFoldedName(entry.name, key);
+            PackName<true>(entry.name, key);
             mTable.Insert(key, entry.property);
         }
     }
     // kPropertyCount for a name that is no property.
     Property Find(const char* name) const {
         PackedName key;
-        if (!PackFoldedName(name, key)) return kPropertyCount;
+        if (!PackName<true>(name, key)) return kPropertyCount;
         const Property* found = mTable.Find(key);
         return found ? *found : kPropertyCount;
     }
@@ -296,10 +306,19 @@ void ObjectProperties::Read(const XMLElement& e) {
     const char* bAdditiveText = nullptr;
     const char* additiveText = nullptr;
     const PropertyTable& table = Properties();
-    for (const auto& attribute : e.GetAttributes().Unordered()) {
+    // The list as read may name an attribute twice (in any case); the first
+    // pair of a name is the attribute, so each property is taken once here
+    // instead of having the list drop its repeats first.
+    static_assert(kPropertyCount < 64, "one bit a property");
+    uint64_t taken = 0;
+    for (const auto& attribute : e.GetAttributes().AsRead()) {
+        const Property property = table.Find(attribute.first);
+        const uint64_t bit = uint64_t(1) << property;
+        if (taken & bit) continue;
+        taken |= bit;
         const char* t = attribute.second;
         if (t == nullptr || *t == '\0') continue;
-        switch (table.Find(attribute.first)) {
+        switch (property) {
             case kName: nameText = t; break;
             case kId: id.assign(t); break;
             case kScale: TextToFloat(t, scale, 1.0f); break;
@@ -902,31 +921,43 @@ const ObjectKind kObjectKinds[] = {
     {"SoundXAudio", ReadSoundXAudio},
 };
 
-// The kinds by the first byte of their names, so that an element's kind is
-// found with a compare or two: the built-in ones, with each registered kind in
-// the place of a built-in one of its name or added.
+// The kinds by their names packed as written (element names are compared
+// exactly), so that an element's kind is found by one hashed look-up and one
+// compare of the pair, without a string compare whose branches depend on the
+// name: the built-in ones, with each registered kind in the place of a
+// built-in one of its name or added. A name longer than a pack holds is
+// searched in a list of its own.
 class KindIndex {
 public:
     KindIndex() {
         for (const ObjectKind& kind : kObjectKinds) Set(kind.name, kind.read);
     }
     void Set(const char* name, ObjectKindReader read) {
-        std::vector<ObjectKind>& bucket = mBuckets[static_cast<unsigned char>(name[0])];
-        for (ObjectKind& kind : bucket)
+        PackedName key;
+        if (PackName<false>(name, key) && mPacked.Insert(key, read)) return;
+        for (ObjectKind& kind : mLong)
             if (std::strcmp(kind.name, name) == 0) {
                 kind.read = read;
                 return;
             }
-        bucket.push_back(ObjectKind{name, read});
+        mLong.push_back(ObjectKind{name, read});
     }
     ObjectKindReader Find(const char* name) const {
-        for (const ObjectKind& kind : mBuckets[static_cast<unsigned char>(name[0])])
+        PackedName key;
+        if (PackName<false>(name, key)) {
+            if (const ObjectKindReader* read = mPacked.Find(key)) return *read;
+            // A full table leaves later short names to the list.
+            if (mLong.empty()) return nullptr;
+        }
+        for (const ObjectKind& kind : mLong)
             if (std::strcmp(kind.name, name) == 0) return kind.read;
         return nullptr;
     }
 
 private:
-    std::vector<ObjectKind> mBuckets[256];
+    // About four slots a kind: a look-up seldom goes past its first.
+    PackedNameTable<ObjectKindReader, 7> mPacked;
+    std::vector<ObjectKind> mLong;
 };
 
 KindIndex& Kinds() {

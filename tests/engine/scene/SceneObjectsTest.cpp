@@ -42,6 +42,11 @@ TEST_F(SceneTest, PropertiesPlaceTheClip) {
         {"", {1, 1}, 0, {0, 0}},
         {"scale=\"2\" ScaleY=\"3\"", {2, 3}, 0, {0, 0}},
         {"ScaleX=\"2\" scalex=\"5\"", {2, 1}, 0, {0, 0}},  // one attribute: the parser keeps the first
+        // The first of a name counts even when it is empty: the default, not the repeat.
+        {"transx=\"\" TRANSX=\"5\" transy=\"3\"", {1, 1}, 0, {0, 3}},
+        // A list longer than the parser keeps as read: the first of a name still counts.
+        {"a1=\"\" a2=\"\" a3=\"\" a4=\"\" a5=\"\" a6=\"\" scalex=\"4\" ScaleX=\"5\" transy=\"\" TransY=\"2\"",
+         {4, 1}, 0, {0, 0}},
         {"bFlipH=\"true\" ScaleX=\"2\"", {-2, 1}, 0, {0, 0}},
         {"bFlipV=\"1\"", {1, -1}, 0, {0, 0}},
         {"ScreenAlign=\"center\" transx=\"10\"", {1, 1}, 0, {522, 0}},
@@ -613,6 +618,21 @@ TEST(ObjectKindsTest, NamesAreMatchedExactlyAndWhole) {
     EXPECT_EQ(FindObjectKind(kLong), reader);
     EXPECT_EQ(FindObjectKind("ATestKindWithAVeryLongElementNam"), nullptr);
     EXPECT_EQ(FindObjectKind("ATestKindWithAVeryLongElementNameX"), nullptr);
+
+    // Names of 16 bytes and of 17 (each side of the longest packed whole).
+    static const char k16[] = "ATestKind16Bytes";
+    static const char k17[] = "ATestKind17BytesX";
+    const ObjectKindReader other = [](const ObjectElement& e) { e.scene.SkipContent(); };
+    RegisterObjectKind(k16, reader);
+    RegisterObjectKind(k17, other);
+    EXPECT_EQ(FindObjectKind(k16), reader);
+    EXPECT_EQ(FindObjectKind(k17), other);
+    EXPECT_EQ(FindObjectKind("ATestKind16Byte"), nullptr);
+    EXPECT_EQ(FindObjectKind("ATestKind16BytesX"), nullptr);
+    EXPECT_EQ(FindObjectKind("ATestKind17Bytes"), nullptr);
+    // A kind registered again takes the place of the first reader.
+    RegisterObjectKind(k16, other);
+    EXPECT_EQ(FindObjectKind(k16), other);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ constexpr ByteSet kAttributeNameEnd = StopAtZero(ByteSet("= \r\n"));
 constexpr ByteSet kAttributeSpace(" \r\n");
 constexpr ByteSet kDoubleQuoteEnd = StopAtZero(ByteSet("\""));
 constexpr ByteSet kSingleQuoteEnd = StopAtZero(ByteSet("'"));
+constexpr ByteSet kEndTagEnd = StopAtZero(ByteSet(">"));
 // What ends a run of text taken as plain bytes: markup, an entity, a byte that
 // starts a longer character.
 constexpr ByteSet kTextRunEnd = [] {
@@ -329,7 +330,15 @@ int XMLParser::GetCurrentLineNum() const {
 bool XMLParser::ReadTag(XMLElement& element) {
     char* buffer = mReader.GetBuffer();
     for (;;) {
-        if (!mReader.SkipPastByte('<')) return false;
+        // Mostly the tag follows white space. Past the start only: the reader
+        // handles a byte-order mark there.
+        const unsigned char* b = reinterpret_cast<const unsigned char*>(buffer);
+        const int next = mReader.GetPosition() > 0 ? SkipOver(b, mReader.GetPosition(), kTagSpace) : 0;
+        if (next > 0 && b[next] == '<') {
+            mReader.SetPosition(next + 1);
+        } else if (!mReader.SkipPastByte('<')) {
+            return false;
+        }
         const int tagStart = mReader.GetPosition() - 1;
         if (tagStart + 1 >= mReader.GetSize()) {
             mReader.Seek(tagStart, 0);
@@ -475,11 +484,13 @@ bool XMLParser::ReadStartTagEnd(XMLElement& element, char delimiter) {
 bool XMLParser::ReadEndTag(XMLElement& element) {
     char* buffer = mReader.GetBuffer();
     const int nameStart = mReader.GetPosition();
-    if (!mReader.SkipPastByte('>')) {
+    const int end = ScanToStop(reinterpret_cast<const unsigned char*>(buffer), nameStart, mReader.GetSize(), kEndTagEnd);
+    if (end >= mReader.GetSize()) {
         mReader.Seek(std::max(0, nameStart - 2), 0);
         return SyntaxError();
     }
-    buffer[mReader.GetPosition() - 1] = '\0';  // the '>' just found
+    buffer[end] = '\0';  // the '>': no line feed to count
+    mReader.SetPosition(end + 1);
     element.mType = XMLElement::kEndTag;
     element.mName = buffer[nameStart] ? buffer + nameStart : mPendingName;
     mState = 0;
@@ -490,7 +501,12 @@ bool XMLParser::ReadText(XMLElement& element) {
     if (mReader.BytesAreCharacters()) {
         // White space between tags, the most common text, skipped on the bytes.
         const unsigned char* b = reinterpret_cast<const unsigned char*>(mReader.GetBuffer());
-        mReader.SetPosition(SkipOver(b, mReader.GetPosition(), kTagSpace));
+        const int pos = SkipOver(b, mReader.GetPosition(), kTagSpace);
+        mReader.SetPosition(pos);
+        if (b[pos] == '<') {  // not the zero after the copy
+            mState = 0;
+            return ReadTag(element);
+        }
     }
     wchar_t c;
     bool error;
@@ -532,12 +548,9 @@ bool XMLParser::ReadText(XMLElement& element) {
                 const int from = mReader.GetPosition();
                 const int to = ScanToStop(bytes, from, mReader.GetSize(), kTextRunEnd);
                 if (to > from) {
-                    // Widened in place: appending the byte range would build a
+                    // A byte at a time: appending the byte range would build a
                     // wide copy of it first.
-                    const size_t at = text.size();
-                    text.resize(at + static_cast<size_t>(to - from));
-                    wchar_t* out = &text[at];
-                    for (int i = from; i < to; ++i) *out++ = static_cast<wchar_t>(bytes[i]);
+                    for (int i = from; i < to; ++i) text.push_back(static_cast<wchar_t>(bytes[i]));
                     mReader.SetPosition(to);
                 }
             }

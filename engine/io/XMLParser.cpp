@@ -352,8 +352,8 @@ bool XMLParser::ReadTag(XMLElement& element) {
             if (first == '?') {
                 closed = mReader.SkipPastByte('>');
             } else {
-                const int end = SkipPastCommentEnd(reinterpret_cast<const unsigned char*>(buffer), tagStart + 2,
-                                                   mReader.GetSize());
+                const int end =
+                    SkipPastCommentEnd(reinterpret_cast<const unsigned char*>(buffer), tagStart + 2, mReader.GetSize());
                 closed = end >= 0;
                 mReader.SetPosition(closed ? end : mReader.GetSize());
             }
@@ -484,7 +484,8 @@ bool XMLParser::ReadStartTagEnd(XMLElement& element, char delimiter) {
 bool XMLParser::ReadEndTag(XMLElement& element) {
     char* buffer = mReader.GetBuffer();
     const int nameStart = mReader.GetPosition();
-    const int end = ScanToStop(reinterpret_cast<const unsigned char*>(buffer), nameStart, mReader.GetSize(), kEndTagEnd);
+    const int end =
+        ScanToStop(reinterpret_cast<const unsigned char*>(buffer), nameStart, mReader.GetSize(), kEndTagEnd);
     if (end >= mReader.GetSize()) {
         mReader.Seek(std::max(0, nameStart - 2), 0);
         return SyntaxError();

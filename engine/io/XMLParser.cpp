@@ -10,13 +10,81 @@
 namespace Kelm {
 
 namespace {
+// A set that also stops at the zero byte: the copy always ends with one, so a
+// scan to the set needs no bounds check of its own (see ScanToStop).
+constexpr ByteSet StopAtZero(ByteSet set) {
+    set.member[0] = true;
+    return set;
+}
+
 // The byte sets of the tag scanner, made at compile time.
-constexpr ByteSet kNameEnd("/> \t\r\n");
+constexpr ByteSet kNameEnd = StopAtZero(ByteSet("/> \t\r\n"));
 constexpr ByteSet kTagEnd("/>");
 constexpr ByteSet kTagSpace(" \t\r\n");
-constexpr ByteSet kAttributeNameEnd("= \r\n");
+constexpr ByteSet kAttributeNameEnd = StopAtZero(ByteSet("= \r\n"));
 // Around an attribute's '=' a tab is no space.
 constexpr ByteSet kAttributeSpace(" \r\n");
+constexpr ByteSet kDoubleQuoteEnd = StopAtZero(ByteSet("\""));
+constexpr ByteSet kSingleQuoteEnd = StopAtZero(ByteSet("'"));
+constexpr ByteSet kEndTagEnd = StopAtZero(ByteSet(">"));
+// What ends a run of text taken as plain bytes: markup, an entity, a byte that
+// starts a longer character.
+constexpr ByteSet kTextRunEnd = [] {
+    ByteSet set = StopAtZero(ByteSet("<&"));
+    for (int c = 0x80; c < 0x100; ++c) set.member[c] = true;
+    return set;
+}();
+
+// The first index at or after pos whose byte is in stop (a set made by
+// StopAtZero), or size when none is before it. b[size] is zero; a zero byte
+// inside the file is passed over like any byte not in the set. Four bytes a
+// step: a byte is read only when those before it are not in the set, so the
+// zero at the end is never passed.
+inline int ScanToStop(const unsigned char* b, int pos, int size, const ByteSet& stop) {
+    for (;;) {
+        for (;;) {
+            if (stop.Has(b[pos])) break;
+            if (stop.Has(b[pos + 1])) {
+                pos += 1;
+                break;
+            }
+            if (stop.Has(b[pos + 2])) {
+                pos += 2;
+                break;
+            }
+            if (stop.Has(b[pos + 3])) {
+                pos += 3;
+                break;
+            }
+            pos += 4;
+        }
+        if (b[pos] != 0 || pos >= size) return pos;
+        ++pos;
+    }
+}
+
+// The first index at or after pos whose byte is not in the set. The zero byte
+// after the copy is in no set and ends it.
+inline int SkipOver(const unsigned char* b, int pos, const ByteSet& set) {
+    while (set.Has(b[pos])) ++pos;
+    return pos;
+}
+
+// The index past the first "-->" at or after pos, as UTFReader::SkipPastBytes
+// finds it (a byte that breaks a partial match is not tried again as a new
+// start); -1 when there is none.
+inline int SkipPastCommentEnd(const unsigned char* b, int pos, int size) {
+    int matched = 0;
+    while (pos < size) {
+        const unsigned char c = b[pos++];
+        if (c == "-->"[matched]) {
+            if (++matched == 3) return pos;
+        } else {
+            matched = 0;
+        }
+    }
+    return -1;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -262,17 +330,33 @@ int XMLParser::GetCurrentLineNum() const {
 bool XMLParser::ReadTag(XMLElement& element) {
     char* buffer = mReader.GetBuffer();
     for (;;) {
-        if (!mReader.SkipPastByte('<')) return false;
+        // Mostly the tag follows white space. Past the start only: the reader
+        // handles a byte-order mark there.
+        const unsigned char* b = reinterpret_cast<const unsigned char*>(buffer);
+        const int next = mReader.GetPosition() > 0 ? SkipOver(b, mReader.GetPosition(), kTagSpace) : 0;
+        if (next > 0 && b[next] == '<') {
+            mReader.SetPosition(next + 1);
+        } else if (!mReader.SkipPastByte('<')) {
+            return false;
+        }
         const int tagStart = mReader.GetPosition() - 1;
-        unsigned char first;
-        bool error;
-        if (!mReader.ReadByte(first, error)) {
+        if (tagStart + 1 >= mReader.GetSize()) {
             mReader.Seek(tagStart, 0);
             return SyntaxError();
         }
+        const char first = buffer[tagStart + 1];
+        mReader.SetPosition(tagStart + 2);
         if (first == '?' || first == '!') {
             // Processing instructions end at the first '>', every "<!" item at "-->".
-            const bool closed = first == '?' ? mReader.SkipPastByte('>') : mReader.SkipPastBytes("-->");
+            bool closed;
+            if (first == '?') {
+                closed = mReader.SkipPastByte('>');
+            } else {
+                const int end =
+                    SkipPastCommentEnd(reinterpret_cast<const unsigned char*>(buffer), tagStart + 2, mReader.GetSize());
+                closed = end >= 0;
+                mReader.SetPosition(closed ? end : mReader.GetSize());
+            }
             if (!closed) {
                 mReader.Seek(tagStart, 0);
                 return SyntaxError();
@@ -287,33 +371,20 @@ bool XMLParser::ReadTag(XMLElement& element) {
     }
 }
 
-namespace {
-// The index of the next byte equal to c at or after from; -1 when none. The
-// byte is mostly near (the end of a value), so a few steps come before memchr.
-inline int FindByte(const unsigned char* b, int from, int size, unsigned char c) {
-    const int scanEnd = from + 16 < size ? from + 16 : size;
-    for (int i = from; i < scanEnd; ++i)
-        if (b[i] == c) return i;
-    if (scanEnd >= size) return -1;
-    const void* hit = std::memchr(b + scanEnd, c, static_cast<size_t>(size - scanEnd));
-    return hit ? static_cast<int>(static_cast<const unsigned char*>(hit) - b) : -1;
-}
-}  // namespace
-
 // The rest of a start tag from its name's second byte: the name, the attributes
 // (or, with skip attributes on, anything) and the tag's end. Every file's tags
 // come through here, so it scans the copy with a position of its own.
 bool XMLParser::ReadStartTagRest(XMLElement& element, int tagStart) {
     unsigned char* b = reinterpret_cast<unsigned char*>(mReader.GetBuffer());
     const int size = mReader.GetSize();
-    int pos = mReader.GetPosition();
-    while (pos < size && !kNameEnd.Has(b[pos])) ++pos;
+    int pos = ScanToStop(b, mReader.GetPosition(), size, kNameEnd);
     if (pos >= size) {
         mReader.Seek(tagStart, 0);
         return SyntaxError();
     }
     const unsigned char delimiter = b[pos];
-    Terminate(pos++);
+    if (delimiter == '\n') Terminate(pos);  // counts the line feed
+    b[pos++] = '\0';
     if (delimiter == '>' || delimiter == '/' || mSkipAttributes) {
         mReader.SetPosition(pos);
         if (ReadStartTagEnd(element, static_cast<char>(delimiter))) return true;
@@ -327,7 +398,7 @@ bool XMLParser::ReadStartTagRest(XMLElement& element, int tagStart) {
         return SyntaxError();
     };
     for (;;) {
-        while (pos < size && kTagSpace.Has(b[pos])) ++pos;
+        pos = SkipOver(b, pos, kTagSpace);
         if (pos >= size) {
             // The input ends inside the tag: reported at its start.
             mReader.Seek(tagStart, 0);
@@ -348,24 +419,25 @@ bool XMLParser::ReadStartTagRest(XMLElement& element, int tagStart) {
         // The name runs to '=', a space or a line end (a tab belongs to it);
         // spaces and line ends may stand around the '='.
         const int nameStart = pos;
-        while (pos < size && !kAttributeNameEnd.Has(b[pos])) ++pos;
+        pos = ScanToStop(b, pos, size, kAttributeNameEnd);
         if (pos >= size) return attributeError(size);
-        unsigned char found = b[pos];
-        Terminate(pos++);
+        const unsigned char found = b[pos];
+        if (found == '\n') Terminate(pos);  // counts the line feed
+        b[pos++] = '\0';
         if (found != '=') {
-            while (pos < size && kAttributeSpace.Has(b[pos])) ++pos;
+            pos = SkipOver(b, pos, kAttributeSpace);
             if (pos >= size) return attributeError(size);
             if (b[pos++] != '=') return attributeError(pos);
         }
-        while (pos < size && kAttributeSpace.Has(b[pos])) ++pos;
+        pos = SkipOver(b, pos, kAttributeSpace);
         if (pos >= size) return attributeError(size);
         const unsigned char quote = b[pos++];
         if (quote != '"' && quote != '\'') return attributeError(pos);
         const int valueStart = pos;
-        const int valueEnd = FindByte(b, pos, size, quote);
+        const int valueEnd = ScanToStop(b, pos, size, quote == '"' ? kDoubleQuoteEnd : kSingleQuoteEnd);
         // Reported on the line where the value starts.
-        if (valueEnd < 0) return attributeError(valueStart - 1);
-        Terminate(valueEnd);
+        if (valueEnd >= size) return attributeError(valueStart - 1);
+        b[valueEnd] = '\0';  // a quote: no line feed to count
         pos = valueEnd + 1;
         element.mAttributes.AppendUnsorted(reinterpret_cast<char*>(b) + nameStart,
                                            reinterpret_cast<char*>(b) + valueStart);
@@ -412,11 +484,14 @@ bool XMLParser::ReadStartTagEnd(XMLElement& element, char delimiter) {
 bool XMLParser::ReadEndTag(XMLElement& element) {
     char* buffer = mReader.GetBuffer();
     const int nameStart = mReader.GetPosition();
-    if (!mReader.SkipPastByte('>')) {
+    const int end =
+        ScanToStop(reinterpret_cast<const unsigned char*>(buffer), nameStart, mReader.GetSize(), kEndTagEnd);
+    if (end >= mReader.GetSize()) {
         mReader.Seek(std::max(0, nameStart - 2), 0);
         return SyntaxError();
     }
-    Terminate(mReader.GetPosition() - 1);
+    buffer[end] = '\0';  // the '>': no line feed to count
+    mReader.SetPosition(end + 1);
     element.mType = XMLElement::kEndTag;
     element.mName = buffer[nameStart] ? buffer + nameStart : mPendingName;
     mState = 0;
@@ -426,11 +501,13 @@ bool XMLParser::ReadEndTag(XMLElement& element) {
 bool XMLParser::ReadText(XMLElement& element) {
     if (mReader.BytesAreCharacters()) {
         // White space between tags, the most common text, skipped on the bytes.
-        const char* b = mReader.GetBuffer();
-        const int size = mReader.GetSize();
-        int pos = mReader.GetPosition();
-        while (pos < size && (b[pos] == ' ' || b[pos] == '\n' || b[pos] == '\t' || b[pos] == '\r')) ++pos;
+        const unsigned char* b = reinterpret_cast<const unsigned char*>(mReader.GetBuffer());
+        const int pos = SkipOver(b, mReader.GetPosition(), kTagSpace);
         mReader.SetPosition(pos);
+        if (b[pos] == '<') {  // not the zero after the copy
+            mState = 0;
+            return ReadTag(element);
+        }
     }
     wchar_t c;
     bool error;
@@ -468,14 +545,13 @@ bool XMLParser::ReadText(XMLElement& element) {
             text += c;
             if (mReader.BytesAreCharacters()) {
                 // The plain bytes after it go in as one run.
+                const unsigned char* bytes = reinterpret_cast<const unsigned char*>(buffer);
                 const int from = mReader.GetPosition();
-                const int size = mReader.GetSize();
-                int to = from;
-                while (to < size && static_cast<unsigned char>(buffer[to]) < 0x80 && buffer[to] != '<' &&
-                       buffer[to] != '&')
-                    ++to;
+                const int to = ScanToStop(bytes, from, mReader.GetSize(), kTextRunEnd);
                 if (to > from) {
-                    text.append(buffer + from, buffer + to);
+                    // A byte at a time: appending the byte range would build a
+                    // wide copy of it first.
+                    for (int i = from; i < to; ++i) text.push_back(static_cast<wchar_t>(bytes[i]));
                     mReader.SetPosition(to);
                 }
             }
@@ -513,7 +589,10 @@ void XMLParser::AppendEntity(const char* name, std::wstring& text) {
         return;
     }
     for (const auto& e : kEntities) {
-        if (std::strcmp(name, e.name) == 0) {
+        // Compared here: the names are a few bytes, shorter than a call.
+        size_t i = 0;
+        while (name[i] == e.name[i] && name[i] != '\0') ++i;
+        if (name[i] == e.name[i]) {
             text += e.character;
             return;
         }

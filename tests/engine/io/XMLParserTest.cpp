@@ -108,6 +108,38 @@ TEST(XMLParser, SyntaxErrorsCarryTheirLine) {
     for (const auto& r : rows) EXPECT_EQ(Items(r.xml), r.items) << r.name;
 }
 
+// The tag scanner reads several bytes a step and relies on the zero byte after
+// the file's copy to stop at its end: names, values and texts of every length
+// over a few steps, cut by the end of the input, and zero bytes inside the file
+// (read as any other byte) must come out as a byte at a time would read them.
+TEST(XMLParser, ScansAtEveryLengthAndOverZeroBytes) {
+    for (size_t n = 1; n <= 10; ++n) {
+        const std::string name(n, 'n'), value(n, 'v');
+        EXPECT_EQ(Items("<" + name + " " + name + "='" + value + "' b=\"" + value + "\">" + value + "</" + name + ">"),
+                  "S:" + name + "{b=" + value + "," + name + "=" + value + "} T:" + value + " E:" + name + " | end")
+            << n;
+        EXPECT_EQ(Items("<" + name), "| failed on line 1") << n;
+        EXPECT_EQ(Items("<r\n" + name), "| failed on line 2") << n;
+        EXPECT_EQ(Items("<r\n" + name + "="), "| failed on line 2") << n;
+        EXPECT_EQ(Items("<r a=\n\"" + value), "| failed on line 2") << n;
+        EXPECT_EQ(Items("<r>" + value), "S:r T:" + value + " | end") << n;
+        EXPECT_EQ(Items("<!--" + value), "| failed on line 1") << n;
+    }
+    using namespace std::string_literals;
+    const struct {
+        const char* name;
+        std::string xml;
+        std::string items;
+    } rows[] = {
+        {"in an element's name", "<r\0s a='1'/>"s, "S:r{a=1} E:r | end"s},
+        {"in an attribute's name", "<r a\0b='1' c='2'/>"s, "S:r{a=1,c=2} E:r | end"s},
+        {"in a value", "<r a='x\0y' b='2'/>"s, "S:r{a=x,b=2} E:r | end"s},
+        {"in a text", "<r>a\0b</r>"s, "S:r T:a\0b E:r | end"s},
+        {"last in the file", "<r a\0"s, "| failed on line 1"s},
+    };
+    for (const auto& r : rows) EXPECT_EQ(Items(r.xml), r.items) << r.name;
+}
+
 TEST(XMLParser, SkipAttributesAndSkipElement) {
     EXPECT_EQ(Items("<Cell a='x/y' b=\"//\"><Data t='a>b'>v</Data></Cell><E ss:x='1'/>", UTFReader::kUtf8Bom, true),
               "S:Cell S:Data T:b'>v E:Data E:Cell S:E E:E | end");

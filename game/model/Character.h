@@ -166,6 +166,9 @@ protected:
     virtual long LogReferenceCount() const { return 0; }
     // Ends the walk on the current node and runs the on-arrival action.
     void FinishWalk();
+    // The route from the current node to the node under the level's walk
+    // mask; empty when there is none.
+    std::vector<TNodePtr> FindRoute(const TNodePtr& node) const;
     // Leaves an elevator ride or the wait for one.
     void ReleaseRide();
     // The walk reaches a shaft: calls the elevator, or stops on the node when

@@ -89,6 +89,8 @@ public:
     virtual void Resume() { mPaused = false; }
     virtual bool IsPaused() const { return mPaused; }
     // No route (or no walk graph): nothing changes and the action is dropped.
+    // Given on the way, the route starts where the figure is; a lift called or
+    // boarded is ridden to its end first.
     virtual void WalkToNode(const TNodePtr& node, const TAction& onArrival);
     virtual bool IsMoving() const { return mMoving; }
     virtual void SetNodeFilter(const TNodeFilter& filter) { mNodeFilter = filter; }

@@ -1,6 +1,8 @@
 // The hand actions at intruders and traps: picking up the cat, ringing the
 // servant for a trap or an intruder and the servant's work there, and letting
 // go of an intruder when the action aimed at it retires.
+#include <algorithm>
+
 #include "engine/scene/Clip.h"
 #include "engine/scene/NavigationGraph.h"
 #include "game/hotel/Hotel.h"
@@ -151,7 +153,13 @@ bool THotelImpl::PressIntruderOrTrap(int x, int y) {
 
 bool THotelImpl::ReleaseIntruderOrTrap(int x, int y) {
     if (const boost::shared_ptr<THotelTrap> trap = mTargetTrap) {
-        if (trap->HitTest(x, y) && trap->IsPickable() && !trap->IsClaimed())
+        // A trap whose errand is queued already is as good as claimed: a second
+        // errand would be refused at the trap, and the refusal drops the queue.
+        const std::string name = trap->GetNode() ? "TrapAt" + trap->GetNode()->name : std::string();
+        const bool queued = mActions && std::any_of(mActions->begin(), mActions->end(), [&](const TActionPtr& action) {
+                                return !action->mCancelled && action->mName == name;
+                            });
+        if (trap->HitTest(x, y) && trap->IsPickable() && !trap->IsClaimed() && !queued)
             QueueTrapAction("Trap", "", trap->GetNode(), trap);
         mTargetTrap.reset();
         return true;

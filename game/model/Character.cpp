@@ -222,30 +222,55 @@ TCharacter::TNodePtr TCharacter::GetNextNode() const {
 }
 
 void TCharacter::WalkToNode(const TNodePtr& node, const TAction& onArrival) {
+    // A lift that was called or boarded is ridden to its end: the new route
+    // starts on the first node after the shaft, behind the ride.
+    const bool inRide = mMoving && (mWaitingForElevator || mRidingElevator);
+    const size_t rideNodes = mWaitingForElevator ? 1 : 0;
     if (mMoving) {
-        mCurrentNode = GetNextNode();
         DropAction(mOnArrival);
+        if (inRide && mPath.size() > rideNodes)
+            mCurrentNode = mPath[rideNodes];
+        else if (mPath.size() > 1 && IsShaftNode(mPath[1]) && !IsShaftNode(mPath[0]))
+            // The lift is not called yet: the figure stands on the node before
+            // the shaft. A route from the shaft's node would wait there for a
+            // lift nobody calls.
+            mCurrentNode = mPath[0];
+        else
+            mCurrentNode = GetNextNode();
+    }
+    if (inRide) {
+        const std::vector<TNodePtr> onward = node == mCurrentNode ? std::vector<TNodePtr>(1, node) : FindRoute(node);
+        if (onward.empty()) return;
+        mPath.erase(mPath.begin() + static_cast<std::ptrdiff_t>(std::min(rideNodes, mPath.size())), mPath.end());
+        mPath.insert(mPath.end(), onward.begin(), onward.end());
+        mOnArrival = onArrival;
+        mPaused = false;
+        return;
     }
     if (node == mCurrentNode) {
         if (onArrival) onArrival();
         return;
     }
-    // The route lies on the first walk graph of the clip's scene, under the
-    // walk mask of the game screen's scene; a scene without a graph has none.
+    const std::vector<TNodePtr> route = FindRoute(node);
+    if (route.empty()) return;
+    mPath.assign(route.begin(), route.end());
+    mOnArrival = onArrival;
+    mMoving = true;
+    mPaused = false;
+}
+
+// The route lies on the first walk graph of the clip's scene, under the walk
+// mask of the game screen's scene; a scene without a graph has none.
+std::vector<TCharacter::TNodePtr> TCharacter::FindRoute(const TNodePtr& node) const {
     const boost::shared_ptr<Kelm::Scene> scene = mClip ? mClip->GetScene() : boost::shared_ptr<Kelm::Scene>();
-    if (!scene || scene->GetGraphs().empty() || !scene->GetGraphs().front()) return;
+    if (!scene || scene->GetGraphs().empty() || !scene->GetGraphs().front()) return std::vector<TNodePtr>();
     int mask = -1;
     if (const boost::shared_ptr<IGame> game = GetGame()) {
         if (const boost::shared_ptr<TMenuBase> owner = game->GetOwner()) {
             if (const boost::shared_ptr<Kelm::Scene> layout = owner->GetLayoutScene()) mask = layout->GetWalkMask();
         }
     }
-    const Kelm::TGraphNodeList route = scene->GetGraphs().front()->FindPath(mCurrentNode, node, mask);
-    if (route.empty()) return;
-    mPath.assign(route.begin(), route.end());
-    mOnArrival = onArrival;
-    mMoving = true;
-    mPaused = false;
+    return scene->GetGraphs().front()->FindPath(mCurrentNode, node, mask);
 }
 
 void TCharacter::FinishWalk() {

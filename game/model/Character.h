@@ -89,6 +89,8 @@ public:
     virtual void Resume() { mPaused = false; }
     virtual bool IsPaused() const { return mPaused; }
     // No route (or no walk graph): nothing changes and the action is dropped.
+    // Given on the way, the route starts where the figure is; a lift called or
+    // boarded is ridden to its end first.
     virtual void WalkToNode(const TNodePtr& node, const TAction& onArrival);
     virtual bool IsMoving() const { return mMoving; }
     virtual void SetNodeFilter(const TNodeFilter& filter) { mNodeFilter = filter; }
@@ -166,6 +168,9 @@ protected:
     virtual long LogReferenceCount() const { return 0; }
     // Ends the walk on the current node and runs the on-arrival action.
     void FinishWalk();
+    // The route from the current node to the node under the level's walk
+    // mask; empty when there is none.
+    std::vector<TNodePtr> FindRoute(const TNodePtr& node) const;
     // Leaves an elevator ride or the wait for one.
     void ReleaseRide();
     // The walk reaches a shaft: calls the elevator, or stops on the node when

@@ -130,6 +130,44 @@ TEST(ElevatorRide, ACallLeftBehindByAStoppedRideBoardsNobody) {
     EXPECT_TRUE(t.game->elevator->HasFreeSlots(1));
 }
 
+// A walk order given again on the way (the hotel's servant is sent home a
+// second time when a trap's removal begins as it walks home) goes on from
+// where the figure is, at every moment of the ride. An order given as it stood
+// on the node before the shaft, about to call the lift, started the new route
+// on the shaft's node, where a walk waits for a lift nobody called: the figure
+// stood there "walking" for good. One given while it waited for the lift or
+// rode it to the node after the shaft reported the arrival at once, the
+// figure still on the other floor.
+TEST(ElevatorRide, AWalkOrderGivenAgainOnTheWayStillArrives) {
+    const struct {
+        const char* moment;
+        bool (*reached)(const TCharacter& hero);
+    } moments[] = {
+        {"standing before the shaft", [](const TCharacter& h) { return h.IsMoving(); }},
+        {"waiting for the lift", [](const TCharacter& h) { return h.IsWaitingForElevator(); }},
+        {"riding", [](const TCharacter& h) { return h.IsRidingElevator(); }},
+    };
+    for (const auto& row : moments) {
+        for (const char* goal : {"C", "B"}) {
+            Tower t;
+            t.Go();
+            for (int i = 0; i < 200 && !row.reached(*t.hero); ++i) t.Frame();
+            ASSERT_TRUE(row.reached(*t.hero)) << row.moment;
+            bool again = false;
+            t.hero->WalkToNode(t.NodeNamed(goal), [&again] { again = true; });
+            for (int i = 0; i < 400 && !again; ++i) t.Frame();
+            EXPECT_TRUE(again) << row.moment << ", to " << goal;
+            EXPECT_FALSE(t.hero->IsMoving()) << row.moment << ", to " << goal;
+            EXPECT_EQ(t.hero->GetCurrentNode(), t.NodeNamed(goal)) << row.moment << ", to " << goal;
+            const Kelm::KelmVector2 at = t.hero->GetClip()->GetAbsolutePosition();
+            EXPECT_EQ(at.x, t.NodeNamed(goal)->x) << row.moment << ", to " << goal;
+            EXPECT_EQ(at.y, t.NodeNamed(goal)->y) << row.moment << ", to " << goal;
+            EXPECT_TRUE(t.game->elevator->HasFreeSlots(1)) << row.moment << ", to " << goal;
+            EXPECT_FALSE(t.arrived) << row.moment << ", to " << goal;  // the first order's arrival was dropped
+        }
+    }
+}
+
 TEST(ElevatorRide, AShaftThatDoesNotFitStopsTheWalkOnItsNode) {
     const struct {
         const char* s1;

@@ -329,16 +329,19 @@ int main(int argc, char** argv) {
     ok = Write(folder, "Plate.png", RoundBox(320, 56, 26, Shade(accent, 0.55f))) && ok;
     if (second) {
         // The upgrade shop (title 1 only): its upgrade buttons, the unaffordable
-        // look, the hint panels and the tutorial's panel.
-        ok = Write(folder, "UpgradeButton.png", RoundBox(200, 44, 12, Shade(base, 0.9f))) && ok;
-        ok = Write(folder, "UpgradeButtonOver.png", RoundBox(200, 44, 12, Shade(base, 1.25f))) && ok;
-        ok = Write(folder, "UpgradeButtonLocked.png", RoundBox(200, 44, 12, grey)) && ok;
+        // look, the hint panels and the tutorial's panel. The buttons are wide
+        // enough for the longest label at its last step ("Room 8 stars (3/3)")
+        // with their rounded ends free.
+        const int kUpgradeWidth = 224;
+        ok = Write(folder, "UpgradeButton.png", RoundBox(kUpgradeWidth, 44, 12, Shade(base, 0.9f))) && ok;
+        ok = Write(folder, "UpgradeButtonOver.png", RoundBox(kUpgradeWidth, 44, 12, Shade(base, 1.25f))) && ok;
+        ok = Write(folder, "UpgradeButtonLocked.png", RoundBox(kUpgradeWidth, 44, 12, grey)) && ok;
         // The rooms' star buttons: a star's gold, on which the button's default
         // black text reads (a room record's "Color" is the room's colour, and the
         // readers take "color" for the same name, so it cannot whiten the text).
         const uint32_t gold = Argb(255, 240, 200, 90);
-        ok = Write(folder, "UpgradeStarButton.png", RoundBox(200, 44, 12, gold)) && ok;
-        ok = Write(folder, "UpgradeStarButtonOver.png", RoundBox(200, 44, 12, Shade(gold, 1.1f))) && ok;
+        ok = Write(folder, "UpgradeStarButton.png", RoundBox(kUpgradeWidth, 44, 12, gold)) && ok;
+        ok = Write(folder, "UpgradeStarButtonOver.png", RoundBox(kUpgradeWidth, 44, 12, Shade(gold, 1.1f))) && ok;
         Picture hint = RoundBox(260, 110, 14, Shade(base, 0.45f));
         Picture hintLocked = RoundBox(260, 110, 14, Argb(255, 90, 80, 90));
         for (Picture* p : {&hint, &hintLocked})

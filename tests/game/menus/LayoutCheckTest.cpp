@@ -22,6 +22,8 @@
 
 #include "engine/core/TextUtils.h"
 #include "engine/graphics/Font.h"
+#include "engine/graphics/Image.h"
+#include "engine/io/XMLParser.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/RectRenderable.h"
 #include "engine/scene/ImageRenderable.h"
@@ -506,6 +508,50 @@ TEST_F(LayoutCheckTest, TitleOnesSummaryInEachState) {
         }
         CheckScreen(std::string("dataQX/") + file + ", " + state.state, screen);
     }
+}
+
+// The upgrade shop's buttons of every level, labelled as the shop labels them
+// at their last step ("... (3/3)"), keep their pictures' ends free as every
+// other button does. The shop lists a running level's records, which the
+// layout check above never sees: the rooms' star labels ran from one end of
+// their picture to the other.
+TEST_F(LayoutCheckTest, TitleOnesUpgradeButtonsOnEveryLevel) {
+    EnterTitle("dataQX", "Quister Lodes");
+    int buttons = 0;
+    for (const auto& entry : fs::directory_iterator("properties/level")) {
+        const std::string path = entry.path().generic_string();
+        if (entry.path().extension() != ".xml") continue;
+        Kelm::XMLParser parser;
+        ASSERT_TRUE(parser.OpenFile(path, Kelm::UTFReader::kSingleByte, true)) << path;
+        Kelm::XMLElement record;
+        while (parser.NextElement(record)) {
+            std::string upgrades, text, normal, fontId = "FONT_DEFAULT";
+            if (record.mType != Kelm::XMLElement::kStartTag || !record.GetAttributeString("Upgrades", upgrades) ||
+                !record.GetAttributeString("text", text) || !record.GetAttributeString("normal", normal))
+                continue;
+            record.GetAttributeString("font", fontId);
+            std::string name;
+            record.GetAttributeString("name", name);
+            // A step is a price and its group: count the groups.
+            int steps = 0, depth = 0;
+            for (const char c : upgrades) {
+                if (c == '(' && depth++ == 0) ++steps;
+                if (c == ')') --depth;
+            }
+            std::wstring label;
+            ASSERT_TRUE(app->FindLocalizedText(text, label)) << path << ": " << name << "'s text " << text;
+            label += Kelm::WidenString(" (" + std::to_string(steps) + "/" + std::to_string(steps) + ")");
+            Kelm::Font* font = realResources->FindFont(fontId);
+            ASSERT_NE(font, nullptr) << path << ": " << name << "'s font " << fontId;
+            const boost::shared_ptr<Kelm::Image> picture = realResources->GetImage(normal);
+            ASSERT_TRUE(picture) << path << ": " << name << "'s picture " << normal;
+            EXPECT_LE(font->StringWidth(label), picture->GetWidth() - 2 * kLabelRoom)
+                << path << ": the text \"" << Kelm::WideToUtf8(label) << "\" of " << name << " leaves less than "
+                << kLabelRoom << " of its picture free on a side";
+            ++buttons;
+        }
+    }
+    EXPECT_GE(buttons, 25);
 }
 
 }  // namespace

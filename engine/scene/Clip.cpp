@@ -806,8 +806,11 @@ void Clip::SetContentUnpushed(boost::shared_ptr<TClipContent>&& content) {
 
 void Clip::NoteContentKind() {
     mTellContentWorld = mContent == nullptr || TakesWorldTransform(*mContent);
+    // The type's one record in the program, compared by address: no name
+    // compare for each of a load's contents, and a miss would only cost the
+    // asking ahead.
     const TClipContent* const content = mContent.get();
-    mContentIsAnimation = content != nullptr && typeid(*content) == typeid(TTimeAnimation);
+    mContentIsAnimation = content != nullptr && &typeid(*content) == &typeid(TTimeAnimation);
 }
 
 void Clip::TellContent() {

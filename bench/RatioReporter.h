@@ -66,6 +66,11 @@ public:
                 mTimes[name] = run.GetAdjustedCPUTime();
         }
     }
+    // The kept time of a run, negative when there is none.
+    double Time(const std::string& name) const {
+        const auto it = mTimes.find(name);
+        return it == mTimes.end() ? -1.0 : it->second;
+    }
     // The unit is the runs' own (milliseconds unless a benchmark sets another).
     void PrintRatio(const char* what, const std::string& ours, const std::string& theirs,
                     const char* aim = nullptr, const char* unit = "ms") const {

@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/GlPeerBuffer.h"
 #include "engine/animation/AnimationObjectKinds.h"
 #include "engine/animation/ParticleSystem.h"
 #include "engine/core/GameRand.h"
@@ -70,6 +71,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace Kelm;
+using bench::PeerVertex;
 
 const uint32_t kStepMs = 33;
 
@@ -80,11 +82,6 @@ double ThreadSeconds() {
 }
 
 // ---- What the OpenGL frame sends: its quads in order, with their textures ----
-
-struct PeerVertex {
-    float x, y, u, v;
-    uint32_t rgba;
-};
 
 struct Capture {
     bool on = false;
@@ -186,35 +183,10 @@ public:
     uint32_t now = 1000;
 };
 
-// Plain GL buffer objects, which the renderer does not use: entry points and the
-// buffer of one context, loaded after it is made and let go before it goes.
-struct PeerBuffer {
-    PFNGLGENBUFFERSPROC GenBuffers = nullptr;
-    PFNGLDELETEBUFFERSPROC DeleteBuffers = nullptr;
-    PFNGLBINDBUFFERPROC BindBuffer = nullptr;
-    PFNGLBUFFERDATAPROC BufferData = nullptr;
-    PFNGLBUFFERSUBDATAPROC BufferSubData = nullptr;
-    unsigned buffer = 0;
-    bool Load() {
-        GenBuffers = reinterpret_cast<PFNGLGENBUFFERSPROC>(SDL_GL_GetProcAddress("glGenBuffers"));
-        DeleteBuffers = reinterpret_cast<PFNGLDELETEBUFFERSPROC>(SDL_GL_GetProcAddress("glDeleteBuffers"));
-        BindBuffer = reinterpret_cast<PFNGLBINDBUFFERPROC>(SDL_GL_GetProcAddress("glBindBuffer"));
-        BufferData = reinterpret_cast<PFNGLBUFFERDATAPROC>(SDL_GL_GetProcAddress("glBufferData"));
-        BufferSubData = reinterpret_cast<PFNGLBUFFERSUBDATAPROC>(SDL_GL_GetProcAddress("glBufferSubData"));
-        if (!GenBuffers || !DeleteBuffers || !BindBuffer || !BufferData || !BufferSubData) return false;
-        GenBuffers(1, &buffer);
-        return buffer != 0;
-    }
-    void Release() {
-        if (buffer != 0) DeleteBuffers(1, &buffer);
-        *this = PeerBuffer();
-    }
-};
-
 struct Game {
     int rendererKind = -1;
     int multiple = 0;
-    PeerBuffer peerBuffer;
+    bench::GlPeerBuffer peerBuffer;  // made after the context, let go before it
     bool ok = false;
     fs::path root;
     System system;
@@ -287,7 +259,7 @@ struct Game {
             return;
         }
         Multiply(wanted);
-        ok = kind == 0 || peerBuffer.Load();
+        ok = kind == 0 || peerBuffer.Make();
         if (!ok) std::fprintf(stderr, "game_frame_bench: no GL buffer objects\n");
     }
 
@@ -423,7 +395,7 @@ struct Peer {
     double Draw(Game& game) {
         CapturingGl* gl = static_cast<CapturingGl*>(game.system.mRenderer.get());
         const boost::shared_ptr<Image> back = game.app->GetBackRenderTarget();
-        const PeerBuffer& b = game.peerBuffer;
+        const bench::GlPeerBuffer& b = game.peerBuffer;
         const double a = ThreadSeconds();
         gl->ResetCounters();
         gl->SetRenderTarget(back.get());
@@ -438,13 +410,7 @@ struct Peer {
         f.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         f.ActiveTextureARB(GL_TEXTURE0);
         f.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        f.EnableClientState(GL_VERTEX_ARRAY);
-        f.EnableClientState(GL_COLOR_ARRAY);
-        f.ClientActiveTexture(GL_TEXTURE0);
-        f.EnableClientState(GL_TEXTURE_COORD_ARRAY);
-        f.VertexPointer(2, GL_FLOAT, sizeof(PeerVertex), reinterpret_cast<const void*>(0));
-        f.TexCoordPointer(2, GL_FLOAT, sizeof(PeerVertex), reinterpret_cast<const void*>(8));
-        f.ColorPointer(4, GL_UNSIGNED_BYTE, sizeof(PeerVertex), reinterpret_cast<const void*>(16));
+        bench::GlPeerBuffer::PointArrays(f);
         int first = 0;
         for (const auto& run : runs) {
             f.BindTexture(GL_TEXTURE_2D, run.first);

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "bench/GlBenchContext.h"
+#include "bench/GlPeerBuffer.h"
 #include "bench/RatioReporter.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/renderers/gl/GlImage.h"
@@ -39,6 +40,7 @@
 namespace {
 
 using namespace Kelm;
+using bench::PeerVertex;
 
 const int kScreenWidth = 1024;
 const int kScreenHeight = 768;
@@ -54,29 +56,6 @@ void CountedDrawArrays(GlFunctions::Enum mode, int first, int count) {
     gRealDrawArrays(mode, first, count);
 }
 
-// The buffer-object entry points the peer needs, which the renderer does not use.
-struct BufferFunctions {
-    PFNGLGENBUFFERSPROC GenBuffers = nullptr;
-    PFNGLDELETEBUFFERSPROC DeleteBuffers = nullptr;
-    PFNGLBINDBUFFERPROC BindBuffer = nullptr;
-    PFNGLBUFFERDATAPROC BufferData = nullptr;
-    PFNGLBUFFERSUBDATAPROC BufferSubData = nullptr;
-    bool Load() {
-        GenBuffers = reinterpret_cast<PFNGLGENBUFFERSPROC>(SDL_GL_GetProcAddress("glGenBuffers"));
-        DeleteBuffers = reinterpret_cast<PFNGLDELETEBUFFERSPROC>(SDL_GL_GetProcAddress("glDeleteBuffers"));
-        BindBuffer = reinterpret_cast<PFNGLBINDBUFFERPROC>(SDL_GL_GetProcAddress("glBindBuffer"));
-        BufferData = reinterpret_cast<PFNGLBUFFERDATAPROC>(SDL_GL_GetProcAddress("glBufferData"));
-        BufferSubData = reinterpret_cast<PFNGLBUFFERSUBDATAPROC>(SDL_GL_GetProcAddress("glBufferSubData"));
-        return GenBuffers && DeleteBuffers && BindBuffer && BufferData && BufferSubData;
-    }
-};
-
-// The peer's vertex: position, texture coordinates, colour bytes.
-struct PeerVertex {
-    float x, y, u, v;
-    uint32_t rgba;
-};
-
 struct Sprite {
     int page;
     SpriteRect rect;  // u, v, widths in fractions of the page
@@ -90,13 +69,12 @@ struct Scene {
     boost::shared_ptr<Image> back;
     std::vector<Sprite> sprites;
     std::vector<PeerVertex> peer;
-    BufferFunctions buffers;
-    unsigned buffer = 0;
+    bench::GlPeerBuffer buffer;
     bool ok = false;
 
     Scene() {
         if (!gl.ok) return;
-        if (!buffers.Load()) {
+        if (!buffer.Make()) {
             std::fprintf(stderr, "sprites_bench: no vertex buffer objects\n");
             return;
         }
@@ -148,19 +126,17 @@ struct Scene {
             s.rect.mColor = 0xFFFFFFFFu;
         }
         peer.resize(sprites.size() * 6);
-        buffers.GenBuffers(1, &buffer);
-        if (buffer == 0) return;
         // Made once at its largest: orphaning it every frame made the driver
         // allocate and fault in fresh memory in some runs, which is no lower bound.
-        buffers.BindBuffer(GL_ARRAY_BUFFER, buffer);
-        buffers.BufferData(GL_ARRAY_BUFFER, static_cast<long>(peer.size() * sizeof(PeerVertex)), nullptr,
-                           GL_STREAM_DRAW);
-        buffers.BindBuffer(GL_ARRAY_BUFFER, 0);
+        buffer.BindBuffer(GL_ARRAY_BUFFER, buffer.buffer);
+        buffer.BufferData(GL_ARRAY_BUFFER, static_cast<long>(peer.size() * sizeof(PeerVertex)), nullptr,
+                          GL_STREAM_DRAW);
+        buffer.BindBuffer(GL_ARRAY_BUFFER, 0);
         ok = true;
     }
 
     ~Scene() {
-        if (buffer != 0) buffers.DeleteBuffers(1, &buffer);
+        buffer.Release();
     }
 
     // The back render target into the window, unblended, and presented.
@@ -271,27 +247,21 @@ struct Scene {
         }
         const GlFunctions& gl = renderer->Gl();
         const long bytes = static_cast<long>(n) * 6 * static_cast<long>(sizeof(PeerVertex));
-        buffers.BindBuffer(GL_ARRAY_BUFFER, buffer);
-        buffers.BufferSubData(GL_ARRAY_BUFFER, 0, bytes, peer.data());
+        buffer.BindBuffer(GL_ARRAY_BUFFER, buffer.buffer);
+        buffer.BufferSubData(GL_ARRAY_BUFFER, 0, bytes, peer.data());
         gl.Enable(GL_BLEND);
         gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         gl.ActiveTextureARB(GL_TEXTURE0);
         gl.Enable(GL_TEXTURE_2D);
         gl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        gl.EnableClientState(GL_VERTEX_ARRAY);
-        gl.EnableClientState(GL_COLOR_ARRAY);
-        gl.ClientActiveTexture(GL_TEXTURE0);
-        gl.EnableClientState(GL_TEXTURE_COORD_ARRAY);
-        gl.VertexPointer(2, GL_FLOAT, sizeof(PeerVertex), reinterpret_cast<const void*>(0));
-        gl.TexCoordPointer(2, GL_FLOAT, sizeof(PeerVertex), reinterpret_cast<const void*>(8));
-        gl.ColorPointer(4, GL_UNSIGNED_BYTE, sizeof(PeerVertex), reinterpret_cast<const void*>(16));
+        bench::GlPeerBuffer::PointArrays(gl);
         for (int start = 0; start < n; start += kRun) {
             const int count = std::min(kRun, n - start);
             const auto* texture = static_cast<GlImage*>(pages[sprites[start].page].get())->GetGlTexture().get();
             gl.BindTexture(GL_TEXTURE_2D, texture->GetName());
             gl.DrawArrays(GL_TRIANGLES, start * 6, count * 6);
         }
-        buffers.BindBuffer(GL_ARRAY_BUFFER, 0);
+        buffer.BindBuffer(GL_ARRAY_BUFFER, 0);
         Capture();
         // The renderer's next frame start sends its own state again.
         renderer->EndFrame();

@@ -2,7 +2,9 @@
 // object in with position and opacity keys and loops through a named frame,
 // updated and drawn every frame through the null renderer. Beside it, a hand
 // loop that interpolates the same keys over a flat array and hands the same
-// matrices and colours to the same drawing call. The ratio is printed at the end.
+// matrices and colours to the same drawing call. The ratios are printed at the
+// end, and how a clip's cost at 8,000 clips compares with its cost at 500 (the
+// aim: flat, the whole tree no longer in the caches).
 //
 //   Animation_Clips/N     Scene::Update + Scene::Draw over the clip trees
 //   Animation_HandLoop/N  the same keys and draws from flat arrays
@@ -158,5 +160,10 @@ int main(int argc, char** argv) {
         reporter.PrintRatio(("Animation_Clips" + arg).c_str(), "Animation_Clips" + arg, "Animation_HandLoop" + arg,
                             n == 8000 ? "<= 8" : nullptr);
     }
+    // The cost a clip should not grow with the count of clips.
+    const double fewest = reporter.Time("Animation_Clips/500"), most = reporter.Time("Animation_Clips/8000");
+    if (fewest > 0 && most > 0)
+        std::printf("%-44s %8.3f us vs %8.3f us  ratio %.2f  (aim <= 1.1)\n", "A clip's cost, 8,000 clips vs 500",
+                    most * 1000.0 / 8000, fewest * 1000.0 / 500, (most / 8000) / (fewest / 500));
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include <boost/make_shared.hpp>
@@ -13,6 +14,7 @@
 #include "engine/scene/DottedPath.h"
 #include "engine/scene/Fader.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TimeAnimation.h"
 #include "engine/widgets/IZoomManager.h"
 #include "engine/core/Services.h"
 
@@ -180,7 +182,7 @@ void Clip::PushMatrix() {
 
 // ---- The frame ----
 
-template <class F>
+template <bool kUpdating, class F>
 void Clip::WalkChildren(F f) {
     const unsigned walk = NextWalk();
     const unsigned outer = mWalk.walking;
@@ -205,6 +207,16 @@ void Clip::WalkChildren(F f) {
         if (i + 1 < count)
             if (const Clip* first = FirstChild(*mChildren[i + 1]))
                 if (const Clip* second = FirstChild(*first)) PrefetchClip(second);
+        if (kUpdating) {
+            // An animated sibling's step reads its timelines and keys, a chain
+            // of its own beside the clips'; and the child's step tells its
+            // grandchild's content its colour.
+            if (i + 3 < count) AskAheadForAnimation(*mChildren[i + 3], 0);
+            if (i + 2 < count) AskAheadForAnimation(*mChildren[i + 2], 1);
+            if (child->mContentIsAnimation)
+                if (const Clip* first = FirstChild(*child))
+                    if (const Clip* second = FirstChild(*first)) PrefetchHeld(*second);
+        }
         if (child->mWalk.visitedIn == walk) {
             ++i;
             continue;
@@ -219,6 +231,11 @@ void Clip::WalkChildren(F f) {
             i = 0;
     }
     mWalk.walking = outer;
+}
+
+void Clip::AskAheadForAnimation(const Clip& clip, int stage) {
+    if (clip.mContentIsAnimation && clip.mContent)
+        static_cast<const TTimeAnimation*>(clip.mContent.get())->AskAhead(stage);
 }
 
 Clip::Gate Clip::GateFor(const Gate& parent, boost::shared_ptr<Scene>& held) const {
@@ -243,7 +260,7 @@ void Clip::UpdateWalk(float dt, const Gate& parent) {
         const UpdatingScope updating(this);
         content->Update(dt);
     }
-    WalkChildren([dt, &gate](Clip& child) { child.UpdateWalk(dt, gate); });
+    WalkChildren<true>([dt, &gate](Clip& child) { child.UpdateWalk(dt, gate); });
     if (mExtras)
         if (TTransModifer* modifier = mExtras->transModifier.get()) modifier->Update(dt);
     if (mAbsoluteSize) {
@@ -300,7 +317,7 @@ void Clip::DrawWalk(Graphics* g, const KelmMatrix3& m, const Gate& parent) {
     TRenderModifer* const renderModifier = extras != nullptr ? extras->renderModifier.get() : nullptr;
     if (renderModifier) renderModifier->BeginDraw(this, target);
     if (content != nullptr) content->Render(target, combined);
-    WalkChildren([target, &m, &gate](Clip& child) { child.DrawWalk(target, m, gate); });
+    WalkChildren<false>([target, &m, &gate](Clip& child) { child.DrawWalk(target, m, gate); });
     if (renderModifier) renderModifier->EndDraw(this, target);
 }
 
@@ -702,6 +719,7 @@ void Clip::RemoveAll() {
     RemoveAllChildren();
     KeepWhileWalking(mContent);
     mContent.reset();
+    NoteContentKind();
 }
 
 void Clip::BringChildToFront(const Ptr& child) {
@@ -784,6 +802,15 @@ void Clip::SetContentUnpushed(boost::shared_ptr<TClipContent>&& content) {
     KeepWhileWalking(mContent);
     mContent = std::move(content);
     NoteContentKind();
+}
+
+void Clip::NoteContentKind() {
+    mTellContentWorld = mContent == nullptr || TakesWorldTransform(*mContent);
+    // The type's one record in the program, compared by address: no name
+    // compare for each of a load's contents, and a miss would only cost the
+    // asking ahead.
+    const TClipContent* const content = mContent.get();
+    mContentIsAnimation = content != nullptr && &typeid(*content) == &typeid(TTimeAnimation);
 }
 
 void Clip::TellContent() {

@@ -418,12 +418,15 @@ private:
     bool CanAttach(const Ptr& c) const;
     // The content's world matrix and, where colours are final, its colour.
     void TellContent();
-    // Notes whether the new content wants its world matrix.
-    void NoteContentKind() { mTellContentWorld = mContent == nullptr || TakesWorldTransform(*mContent); }
+    // Notes whether the new content wants its world matrix and whether it is a
+    // time animation (whose step a walk asks ahead for).
+    void NoteContentKind();
+    // The next links of an animated clip's step, asked ahead (TTimeAnimation::AskAhead).
+    static void AskAheadForAnimation(const Clip& clip, int stage);
     void Detach(Clip& child);
     // Calls f on every child once, in order, each held while it runs; children
     // removed meanwhile are not visited, children added are left to the next walk.
-    template <class F>
+    template <bool kUpdating, class F>
     void WalkChildren(F f);
 
     // What every update and draw walk reads of a clip comes first, together
@@ -445,6 +448,8 @@ private:
     // holding it works out no product. Kept with the content by every setter
     // of it; true when in doubt (only costs the product).
     bool mTellContentWorld = true;
+    // The content is a time animation: a walk asks ahead for its keys.
+    bool mContentIsAnimation = false;
     std::string mName;
     Color mOwnColor{255, 255, 255, 255};
     Color mParentColor{255, 255, 255, 255};

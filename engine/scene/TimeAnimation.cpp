@@ -1,6 +1,7 @@
 #include "engine/scene/TimeAnimation.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/core/GameRand.h"
@@ -399,6 +400,27 @@ void TTimeAnimation::RestartRecursive() {
     mFrame = 0;
     mPlaying = true;
     ForEachChildAnimation([](TTimeAnimation& a) { a.RestartRecursive(); });
+}
+
+void TTimeAnimation::AskAhead(int stage) const {
+    if (mTimelines.empty()) return;
+    if (stage == 0) {
+        const char* timelines = reinterpret_cast<const char*>(mTimelines.data());
+        __builtin_prefetch(timelines);
+        __builtin_prefetch(timelines + sizeof(Timeline) - 1);
+        return;
+    }
+    // A key's numbers lie before its texts: the step reads these bytes of the
+    // keys it searches and interpolates (the first few, in most timelines).
+    static const size_t kNumbers = offsetof(KeyFrame, imagePath);
+    static const size_t kKeysAhead = 4;
+    const std::vector<KeyFrame>& keys = mTimelines.front().keys;
+    const size_t count = std::min(keys.size(), kKeysAhead);
+    for (size_t k = 0; k < count; ++k) {
+        const char* key = reinterpret_cast<const char*>(&keys[k]);
+        __builtin_prefetch(key);
+        __builtin_prefetch(key + kNumbers - 1);
+    }
 }
 
 void TTimeAnimation::Step(bool intermediate) {

@@ -171,6 +171,13 @@ public:
     // applies only keys that fall exactly on it.
     void Step(bool intermediate);
 
+    // For a clip walk that comes to this animation a few clips later: asks the
+    // caches for what a step reads beyond the object's first lines, one link
+    // of that chain a call, the link before having come in meanwhile (stage 0:
+    // the timelines; stage 1: the first timeline's first keys). Only warms the
+    // caches.
+    void AskAhead(int stage) const;
+
     // The clip at the target's full path without its last part.
     static boost::shared_ptr<Clip> GetParentClipByPath(const Clip& target);
 

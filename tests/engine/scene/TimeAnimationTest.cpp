@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/GameRand.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/KeyFrameTargets.h"
@@ -451,6 +454,57 @@ TEST(TimeAnimationTest, SoundKeysStartAndStopTheTargetsSound) {
     rig.anim->Advance(2);
     EXPECT_FALSE(sound->IsPlaying());
     EXPECT_EQ((testsound::Log{"new 1 beep", "play 1 auto", "stop 1"}), platform.Sounds().mLog);
+}
+
+// A wide clip's walk asks ahead for the keys of animated clips a few places on.
+// Whatever the first animation's callback does to those clips meanwhile, the
+// walk goes on safely and the untouched animations step as they would alone.
+TEST(TimeAnimationTest, WideWalksStepEveryAnimationWhateverChangesAhead) {
+    struct Row {
+        const char* change;
+        int changed;  // the sibling changed (the first animation's callback is at 0)
+        void (*apply)(const Clip::Ptr& layer, const Clip::Ptr& sibling);
+    } rows[] = {
+        {"emptied", 3, [](const Clip::Ptr&, const Clip::Ptr& c) { c->RemoveAll(); }},
+        {"given a plain content", 2,
+         [](const Clip::Ptr&, const Clip::Ptr& c) { c->SetContent(boost::shared_ptr<TClipContent>(new FakeText)); }},
+        {"given an animation without timelines", 4,
+         [](const Clip::Ptr&, const Clip::Ptr& c) {
+             const boost::shared_ptr<TTimeAnimation> bare(new TTimeAnimation);
+             bare->SetOwner(c);
+             c->SetContent(bare);
+         }},
+        {"taken out", 3, [](const Clip::Ptr& layer, const Clip::Ptr& c) { layer->RemoveChildClip(c); }},
+        {"nothing", 0, [](const Clip::Ptr&, const Clip::Ptr&) {}},
+    };
+    const int kAnimated = 8;
+    for (const Row& row : rows) {
+        const Clip::Ptr layer = Clip::Create("Layer");
+        std::vector<Clip::Ptr> owners, pivots;
+        std::vector<boost::shared_ptr<TTimeAnimation>> anims;
+        for (int i = 0; i < kAnimated; ++i) {
+            const Clip::Ptr owner = layer->AddChild(boost::shared_ptr<TClipContent>(), "A" + std::to_string(i));
+            pivots.push_back(owner->AddChild(boost::shared_ptr<TClipContent>(), "PIVOT_Btn"));
+            NewTextTarget(pivots.back());
+            const boost::shared_ptr<TTimeAnimation> anim(new TTimeAnimation);
+            anim->SetOwner(owner);
+            Timeline t;
+            t.name = "Btn";
+            t.keys = {KeyAt(0, 0), KeyAt(6, 60), KeyAt(10, 90)};
+            anim->AddTimeline(t);
+            owner->SetContent(anim);
+            owners.push_back(owner);
+            anims.push_back(anim);
+        }
+        anims[0]->AddNamedFrame(Label("go", 0, NamedFrame::kPlay));
+        ASSERT_TRUE(anims[0]->SetNamedFrameCallback("go", [&] { row.apply(layer, owners[row.changed]); }));
+        for (int i = 0; i < 2; ++i) layer->Update(TTimeAnimation::kFramePeriod * 1.01f);
+        for (int i = 0; i < kAnimated; ++i) {
+            if (row.changed != 0 && i == row.changed) continue;
+            EXPECT_FLOAT_EQ(12.0f, pivots[i]->GetTranslation().x) << row.change << ", animation " << i;
+            EXPECT_EQ(2, anims[i]->GetCurrentFrame()) << row.change << ", animation " << i;
+        }
+    }
 }
 
 }  // namespace

@@ -108,14 +108,15 @@ bool IntIn(Bytes text, int& out, int defaultValue) {
     return true;
 }
 
+// The powers of ten a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 // Plain decimals ("12.5", "-0.75", "3"), the numbers files hold: with at most
 // 15 digits the digits make an integer a double holds exactly, and a power of
 // ten up to 10^15 is exact too, so one division rounds once, correctly, to
 // what from_chars gives. False for anything else (an exponent, a hex prefix,
 // "inf", more digits), which the general reader takes.
-constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
 bool PlainDecimalIn(const char* first, const char* last, double& value) {
     const char* p = first;
     const bool negative = p < last && *p == '-';
@@ -191,7 +192,7 @@ bool ParseFloatText(std::string_view text, float& out, float defaultValue) {
 bool ParseFloatText(const char* text, float& out, float defaultValue) {
     // Most texts are a plain decimal up to the NUL ("12.5", "-3"): read in one
     // pass, with the digits and the division of PlainDecimalIn, so the same
-    // value; anything else (spaces, a sign of plus, an exponent, a hex part,
+    // value; anything else (spaces, a plus sign, an exponent, a hex part,
     // more digits, text after the number) goes the general way below.
     {
         const char* p = text;

@@ -108,14 +108,16 @@ bool IntIn(Bytes text, int& out, int defaultValue) {
     return true;
 }
 
+// The powers of ten a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 // Plain decimals ("12.5", "-0.75", "3"), the numbers files hold: with at most
 // 15 digits the digits make an integer a double holds exactly, and a power of
 // ten up to 10^15 is exact too, so one division rounds once, correctly, to
 // what from_chars gives. False for anything else (an exponent, a hex prefix,
 // "inf", more digits), which the general reader takes.
 bool PlainDecimalIn(const char* first, const char* last, double& value) {
-    static const double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char* p = first;
     const bool negative = p < last && *p == '-';
     if (negative) ++p;
@@ -130,7 +132,7 @@ bool PlainDecimalIn(const char* first, const char* last, double& value) {
     // No digit, too many, or an exponent or hex part to come: the general reader's.
     if (count == 0 || count > 15 || (p < last && (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X')))
         return false;
-    value = static_cast<double>(digits) / kPowersOfTen[decimals];
+    value = static_cast<double>(digits) / kExactPowersOfTen[decimals];
     if (negative) value = -value;
     return true;
 }
@@ -188,6 +190,28 @@ bool ParseFloatText(std::string_view text, float& out, float defaultValue) {
 }
 
 bool ParseFloatText(const char* text, float& out, float defaultValue) {
+    // Most texts are a plain decimal up to the NUL ("12.5", "-3"): read in one
+    // pass, with the digits and the division of PlainDecimalIn, so the same
+    // value; anything else (spaces, a plus sign, an exponent, a hex part,
+    // more digits, text after the number) goes the general way below.
+    {
+        const char* p = text;
+        const bool negative = *p == '-';
+        if (negative) ++p;
+        const char* const start = p;
+        uint64_t digits = 0;
+        for (; static_cast<unsigned>(*p - '0') <= 9; ++p) digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+        const char* const point = p;
+        if (*p == '.')
+            for (++p; static_cast<unsigned>(*p - '0') <= 9; ++p) digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+        const long count = (p - start) - (*point == '.' ? 1 : 0);
+        if (*p == '\0' && count > 0 && count <= 15) {
+            const long decimals = *point == '.' ? p - point - 1 : 0;
+            const double value = static_cast<double>(digits) / kExactPowersOfTen[decimals];
+            out = static_cast<float>(negative ? -value : value);
+            return true;
+        }
+    }
     while (IsCSpace(*text)) ++text;
     if (text[0] == '+' && text[1] != '-') ++text;
     // The end found here: number texts are short, and a call to strlen costs

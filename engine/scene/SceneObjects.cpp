@@ -135,12 +135,6 @@ constexpr PropertyName kPropertyNames[] = {
     {"width", kWidth},
 };
 
-// A letter as names are matched: A to Z taken as a to z.
-constexpr unsigned char FoldLetter(char c) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
-}
-
 // A name of at most 16 bytes as two words, zero past its end, so that a name
 // is matched by one compare of the pair, whatever its length.
 struct PackedName {
@@ -148,11 +142,10 @@ struct PackedName {
     bool operator==(const PackedName& o) const { return w[0] == o.w[0] && w[1] == o.w[1]; }
 };
 
-// Eight bytes of a name as one word, zero past its end, folded when kFold;
+// Eight bytes of a name as one word, zero past its end, exactly as written;
 // true when the name ends among them.
-template <bool kFold>
 inline bool PackWord(const char* p, uint64_t& word) {
-    // Unrolled, built in a register: a byte costs a load, a test, its fold and an or.
+    // Unrolled, built in a register: a byte costs a load, a test, a shift and an or.
     uint64_t w = 0;
 #pragma GCC unroll 8
     for (unsigned i = 0; i < 8; ++i) {
@@ -161,10 +154,24 @@ inline bool PackWord(const char* p, uint64_t& word) {
             word = w;
             return true;
         }
-        w |= static_cast<uint64_t>(kFold ? FoldLetter(c) : static_cast<unsigned char>(c)) << (8 * i);
+        w |= static_cast<uint64_t>(static_cast<unsigned char>(c)) << (8 * i);
     }
     word = w;
     return false;
+}
+
+// The word with its bytes A to Z taken as a to z, all eight at once (a fold
+// byte by byte cost a compare and a select each). The seven low bits of each
+// byte are compared by adding, so no carry crosses into the next byte; bytes
+// from 0x80 up and the zeros past the end are left as they are.
+inline uint64_t FoldWord(uint64_t w) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    const uint64_t low = w & ~kHigh;
+    const uint64_t atLeastA = low + kOnes * (0x80 - 'A');
+    const uint64_t pastZ = low + kOnes * (0x80 - 'Z' - 1);
+    const uint64_t upper = atLeastA & ~pastZ & ~w & kHigh;
+    return w | (upper >> 2);
 }
 
 // The name with A to Z taken as a to z when kFold (else exactly as written);
@@ -174,9 +181,9 @@ inline bool PackWord(const char* p, uint64_t& word) {
 template <bool kFold>
 inline bool PackName(const char* name, PackedName& out) {
     uint64_t w0 = 0, w1 = 0;
-    if (!PackWord<kFold>(name, w0) && !PackWord<kFold>(name + 8, w1) && name[16] != '\0') return false;
-    out.w[0] = w0;
-    out.w[1] = w1;
+    if (!PackWord(name, w0) && !PackWord(name + 8, w1) && name[16] != '\0') return false;
+    out.w[0] = kFold ? FoldWord(w0) : w0;
+    out.w[1] = kFold ? FoldWord(w1) : w1;
     return true;
 }
 

@@ -91,7 +91,8 @@ TEST(TextNumbers, NulTerminatedTextsReadAsTheirViews) {
     const char* texts[] = {"0",     "12",   "-42",   "  \t7",   "+5",    "+-5",        "0x1F",    "0x",
                            "0X1F",  "0xg",  "12abc", "abc",     "-",     "2147483648", "-2147483648",
                            "1.5",   "2.75", ".5",    "5.",      "-0",    "1e3",        "1e",      "1e999",
-                           "0x1p4", "-0x10", "0x.8", "7.5px",   "inf",   "nan",        "  -2.25e1"};
+                           "0x1p4", "-0x10", "0x.8", "7.5px",   "inf",   "nan",        "  -2.25e1", "-.5",
+                           "-.",    ".",    "-5.",   "1.2.3",   "12 ",   "0.000000000000001", "1234567890123456"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         const size_t n = std::strlen(text);

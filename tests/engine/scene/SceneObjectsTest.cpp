@@ -139,6 +139,9 @@ TEST(ObjectPropertiesTest, EveryNameInAnyCaseSetsItsFieldAndNoOther) {
         {"ScreenVAlign2", "bottom", nullptr}, {"ScreenVAlignMore", "bottom", nullptr},
         {"ScreenVAlignMore1", "bottom", nullptr}, {"absoluteSizeAndMore", "1", nullptr},
         {"valu", "v", nullptr}, {"values", "v", nullptr}, {"widht", "20", nullptr},
+        // Bytes from 0x80 up are no letters: "n" and "a" with the top bit set
+        // must not fold onto "name" (the fold works on eight bytes at once).
+        {"\xCE" "ame", "N", nullptr}, {"n\xC1" "me", "N", nullptr}, {"n@me", "N", nullptr},
     };
     ObjectProperties defaults;
     for (const Row& row : rows)

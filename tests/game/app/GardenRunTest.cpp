@@ -40,11 +40,6 @@ protected:
             profile->SetDifficultySelected(true);
         });
     }
-    bool Reach(int row, int frames = Frames(30)) {
-        if (!FramesUntil([&] { return Panel(row) != nullptr; }, frames)) return false;
-        Step();
-        return true;
-    }
     bool Visible(const boost::shared_ptr<TMenuBase>& screen, const std::string& name) {
         const TButtonPtr button = screen ? screen->FindButton(name) : TButtonPtr();
         return button && button->mWidget && button->IsShown();
@@ -146,13 +141,8 @@ protected:
 // by about the fourth day; then the garden's first bench is bought with the stars.
 TEST_F(GardenRun, ANewPlayerEarnsStarsAndReachesTheGardenThroughASummary) {
     Start();
-    ASSERT_TRUE(SpaceUntil(EMenuId::ID_MAIN));
-    ASSERT_TRUE(Reach(EMenuId::ID_MAIN, Frames(60)));
-    ClickButton("NewGameButton");
-    ASSERT_TRUE(Reach(EMenuId::ID_SELECT_LEVEL));
-    ClickButton("PlayButton");
-    ASSERT_TRUE(Reach(EMenuId::ID_CUTSCENE));
-    Press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    WalkPastTheFirstCutscene();
+    if (HasFatalFailure()) return;
 
     int starsBought = 0, days = 0;
     const int kDays = 6;  // the garden is meant to open by about the fourth day

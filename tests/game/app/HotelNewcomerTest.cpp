@@ -67,20 +67,10 @@ protected:
             app->mbEndlessMode = endless;
         });
     }
-    bool Reach(int row, int frames = Frames(30)) {
-        if (!FramesUntil([&] { return Panel(row) != nullptr; }, frames)) return false;
-        Step();
-        return true;
-    }
     // The main menu, New Game, Play on the grid, the cutscene skipped: the briefing.
     void WalkInFromTheMainMenu() {
-        ASSERT_TRUE(SpaceUntil(EMenuId::ID_MAIN));
-        ASSERT_TRUE(Reach(EMenuId::ID_MAIN, Frames(60)));
-        ClickButton("NewGameButton");
-        ASSERT_TRUE(Reach(EMenuId::ID_SELECT_LEVEL));
-        ClickButton("PlayButton");
-        ASSERT_TRUE(Reach(EMenuId::ID_CUTSCENE));
-        Press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+        WalkPastTheFirstCutscene();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(Reach(EMenuId::ID_BREIFING));
     }
     // After the briefing the first stage asks whether to play its tutorial.

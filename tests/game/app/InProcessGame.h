@@ -209,6 +209,23 @@ protected:
         ClickAt(button->mWidget->GetX() + button->mWidget->GetWidth() / 2.0f,
                 button->mWidget->GetY() + button->mWidget->GetHeight() / 2.0f);
     }
+    // The row's screen comes up within the frames, and one more frame draws it.
+    bool Reach(int row, int frames = Frames(30)) {
+        if (!FramesUntil([&] { return Panel(row) != nullptr; }, frames)) return false;
+        Step();
+        return true;
+    }
+    // A new player from the main menu: New Game, Play on the level grid, the
+    // cutscene skipped with Escape.
+    void WalkPastTheFirstCutscene() {
+        ASSERT_TRUE(SpaceUntil(EMenuId::ID_MAIN));
+        ASSERT_TRUE(Reach(EMenuId::ID_MAIN, Frames(60)));
+        ClickButton("NewGameButton");
+        ASSERT_TRUE(Reach(EMenuId::ID_SELECT_LEVEL));
+        ClickButton("PlayButton");
+        ASSERT_TRUE(Reach(EMenuId::ID_CUTSCENE));
+        Press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    }
     void Push(SDL_Event& e) {
         e.key.windowID = SDL_GetWindowID(loop.GetWindow());
         SDL_PushEvent(&e);

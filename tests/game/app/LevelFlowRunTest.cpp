@@ -47,12 +47,6 @@ protected:
         });
     }
 
-    // Frames until that row is on top with its layout, and one more for its buttons.
-    bool Reach(int row, int frames = Frames(30)) {
-        if (!FramesUntil([&] { return Panel(row) != nullptr; }, frames)) return false;
-        Step();
-        return true;
-    }
     // Main menu, New Game, then the grid with its layout.
     void OpenTheGrid() {
         ASSERT_TRUE(Reach(EMenuId::ID_MAIN, Frames(60)));

@@ -135,7 +135,11 @@ bool THotelImpl::PressIntruderOrTrap(int x, int y) {
             return true;
         }
     for (const boost::shared_ptr<THotelIntruder>& intruder : mIntruders) {
-        if (!intruder || intruder->IsMoving() || !intruder->HitTest(x, y)) continue;
+        // A figure not drawn takes no press: the huckster hides at its trap's
+        // spot, and a claim made there would hold the trap with nothing queued to end it.
+        if (!intruder || intruder->IsMoving() || !intruder->GetClip() || !intruder->GetClip()->IsVisible() ||
+            !intruder->HitTest(x, y))
+            continue;
         const boost::shared_ptr<THotelCatIntruder> cat = boost::dynamic_pointer_cast<THotelCatIntruder>(intruder);
         if (cat ? !cat->IsNotHeld() : !intruder->GetTarget()) continue;
         // A huckster is only claimed; the search goes on below it.

@@ -10,8 +10,11 @@
 //   every later ring queued behind an errand that never started.
 // - A person clicks a trap twice before the bellhop gets there, a book on the
 //   tray and its errand to room 7 queued behind.
+// - A person clicks just above the huckster's trap, where its hidden figure
+//   stands, then on the trap.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "engine/scene/NavigationGraph.h"
 #include "engine/scene/Scene.h"
 #include "game/hotel/Hotel.h"
+#include "game/hotel/HotelHucksterIntruder.h"
 #include "game/hotel/HotelIgor.h"
 #include "game/hotel/HotelPlayer.h"
 #include "game/hotel/HotelTrap.h"
@@ -111,6 +115,62 @@ TEST_F(HotelTrapErrandRun, ATrapClickedTwiceBeforeTheBellhopGetsThereKeepsTheRes
                                                   << bellhop->GetClip()->GetAbsolutePosition().x << ", "
                                                   << bellhop->GetClip()->GetAbsolutePosition().y;
     EXPECT_TRUE(trap->IsClaimed());  // the servant was rung
+}
+
+// The huckster hides while its trap lies and stands on at the trap's spot. A
+// press just above the trap once reached its hidden figure, which claimed the
+// huckster and with it the trap, and no errand was queued to end the claim:
+// every later click on the trap was refused as taken, the trap lay for good
+// and the floor's guests kept asking. A figure that is not drawn takes no
+// press; the huckster standing in sight still takes one.
+TEST_F(HotelTrapErrandRun, APressAboveTheTrapWhereTheHiddenHucksterStandsLeavesTheTrapToClick) {
+    StartHotelStage(4, 0, 49);
+    const boost::shared_ptr<THotelImpl> hotel = Hotel();
+    ASSERT_TRUE(hotel);
+    boost::shared_ptr<THotelHucksterIntruder> huckster;
+    for (const auto& intruder : hotel->GetIntruders())
+        if (!huckster) huckster = boost::dynamic_pointer_cast<THotelHucksterIntruder>(intruder);
+    ASSERT_TRUE(huckster);
+    const auto body = [&] {
+        const Kelm::KelmVector2 feet = huckster->GetClip()->GetAbsolutePosition();
+        return Kelm::KelmVector2(feet.x, feet.y - 30.0f);
+    };
+
+    // Standing at its spot in sight, about to lay the trap: a click on it claims it.
+    const auto standing = [&] {
+        return huckster->GetTarget() && !huckster->IsMoving() && !huckster->GetTrap() && huckster->GetClip()->IsVisible();
+    };
+    ASSERT_TRUE(FramesUntil(standing, Frames(90))) << "the huckster never came";
+    GlideTo(body().x, body().y, 0);
+    ClickAt(body().x, body().y);
+    EXPECT_TRUE(huckster->IsClaimed());
+
+    const auto laid = [&] { return huckster->GetTrap() && huckster->GetTrap()->IsPickable(); };
+    ASSERT_TRUE(FramesUntil(laid, Frames(20))) << "no trap was laid";
+    const boost::shared_ptr<THotelTrap> trap = huckster->GetTrap();
+    ASSERT_FALSE(huckster->GetClip()->IsVisible());
+    // Just above the trap's picture, on the hidden figure.
+    const Kelm::KelmVector2 spot = trap->GetClip()->GetAbsolutePosition();
+    const auto onFigureOnly = [&](float px, float py) {
+        const int ix = static_cast<int>(px), iy = static_cast<int>(py);
+        return huckster->HitTest(ix, iy) && !trap->HitTest(ix, iy);
+    };
+    const float x = spot.x;
+    float y = spot.y - trap->GetHitMap()->GetImageHeight();
+    while (y > spot.y - 100.0f && !onFigureOnly(x, y)) y -= 2.0f;
+    ASSERT_TRUE(onFigureOnly(x, y));
+    GlideTo(x, y, 0);
+    ClickAt(x, y);
+    Step();
+
+    std::set<const void*> before;
+    for (const auto& action : *hotel->GetActions()) before.insert(action.get());
+    ClickTraps();
+    std::vector<std::string> queued;
+    for (const auto& action : *hotel->GetActions())
+        if (!before.count(action.get())) queued.push_back(action->mName);
+    EXPECT_EQ(queued, std::vector<std::string>{"TrapAt" + trap->GetNode()->name});
+    EXPECT_TRUE(FramesUntil([&] { return trap->IsFinished(); }, Frames(90))) << "the trap still lies";
 }
 
 }  // namespace

@@ -115,33 +115,6 @@ enum Property {
     kValue, kPropertyCount
 };
 
-struct PropertyName {
-    const char* name;
-    Property property;
-};
-
-constexpr PropertyName kPropertyNames[] = {
-    {"absoluteSize", kAbsoluteSize}, {"Additive", kAdditive},     {"align", kAlign},
-    {"bAdditive", kBAdditive},       {"bDrawCenter", kDrawCenter}, {"bFlipH", kFlipH},
-    {"bFlipV", kFlipV},              {"CenterColor", kCenterColor}, {"color", kColor},
-    {"drawAbsolute", kDrawAbsolute}, {"Filtering", kFiltering},   {"fUPan", kUPan},
-    {"fVPan", kVPan},                {"group", kGroup},           {"height", kHeight},
-    {"id", kId},                     {"iStartFrame", kStartFrame}, {"name", kName},
-    {"Path", kPath},                 {"Paused", kPaused},         {"ReversedAnim", kReversed},
-    {"rotate", kRotate},             {"scale", kScale},           {"ScaleX", kScaleX},
-    {"ScaleY", kScaleY},             {"ScreenAlign", kScreenAlign}, {"ScreenVAlign", kScreenVAlign},
-    {"transx", kTransX},             {"transy", kTransY},         {"UseAlpha", kUseAlpha},
-    {"valign", kVAlign},             {"value", kValue},           {"visible", kVisible},
-    {"width", kWidth},
-};
-
-// A name of at most 16 bytes as two words, zero past its end, so that a name
-// is matched by one compare of the pair, whatever its length.
-struct PackedName {
-    uint64_t w[2];
-    bool operator==(const PackedName& o) const { return w[0] == o.w[0] && w[1] == o.w[1]; }
-};
-
 // Eight bytes of a name as one word, zero past its end, exactly as written;
 // true when the name ends among them.
 inline bool PackWord(const char* p, uint64_t& word) {
@@ -160,30 +133,22 @@ inline bool PackWord(const char* p, uint64_t& word) {
     return false;
 }
 
-// The word with its bytes A to Z taken as a to z, all eight at once (a fold
-// byte by byte cost a compare and a select each). The seven low bits of each
-// byte are compared by adding, so no carry crosses into the next byte; bytes
-// from 0x80 up and the zeros past the end are left as they are.
-inline uint64_t FoldWord(uint64_t w) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kHigh = 0x8080808080808080ull;
-    const uint64_t low = w & ~kHigh;
-    const uint64_t atLeastA = low + kOnes * (0x80 - 'A');
-    const uint64_t pastZ = low + kOnes * (0x80 - 'Z' - 1);
-    const uint64_t upper = atLeastA & ~pastZ & ~w & kHigh;
-    return w | (upper >> 2);
-}
+// A name of at most 16 bytes as two words, zero past its end, so that a name
+// is matched by one compare of the pair, whatever its length.
+struct PackedName {
+    uint64_t w[2];
+    bool operator==(const PackedName& o) const { return w[0] == o.w[0] && w[1] == o.w[1]; }
+};
 
-// The name with A to Z taken as a to z when kFold (else exactly as written);
-// false for one longer than a pack holds. The two words stay in registers: a
-// pair written to the stack and read back at once (an indexed store after a
-// wide one) stalled each look-up on the store's forwarding.
-template <bool kFold>
+// The name exactly as written; false for one longer than a pack holds. The two
+// words stay in registers: a pair written to the stack and read back at once
+// (an indexed store after a wide one) stalled each look-up on the store's
+// forwarding.
 inline bool PackName(const char* name, PackedName& out) {
     uint64_t w0 = 0, w1 = 0;
     if (!PackWord(name, w0) && !PackWord(name + 8, w1) && name[16] != '\0') return false;
-    out.w[0] = kFold ? FoldWord(w0) : w0;
-    out.w[1] = kFold ? FoldWord(w1) : w1;
+    out.w[0] = w0;
+    out.w[1] = w1;
     return true;
 }
 
@@ -219,9 +184,9 @@ public:
 
 private:
     static constexpr unsigned kSize = 1u << kBits;
-    // The first multiplier was picked so that the property names (folded) and
-    // the built-in element kinds (as written) each land in a slot of their own
-    // at 128 slots: every look-up of a known name ends at its first slot.
+    // The first multiplier was picked so that the built-in element kinds each
+    // land in a slot of their own at 128 slots: every look-up of a known kind
+    // ends at its first slot.
     static unsigned Home(const PackedName& key) {
         return static_cast<unsigned>((key.w[0] * 0x5E9579F12BA0F62Dull + key.w[1] * 0xC2B2AE3D27D4EB4Full) >>
                                      (64 - kBits));
@@ -235,44 +200,17 @@ private:
     unsigned mUsed = 0;
 };
 
-// The property names, folded, by their packs.
-class PropertyTable {
-public:
-    PropertyTable() {
-        for (const PropertyName& entry : kPropertyNames) {
-            PackedName key;
-            PackName<true>(entry.name, key);
-            mTable.Insert(key, entry.property);
-        }
-    }
-    // kPropertyCount for a name that is no property.
-    Property Find(const char* name) const {
-        PackedName key;
-        if (!PackName<true>(name, key)) return kPropertyCount;
-        const Property* found = mTable.Find(key);
-        return found ? *found : kPropertyCount;
-    }
-
-private:
-    // About four slots a name: a look-up seldom goes past its first.
-    PackedNameTable<Property, 7> mTable;
-};
-
-constexpr size_t LongestPropertyName() {
-    size_t longest = 0;
-    for (const PropertyName& entry : kPropertyNames) {
-        size_t n = 0;
-        while (entry.name[n] != '\0') ++n;
-        longest = n > longest ? n : longest;
-    }
-    return longest;
-}
-static_assert(LongestPropertyName() <= 16, "a property name is longer than a pack holds");
-static_assert(std::size(kPropertyNames) * 2 < 128, "the property table is too full to find names at once");
-
-const PropertyTable& Properties() {
-    static const PropertyTable table;
-    return table;
+// True when the name, past its first byte (matched by the caller), is the
+// rest of the word in any case and ends with it. The word is in lower case
+// letters, and a byte or'ed with 0x20 is a lower-case letter only when it is
+// that letter in either case: a shorter name fails at its NUL, never reading
+// past it, and no other byte folds onto a letter.
+template <size_t N>
+inline bool RestIs(const char* name, const char (&word)[N]) {
+#pragma GCC unroll 16
+    for (size_t i = 1; i + 1 < N; ++i)
+        if ((static_cast<unsigned char>(name[i]) | 0x20) != static_cast<unsigned char>(word[i])) return false;
+    return name[N - 1] == '\0';
 }
 
 }  // namespace
@@ -312,55 +250,133 @@ void ObjectProperties::Read(const XMLElement& e) {
     const char* scaleYText = nullptr;
     const char* bAdditiveText = nullptr;
     const char* additiveText = nullptr;
-    const PropertyTable& table = Properties();
     // The list as read may name an attribute twice (in any case); the first
     // pair of a name is the attribute, so each property is taken once here
     // instead of having the list drop its repeats first.
     static_assert(kPropertyCount < 64, "one bit a property");
     uint64_t taken = 0;
     for (const auto& attribute : e.GetAttributes().AsRead()) {
-        const Property property = table.Find(attribute.first);
-        const uint64_t bit = uint64_t(1) << property;
-        if (taken & bit) continue;
-        taken |= bit;
-        const char* t = attribute.second;
-        if (t == nullptr || *t == '\0') continue;
-        switch (property) {
-            case kName: nameText = t; break;
-            case kId: id.assign(t); break;
-            case kScale: TextToFloat(t, scale, 1.0f); break;
-            case kScaleX: scaleXText = t; break;
-            case kScaleY: scaleYText = t; break;
-            case kRotate: TextToFloat(t, rotate, 0.0f); break;
-            case kTransX: TextToFloat(t, transX, 0.0f); break;
-            case kTransY: TextToFloat(t, transY, 0.0f); break;
-            case kFlipH: TextToBool(t, flipH, false); break;
-            case kFlipV: TextToBool(t, flipV, false); break;
-            case kScreenAlign: screenAlign.assign(t); break;
-            case kScreenVAlign: screenVAlign.assign(t); break;
-            case kVisible: TextToBool(t, visible, true); break;
-            case kColor: hasColor = TextToInt(t, color, -1); break;
-            case kDrawCenter: TextToBool(t, drawCenter, false); break;
-            case kCenterColor: TextToInt(t, centerColor, static_cast<int>(0xFF000000u)); break;
-            case kDrawAbsolute: TextToBool(t, drawAbsolute, false); break;
-            case kAbsoluteSize: TextToBool(t, absoluteSize, false); break;
-            case kGroup: group = TextToGroupMask(t, -1); break;
-            case kPath: path.assign(t); break;
-            case kAlign: align.assign(t); break;
-            case kVAlign: valign.assign(t); break;
-            case kPaused: TextToBool(t, paused, false); break;
-            case kReversed: TextToBool(t, reversed, false); break;
-            case kFiltering: TextToBool(t, filtering, true); break;
-            case kUseAlpha: TextToBool(t, useAlpha, true); break;
-            case kBAdditive: bAdditiveText = t; break;
-            case kAdditive: additiveText = t; break;
-            case kStartFrame: TextToInt(t, startFrame, 0); break;
-            case kUPan: TextToFloat(t, uPan, 0.0f); break;
-            case kVPan: TextToFloat(t, vPan, 0.0f); break;
-            case kWidth: hasWidth = TextToFloat(t, width, 0.0f); break;
-            case kHeight: hasHeight = TextToFloat(t, height, 0.0f); break;
-            case kValue: valueText = t; break;
-            case kPropertyCount: break;
+        const char* const n = attribute.first;
+        const char* const t = attribute.second;
+        const bool hasText = t != nullptr && *t != '\0';
+        // True for the first pair of the property with a text to read (an
+        // empty first pair counts as the attribute all the same).
+        const auto take = [&taken, hasText](Property property) {
+            const uint64_t bit = uint64_t(1) << property;
+            const bool first = (taken & bit) == 0;
+            taken |= bit;
+            return first && hasText;
+        };
+        // The name is found by its first byte in any case and then its rest,
+        // each property handled where it is found: one jump an attribute, with
+        // no hashing and no table (the most frequent names are tried first).
+        switch (static_cast<unsigned char>(n[0]) | 0x20) {
+            case 'a':
+                if (RestIs(n, "align")) {
+                    if (take(kAlign)) align.assign(t);
+                } else if (RestIs(n, "absolutesize")) {
+                    if (take(kAbsoluteSize)) TextToBool(t, absoluteSize, false);
+                } else if (RestIs(n, "additive")) {
+                    if (take(kAdditive)) additiveText = t;
+                }
+                break;
+            case 'b':
+                if (RestIs(n, "badditive")) {
+                    if (take(kBAdditive)) bAdditiveText = t;
+                } else if (RestIs(n, "bdrawcenter")) {
+                    if (take(kDrawCenter)) TextToBool(t, drawCenter, false);
+                } else if (RestIs(n, "bfliph")) {
+                    if (take(kFlipH)) TextToBool(t, flipH, false);
+                } else if (RestIs(n, "bflipv")) {
+                    if (take(kFlipV)) TextToBool(t, flipV, false);
+                }
+                break;
+            case 'c':
+                if (RestIs(n, "color")) {
+                    if (take(kColor)) hasColor = TextToInt(t, color, -1);
+                } else if (RestIs(n, "centercolor")) {
+                    if (take(kCenterColor)) TextToInt(t, centerColor, static_cast<int>(0xFF000000u));
+                }
+                break;
+            case 'd':
+                if (RestIs(n, "drawabsolute") && take(kDrawAbsolute)) TextToBool(t, drawAbsolute, false);
+                break;
+            case 'f':
+                if (RestIs(n, "filtering")) {
+                    if (take(kFiltering)) TextToBool(t, filtering, true);
+                } else if (RestIs(n, "fupan")) {
+                    if (take(kUPan)) TextToFloat(t, uPan, 0.0f);
+                } else if (RestIs(n, "fvpan")) {
+                    if (take(kVPan)) TextToFloat(t, vPan, 0.0f);
+                }
+                break;
+            case 'g':
+                if (RestIs(n, "group") && take(kGroup)) group = TextToGroupMask(t, -1);
+                break;
+            case 'h':
+                if (RestIs(n, "height") && take(kHeight)) hasHeight = TextToFloat(t, height, 0.0f);
+                break;
+            case 'i':
+                if (RestIs(n, "id")) {
+                    if (take(kId)) id.assign(t);
+                } else if (RestIs(n, "istartframe")) {
+                    if (take(kStartFrame)) TextToInt(t, startFrame, 0);
+                }
+                break;
+            case 'n':
+                if (RestIs(n, "name") && take(kName)) nameText = t;
+                break;
+            case 'p':
+                if (RestIs(n, "path")) {
+                    if (take(kPath)) path.assign(t);
+                } else if (RestIs(n, "paused")) {
+                    if (take(kPaused)) TextToBool(t, paused, false);
+                }
+                break;
+            case 'r':
+                if (RestIs(n, "rotate")) {
+                    if (take(kRotate)) TextToFloat(t, rotate, 0.0f);
+                } else if (RestIs(n, "reversedanim")) {
+                    if (take(kReversed)) TextToBool(t, reversed, false);
+                }
+                break;
+            case 's':
+                if (RestIs(n, "scale")) {
+                    if (take(kScale)) TextToFloat(t, scale, 1.0f);
+                } else if (RestIs(n, "scalex")) {
+                    if (take(kScaleX)) scaleXText = t;
+                } else if (RestIs(n, "scaley")) {
+                    if (take(kScaleY)) scaleYText = t;
+                } else if (RestIs(n, "screenalign")) {
+                    if (take(kScreenAlign)) screenAlign.assign(t);
+                } else if (RestIs(n, "screenvalign")) {
+                    if (take(kScreenVAlign)) screenVAlign.assign(t);
+                }
+                break;
+            case 't':
+                if (RestIs(n, "transx")) {
+                    if (take(kTransX)) TextToFloat(t, transX, 0.0f);
+                } else if (RestIs(n, "transy")) {
+                    if (take(kTransY)) TextToFloat(t, transY, 0.0f);
+                }
+                break;
+            case 'u':
+                if (RestIs(n, "usealpha") && take(kUseAlpha)) TextToBool(t, useAlpha, true);
+                break;
+            case 'v':
+                if (RestIs(n, "value")) {
+                    if (take(kValue)) valueText = t;
+                } else if (RestIs(n, "visible")) {
+                    if (take(kVisible)) TextToBool(t, visible, true);
+                } else if (RestIs(n, "valign")) {
+                    if (take(kVAlign)) valign.assign(t);
+                }
+                break;
+            case 'w':
+                if (RestIs(n, "width") && take(kWidth)) hasWidth = TextToFloat(t, width, 0.0f);
+                break;
+            default:
+                break;  // no property
         }
     }
     TextToFloat(scaleXText, scaleX, scale);
@@ -941,7 +957,7 @@ public:
     }
     void Set(const char* name, ObjectKindReader read) {
         PackedName key;
-        if (PackName<false>(name, key) && mPacked.Insert(key, read)) return;
+        if (PackName(name, key) && mPacked.Insert(key, read)) return;
         for (ObjectKind& kind : mLong)
             if (std::strcmp(kind.name, name) == 0) {
                 kind.read = read;
@@ -951,7 +967,7 @@ public:
     }
     ObjectKindReader Find(const char* name) const {
         PackedName key;
-        if (PackName<false>(name, key)) {
+        if (PackName(name, key)) {
             if (const ObjectKindReader* read = mPacked.Find(key)) return *read;
             // A full table leaves later short names to the list.
             if (mLong.empty()) return nullptr;

@@ -115,91 +115,6 @@ enum Property {
     kValue, kPropertyCount
 };
 
-// Eight bytes of a name as one word, zero past its end, exactly as written;
-// true when the name ends among them.
-inline bool PackWord(const char* p, uint64_t& word) {
-    // Unrolled, built in a register: a byte costs a load, a test, a shift and an or.
-    uint64_t w = 0;
-#pragma GCC unroll 8
-    for (unsigned i = 0; i < 8; ++i) {
-        const char c = p[i];
-        if (c == '\0') {
-            word = w;
-            return true;
-        }
-        w |= static_cast<uint64_t>(static_cast<unsigned char>(c)) << (8 * i);
-    }
-    word = w;
-    return false;
-}
-
-// A name of at most 16 bytes as two words, zero past its end, so that a name
-// is matched by one compare of the pair, whatever its length.
-struct PackedName {
-    uint64_t w[2];
-    bool operator==(const PackedName& o) const { return w[0] == o.w[0] && w[1] == o.w[1]; }
-};
-
-// The name exactly as written; false for one longer than a pack holds. The two
-// words stay in registers: a pair written to the stack and read back at once
-// (an indexed store after a wide one) stalled each look-up on the store's
-// forwarding.
-inline bool PackName(const char* name, PackedName& out) {
-    uint64_t w0 = 0, w1 = 0;
-    if (!PackWord(name, w0) && !PackWord(name + 8, w1) && name[16] != '\0') return false;
-    out.w[0] = w0;
-    out.w[1] = w1;
-    return true;
-}
-
-// Packed names to values, open addressing: a look-up hashes the pair and
-// mostly finds its name, or an empty slot, at the first slot it tries.
-template <class V, unsigned kBits>
-class PackedNameTable {
-public:
-    // Replaces the value of a name already in; false when only one slot is
-    // left free (a look-up stops at an empty slot, so one always stays so).
-    bool Insert(const PackedName& key, V value) {
-        for (unsigned at = Home(key);; at = (at + 1) & (kSize - 1)) {
-            Slot& slot = mSlots[at];
-            if (slot.used && !(slot.key == key)) continue;
-            if (!slot.used) {
-                if (mUsed + 2 > kSize) return false;
-                ++mUsed;
-            }
-            slot.key = key;
-            slot.value = value;
-            slot.used = true;
-            return true;
-        }
-    }
-    const V* Find(const PackedName& key) const {
-        for (unsigned at = Home(key);; at = (at + 1) & (kSize - 1)) {
-            const Slot& slot = mSlots[at];
-            // Insert keeps a slot free, so an empty slot ends the search.
-            if (!slot.used) return nullptr;
-            if (slot.key == key) return &slot.value;
-        }
-    }
-
-private:
-    static constexpr unsigned kSize = 1u << kBits;
-    // The first multiplier was picked so that the built-in element kinds each
-    // land in a slot of their own at 128 slots: every look-up of a known kind
-    // ends at its first slot.
-    static unsigned Home(const PackedName& key) {
-        return static_cast<unsigned>((key.w[0] * 0x5E9579F12BA0F62Dull + key.w[1] * 0xC2B2AE3D27D4EB4Full) >>
-                                     (64 - kBits));
-    }
-    struct Slot {
-        PackedName key = {};
-        V value = {};
-        bool used = false;
-    };
-    Slot mSlots[kSize];
-    unsigned mUsed = 0;
-};
-
 // True when the name, past its first byte (matched by the caller), is the
 // rest of the word in any case and ends with it. The word is in lower case
 // letters, and a byte or'ed with 0x20 is a lower-case letter only when it is
@@ -913,7 +828,7 @@ struct ObjectKind {
 };
 
 // Tested in this order; one line per kind.
-const ObjectKind kObjectKinds[] = {
+constexpr ObjectKind kObjectKinds[] = {
     {"include", ReadInclude},
     {"clip", ReadClip},
     {"waver", ReadWaver},
@@ -944,61 +859,130 @@ const ObjectKind kObjectKinds[] = {
     {"SoundXAudio", ReadSoundXAudio},
 };
 
-// The kinds by their names packed as written (element names are compared
-// exactly), so that an element's kind is found by one hashed look-up and one
-// compare of the pair, without a string compare whose branches depend on the
-// name: the built-in ones, with each registered kind in the place of a
-// built-in one of its name or added. A name longer than a pack holds is
-// searched in a list of its own.
-class KindIndex {
-public:
-    KindIndex() {
-        for (const ObjectKind& kind : kObjectKinds) Set(kind.name, kind.read);
-    }
-    void Set(const char* name, ObjectKindReader read) {
-        PackedName key;
-        if (PackName(name, key) && mPacked.Insert(key, read)) return;
-        for (ObjectKind& kind : mLong)
-            if (std::strcmp(kind.name, name) == 0) {
-                kind.read = read;
-                return;
-            }
-        mLong.push_back(ObjectKind{name, read});
-    }
-    ObjectKindReader Find(const char* name) const {
-        PackedName key;
-        if (PackName(name, key)) {
-            if (const ObjectKindReader* read = mPacked.Find(key)) return *read;
-            // A full table leaves later short names to the list.
-            if (mLong.empty()) return nullptr;
-        }
-        for (const ObjectKind& kind : mLong)
-            if (std::strcmp(kind.name, name) == 0) return kind.read;
-        return nullptr;
-    }
+// True when the name, past its first byte (matched by the caller), is the
+// rest of the word exactly (element names keep their case) and ends with it.
+// A shorter name fails at its NUL, never reading past it.
+template <size_t N>
+constexpr bool KindRestIs(const char* name, const char (&word)[N]) {
+#pragma GCC unroll 16
+    for (size_t i = 1; i + 1 < N; ++i)
+        if (name[i] != word[i]) return false;
+    return name[N - 1] == '\0';
+}
 
-private:
-    // About four slots a kind: a look-up seldom goes past its first.
-    PackedNameTable<ObjectKindReader, 7> mPacked;
-    std::vector<ObjectKind> mLong;
+// The slot of a built-in kind's name, found by its first byte and then its
+// rest compared in place: one jump and a few compares an element, where a
+// hashed look-up first packed the name byte by byte. -1 for any other name.
+// The slots are this function's own numbering: the table below is put in them
+// through it, so a name missing here only falls to the list of other kinds.
+constexpr int kKindSlots = 28;
+constexpr int BuiltInKindSlot(const char* n) {
+    switch (n[0]) {
+        case 'c': return KindRestIs(n, "clip") ? 0 : -1;
+        case 'F':
+            if (KindRestIs(n, "FilledRect")) return 1;
+            if (KindRestIs(n, "Frame")) return 2;
+            if (KindRestIs(n, "Fader")) return 3;
+            return -1;
+        case 'i':
+            if (KindRestIs(n, "int")) return 4;
+            if (KindRestIs(n, "include")) return 5;
+            if (KindRestIs(n, "import")) return 6;
+            if (KindRestIs(n, "item")) return 7;
+            return -1;
+        case 'f': return KindRestIs(n, "float") ? 8 : -1;
+        case 's':
+            if (KindRestIs(n, "string")) return 9;
+            if (KindRestIs(n, "scaler")) return 10;
+            return -1;
+        case 'b': return KindRestIs(n, "bool") ? 11 : -1;
+        case 'I':
+            if (KindRestIs(n, "Image")) return 12;
+            if (KindRestIs(n, "ImageEx")) return 13;
+            if (KindRestIs(n, "InfFader")) return 14;
+            return -1;
+        case 't': return KindRestIs(n, "text") ? 15 : -1;
+        case 'w': return KindRestIs(n, "waver") ? 16 : -1;
+        case 'r': return KindRestIs(n, "rotator") ? 17 : -1;
+        case 'H': return KindRestIs(n, "HoItem") ? 18 : -1;
+        case 'S':
+            if (KindRestIs(n, "SinFader")) return 19;
+            if (KindRestIs(n, "SoundXAudio")) return 20;
+            return -1;
+        case 'B': return KindRestIs(n, "BezierPath") ? 21 : -1;
+        case 'p': return KindRestIs(n, "particle") ? 22 : -1;
+        case 'm': return KindRestIs(n, "merge") ? 23 : -1;
+        case 'A': return KindRestIs(n, "Animation") ? 24 : -1;
+        case 'g': return KindRestIs(n, "graph") ? 25 : -1;
+        case 'T': return KindRestIs(n, "Timelines") ? 26 : -1;
+        case 'N': return KindRestIs(n, "NamedFrames") ? 27 : -1;
+        default: return -1;
+    }
+}
+
+struct BuiltInKindReaders {
+    ObjectKindReader read[kKindSlots] = {};
 };
 
-KindIndex& Kinds() {
-    static KindIndex kinds;
+constexpr BuiltInKindReaders MakeBuiltInKindReaders() {
+    BuiltInKindReaders readers;
+    for (const ObjectKind& kind : kObjectKinds) readers.read[BuiltInKindSlot(kind.name)] = kind.read;
+    return readers;
+}
+
+constexpr bool EveryBuiltInKindHasItsSlot() {
+    for (size_t i = 0; i < std::size(kObjectKinds); ++i) {
+        const int slot = BuiltInKindSlot(kObjectKinds[i].name);
+        if (slot < 0) return false;
+        for (size_t j = 0; j < i; ++j)
+            if (BuiltInKindSlot(kObjectKinds[j].name) == slot) return false;
+    }
+    return true;
+}
+static_assert(EveryBuiltInKindHasItsSlot(), "a built-in kind has no slot of its own");
+
+// The readers of the built-in names, a registered one in the place of the
+// built-in one of its name. Constant-initialized, so ready before any code
+// that registers a kind runs, and read without a guard.
+BuiltInKindReaders gBuiltInKinds = MakeBuiltInKindReaders();
+
+// Registered kinds of names that are no built-in kind.
+std::vector<ObjectKind>& OtherKinds() {
+    static std::vector<ObjectKind> kinds;
     return kinds;
+}
+
+inline ObjectKindReader FindKind(const char* name) {
+    const int slot = BuiltInKindSlot(name);
+    if (slot >= 0) return gBuiltInKinds.read[slot];
+    for (const ObjectKind& kind : OtherKinds())
+        if (std::strcmp(kind.name, name) == 0) return kind.read;
+    return nullptr;
 }
 
 }  // namespace
 
-void RegisterObjectKind(const char* elementName, ObjectKindReader read) { Kinds().Set(elementName, read); }
+void RegisterObjectKind(const char* elementName, ObjectKindReader read) {
+    const int slot = BuiltInKindSlot(elementName);
+    if (slot >= 0) {
+        gBuiltInKinds.read[slot] = read;
+        return;
+    }
+    for (ObjectKind& kind : OtherKinds())
+        if (std::strcmp(kind.name, elementName) == 0) {
+            kind.read = read;
+            return;
+        }
+    OtherKinds().push_back(ObjectKind{elementName, read});
+}
 
 ObjectKindReader FindObjectKind(const char* elementName) {
     if (elementName == nullptr) return nullptr;
-    return Kinds().Find(elementName);
+    return FindKind(elementName);
 }
 
 void ReadObjectElement(Scene& scene, const XMLElement& element, const boost::shared_ptr<Clip>& parent) {
-    const ObjectKindReader read = FindObjectKind(element.mName);
+    const ObjectKindReader read = element.mName != nullptr ? FindKind(element.mName) : nullptr;
     if (read == nullptr) {
         // An unknown element: its children join the parent, and its own end
         // tag closes it rather than the parent's list.

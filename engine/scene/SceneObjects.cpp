@@ -299,22 +299,74 @@ void ObjectProperties::Read(const XMLElement& e) {
     if (!TextToBool(bAdditiveText, additive, false)) TextToBool(additiveText, additive, false);
 }
 
+namespace {
+
+// What a typed value reads of its properties (its name, group and "value"),
+// each taken as Read takes it: the first pair of the name in any case, an
+// empty text leaving the default. The record's other fields are not touched.
+void ReadValueProperties(ObjectProperties& p, const XMLElement& e) {
+    p.nameText = nullptr;
+    p.group = -1;
+    p.valueText = nullptr;
+    bool nameTaken = false, groupTaken = false, valueTaken = false;
+    for (const auto& attribute : e.GetAttributes().AsRead()) {
+        const char* const n = attribute.first;
+        const char* const t = attribute.second;
+        const bool hasText = t != nullptr && *t != '\0';
+        switch (static_cast<unsigned char>(n[0]) | 0x20) {
+            case 'n':
+                if (!nameTaken && RestIs(n, "name")) {
+                    nameTaken = true;
+                    if (hasText) p.nameText = t;
+                }
+                break;
+            case 'g':
+                if (!groupTaken && RestIs(n, "group")) {
+                    groupTaken = true;
+                    if (hasText) p.group = TextToGroupMask(t, -1);
+                }
+                break;
+            case 'v':
+                if (!valueTaken && RestIs(n, "value")) {
+                    valueTaken = true;
+                    if (hasText) p.valueText = t;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The text is the word: its length and bytes compared inline, where the
+// string's compare with a C string is a call that measures the word first.
+template <size_t N>
+inline bool TextIs(const std::string& text, const char (&word)[N]) {
+    return text.size() == N - 1 && std::memcmp(text.data(), word, N - 1) == 0;
+}
+
+}  // namespace
+
 KelmVector2 ScreenAlignOffset(const ObjectProperties& p) {
     KelmVector2 offset;
     // Most elements name no screen side: nothing to ask the screen for.
     if (p.screenAlign.empty() && p.screenVAlign.empty()) return offset;
     float w, h;
     GetLogicalScreenSize(w, h);
-    if (p.screenAlign == "center") offset.x = w * 0.5f;
-    else if (p.screenAlign == "right") offset.x = w;
-    if (p.screenVAlign == "center") offset.y = h * 0.5f;
-    else if (p.screenVAlign == "bottom") offset.y = h;
+    if (TextIs(p.screenAlign, "center")) offset.x = w * 0.5f;
+    else if (TextIs(p.screenAlign, "right")) offset.x = w;
+    if (TextIs(p.screenVAlign, "center")) offset.y = h * 0.5f;
+    else if (TextIs(p.screenVAlign, "bottom")) offset.y = h;
     return offset;
 }
 
 KelmVector2 ImageAlignOffset(const ObjectProperties& p, float width, float height) {
-    const float w = p.align.empty() ? 0.0f : p.align == "left" ? width : p.align == "right" ? -width : 0.0f;
-    const float h = p.valign.empty() ? 0.0f : p.valign == "top" ? height : p.valign == "bottom" ? -height : 0.0f;
+    const float w = TextIs(p.align, "left") ? width : TextIs(p.align, "right") ? -width : 0.0f;
+    const float h = TextIs(p.valign, "top") ? height : TextIs(p.valign, "bottom") ? -height : 0.0f;
     return KelmVector2(p.scaleX * 0.5f * w, p.scaleY * 0.5f * h);
 }
 
@@ -323,6 +375,30 @@ void ApplyObjectProperties(TTransform& t, const ObjectProperties& p) {
     t.Place(KelmVector2(p.flipH ? -1.0f : 1.0f, p.flipV ? -1.0f : 1.0f), KelmVector2(p.scaleX, p.scaleY), p.rotate,
             KelmVector2(screen.x + p.transX, screen.y + p.transY));
 }
+
+namespace {
+
+// ApplyObjectProperties and then a move by `then`, on a clip just made (its
+// transform neutral), in one rebuild instead of two: on the new clip's zero
+// translation the sums come to the same bits (0 + a is never -0, so adding
+// it to the zero again changes nothing).
+void PlaceNewClip(TTransform& t, const ObjectProperties& p, const KelmVector2& then) {
+    const KelmVector2 screen = ScreenAlignOffset(p);
+    t.Place(KelmVector2(p.flipH ? -1.0f : 1.0f, p.flipV ? -1.0f : 1.0f), KelmVector2(p.scaleX, p.scaleY), p.rotate,
+            KelmVector2((0.0f + (screen.x + p.transX)) + then.x, (0.0f + (screen.y + p.transY)) + then.y));
+}
+
+// ApplyObjectProperties on a clip just made, left out where it would change
+// nothing: no flip, scale 1, no rotation, no move and no screen side leave
+// the new clip's neutral transform (and its exact identity matrix) as it is.
+void PlaceNewClip(TTransform& t, const ObjectProperties& p) {
+    if (!p.flipH && !p.flipV && p.scaleX == 1.0f && p.scaleY == 1.0f && p.rotate == 0.0f && p.transX == 0.0f &&
+        p.transY == 0.0f && p.screenAlign.empty() && p.screenVAlign.empty())
+        return;
+    ApplyObjectProperties(t, p);
+}
+
+}  // namespace
 
 boost::shared_ptr<Clip> MakeObjectClip(const ObjectElement& e) { return e.scene.NewClip(e.props.nameText); }
 
@@ -396,7 +472,7 @@ void PlaceOnImage(Clip& clip, const ObjectProperties& p, Image& image) {
 boost::shared_ptr<Clip> ReadClipUnplaced(Scene& scene, const ObjectProperties& p, const boost::shared_ptr<Clip>& parent,
                                          bool isRoot) {
     boost::shared_ptr<Clip> clip = scene.NewClip(p.nameText);
-    ApplyObjectProperties(*clip, p);
+    PlaceNewClip(*clip, p);
     SetClipDrawCenterAndVisibility(*clip, p);
     clip->SetDrawAbsolute(p.drawAbsolute);
     clip->SetAbsoluteSize(p.absoluteSize);
@@ -552,8 +628,7 @@ void ReadBox(const ObjectElement& e, bool framed) {
         r = MakeInLoadArena<TRectRenderable>(w, h);
     r->SetVisible(p.visible);
     r->SetBaseColor(Color(static_cast<uint32_t>(p.color)));
-    ApplyObjectProperties(*clip, p);
-    clip->TranslateVec(BoxAlignOffset(p, w, h));
+    PlaceNewClip(*clip, p, BoxAlignOffset(p, w, h));
     // Placing the clip tells the content its world matrix: no product before.
     clip->SetContentUnpushed(std::move(r));
     clip->SetDrawCenter(p.drawCenter, p.centerColor);
@@ -987,6 +1062,16 @@ void ReadObjectElement(Scene& scene, const XMLElement& element, const boost::sha
         // An unknown element: its children join the parent, and its own end
         // tag closes it rather than the parent's list.
         scene.ReadObjects(parent);
+        return;
+    }
+    // A typed value uses only the name, group and "value" of its record and
+    // reads no children: a record of the thread's whose other fields keep
+    // their defaults takes just those three. Resetting and reading the whole
+    // record cost a value element about as much as making its clip.
+    if (read == ReadIntValue || read == ReadFloatValue || read == ReadBoolValue || read == ReadStringValue) {
+        thread_local ObjectProperties tValueRecord;
+        ReadValueProperties(tValueRecord, element);
+        read(ObjectElement{scene, element, tValueRecord, parent});
         return;
     }
     // One record a nesting level, kept for the thread's later elements: a

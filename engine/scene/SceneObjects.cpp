@@ -1091,25 +1091,7 @@ void ReadObjectElement(Scene& scene, const XMLElement& element, const boost::sha
     read(ObjectElement{scene, element, props, parent});
 }
 
-// ---- The scene's object loop ----
-
-void Scene::ReadObjects(const boost::shared_ptr<Clip>& parent) {
-    // Deep enough for any layout; a deeper file would exhaust the stack.
-    if (mObjectDepth >= 256) throw xSceneException("Objects nested too deeply");
-    struct DepthGuard {
-        int& depth;
-        explicit DepthGuard(int& d) : depth(d) { ++depth; }
-        ~DepthGuard() { --depth; }
-    } guard(mObjectDepth);
-    const size_t level = static_cast<size_t>(mObjectDepth - 1);
-    while (mElements.size() <= level) mElements.emplace_back(new XMLElement);
-    XMLElement& element = *mElements[level];
-    while (true) {
-        if (!NextNode(element)) throw xSceneException("Unexpected end of file");
-        if (element.mType == XMLElement::kEndTag) return;
-        if (element.mType == XMLElement::kStartTag) ReadObjectElement(*this, element, parent);
-    }
-}
+// ---- The scene's root clip ----
 
 boost::shared_ptr<Clip> Scene::ReadClipElement(const XMLElement& element, const boost::shared_ptr<Clip>& parent,
                                                bool isRoot) {

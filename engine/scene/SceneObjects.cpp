@@ -995,13 +995,24 @@ constexpr int BuiltInKindSlot(const char* n) {
     }
 }
 
+// The typed values' readers use only the name, group and "value" of their
+// record, and read no children.
+constexpr bool ReadsValueOnly(ObjectKindReader read) {
+    return read == ReadIntValue || read == ReadFloatValue || read == ReadBoolValue || read == ReadStringValue;
+}
+
 struct BuiltInKindReaders {
     ObjectKindReader read[kKindSlots] = {};
+    // The slot's reader is a typed value's (a registered one never is).
+    bool valueOnly[kKindSlots] = {};
 };
 
 constexpr BuiltInKindReaders MakeBuiltInKindReaders() {
     BuiltInKindReaders readers;
-    for (const ObjectKind& kind : kObjectKinds) readers.read[BuiltInKindSlot(kind.name)] = kind.read;
+    for (const ObjectKind& kind : kObjectKinds) {
+        readers.read[BuiltInKindSlot(kind.name)] = kind.read;
+        readers.valueOnly[BuiltInKindSlot(kind.name)] = ReadsValueOnly(kind.read);
+    }
     return readers;
 }
 
@@ -1027,12 +1038,15 @@ std::vector<ObjectKind>& OtherKinds() {
     return kinds;
 }
 
-inline ObjectKindReader FindKind(const char* name) {
-    const int slot = BuiltInKindSlot(name);
-    if (slot >= 0) return gBuiltInKinds.read[slot];
+ObjectKindReader FindOtherKind(const char* name) {
     for (const ObjectKind& kind : OtherKinds())
         if (std::strcmp(kind.name, name) == 0) return kind.read;
     return nullptr;
+}
+
+inline ObjectKindReader FindKind(const char* name) {
+    const int slot = BuiltInKindSlot(name);
+    return slot >= 0 ? gBuiltInKinds.read[slot] : FindOtherKind(name);
 }
 
 }  // namespace
@@ -1041,6 +1055,7 @@ void RegisterObjectKind(const char* elementName, ObjectKindReader read) {
     const int slot = BuiltInKindSlot(elementName);
     if (slot >= 0) {
         gBuiltInKinds.read[slot] = read;
+        gBuiltInKinds.valueOnly[slot] = false;
         return;
     }
     for (ObjectKind& kind : OtherKinds())
@@ -1057,7 +1072,9 @@ ObjectKindReader FindObjectKind(const char* elementName) {
 }
 
 void ReadObjectElement(Scene& scene, const XMLElement& element, const boost::shared_ptr<Clip>& parent) {
-    const ObjectKindReader read = element.mName != nullptr ? FindKind(element.mName) : nullptr;
+    const int slot = element.mName != nullptr ? BuiltInKindSlot(element.mName) : -1;
+    const ObjectKindReader read =
+        slot >= 0 ? gBuiltInKinds.read[slot] : element.mName != nullptr ? FindOtherKind(element.mName) : nullptr;
     if (read == nullptr) {
         // An unknown element: its children join the parent, and its own end
         // tag closes it rather than the parent's list.
@@ -1068,7 +1085,7 @@ void ReadObjectElement(Scene& scene, const XMLElement& element, const boost::sha
     // reads no children: a record of the thread's whose other fields keep
     // their defaults takes just those three. Resetting and reading the whole
     // record cost a value element about as much as making its clip.
-    if (read == ReadIntValue || read == ReadFloatValue || read == ReadBoolValue || read == ReadStringValue) {
+    if (slot >= 0 && gBuiltInKinds.valueOnly[slot]) {
         thread_local ObjectProperties tValueRecord;
         ReadValueProperties(tValueRecord, element);
         read(ObjectElement{scene, element, tValueRecord, parent});

@@ -1003,7 +1003,7 @@ constexpr bool ReadsValueOnly(ObjectKindReader read) {
 
 struct BuiltInKindReaders {
     ObjectKindReader read[kKindSlots] = {};
-    // The slot's reader is a typed value's (a registered one never is).
+    // The slot's reader is one of the typed values'.
     bool valueOnly[kKindSlots] = {};
 };
 
@@ -1055,7 +1055,7 @@ void RegisterObjectKind(const char* elementName, ObjectKindReader read) {
     const int slot = BuiltInKindSlot(elementName);
     if (slot >= 0) {
         gBuiltInKinds.read[slot] = read;
-        gBuiltInKinds.valueOnly[slot] = false;
+        gBuiltInKinds.valueOnly[slot] = ReadsValueOnly(read);
         return;
     }
     for (ObjectKind& kind : OtherKinds())

@@ -182,9 +182,9 @@ void ObjectProperties::Read(const XMLElement& e) {
             taken |= bit;
             return first && hasText;
         };
-        // The name is found by its first byte in any case and then its rest,
-        // each property handled where it is found: one jump an attribute, with
-        // no hashing and no table (the most frequent names are tried first).
+        // The name is found by its first byte in any case and then its rest
+        // compared in place, each property handled where it is found: one jump
+        // an attribute and no hashing (the most frequent names tried first).
         switch (static_cast<unsigned char>(n[0]) | 0x20) {
             case 'a':
                 if (RestIs(n, "align")) {

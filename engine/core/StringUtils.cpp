@@ -65,18 +65,28 @@ struct CStringBytes {
     char operator[](size_t i) const { return text[i]; }
 };
 
+// Each byte's value as a hex digit, -1 for a byte that is none: a digit costs
+// one load and a test, where three ranges were tested.
+struct HexDigitTable {
+    int8_t value[256];
+    constexpr HexDigitTable() : value() {
+        for (int c = 0; c < 256; ++c)
+            value[c] = c >= '0' && c <= '9'   ? static_cast<int8_t>(c - '0')
+                       : c >= 'a' && c <= 'f' ? static_cast<int8_t>(c - 'a' + 10)
+                       : c >= 'A' && c <= 'F' ? static_cast<int8_t>(c - 'A' + 10)
+                                              : int8_t(-1);
+    }
+};
+constexpr HexDigitTable kHexDigits;
+
 template <class Bytes>
 bool HexIntIn(Bytes text, int& out) {
     if (text[0] != '0' || text[1] != 'x') return false;
     uint32_t value = 0;
     for (size_t i = 2;; ++i) {
-        const char c = text[i];
-        uint32_t digit;
-        if (c >= '0' && c <= '9') digit = static_cast<uint32_t>(c - '0');
-        else if (c >= 'a' && c <= 'f') digit = static_cast<uint32_t>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F') digit = static_cast<uint32_t>(c - 'A' + 10);
-        else break;
-        value = value * 16 + digit;
+        const int digit = kHexDigits.value[static_cast<unsigned char>(text[i])];
+        if (digit < 0) break;
+        value = value * 16 + static_cast<uint32_t>(digit);
     }
     out = static_cast<int>(value);
     return true;

@@ -916,7 +916,19 @@ void Clip::PushFinalColor(const Color& above) {
     mOwnColor = above;
     mWalk.colorFinalIn = tColorScope;
     const Color effective = MultiplyColors(mParentColor, mOwnColor);
-    for (size_t i = 0; i < mChildren.size(); ++i) mChildren[i]->PushFinalColor(effective);
+    const unsigned scope = tColorScope;
+    for (size_t i = 0; i < mChildren.size(); ++i) {
+        Clip& child = *mChildren[i];
+        if (!child.mChildren.empty()) {
+            child.PushFinalColor(effective);
+            continue;
+        }
+        // A leaf, most of a tree's clips, done here without a call of its own;
+        // its colour is worked out only for a content to be told it.
+        child.mOwnColor = effective;
+        child.mWalk.colorFinalIn = scope;
+        if (TClipContent* content = child.mContent.get()) content->SetColor(MultiplyColors(child.mParentColor, effective));
+    }
     if (TClipContent* content = mContent.get()) content->SetColor(effective);
 }
 

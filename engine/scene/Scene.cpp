@@ -122,6 +122,25 @@ void Scene::ExpectEndTag() {
     if (!NextNode(element) || element.mType != XMLElement::kEndTag) throw xSceneException("Brak zamkniecia elementu");
 }
 
+// The object loop sits beside NextNode, which it calls for every item.
+void Scene::ReadObjects(const boost::shared_ptr<Clip>& parent) {
+    // Deep enough for any layout; a deeper file would exhaust the stack.
+    if (mObjectDepth >= 256) throw xSceneException("Objects nested too deeply");
+    struct DepthGuard {
+        int& depth;
+        explicit DepthGuard(int& d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+    } guard(mObjectDepth);
+    const size_t level = static_cast<size_t>(mObjectDepth - 1);
+    while (mElements.size() <= level) mElements.emplace_back(new XMLElement);
+    XMLElement& element = *mElements[level];
+    while (true) {
+        if (!NextNode(element)) throw xSceneException("Unexpected end of file");
+        if (element.mType == XMLElement::kEndTag) return;
+        if (element.mType == XMLElement::kStartTag) ReadObjectElement(*this, element, parent);
+    }
+}
+
 void Scene::SkipContent() {
     XMLElement element;
     int depth = 1;

@@ -115,164 +115,17 @@ enum Property {
     kValue, kPropertyCount
 };
 
-struct PropertyName {
-    const char* name;
-    Property property;
-};
-
-constexpr PropertyName kPropertyNames[] = {
-    {"absoluteSize", kAbsoluteSize}, {"Additive", kAdditive},     {"align", kAlign},
-    {"bAdditive", kBAdditive},       {"bDrawCenter", kDrawCenter}, {"bFlipH", kFlipH},
-    {"bFlipV", kFlipV},              {"CenterColor", kCenterColor}, {"color", kColor},
-    {"drawAbsolute", kDrawAbsolute}, {"Filtering", kFiltering},   {"fUPan", kUPan},
-    {"fVPan", kVPan},                {"group", kGroup},           {"height", kHeight},
-    {"id", kId},                     {"iStartFrame", kStartFrame}, {"name", kName},
-    {"Path", kPath},                 {"Paused", kPaused},         {"ReversedAnim", kReversed},
-    {"rotate", kRotate},             {"scale", kScale},           {"ScaleX", kScaleX},
-    {"ScaleY", kScaleY},             {"ScreenAlign", kScreenAlign}, {"ScreenVAlign", kScreenVAlign},
-    {"transx", kTransX},             {"transy", kTransY},         {"UseAlpha", kUseAlpha},
-    {"valign", kVAlign},             {"value", kValue},           {"visible", kVisible},
-    {"width", kWidth},
-};
-
-// A name of at most 16 bytes as two words, zero past its end, so that a name
-// is matched by one compare of the pair, whatever its length.
-struct PackedName {
-    uint64_t w[2];
-    bool operator==(const PackedName& o) const { return w[0] == o.w[0] && w[1] == o.w[1]; }
-};
-
-// Eight bytes of a name as one word, zero past its end, exactly as written;
-// true when the name ends among them.
-inline bool PackWord(const char* p, uint64_t& word) {
-    // Unrolled, built in a register: a byte costs a load, a test, a shift and an or.
-    uint64_t w = 0;
-#pragma GCC unroll 8
-    for (unsigned i = 0; i < 8; ++i) {
-        const char c = p[i];
-        if (c == '\0') {
-            word = w;
-            return true;
-        }
-        w |= static_cast<uint64_t>(static_cast<unsigned char>(c)) << (8 * i);
-    }
-    word = w;
-    return false;
-}
-
-// The word with its bytes A to Z taken as a to z, all eight at once (a fold
-// byte by byte cost a compare and a select each). The seven low bits of each
-// byte are compared by adding, so no carry crosses into the next byte; bytes
-// from 0x80 up and the zeros past the end are left as they are.
-inline uint64_t FoldWord(uint64_t w) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kHigh = 0x8080808080808080ull;
-    const uint64_t low = w & ~kHigh;
-    const uint64_t atLeastA = low + kOnes * (0x80 - 'A');
-    const uint64_t pastZ = low + kOnes * (0x80 - 'Z' - 1);
-    const uint64_t upper = atLeastA & ~pastZ & ~w & kHigh;
-    return w | (upper >> 2);
-}
-
-// The name with A to Z taken as a to z when kFold (else exactly as written);
-// false for one longer than a pack holds. The two words stay in registers: a
-// pair written to the stack and read back at once (an indexed store after a
-// wide one) stalled each look-up on the store's forwarding.
-template <bool kFold>
-inline bool PackName(const char* name, PackedName& out) {
-    uint64_t w0 = 0, w1 = 0;
-    if (!PackWord(name, w0) && !PackWord(name + 8, w1) && name[16] != '\0') return false;
-    out.w[0] = kFold ? FoldWord(w0) : w0;
-    out.w[1] = kFold ? FoldWord(w1) : w1;
-    return true;
-}
-
-// Packed names to values, open addressing: a look-up hashes the pair and
-// mostly finds its name, or an empty slot, at the first slot it tries.
-template <class V, unsigned kBits>
-class PackedNameTable {
-public:
-    // Replaces the value of a name already in; false when only one slot is
-    // left free (a look-up stops at an empty slot, so one always stays so).
-    bool Insert(const PackedName& key, V value) {
-        for (unsigned at = Home(key);; at = (at + 1) & (kSize - 1)) {
-            Slot& slot = mSlots[at];
-            if (slot.used && !(slot.key == key)) continue;
-            if (!slot.used) {
-                if (mUsed + 2 > kSize) return false;
-                ++mUsed;
-            }
-            slot.key = key;
-            slot.value = value;
-            slot.used = true;
-            return true;
-        }
-    }
-    const V* Find(const PackedName& key) const {
-        for (unsigned at = Home(key);; at = (at + 1) & (kSize - 1)) {
-            const Slot& slot = mSlots[at];
-            // Insert keeps a slot free, so an empty slot ends the search.
-            if (!slot.used) return nullptr;
-            if (slot.key == key) return &slot.value;
-        }
-    }
-
-private:
-    static constexpr unsigned kSize = 1u << kBits;
-    // The first multiplier was picked so that the property names (folded) and
-    // the built-in element kinds (as written) each land in a slot of their own
-    // at 128 slots: every look-up of a known name ends at its first slot.
-    static unsigned Home(const PackedName& key) {
-        return static_cast<unsigned>((key.w[0] * 0x5E9579F12BA0F62Dull + key.w[1] * 0xC2B2AE3D27D4EB4Full) >>
-                                     (64 - kBits));
-    }
-    struct Slot {
-        PackedName key = {};
-        V value = {};
-        bool used = false;
-    };
-    Slot mSlots[kSize];
-    unsigned mUsed = 0;
-};
-
-// The property names, folded, by their packs.
-class PropertyTable {
-public:
-    PropertyTable() {
-        for (const PropertyName& entry : kPropertyNames) {
-            PackedName key;
-            PackName<true>(entry.name, key);
-            mTable.Insert(key, entry.property);
-        }
-    }
-    // kPropertyCount for a name that is no property.
-    Property Find(const char* name) const {
-        PackedName key;
-        if (!PackName<true>(name, key)) return kPropertyCount;
-        const Property* found = mTable.Find(key);
-        return found ? *found : kPropertyCount;
-    }
-
-private:
-    // About four slots a name: a look-up seldom goes past its first.
-    PackedNameTable<Property, 7> mTable;
-};
-
-constexpr size_t LongestPropertyName() {
-    size_t longest = 0;
-    for (const PropertyName& entry : kPropertyNames) {
-        size_t n = 0;
-        while (entry.name[n] != '\0') ++n;
-        longest = n > longest ? n : longest;
-    }
-    return longest;
-}
-static_assert(LongestPropertyName() <= 16, "a property name is longer than a pack holds");
-static_assert(std::size(kPropertyNames) * 2 < 128, "the property table is too full to find names at once");
-
-const PropertyTable& Properties() {
-    static const PropertyTable table;
-    return table;
+// True when the name, past its first byte (matched by the caller), is the
+// rest of the word in any case and ends with it. The word is in lower case
+// letters, and a byte or'ed with 0x20 is a lower-case letter only when it is
+// that letter in either case: a shorter name fails at its NUL, never reading
+// past it, and no other byte folds onto a letter.
+template <size_t N>
+inline bool RestIs(const char* name, const char (&word)[N]) {
+#pragma GCC unroll 16
+    for (size_t i = 1; i + 1 < N; ++i)
+        if ((static_cast<unsigned char>(name[i]) | 0x20) != static_cast<unsigned char>(word[i])) return false;
+    return name[N - 1] == '\0';
 }
 
 }  // namespace
@@ -312,55 +165,133 @@ void ObjectProperties::Read(const XMLElement& e) {
     const char* scaleYText = nullptr;
     const char* bAdditiveText = nullptr;
     const char* additiveText = nullptr;
-    const PropertyTable& table = Properties();
     // The list as read may name an attribute twice (in any case); the first
     // pair of a name is the attribute, so each property is taken once here
     // instead of having the list drop its repeats first.
     static_assert(kPropertyCount < 64, "one bit a property");
     uint64_t taken = 0;
     for (const auto& attribute : e.GetAttributes().AsRead()) {
-        const Property property = table.Find(attribute.first);
-        const uint64_t bit = uint64_t(1) << property;
-        if (taken & bit) continue;
-        taken |= bit;
-        const char* t = attribute.second;
-        if (t == nullptr || *t == '\0') continue;
-        switch (property) {
-            case kName: nameText = t; break;
-            case kId: id.assign(t); break;
-            case kScale: TextToFloat(t, scale, 1.0f); break;
-            case kScaleX: scaleXText = t; break;
-            case kScaleY: scaleYText = t; break;
-            case kRotate: TextToFloat(t, rotate, 0.0f); break;
-            case kTransX: TextToFloat(t, transX, 0.0f); break;
-            case kTransY: TextToFloat(t, transY, 0.0f); break;
-            case kFlipH: TextToBool(t, flipH, false); break;
-            case kFlipV: TextToBool(t, flipV, false); break;
-            case kScreenAlign: screenAlign.assign(t); break;
-            case kScreenVAlign: screenVAlign.assign(t); break;
-            case kVisible: TextToBool(t, visible, true); break;
-            case kColor: hasColor = TextToInt(t, color, -1); break;
-            case kDrawCenter: TextToBool(t, drawCenter, false); break;
-            case kCenterColor: TextToInt(t, centerColor, static_cast<int>(0xFF000000u)); break;
-            case kDrawAbsolute: TextToBool(t, drawAbsolute, false); break;
-            case kAbsoluteSize: TextToBool(t, absoluteSize, false); break;
-            case kGroup: group = TextToGroupMask(t, -1); break;
-            case kPath: path.assign(t); break;
-            case kAlign: align.assign(t); break;
-            case kVAlign: valign.assign(t); break;
-            case kPaused: TextToBool(t, paused, false); break;
-            case kReversed: TextToBool(t, reversed, false); break;
-            case kFiltering: TextToBool(t, filtering, true); break;
-            case kUseAlpha: TextToBool(t, useAlpha, true); break;
-            case kBAdditive: bAdditiveText = t; break;
-            case kAdditive: additiveText = t; break;
-            case kStartFrame: TextToInt(t, startFrame, 0); break;
-            case kUPan: TextToFloat(t, uPan, 0.0f); break;
-            case kVPan: TextToFloat(t, vPan, 0.0f); break;
-            case kWidth: hasWidth = TextToFloat(t, width, 0.0f); break;
-            case kHeight: hasHeight = TextToFloat(t, height, 0.0f); break;
-            case kValue: valueText = t; break;
-            case kPropertyCount: break;
+        const char* const n = attribute.first;
+        const char* const t = attribute.second;
+        const bool hasText = t != nullptr && *t != '\0';
+        // True for the first pair of the property with a text to read (an
+        // empty first pair counts as the attribute all the same).
+        const auto take = [&taken, hasText](Property property) {
+            const uint64_t bit = uint64_t(1) << property;
+            const bool first = (taken & bit) == 0;
+            taken |= bit;
+            return first && hasText;
+        };
+        // The name is found by its first byte in any case and then its rest
+        // compared in place, each property handled where it is found: one jump
+        // an attribute and no hashing (the most frequent names tried first).
+        switch (static_cast<unsigned char>(n[0]) | 0x20) {
+            case 'a':
+                if (RestIs(n, "align")) {
+                    if (take(kAlign)) align.assign(t);
+                } else if (RestIs(n, "absolutesize")) {
+                    if (take(kAbsoluteSize)) TextToBool(t, absoluteSize, false);
+                } else if (RestIs(n, "additive")) {
+                    if (take(kAdditive)) additiveText = t;
+                }
+                break;
+            case 'b':
+                if (RestIs(n, "badditive")) {
+                    if (take(kBAdditive)) bAdditiveText = t;
+                } else if (RestIs(n, "bdrawcenter")) {
+                    if (take(kDrawCenter)) TextToBool(t, drawCenter, false);
+                } else if (RestIs(n, "bfliph")) {
+                    if (take(kFlipH)) TextToBool(t, flipH, false);
+                } else if (RestIs(n, "bflipv")) {
+                    if (take(kFlipV)) TextToBool(t, flipV, false);
+                }
+                break;
+            case 'c':
+                if (RestIs(n, "color")) {
+                    if (take(kColor)) hasColor = TextToInt(t, color, -1);
+                } else if (RestIs(n, "centercolor")) {
+                    if (take(kCenterColor)) TextToInt(t, centerColor, static_cast<int>(0xFF000000u));
+                }
+                break;
+            case 'd':
+                if (RestIs(n, "drawabsolute") && take(kDrawAbsolute)) TextToBool(t, drawAbsolute, false);
+                break;
+            case 'f':
+                if (RestIs(n, "filtering")) {
+                    if (take(kFiltering)) TextToBool(t, filtering, true);
+                } else if (RestIs(n, "fupan")) {
+                    if (take(kUPan)) TextToFloat(t, uPan, 0.0f);
+                } else if (RestIs(n, "fvpan")) {
+                    if (take(kVPan)) TextToFloat(t, vPan, 0.0f);
+                }
+                break;
+            case 'g':
+                if (RestIs(n, "group") && take(kGroup)) group = TextToGroupMask(t, -1);
+                break;
+            case 'h':
+                if (RestIs(n, "height") && take(kHeight)) hasHeight = TextToFloat(t, height, 0.0f);
+                break;
+            case 'i':
+                if (RestIs(n, "id")) {
+                    if (take(kId)) id.assign(t);
+                } else if (RestIs(n, "istartframe")) {
+                    if (take(kStartFrame)) TextToInt(t, startFrame, 0);
+                }
+                break;
+            case 'n':
+                if (RestIs(n, "name") && take(kName)) nameText = t;
+                break;
+            case 'p':
+                if (RestIs(n, "path")) {
+                    if (take(kPath)) path.assign(t);
+                } else if (RestIs(n, "paused")) {
+                    if (take(kPaused)) TextToBool(t, paused, false);
+                }
+                break;
+            case 'r':
+                if (RestIs(n, "rotate")) {
+                    if (take(kRotate)) TextToFloat(t, rotate, 0.0f);
+                } else if (RestIs(n, "reversedanim")) {
+                    if (take(kReversed)) TextToBool(t, reversed, false);
+                }
+                break;
+            case 's':
+                if (RestIs(n, "scale")) {
+                    if (take(kScale)) TextToFloat(t, scale, 1.0f);
+                } else if (RestIs(n, "scalex")) {
+                    if (take(kScaleX)) scaleXText = t;
+                } else if (RestIs(n, "scaley")) {
+                    if (take(kScaleY)) scaleYText = t;
+                } else if (RestIs(n, "screenalign")) {
+                    if (take(kScreenAlign)) screenAlign.assign(t);
+                } else if (RestIs(n, "screenvalign")) {
+                    if (take(kScreenVAlign)) screenVAlign.assign(t);
+                }
+                break;
+            case 't':
+                if (RestIs(n, "transx")) {
+                    if (take(kTransX)) TextToFloat(t, transX, 0.0f);
+                } else if (RestIs(n, "transy")) {
+                    if (take(kTransY)) TextToFloat(t, transY, 0.0f);
+                }
+                break;
+            case 'u':
+                if (RestIs(n, "usealpha") && take(kUseAlpha)) TextToBool(t, useAlpha, true);
+                break;
+            case 'v':
+                if (RestIs(n, "value")) {
+                    if (take(kValue)) valueText = t;
+                } else if (RestIs(n, "visible")) {
+                    if (take(kVisible)) TextToBool(t, visible, true);
+                } else if (RestIs(n, "valign")) {
+                    if (take(kVAlign)) valign.assign(t);
+                }
+                break;
+            case 'w':
+                if (RestIs(n, "width") && take(kWidth)) hasWidth = TextToFloat(t, width, 0.0f);
+                break;
+            default:
+                break;  // no property
         }
     }
     TextToFloat(scaleXText, scaleX, scale);
@@ -368,22 +299,74 @@ void ObjectProperties::Read(const XMLElement& e) {
     if (!TextToBool(bAdditiveText, additive, false)) TextToBool(additiveText, additive, false);
 }
 
+namespace {
+
+// What a typed value reads of its properties (its name, group and "value"),
+// each taken as Read takes it: the first pair of the name in any case, an
+// empty text leaving the default. The record's other fields are not touched.
+void ReadValueProperties(ObjectProperties& p, const XMLElement& e) {
+    p.nameText = nullptr;
+    p.group = -1;
+    p.valueText = nullptr;
+    bool nameTaken = false, groupTaken = false, valueTaken = false;
+    for (const auto& attribute : e.GetAttributes().AsRead()) {
+        const char* const n = attribute.first;
+        const char* const t = attribute.second;
+        const bool hasText = t != nullptr && *t != '\0';
+        switch (static_cast<unsigned char>(n[0]) | 0x20) {
+            case 'n':
+                if (!nameTaken && RestIs(n, "name")) {
+                    nameTaken = true;
+                    if (hasText) p.nameText = t;
+                }
+                break;
+            case 'g':
+                if (!groupTaken && RestIs(n, "group")) {
+                    groupTaken = true;
+                    if (hasText) p.group = TextToGroupMask(t, -1);
+                }
+                break;
+            case 'v':
+                if (!valueTaken && RestIs(n, "value")) {
+                    valueTaken = true;
+                    if (hasText) p.valueText = t;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The text is the word: its length and bytes compared inline, where the
+// string's compare with a C string is a call that measures the word first.
+template <size_t N>
+inline bool TextIs(const std::string& text, const char (&word)[N]) {
+    return text.size() == N - 1 && std::memcmp(text.data(), word, N - 1) == 0;
+}
+
+}  // namespace
+
 KelmVector2 ScreenAlignOffset(const ObjectProperties& p) {
     KelmVector2 offset;
     // Most elements name no screen side: nothing to ask the screen for.
     if (p.screenAlign.empty() && p.screenVAlign.empty()) return offset;
     float w, h;
     GetLogicalScreenSize(w, h);
-    if (p.screenAlign == "center") offset.x = w * 0.5f;
-    else if (p.screenAlign == "right") offset.x = w;
-    if (p.screenVAlign == "center") offset.y = h * 0.5f;
-    else if (p.screenVAlign == "bottom") offset.y = h;
+    if (TextIs(p.screenAlign, "center")) offset.x = w * 0.5f;
+    else if (TextIs(p.screenAlign, "right")) offset.x = w;
+    if (TextIs(p.screenVAlign, "center")) offset.y = h * 0.5f;
+    else if (TextIs(p.screenVAlign, "bottom")) offset.y = h;
     return offset;
 }
 
 KelmVector2 ImageAlignOffset(const ObjectProperties& p, float width, float height) {
-    const float w = p.align.empty() ? 0.0f : p.align == "left" ? width : p.align == "right" ? -width : 0.0f;
-    const float h = p.valign.empty() ? 0.0f : p.valign == "top" ? height : p.valign == "bottom" ? -height : 0.0f;
+    const float w = TextIs(p.align, "left") ? width : TextIs(p.align, "right") ? -width : 0.0f;
+    const float h = TextIs(p.valign, "top") ? height : TextIs(p.valign, "bottom") ? -height : 0.0f;
     return KelmVector2(p.scaleX * 0.5f * w, p.scaleY * 0.5f * h);
 }
 
@@ -392,6 +375,30 @@ void ApplyObjectProperties(TTransform& t, const ObjectProperties& p) {
     t.Place(KelmVector2(p.flipH ? -1.0f : 1.0f, p.flipV ? -1.0f : 1.0f), KelmVector2(p.scaleX, p.scaleY), p.rotate,
             KelmVector2(screen.x + p.transX, screen.y + p.transY));
 }
+
+namespace {
+
+// ApplyObjectProperties and then a move by `then`, on a clip just made (its
+// transform neutral), in one rebuild instead of two: on the new clip's zero
+// translation the sums come to the same bits (0 + a is never -0, so adding
+// it to the zero again changes nothing).
+void PlaceNewClip(TTransform& t, const ObjectProperties& p, const KelmVector2& then) {
+    const KelmVector2 screen = ScreenAlignOffset(p);
+    t.Place(KelmVector2(p.flipH ? -1.0f : 1.0f, p.flipV ? -1.0f : 1.0f), KelmVector2(p.scaleX, p.scaleY), p.rotate,
+            KelmVector2((0.0f + (screen.x + p.transX)) + then.x, (0.0f + (screen.y + p.transY)) + then.y));
+}
+
+// ApplyObjectProperties on a clip just made, left out where it would change
+// nothing: no flip, scale 1, no rotation, no move and no screen side leave
+// the new clip's neutral transform (and its exact identity matrix) as it is.
+void PlaceNewClip(TTransform& t, const ObjectProperties& p) {
+    if (!p.flipH && !p.flipV && p.scaleX == 1.0f && p.scaleY == 1.0f && p.rotate == 0.0f && p.transX == 0.0f &&
+        p.transY == 0.0f && p.screenAlign.empty() && p.screenVAlign.empty())
+        return;
+    ApplyObjectProperties(t, p);
+}
+
+}  // namespace
 
 boost::shared_ptr<Clip> MakeObjectClip(const ObjectElement& e) { return e.scene.NewClip(e.props.nameText); }
 
@@ -465,7 +472,7 @@ void PlaceOnImage(Clip& clip, const ObjectProperties& p, Image& image) {
 boost::shared_ptr<Clip> ReadClipUnplaced(Scene& scene, const ObjectProperties& p, const boost::shared_ptr<Clip>& parent,
                                          bool isRoot) {
     boost::shared_ptr<Clip> clip = scene.NewClip(p.nameText);
-    ApplyObjectProperties(*clip, p);
+    PlaceNewClip(*clip, p);
     SetClipDrawCenterAndVisibility(*clip, p);
     clip->SetDrawAbsolute(p.drawAbsolute);
     clip->SetAbsoluteSize(p.absoluteSize);
@@ -621,8 +628,7 @@ void ReadBox(const ObjectElement& e, bool framed) {
         r = MakeInLoadArena<TRectRenderable>(w, h);
     r->SetVisible(p.visible);
     r->SetBaseColor(Color(static_cast<uint32_t>(p.color)));
-    ApplyObjectProperties(*clip, p);
-    clip->TranslateVec(BoxAlignOffset(p, w, h));
+    PlaceNewClip(*clip, p, BoxAlignOffset(p, w, h));
     // Placing the clip tells the content its world matrix: no product before.
     clip->SetContentUnpushed(std::move(r));
     clip->SetDrawCenter(p.drawCenter, p.centerColor);
@@ -897,7 +903,7 @@ struct ObjectKind {
 };
 
 // Tested in this order; one line per kind.
-const ObjectKind kObjectKinds[] = {
+constexpr ObjectKind kObjectKinds[] = {
     {"include", ReadInclude},
     {"clip", ReadClip},
     {"waver", ReadWaver},
@@ -928,65 +934,161 @@ const ObjectKind kObjectKinds[] = {
     {"SoundXAudio", ReadSoundXAudio},
 };
 
-// The kinds by their names packed as written (element names are compared
-// exactly), so that an element's kind is found by one hashed look-up and one
-// compare of the pair, without a string compare whose branches depend on the
-// name: the built-in ones, with each registered kind in the place of a
-// built-in one of its name or added. A name longer than a pack holds is
-// searched in a list of its own.
-class KindIndex {
-public:
-    KindIndex() {
-        for (const ObjectKind& kind : kObjectKinds) Set(kind.name, kind.read);
-    }
-    void Set(const char* name, ObjectKindReader read) {
-        PackedName key;
-        if (PackName<false>(name, key) && mPacked.Insert(key, read)) return;
-        for (ObjectKind& kind : mLong)
-            if (std::strcmp(kind.name, name) == 0) {
-                kind.read = read;
-                return;
-            }
-        mLong.push_back(ObjectKind{name, read});
-    }
-    ObjectKindReader Find(const char* name) const {
-        PackedName key;
-        if (PackName<false>(name, key)) {
-            if (const ObjectKindReader* read = mPacked.Find(key)) return *read;
-            // A full table leaves later short names to the list.
-            if (mLong.empty()) return nullptr;
-        }
-        for (const ObjectKind& kind : mLong)
-            if (std::strcmp(kind.name, name) == 0) return kind.read;
-        return nullptr;
-    }
+// True when the name, past its first byte (matched by the caller), is the
+// rest of the word exactly (element names keep their case) and ends with it.
+// A shorter name fails at its NUL, never reading past it.
+template <size_t N>
+constexpr bool KindRestIs(const char* name, const char (&word)[N]) {
+#pragma GCC unroll 16
+    for (size_t i = 1; i + 1 < N; ++i)
+        if (name[i] != word[i]) return false;
+    return name[N - 1] == '\0';
+}
 
-private:
-    // About four slots a kind: a look-up seldom goes past its first.
-    PackedNameTable<ObjectKindReader, 7> mPacked;
-    std::vector<ObjectKind> mLong;
+// The slot of a built-in kind's name, found by its first byte and then its
+// rest compared in place: one jump and a few compares an element, where a
+// hashed look-up first packed the name byte by byte. -1 for any other name.
+// The slots are this function's own numbering: the table below is put in them
+// through it, so a name missing here only falls to the list of other kinds.
+constexpr int kKindSlots = 28;
+constexpr int BuiltInKindSlot(const char* n) {
+    switch (n[0]) {
+        case 'c': return KindRestIs(n, "clip") ? 0 : -1;
+        case 'F':
+            if (KindRestIs(n, "FilledRect")) return 1;
+            if (KindRestIs(n, "Frame")) return 2;
+            if (KindRestIs(n, "Fader")) return 3;
+            return -1;
+        case 'i':
+            if (KindRestIs(n, "int")) return 4;
+            if (KindRestIs(n, "include")) return 5;
+            if (KindRestIs(n, "import")) return 6;
+            if (KindRestIs(n, "item")) return 7;
+            return -1;
+        case 'f': return KindRestIs(n, "float") ? 8 : -1;
+        case 's':
+            if (KindRestIs(n, "string")) return 9;
+            if (KindRestIs(n, "scaler")) return 10;
+            return -1;
+        case 'b': return KindRestIs(n, "bool") ? 11 : -1;
+        case 'I':
+            if (KindRestIs(n, "Image")) return 12;
+            if (KindRestIs(n, "ImageEx")) return 13;
+            if (KindRestIs(n, "InfFader")) return 14;
+            return -1;
+        case 't': return KindRestIs(n, "text") ? 15 : -1;
+        case 'w': return KindRestIs(n, "waver") ? 16 : -1;
+        case 'r': return KindRestIs(n, "rotator") ? 17 : -1;
+        case 'H': return KindRestIs(n, "HoItem") ? 18 : -1;
+        case 'S':
+            if (KindRestIs(n, "SinFader")) return 19;
+            if (KindRestIs(n, "SoundXAudio")) return 20;
+            return -1;
+        case 'B': return KindRestIs(n, "BezierPath") ? 21 : -1;
+        case 'p': return KindRestIs(n, "particle") ? 22 : -1;
+        case 'm': return KindRestIs(n, "merge") ? 23 : -1;
+        case 'A': return KindRestIs(n, "Animation") ? 24 : -1;
+        case 'g': return KindRestIs(n, "graph") ? 25 : -1;
+        case 'T': return KindRestIs(n, "Timelines") ? 26 : -1;
+        case 'N': return KindRestIs(n, "NamedFrames") ? 27 : -1;
+        default: return -1;
+    }
+}
+
+// The typed values' readers use only the name, group and "value" of their
+// record, and read no children.
+constexpr bool ReadsValueOnly(ObjectKindReader read) {
+    return read == ReadIntValue || read == ReadFloatValue || read == ReadBoolValue || read == ReadStringValue;
+}
+
+struct BuiltInKindReaders {
+    ObjectKindReader read[kKindSlots] = {};
+    // The slot's reader is one of the typed values'.
+    bool valueOnly[kKindSlots] = {};
 };
 
-KindIndex& Kinds() {
-    static KindIndex kinds;
+constexpr BuiltInKindReaders MakeBuiltInKindReaders() {
+    BuiltInKindReaders readers;
+    for (const ObjectKind& kind : kObjectKinds) {
+        readers.read[BuiltInKindSlot(kind.name)] = kind.read;
+        readers.valueOnly[BuiltInKindSlot(kind.name)] = ReadsValueOnly(kind.read);
+    }
+    return readers;
+}
+
+constexpr bool EveryBuiltInKindHasItsSlot() {
+    for (size_t i = 0; i < std::size(kObjectKinds); ++i) {
+        const int slot = BuiltInKindSlot(kObjectKinds[i].name);
+        if (slot < 0) return false;
+        for (size_t j = 0; j < i; ++j)
+            if (BuiltInKindSlot(kObjectKinds[j].name) == slot) return false;
+    }
+    return true;
+}
+static_assert(EveryBuiltInKindHasItsSlot(), "a built-in kind has no slot of its own");
+
+// The readers of the built-in names, a registered one in the place of the
+// built-in one of its name. Constant-initialized, so ready before any code
+// that registers a kind runs, and read without a guard.
+BuiltInKindReaders gBuiltInKinds = MakeBuiltInKindReaders();
+
+// Registered kinds of names that are no built-in kind.
+std::vector<ObjectKind>& OtherKinds() {
+    static std::vector<ObjectKind> kinds;
     return kinds;
+}
+
+ObjectKindReader FindOtherKind(const char* name) {
+    for (const ObjectKind& kind : OtherKinds())
+        if (std::strcmp(kind.name, name) == 0) return kind.read;
+    return nullptr;
+}
+
+inline ObjectKindReader FindKind(const char* name) {
+    const int slot = BuiltInKindSlot(name);
+    return slot >= 0 ? gBuiltInKinds.read[slot] : FindOtherKind(name);
 }
 
 }  // namespace
 
-void RegisterObjectKind(const char* elementName, ObjectKindReader read) { Kinds().Set(elementName, read); }
+void RegisterObjectKind(const char* elementName, ObjectKindReader read) {
+    const int slot = BuiltInKindSlot(elementName);
+    if (slot >= 0) {
+        gBuiltInKinds.read[slot] = read;
+        gBuiltInKinds.valueOnly[slot] = ReadsValueOnly(read);
+        return;
+    }
+    for (ObjectKind& kind : OtherKinds())
+        if (std::strcmp(kind.name, elementName) == 0) {
+            kind.read = read;
+            return;
+        }
+    OtherKinds().push_back(ObjectKind{elementName, read});
+}
 
 ObjectKindReader FindObjectKind(const char* elementName) {
     if (elementName == nullptr) return nullptr;
-    return Kinds().Find(elementName);
+    return FindKind(elementName);
 }
 
 void ReadObjectElement(Scene& scene, const XMLElement& element, const boost::shared_ptr<Clip>& parent) {
-    const ObjectKindReader read = FindObjectKind(element.mName);
+    const int slot = element.mName != nullptr ? BuiltInKindSlot(element.mName) : -1;
+    const ObjectKindReader read =
+        slot >= 0 ? gBuiltInKinds.read[slot] : element.mName != nullptr ? FindOtherKind(element.mName) : nullptr;
     if (read == nullptr) {
         // An unknown element: its children join the parent, and its own end
         // tag closes it rather than the parent's list.
         scene.ReadObjects(parent);
+        return;
+    }
+    // A typed value uses only the name, group and "value" of its record and
+    // reads no children: a record of the thread's whose other fields keep
+    // their defaults takes just those three. Resetting and reading the whole
+    // record cost a value element about as much as making its clip.
+    if (slot >= 0 && gBuiltInKinds.valueOnly[slot]) {
+        thread_local ObjectProperties tValueRecord;
+        ReadValueProperties(tValueRecord, element);
+        read(ObjectElement{scene, element, tValueRecord, parent});
         return;
     }
     // One record a nesting level, kept for the thread's later elements: a
@@ -1006,25 +1108,7 @@ void ReadObjectElement(Scene& scene, const XMLElement& element, const boost::sha
     read(ObjectElement{scene, element, props, parent});
 }
 
-// ---- The scene's object loop ----
-
-void Scene::ReadObjects(const boost::shared_ptr<Clip>& parent) {
-    // Deep enough for any layout; a deeper file would exhaust the stack.
-    if (mObjectDepth >= 256) throw xSceneException("Objects nested too deeply");
-    struct DepthGuard {
-        int& depth;
-        explicit DepthGuard(int& d) : depth(d) { ++depth; }
-        ~DepthGuard() { --depth; }
-    } guard(mObjectDepth);
-    const size_t level = static_cast<size_t>(mObjectDepth - 1);
-    while (mElements.size() <= level) mElements.emplace_back(new XMLElement);
-    XMLElement& element = *mElements[level];
-    while (true) {
-        if (!NextNode(element)) throw xSceneException("Unexpected end of file");
-        if (element.mType == XMLElement::kEndTag) return;
-        if (element.mType == XMLElement::kStartTag) ReadObjectElement(*this, element, parent);
-    }
-}
+// ---- The scene's root clip ----
 
 boost::shared_ptr<Clip> Scene::ReadClipElement(const XMLElement& element, const boost::shared_ptr<Clip>& parent,
                                                bool isRoot) {

@@ -65,6 +65,17 @@ TEST(ParseHexInt, PrefixAndStop) {
     EXPECT_EQ(out, 0xABC);
     EXPECT_TRUE(ParseHexInt("0x123456789", out));  // wraps in 32 bits
     EXPECT_EQ(static_cast<uint32_t>(out), 0x23456789u);
+    // The bytes next to each range of digits end the number; so does a byte
+    // from 0x80 up.
+    const struct {
+        const char* text;
+        int value;
+    } stops[] = {{"0x1/", 1}, {"0x2:", 2}, {"0x3@", 3}, {"0x4G", 4}, {"0x5`", 5}, {"0x6g", 6}, {"0x7\xFF", 7},
+                 {"0x09afAF", 0x09AFAF}, {"0x-1", 0}};
+    for (const auto& row : stops) {
+        EXPECT_TRUE(ParseHexInt(row.text, out)) << row.text;
+        EXPECT_EQ(out, row.value) << row.text;
+    }
 }
 
 TEST(StringToFloat, LocaleFreeLikeStrtod) {

@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "engine/scene/RectRenderable.h"
 #include "engine/scene/SceneVar.h"
 #include "engine/scene/TextRenderable.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/TransModifiers.h"
 #include "tests/engine/scene/SceneTestSupport.h"
 
@@ -361,6 +363,103 @@ TEST_F(SceneTest, RectanglesFramesAndTypedValues) {
         EXPECT_EQ(v->text, row.text);
         EXPECT_EQ(v->intValue, row.i);
         EXPECT_FALSE(clip->IsVisible());
+    }
+}
+
+// A typed value takes its name, group and "value" as every element takes its
+// properties (names in any case, the first pair of a name, an empty text the
+// default) and nothing else of its attributes.
+TEST_F(SceneTest, TypedValuesTakeTheirNameGroupAndValueAsEveryElementDoes) {
+    const boost::shared_ptr<Scene> scene = LoadRoot(
+        "<int NAME=\"A\" Value=\"5\" GROUP=\"11\"/>"
+        "<int name=\"B\" value=\"\" VALUE=\"5\" group=\"\" Group=\"1\"/>"
+        "<string name=\"C\" value=\"x\" Value=\"y\" name=\"C2\"/>"
+        "<float name=\"D\" value=\"1.5\" transx=\"9\" visible=\"1\" color=\"0xFF00FF00\" names=\"E\" "
+        "valuex=\"3\" grou=\"1\" nam=\"G\"/>"
+        "<bool name=\"\" NAME=\"F\" value=\"1\"/>");
+    const struct {
+        const char* path;
+        const char* text;
+        int group;
+    } rows[] = {{"_root.A", "5", 3}, {"_root.B", "0", -1}, {"_root.C", "x", -1}, {"_root.D", "1.500000", -1}};
+    for (const auto& row : rows) {
+        const boost::shared_ptr<Clip> clip = scene->GetObject(row.path);
+        ASSERT_TRUE(clip) << row.path;
+        TClipVar* v = ContentOf<TClipVar>(clip);
+        ASSERT_NE(v, nullptr) << row.path;
+        EXPECT_EQ(v->text, row.text) << row.path;
+        EXPECT_EQ(clip->GetGroup(), row.group) << row.path;
+        EXPECT_FALSE(clip->IsVisible()) << row.path;
+        EXPECT_EQ(clip->GetTranslation(), KelmVector2(0, 0)) << row.path;
+    }
+    EXPECT_FALSE(scene->GetObject("_root.C2"));
+    EXPECT_FALSE(scene->GetObject("_root.F"));  // the empty first name counts
+    EXPECT_EQ(scene->GetRoot()->GetChildCount(), 5);
+}
+
+float gSeenTransX = 0.0f;
+const char* gSeenValue = nullptr;
+
+// A reader registered in the place of a typed value's gets the whole record;
+// the built-in reader registered back reads values again.
+TEST_F(SceneTest, AReaderInThePlaceOfATypedValuesGetsTheWholeRecord) {
+    const ObjectKindReader builtIn = FindObjectKind("int");
+    ASSERT_NE(builtIn, nullptr);
+    RegisterObjectKind("int", [](const ObjectElement& e) {
+        gSeenTransX = e.props.transX;
+        gSeenValue = e.props.valueText;
+        e.scene.ExpectEndTag();
+    });
+    LoadRoot("<int name=\"I\" value=\"4\" TransX=\"7\"/>");
+    RegisterObjectKind("int", builtIn);
+    EXPECT_EQ(gSeenTransX, 7.0f);
+    EXPECT_NE(gSeenValue, nullptr);
+    const boost::shared_ptr<Scene> scene = LoadRoot("<int name=\"J\" value=\"4\" group=\"10\"/>");
+    TClipVar* v = ContentOf<TClipVar>(scene->GetObject("_root.J"));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->intValue, 4);
+    EXPECT_EQ(scene->GetObject("_root.J")->GetGroup(), 2);
+}
+
+// A box is placed in one step as its properties and then its alignment place
+// a new clip in two: the same parts and local matrix, to the bit (a -0 too).
+TEST_F(SceneTest, ABoxIsPlacedAsItsPropertiesAndThenItsAlignmentWould) {
+    using Attributes = std::vector<std::pair<const char*, const char*>>;
+    const Attributes rows[] = {
+        {},
+        {{"transx", "-0"}, {"transy", "0.1"}},
+        {{"align", "left"}, {"valign", "bottom"}, {"transx", "0.3"}, {"transy", "-7.25"}},
+        {{"align", "right"}, {"scale", "1.5"}, {"rotate", "30"}, {"transx", "1e-8"}},
+        {{"bFlipH", "1"}, {"ScaleY", "-2"}, {"align", "left"}, {"transx", "-100"}},
+        {{"ScreenAlign", "center"}, {"ScreenVAlign", "bottom"}, {"valign", "top"}, {"transy", "0.7"}},
+        {{"align", "right"}, {"scale", "0"}},  // the alignment's move is -0
+    };
+    for (const Attributes& attributes : rows) {
+        std::string text = "<FilledRect name=\"R\" width=\"33\" height=\"17\"";
+        XMLElement element;
+        element.SetAttribute("width", "33");
+        element.SetAttribute("height", "17");
+        for (const auto& a : attributes) {
+            text += std::string(" ") + a.first + "=\"" + a.second + "\"";
+            element.SetAttribute(a.first, a.second);
+        }
+        SCOPED_TRACE(text);
+        const boost::shared_ptr<Scene> scene = LoadRoot(text + "/>");
+        const boost::shared_ptr<Clip> clip = scene->GetObject("_root.R");
+        ASSERT_TRUE(clip);
+        ObjectProperties p;
+        p.Read(element);
+        TTransform expected;
+        ApplyObjectProperties(expected, p);
+        expected.TranslateVec(BoxAlignOffset(p, p.hasWidth ? p.width : 1.0f, p.hasHeight ? p.height : 1.0f));
+        const KelmVector2 t = clip->GetTranslation(), et = expected.GetTranslation();
+        const KelmVector2 s = clip->GetScale(), es = expected.GetScale();
+        const float r = clip->GetRotation(), er = expected.GetRotation();
+        EXPECT_EQ(std::memcmp(&t, &et, sizeof t), 0) << t.x << "," << t.y << " against " << et.x << "," << et.y;
+        EXPECT_EQ(std::memcmp(&s, &es, sizeof s), 0);
+        EXPECT_EQ(std::memcmp(&r, &er, sizeof r), 0);
+        const KelmMatrix3 m = clip->GetLocalMatrix(), em = expected.GetLocalMatrix();
+        EXPECT_EQ(std::memcmp(&m, &em, sizeof m), 0);
     }
 }
 

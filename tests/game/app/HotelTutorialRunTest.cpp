@@ -6,7 +6,8 @@
 // suitcases, the room, the drinks and food shelves, the room again, the
 // laundry at the door, the basket) and the stage then plays on as usual. Skipping (the question's No, or the Skip
 // button on a step) and the options' tutorial switch turned off leave a stage
-// that plays at once.
+// that plays at once. A player with points to spend meets the question over the
+// upgrade shop first, and that answer holds for the stage.
 //
 // Fixed frame time: 100 ms of clock at time scale 2.5 (a quarter second of
 // play a frame).
@@ -25,6 +26,7 @@
 #include "game/framework/MenuManager.h"
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelGame.h"
+#include "game/menus/MenuUpgradeDialog.h"
 #include "game/model/GameProfile.h"
 #include "game/model/ProfileManager.h"
 #include "game/model/Tutorial.h"
@@ -42,14 +44,16 @@ class HotelTutorialRun : public gamerun::HotelPlayer {
 protected:
     // A new player (no tutorial answer yet); from the main menu when asked,
     // otherwise straight into level 0, stage 0.
-    void Start(bool fromTheMenu) {
+    // With points, the player holds that many of level 0 to spend in its shop.
+    void Start(bool fromTheMenu, int points = 0) {
         Kelm::SeedGameRand(49);
         StartGame("Quister Lodes", "dataQX", fromTheMenu ? std::string() : "screen=ID_HOTEL_GAME level=0 stage=0", 100,
-                  [this]() {
+                  [this, points]() {
                       app->SetTimeScale(2.5f);
                       ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Newcomer"));
                       ASSERT_TRUE(app->GetCurrentGameProfile());
                       app->GetCurrentGameProfile()->SetDifficultySelected(true);
+                      if (points > 0) app->GetCurrentGameProfile()->SetLevelPointCount(points, 0);
                   });
     }
     void CloseTheBriefing() {
@@ -345,5 +349,87 @@ TEST_F(HotelTutorialRun, TheOptionsSwitchTurnedOffLeavesTheFirstStageWithoutTuto
     EXPECT_TRUE(Hotel()->GetTutorial()->IsFinished());
     ExpectTheStagePlaysOn();
 }
+
+// A new player who holds points to spend: the first stage opens the upgrade
+// shop before play, and the shop's own first-time tutorial asks the tutorial
+// question over it, before the level's tutorial can. The one answer stands for
+// every tutorial, so the level does not ask again after the shop (Yes: both
+// tutorials play; No: neither), except after Escape, which keeps no answer.
+// While the question is up, the shop under it takes no click.
+struct ShopFirst {
+    const char* name;
+    const char* answer;   // the question's button, or "Escape"
+    bool shopTutorial;    // the shop's tutorial shows its first step
+    bool askedAgain;      // the question comes again over the stage after the shop
+};
+
+void PrintTo(const ShopFirst& way, std::ostream* os) { *os << way.name; }
+
+class HotelTutorialAfterShop : public HotelTutorialRun, public ::testing::WithParamInterface<ShopFirst> {
+protected:
+    boost::shared_ptr<TMenuBase> Screen(int row) {
+        for (const TMenuManager::Entry& entry : app->GetMenuManager()->GetStack())
+            if (entry.index == row) return entry.screen;
+        return boost::shared_ptr<TMenuBase>();
+    }
+};
+
+TEST_P(HotelTutorialAfterShop, TheShopAsksFirstAndTheAnswerHoldsForTheStage) {
+    const ShopFirst& way = GetParam();
+    Start(false, 5000);
+    CloseTheBriefing();
+    ASSERT_TRUE(Reach(EMenuId::ID_SKIP_TUTORIAL_DIALOG, Frames(10)));
+    const std::vector<TMenuManager::Entry>& stack = app->GetMenuManager()->GetStack();
+    ASSERT_GE(stack.size(), 2u);
+    EXPECT_EQ(stack[stack.size() - 2].index, EMenuId::ID_UPGRADE_DIALOG) << "the question is not over the shop";
+    const boost::shared_ptr<TMenuUpgradeDialog> shop =
+        boost::dynamic_pointer_cast<TMenuUpgradeDialog>(Screen(EMenuId::ID_UPGRADE_DIALOG));
+    ASSERT_TRUE(shop && shop->GetTutorial());
+
+    // The shop's Back, drawn beside the question, does not close the shop under it.
+    const TButtonPtr back = shop->FindButton("BackButton");
+    ASSERT_TRUE(back && back->mWidget && back->IsShown());
+    ClickAt(back->mWidget->GetX() + back->mWidget->GetWidth() / 2.0f,
+            back->mWidget->GetY() + back->mWidget->GetHeight() / 2.0f);
+    for (int i = 0; i < 3; ++i) Step();
+    EXPECT_EQ(Top(), EMenuId::ID_SKIP_TUTORIAL_DIALOG);
+    EXPECT_EQ(Hotel()->GetState(), EHotelState::SHOP);
+
+    if (std::string(way.answer) == "Escape")
+        Press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    else
+        ClickButton(way.answer);
+    ASSERT_TRUE(Reach(EMenuId::ID_UPGRADE_DIALOG, Frames(5)));
+    EXPECT_EQ(shop->GetTutorial()->IsActive(), way.shopTutorial);
+    EXPECT_EQ(back->IsShown(), !way.shopTutorial);
+    if (way.shopTutorial) {
+        ClickButton("TutorialSkipButton");  // the shop's own, to reach Back
+        Step();
+        ASSERT_TRUE(back->IsShown());
+    }
+    ClickButton("BackButton");
+
+    if (way.askedAgain) {
+        ASSERT_TRUE(Reach(EMenuId::ID_SKIP_TUTORIAL_DIALOG, Frames(10)));
+        ASSERT_GE(stack.size(), 2u);
+        EXPECT_EQ(stack[stack.size() - 2].index, EMenuId::ID_HOTEL_GAME);
+        return;
+    }
+    ASSERT_TRUE(FramesUntil([&] { return Hotel() && Hotel()->GetState() == EHotelState::PLAYING; }, Frames(10)));
+    for (int i = 0; i < 3; ++i) Step();
+    EXPECT_EQ(Top(), EMenuId::ID_HOTEL_GAME) << "asked a second time";
+    if (std::string(way.answer) == "YesButton") {
+        EXPECT_TRUE(WaitForStep("Welcome"));
+    } else {
+        EXPECT_TRUE(Hotel()->GetTutorial()->IsFinished());
+        ExpectTheStagePlaysOn();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryAnswer, HotelTutorialAfterShop,
+                         ::testing::Values(ShopFirst{"Yes", "YesButton", true, false},
+                                           ShopFirst{"No", "NoButton", false, false},
+                                           ShopFirst{"Escape", "Escape", false, true}),
+                         [](const ::testing::TestParamInfo<ShopFirst>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -153,6 +153,8 @@ void THotelImpl::Reset() {
     mCommands.reset();
     mRooms.clear();
     mElevators.clear();
+    if (mSteppingGuests)
+        mGuestsLeftInPass.insert(mGuestsLeftInPass.end(), mCustomers.begin(), mCustomers.end());
     mCustomers.clear();
     mReceptions.clear();
     mLuggageStore.reset();
@@ -488,11 +490,20 @@ void THotelImpl::UpdatePlaying(float dt) {
     UpdateIntruders(dt);
     UpdatePointEffects(dt);
     // The guests present when the pass starts (arrivals and departures have
-    // their own steps); each held while it steps, should a step drop one.
-    const size_t present = mCustomers.size();
-    for (size_t i = 0; i < present && i < mCustomers.size(); ++i) {
-        const boost::shared_ptr<THotelCustomer> guest = mCustomers[i];
-        guest->Update(dt);
+    // their own steps). None is held while it steps: a counted hold costs two
+    // locked operations a guest, about half the frame; a step that resets the
+    // level leaves the guests to the pass instead (see Reset).
+    {
+        struct PassGuard {
+            THotelImpl& hotel;
+            explicit PassGuard(THotelImpl& h) : hotel(h) { hotel.mSteppingGuests = true; }
+            ~PassGuard() {
+                hotel.mSteppingGuests = false;
+                hotel.mGuestsLeftInPass.clear();
+            }
+        } guard(*this);
+        const size_t present = mCustomers.size();
+        for (size_t i = 0; i < present && i < mCustomers.size(); ++i) mCustomers[i]->Update(dt);
     }
     UpdateGuests(dt);
 

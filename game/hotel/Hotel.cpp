@@ -535,12 +535,14 @@ void THotelImpl::SortCharacters() {
     if (!characters || characters->GetChildCount() < 2) return;
     const Kelm::Clip* playerClip = mPlayer ? mPlayer->GetClip().get() : nullptr;
     const Kelm::Clip::ChildList& children = characters->GetChildren();
-    mDepthKeys.clear();
+    // Sized once and written by place (no capacity check a key).
+    mDepthKeys.resize(children.size());
+    float* const keys = mDepthKeys.data();
     bool sorted = true;
-    for (const TClipPtr& clip : children) {
-        const float y = clip->GetAbsolutePosition().y + (clip.get() == playerClip ? 20.0f : 0.0f);
-        if (!mDepthKeys.empty() && y < mDepthKeys.back()) sorted = false;
-        mDepthKeys.push_back(y);
+    for (size_t i = 0; i < children.size(); ++i) {
+        const Kelm::Clip* const clip = children[i].get();
+        keys[i] = clip->GetAbsolutePosition().y + (clip == playerClip ? 20.0f : 0.0f);
+        if (i > 0 && keys[i] < keys[i - 1]) sorted = false;
     }
     if (!sorted) characters->SortChildrenByKey(mDepthKeys);
 }

@@ -425,10 +425,14 @@ void THotelImpl::Update(float dt) {
 }
 
 void THotelImpl::UpdatePlaying(float dt) {
-    if (IsScreenDisabled()) {
+    // The screen and the application once for the frame (each lock or copy
+    // of a counted pointer is a locked operation).
+    const boost::shared_ptr<TGameBase> screen = mScreen.lock();
+    if (screen && screen->IsDisabled()) {
         mState = EHotelState::WAITING;
         return;
     }
+    const boost::shared_ptr<TApplication> app = screen ? screen->GetOwnerApplication() : boost::shared_ptr<TApplication>();
     const boost::shared_ptr<Kelm::KelmAppBase> engineApp = Kelm::GetApp();
     const boost::shared_ptr<Kelm::WidgetManager> widgets =
         engineApp ? engineApp->GetWidgetManager() : boost::shared_ptr<Kelm::WidgetManager>();
@@ -452,16 +456,14 @@ void THotelImpl::UpdatePlaying(float dt) {
         mTimePlayed += dt;
     }
     const bool timeUp = mTimeLeft < 0.5f;
-    const bool endless = IsEndless();
+    const bool endless = app && app->mbEndlessMode;
     if (!endless) {
         if (mEndOfShiftClip) mEndOfShiftClip->SetVisible(timeUp);
         const float score = static_cast<float>((mPlayer ? mPlayer->GetUnbankedPoints() : 0) + mBankedPoints);
-        const boost::shared_ptr<TGameBase> screen = mScreen.lock();
         // The level record once for both goals (each getter looks it up).
         const boost::shared_ptr<TLevelConfig> level = (!mGoalReached || !mExpertReached) && mConfig
                                                           ? mConfig->GetCurrentLevelConfig()
                                                           : boost::shared_ptr<TLevelConfig>();
-        const boost::shared_ptr<TApplication> app = level ? GetApplication() : boost::shared_ptr<TApplication>();
         if (!mGoalReached && (level ? level->GetGoalPoints(app) : 0.0f) <= score) {
             mGoalReached = true;
             AnnounceGoal(screen, 19);

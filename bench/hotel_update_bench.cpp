@@ -1,12 +1,13 @@
 // One playing frame of a hotel level with 40 idle characters (the player and
-// 39 guests standing at different heights) against the 40 character updates
-// alone. The ratio is printed at the end.
+// 39 guests standing at different heights) against their 40 updates and their
+// depth sort done plainly. The ratios are printed at the end.
 //
 // The depth sort re-inserts all 40 every frame: before each frame, outside the
 // timed part, the characters swap between two layouts whose height order is
 // reversed (as if they had all passed each other), so no frame finds the
 // drawing order already right. Both sides time the same way (the clock read
-// around the measured part only), so the clock's own cost falls on both.
+// around the measured part only); the clock's own cost, the same on both, is
+// measured apart and taken out.
 //
 //   Hotel_UpdatePlaying        THotelImpl::UpdatePlaying
 //   Hotel_CharactersAndSort    the peer: TCharacter::Update of the same 40
@@ -18,6 +19,14 @@
 //                              sort out, so it was no lower bound of the frame)
 //   Hotel_UpdatePlayingStill   THotelImpl::UpdatePlaying when nobody has moved
 //                              (the drawing order is right already), for comparison
+//   Hotel_ClockAlone           the two clock reads around nothing: taken out of
+//                              both sides before the ratio with its target
+//
+// Each row is a fresh level; run with --benchmark_repetitions=5 and
+// --benchmark_enable_random_interleaving=true, so both sides see the machine
+// in the same states, the ratio is of the repetitions' medians. A frame is
+// timed alone because the turn of the order before it (40 matrices pushed) is
+// dearer than the sort it forces and must stay outside the time.
 //
 // What the frame does beyond the peer is the hotel's own bookkeeping of a frame
 // (the clock and the goals, request queues, receptions, lifts, rooms, intruders,
@@ -164,13 +173,31 @@ void Hotel_CharactersAndSort(benchmark::State& state) {
 }
 BENCHMARK(Hotel_CharactersAndSort)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// The clock's own cost as the rows above pay it: two reads around nothing,
+// after the same turn of the order. Every row pays it once a frame, so it is
+// taken out of both sides before the ratio: left in, a cost common to both
+// would draw the ratio towards 1.
+void Hotel_ClockAlone(benchmark::State& state) {
+    Level level;
+    for (auto _ : state) {
+        level.TurnOrderRound();
+        const Clock::time_point start = Clock::now();
+        benchmark::ClobberMemory();
+        const Clock::time_point end = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+BENCHMARK(Hotel_ClockAlone)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("Hotel_UpdatePlaying/manual_time", "Hotel_CharactersAndSort/manual_time", "<= 2", "us");
+    reporter.PrintRatioAbove("Hotel_UpdatePlaying/manual_time", "Hotel_CharactersAndSort/manual_time",
+                             "Hotel_ClockAlone/manual_time", "<= 2", "us");
+    reporter.PrintRatio("Hotel_UpdatePlaying/manual_time", "Hotel_CharactersAndSort/manual_time", nullptr, "us");
     reporter.PrintRatio("Hotel_UpdatePlaying/manual_time", "Hotel_CharacterUpdates/manual_time", nullptr, "us");
     reporter.PrintRatio("Hotel_UpdatePlayingStill/manual_time", "Hotel_CharacterUpdates/manual_time", nullptr, "us");
     benchmark::Shutdown();

@@ -759,7 +759,7 @@ void Clip::SortChildrenByKey(const std::vector<float>& keys) {
     boost::container::small_vector<std::pair<float, size_t>, 64> order;
     order.reserve(count);
     for (size_t i = 0; i < count; ++i) order.emplace_back(keys[i], i);
-    std::sort(order.begin(), order.end(),
+    std::sort(order.data(), order.data() + count,
               [](const std::pair<float, size_t>& a, const std::pair<float, size_t>& b) { return a.first < b.first; });
     // order[at].second is the index of the child that goes to at; a place
     // filled is marked by pointing at itself.

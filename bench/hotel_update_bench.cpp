@@ -22,9 +22,11 @@
 //   Hotel_ClockAlone           the two clock reads around nothing: taken out of
 //                              both sides before the ratio with its target
 //
-// Each row is a fresh level; run with --benchmark_repetitions=5 and
-// --benchmark_enable_random_interleaving=true, so both sides see the machine
-// in the same states, the ratio is of the repetitions' medians. A frame is
+// Each row is a fresh level. Run with --benchmark_repetitions=15
+// --benchmark_min_time=0.1 --benchmark_enable_random_interleaving=true: both
+// sides then see the machine in the same states, and the ratio is printed of
+// the repetitions' medians and, sturdier, of each side's fastest repetition
+// (the medians still move with what else runs on the machine). A frame is
 // timed alone because the turn of the order before it (40 matrices pushed) is
 // dearer than the sort it forces and must stay outside the time.
 //
@@ -37,6 +39,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -189,14 +193,43 @@ void Hotel_ClockAlone(benchmark::State& state) {
 }
 BENCHMARK(Hotel_ClockAlone)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// Beside the medians, each row's fastest repetition: what the other programs
+// on the machine added left out, with the same chance for every row (each
+// repetition a fresh level, interleaved when asked).
+class FastestRepetitionReporter : public RatioReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        RatioReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            const double time = run.GetAdjustedRealTime();
+            const auto it = mFastest.find(run.run_name.str());
+            if (it == mFastest.end() || time < it->second) mFastest[run.run_name.str()] = time;
+        }
+    }
+    // "fastest: ours a us vs b us above c us shared  ratio (a-c)/(b-c)  (aim ...)"
+    void PrintFastestAbove(const std::string& ours, const std::string& theirs, const std::string& shared,
+                           const char* aim) const {
+        const auto a = mFastest.find(ours), b = mFastest.find(theirs), c = mFastest.find(shared);
+        if (a == mFastest.end() || b == mFastest.end() || c == mFastest.end() || b->second <= c->second) return;
+        std::printf("fastest repetitions: %8.2f us vs %8.2f us above %.2f us shared  ratio %.2f (aim %s)\n", a->second,
+                    b->second, c->second, (a->second - c->second) / (b->second - c->second), aim);
+    }
+
+private:
+    std::map<std::string, double> mFastest;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    FastestRepetitionReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatioAbove("Hotel_UpdatePlaying/manual_time", "Hotel_CharactersAndSort/manual_time",
                              "Hotel_ClockAlone/manual_time", "<= 2", "us");
+    reporter.PrintFastestAbove("Hotel_UpdatePlaying/manual_time", "Hotel_CharactersAndSort/manual_time",
+                               "Hotel_ClockAlone/manual_time", "<= 2");
     reporter.PrintRatio("Hotel_UpdatePlaying/manual_time", "Hotel_CharactersAndSort/manual_time", nullptr, "us");
     reporter.PrintRatio("Hotel_UpdatePlaying/manual_time", "Hotel_CharacterUpdates/manual_time", nullptr, "us");
     reporter.PrintRatio("Hotel_UpdatePlayingStill/manual_time", "Hotel_CharacterUpdates/manual_time", nullptr, "us");

@@ -1,12 +1,13 @@
 // One playing frame of a hotel level with 40 idle characters (the player and
-// 39 guests standing at different heights) against the 40 character updates
-// alone. The ratio is printed at the end.
+// 39 guests standing at different heights) against their 40 updates and their
+// depth sort done plainly. The ratios are printed at the end.
 //
 // The depth sort re-inserts all 40 every frame: before each frame, outside the
 // timed part, the characters swap between two layouts whose height order is
 // reversed (as if they had all passed each other), so no frame finds the
 // drawing order already right. Both sides time the same way (the clock read
-// around the measured part only), so the clock's own cost falls on both.
+// around the measured part only); the clock's own cost, the same on both, is
+// measured apart and taken out.
 //
 //   Hotel_UpdatePlaying        THotelImpl::UpdatePlaying
 //   Hotel_CharactersAndSort    the peer: TCharacter::Update of the same 40
@@ -18,6 +19,16 @@
 //                              sort out, so it was no lower bound of the frame)
 //   Hotel_UpdatePlayingStill   THotelImpl::UpdatePlaying when nobody has moved
 //                              (the drawing order is right already), for comparison
+//   Hotel_ClockAlone           the two clock reads around nothing: taken out of
+//                              both sides before the ratio with its target
+//
+// Each row is a fresh level. Run with --benchmark_repetitions=15
+// --benchmark_min_time=0.1 --benchmark_enable_random_interleaving=true: both
+// sides then see the machine in the same states, and the ratio is printed of
+// the repetitions' medians and, sturdier, of each side's fastest repetition
+// (the medians still move with what else runs on the machine). A frame is
+// timed alone because the turn of the order before it (40 matrices pushed) is
+// dearer than the sort it forces and must stay outside the time.
 //
 // What the frame does beyond the peer is the hotel's own bookkeeping of a frame
 // (the clock and the goals, request queues, receptions, lifts, rooms, intruders,
@@ -28,6 +39,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -164,13 +177,60 @@ void Hotel_CharactersAndSort(benchmark::State& state) {
 }
 BENCHMARK(Hotel_CharactersAndSort)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// The clock's own cost as the rows above pay it: two reads around nothing,
+// after the same turn of the order. Every row pays it once a frame, so it is
+// taken out of both sides before the ratio: left in, a cost common to both
+// would draw the ratio towards 1.
+void Hotel_ClockAlone(benchmark::State& state) {
+    Level level;
+    for (auto _ : state) {
+        level.TurnOrderRound();
+        const Clock::time_point start = Clock::now();
+        benchmark::ClobberMemory();
+        const Clock::time_point end = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+BENCHMARK(Hotel_ClockAlone)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Beside the medians, each row's fastest repetition: what the other programs
+// on the machine added left out, with the same chance for every row (each
+// repetition a fresh level, interleaved when asked).
+class FastestRepetitionReporter : public RatioReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        RatioReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            const double time = run.GetAdjustedRealTime();
+            const auto it = mFastest.find(run.run_name.str());
+            if (it == mFastest.end() || time < it->second) mFastest[run.run_name.str()] = time;
+        }
+    }
+    // "fastest: ours a us vs b us above c us shared  ratio (a-c)/(b-c)  (aim ...)"
+    void PrintFastestAbove(const std::string& ours, const std::string& theirs, const std::string& shared,
+                           const char* aim) const {
+        const auto a = mFastest.find(ours), b = mFastest.find(theirs), c = mFastest.find(shared);
+        if (a == mFastest.end() || b == mFastest.end() || c == mFastest.end() || b->second <= c->second) return;
+        std::printf("fastest repetitions: %8.2f us vs %8.2f us above %.2f us shared  ratio %.2f (aim %s)\n", a->second,
+                    b->second, c->second, (a->second - c->second) / (b->second - c->second), aim);
+    }
+
+private:
+    std::map<std::string, double> mFastest;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    FastestRepetitionReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("Hotel_UpdatePlaying/manual_time", "Hotel_CharactersAndSort/manual_time", "<= 2", "us");
+    reporter.PrintRatioAbove("Hotel_UpdatePlaying/manual_time", "Hotel_CharactersAndSort/manual_time",
+                             "Hotel_ClockAlone/manual_time", "<= 2", "us");
+    reporter.PrintFastestAbove("Hotel_UpdatePlaying/manual_time", "Hotel_CharactersAndSort/manual_time",
+                               "Hotel_ClockAlone/manual_time", "<= 2");
+    reporter.PrintRatio("Hotel_UpdatePlaying/manual_time", "Hotel_CharactersAndSort/manual_time", nullptr, "us");
     reporter.PrintRatio("Hotel_UpdatePlaying/manual_time", "Hotel_CharacterUpdates/manual_time", nullptr, "us");
     reporter.PrintRatio("Hotel_UpdatePlayingStill/manual_time", "Hotel_CharacterUpdates/manual_time", nullptr, "us");
     benchmark::Shutdown();

@@ -7,6 +7,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
 #include <boost/make_shared.hpp>
 
 #include "engine/graphics/GuiGraphics.h"
@@ -750,17 +751,33 @@ void Clip::SendChildToBack(const Ptr& child) {
 }
 
 void Clip::SortChildrenByKey(const std::vector<float>& keys) {
-    if (keys.size() != mChildren.size()) return;
-    // Sorting small (key, index) pairs, then moving each child once.
-    std::vector<std::pair<float, size_t> > order;
-    order.reserve(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i) order.emplace_back(keys[i], i);
-    std::sort(order.begin(), order.end(),
+    const size_t count = mChildren.size();
+    if (keys.size() != count) return;
+    // Small (key, index) pairs sorted (on the stack for the usual few
+    // children), then each child moved once along the order's cycles, in
+    // place: no second list, no allocation, no count touched.
+    boost::container::small_vector<std::pair<float, size_t>, 64> order;
+    order.reserve(count);
+    for (size_t i = 0; i < count; ++i) order.emplace_back(keys[i], i);
+    std::sort(order.data(), order.data() + count,
               [](const std::pair<float, size_t>& a, const std::pair<float, size_t>& b) { return a.first < b.first; });
-    ChildList sorted;
-    sorted.reserve(mChildren.size());
-    for (const std::pair<float, size_t>& entry : order) sorted.push_back(std::move(mChildren[entry.second]));
-    mChildren.swap(sorted);
+    // order[at].second is the index of the child that goes to at; a place
+    // filled is marked by pointing at itself.
+    for (size_t start = 0; start < count; ++start) {
+        if (order[start].second == start) continue;
+        Ptr carried = std::move(mChildren[start]);
+        size_t at = start;
+        for (;;) {
+            const size_t from = order[at].second;
+            order[at].second = at;
+            if (from == start) {
+                mChildren[at] = std::move(carried);
+                break;
+            }
+            mChildren[at] = std::move(mChildren[from]);
+            at = from;
+        }
+    }
     BumpChildrenVersion();
 }
 

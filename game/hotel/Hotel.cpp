@@ -153,6 +153,8 @@ void THotelImpl::Reset() {
     mCommands.reset();
     mRooms.clear();
     mElevators.clear();
+    if (mSteppingGuests)
+        mGuestsLeftInPass.insert(mGuestsLeftInPass.end(), mCustomers.begin(), mCustomers.end());
     mCustomers.clear();
     mReceptions.clear();
     mLuggageStore.reset();
@@ -423,10 +425,14 @@ void THotelImpl::Update(float dt) {
 }
 
 void THotelImpl::UpdatePlaying(float dt) {
-    if (IsScreenDisabled()) {
+    // The screen and the application once for the frame (each lock or copy
+    // of a counted pointer is a locked operation).
+    const boost::shared_ptr<TGameBase> screen = mScreen.lock();
+    if (screen && screen->IsDisabled()) {
         mState = EHotelState::WAITING;
         return;
     }
+    const boost::shared_ptr<TApplication> app = screen ? screen->GetOwnerApplication() : boost::shared_ptr<TApplication>();
     const boost::shared_ptr<Kelm::KelmAppBase> engineApp = Kelm::GetApp();
     const boost::shared_ptr<Kelm::WidgetManager> widgets =
         engineApp ? engineApp->GetWidgetManager() : boost::shared_ptr<Kelm::WidgetManager>();
@@ -450,16 +456,14 @@ void THotelImpl::UpdatePlaying(float dt) {
         mTimePlayed += dt;
     }
     const bool timeUp = mTimeLeft < 0.5f;
-    const bool endless = IsEndless();
+    const bool endless = app && app->mbEndlessMode;
     if (!endless) {
         if (mEndOfShiftClip) mEndOfShiftClip->SetVisible(timeUp);
         const float score = static_cast<float>((mPlayer ? mPlayer->GetUnbankedPoints() : 0) + mBankedPoints);
-        const boost::shared_ptr<TGameBase> screen = mScreen.lock();
         // The level record once for both goals (each getter looks it up).
         const boost::shared_ptr<TLevelConfig> level = (!mGoalReached || !mExpertReached) && mConfig
                                                           ? mConfig->GetCurrentLevelConfig()
                                                           : boost::shared_ptr<TLevelConfig>();
-        const boost::shared_ptr<TApplication> app = level ? GetApplication() : boost::shared_ptr<TApplication>();
         if (!mGoalReached && (level ? level->GetGoalPoints(app) : 0.0f) <= score) {
             mGoalReached = true;
             AnnounceGoal(screen, 19);
@@ -488,11 +492,20 @@ void THotelImpl::UpdatePlaying(float dt) {
     UpdateIntruders(dt);
     UpdatePointEffects(dt);
     // The guests present when the pass starts (arrivals and departures have
-    // their own steps); each held while it steps, should a step drop one.
-    const size_t present = mCustomers.size();
-    for (size_t i = 0; i < present && i < mCustomers.size(); ++i) {
-        const boost::shared_ptr<THotelCustomer> guest = mCustomers[i];
-        guest->Update(dt);
+    // their own steps). None is held while it steps: a counted hold costs two
+    // locked operations a guest, about half the frame; a step that resets the
+    // level leaves the guests to the pass instead (see Reset).
+    {
+        struct PassGuard {
+            THotelImpl& hotel;
+            explicit PassGuard(THotelImpl& h) : hotel(h) { hotel.mSteppingGuests = true; }
+            ~PassGuard() {
+                hotel.mSteppingGuests = false;
+                hotel.mGuestsLeftInPass.clear();
+            }
+        } guard(*this);
+        const size_t present = mCustomers.size();
+        for (size_t i = 0; i < present && i < mCustomers.size(); ++i) mCustomers[i]->Update(dt);
     }
     UpdateGuests(dt);
 
@@ -524,12 +537,14 @@ void THotelImpl::SortCharacters() {
     if (!characters || characters->GetChildCount() < 2) return;
     const Kelm::Clip* playerClip = mPlayer ? mPlayer->GetClip().get() : nullptr;
     const Kelm::Clip::ChildList& children = characters->GetChildren();
-    mDepthKeys.clear();
+    // Sized once and written by place (no capacity check a key).
+    mDepthKeys.resize(children.size());
+    float* const keys = mDepthKeys.data();
     bool sorted = true;
-    for (const TClipPtr& clip : children) {
-        const float y = clip->GetAbsolutePosition().y + (clip.get() == playerClip ? 20.0f : 0.0f);
-        if (!mDepthKeys.empty() && y < mDepthKeys.back()) sorted = false;
-        mDepthKeys.push_back(y);
+    for (size_t i = 0; i < children.size(); ++i) {
+        const Kelm::Clip* const clip = children[i].get();
+        keys[i] = clip->GetAbsolutePosition().y + (clip == playerClip ? 20.0f : 0.0f);
+        if (i > 0 && keys[i] < keys[i - 1]) sorted = false;
     }
     if (!sorted) characters->SortChildrenByKey(mDepthKeys);
 }

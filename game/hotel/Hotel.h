@@ -342,6 +342,11 @@ private:
     std::vector<boost::shared_ptr<THotelElevator> > mElevators;
     std::list<boost::shared_ptr<TCustomerInfo> > mCustomerSchedule;
     std::vector<boost::shared_ptr<THotelCustomer> > mCustomers;
+    // While the frame steps its guests: a step that resets the level hands
+    // the guests here, so the one stepping outlives its step, and the pass
+    // lets them go when it ends (cheaper than holding each guest in turn).
+    bool mSteppingGuests = false;
+    std::vector<boost::shared_ptr<THotelCustomer> > mGuestsLeftInPass;
     std::vector<boost::shared_ptr<TReception> > mReceptions;
     boost::shared_ptr<THotelPlayer> mPlayer;
     boost::shared_ptr<THotelConfig> mConfig;

@@ -109,6 +109,54 @@ TEST(Clip, ChildrenSortByTheirKeysOnlyWhenTheCountsAgree) {
     EXPECT_EQ(names(), "bdca");
 }
 
+// The children are moved in place along the order's cycles: every shape of
+// permutation (none, one swap, one long cycle, many short ones, reversed) and
+// counts past the few kept on the stack must give each child once, in order,
+// still found by name.
+TEST(Clip, ChildrenSortInPlaceForEveryShapeOfOrder) {
+    struct Case {
+        const char* what;
+        int count;
+        std::function<float(int)> key;
+    };
+    const std::vector<Case> cases = {
+        {"one", 1, [](int) { return 0.0f; }},
+        {"in order", 5, [](int i) { return static_cast<float>(i); }},
+        {"first two swapped", 5, [](int i) { return i == 0 ? 1.5f : i == 1 ? 0.5f : static_cast<float>(i); }},
+        {"one long cycle", 40, [](int i) { return static_cast<float>((i + 1) % 40); }},
+        {"pairs swapped", 40, [](int i) { return static_cast<float>(i ^ 1); }},
+        {"reversed", 40, [](int i) { return static_cast<float>(-i); }},
+        {"reversed, past the stack", 100, [](int i) { return static_cast<float>(-i); }},
+        {"strided, past the stack", 101, [](int i) { return static_cast<float>((i * 37) % 101); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const boost::shared_ptr<Scene> scene = Scene::Create();
+        Clip& root = *scene->GetRoot();
+        std::vector<float> keys;
+        for (int i = 0; i < c.count; ++i) {
+            root.AddChild(boost::shared_ptr<TClipContent>(), "c" + std::to_string(i));
+            keys.push_back(c.key(i));
+        }
+        // Looked up once before, so the name index is built and must follow.
+        ASSERT_TRUE(root.FindChild("c0"));
+        root.SortChildrenByKey(keys);
+        const Clip::ChildList& children = root.GetChildren();
+        ASSERT_EQ(children.size(), static_cast<size_t>(c.count));
+        std::vector<bool> seen(c.count, false);
+        for (size_t at = 0; at < children.size(); ++at) {
+            ASSERT_TRUE(children[at]);
+            const int index = std::stoi(children[at]->GetName().substr(1));
+            EXPECT_FALSE(seen[index]) << children[at]->GetName() << " twice";
+            seen[index] = true;
+            EXPECT_EQ(root.FindChild(children[at]->GetName()).get(), children[at].get());
+            if (at > 0) {
+                EXPECT_LE(keys[std::stoi(children[at - 1]->GetName().substr(1))], keys[index]);
+            }
+        }
+    }
+}
+
 TEST(Clip, NamesCopiesMovesAndCycles) {
     const Clip::Ptr root = Clip::Create("_root");
     // A reader's name text builds the name; a missing one is empty.

@@ -688,4 +688,55 @@ TEST(GuestFrame, APlayingFrameStepsEachGuestOnce) {
     EXPECT_EQ(guest->updates, 1);
 }
 
+// A guest whose step resets the level (its guests let go): the frame holds no
+// guest in turn, so the pass itself must keep the stepping guest alive to the
+// end of its step, step no guest of the old level after it, and then let go.
+struct StepRecord {
+    int steps = 0;
+    bool aliveAfterReset = false;
+};
+
+class ResettingGuest : public THotelCustomer {
+public:
+    ResettingGuest(THotelImpl* resetter, const boost::shared_ptr<StepRecord>& record)
+        : mResetter(resetter), mRecord(record) {}
+    void Update(float /*dt*/) override {
+        ++mRecord->steps;
+        if (mResetter == nullptr) return;
+        const boost::weak_ptr<THotelCustomer> self = selfWatch;
+        mResetter->Reset();
+        mRecord->aliveAfterReset = !self.expired();
+    }
+    boost::weak_ptr<THotelCustomer> selfWatch;
+
+private:
+    THotelImpl* mResetter;
+    boost::shared_ptr<StepRecord> mRecord;
+};
+
+TEST(GuestFrame, AStepThatResetsTheLevelOutlivesItsStepAndEndsThePass) {
+    Level level(Root(), Template("GuestA", 1), Variables("500, Client01", kOneClient));
+    ASSERT_TRUE(level.hotel);
+    level.StartPlay();
+    const boost::shared_ptr<StepRecord> first(new StepRecord), second(new StepRecord);
+    boost::weak_ptr<THotelCustomer> firstWatch, secondWatch;
+    {
+        // The level's list is the guests' one owner.
+        const boost::shared_ptr<ResettingGuest> resetting(new ResettingGuest(level.hotel.get(), first));
+        resetting->selfWatch = resetting;
+        const boost::shared_ptr<ResettingGuest> later(new ResettingGuest(nullptr, second));
+        level.hotel->AddCustomer(resetting);
+        level.hotel->AddCustomer(later);
+        firstWatch = resetting;
+        secondWatch = later;
+    }
+    level.hotel->UpdatePlaying(0.05f);
+    EXPECT_EQ(first->steps, 1);
+    EXPECT_TRUE(first->aliveAfterReset);
+    EXPECT_EQ(second->steps, 0);
+    EXPECT_TRUE(firstWatch.expired());
+    EXPECT_TRUE(secondWatch.expired());
+    EXPECT_TRUE(level.hotel->GetCustomers().empty());
+}
+
 }  // namespace

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -132,64 +131,32 @@ inline bool RestIs(const char* name, const char (&word)[N]) {
 }  // namespace
 
 void ObjectProperties::Read(const XMLElement& e) {
-    lastTaken = ~uint64_t(0);
-    ReadAgain(e);
-}
-
-namespace {
-
-constexpr uint64_t Bits(std::initializer_list<Property> properties) {
-    uint64_t bits = 0;
-    for (const Property p : properties) bits |= uint64_t(1) << p;
-    return bits;
-}
-
-// The fields each group of properties may set, reset together: a test a
-// group, where a field a test would cost more than its store.
-constexpr uint64_t kStringProperties = Bits({kId, kScreenAlign, kScreenVAlign, kPath, kAlign, kVAlign});
-constexpr uint64_t kPlaceProperties = Bits({kRotate, kTransX, kTransY, kFlipH, kFlipV});
-constexpr uint64_t kLookProperties =
-    Bits({kVisible, kColor, kDrawCenter, kCenterColor, kDrawAbsolute, kAbsoluteSize, kGroup});
-constexpr uint64_t kImageProperties =
-    Bits({kPaused, kReversed, kFiltering, kUseAlpha, kStartFrame, kUPan, kVPan, kWidth, kHeight});
-
-}  // namespace
-
-void ObjectProperties::ReadAgain(const XMLElement& e) {
-    // The fields the last read took back to their defaults first (the others
-    // hold them still); then only the attributes present are read, in one
-    // pass, each handled where its name is found. ScaleX, ScaleY and Additive
-    // are written at the end of every read.
+    // Each field its default first; then only the attributes present are read,
+    // in one pass, each handled where its name is found.
     nameText = nullptr;
+    id.clear();
+    scaleX = scaleY = 1.0f;
+    rotate = transX = transY = 0.0f;
+    flipH = flipV = false;
+    screenAlign.clear();
+    screenVAlign.clear();
+    visible = true;
+    color = -1;
+    hasColor = false;
+    drawCenter = false;
+    centerColor = static_cast<int>(0xFF000000u);
+    drawAbsolute = absoluteSize = false;
+    group = -1;
+    path.clear();
+    align.clear();
+    valign.clear();
+    paused = reversed = false;
+    filtering = useAlpha = true;
+    additive = false;
+    startFrame = 0;
+    uPan = vPan = width = height = 0.0f;
+    hasWidth = hasHeight = false;
     valueText = nullptr;
-    if (lastTaken & kStringProperties) {
-        id.clear();
-        screenAlign.clear();
-        screenVAlign.clear();
-        path.clear();
-        align.clear();
-        valign.clear();
-    }
-    if (lastTaken & kPlaceProperties) {
-        rotate = transX = transY = 0.0f;
-        flipH = flipV = false;
-    }
-    if (lastTaken & kLookProperties) {
-        visible = true;
-        color = -1;
-        hasColor = false;
-        drawCenter = false;
-        centerColor = static_cast<int>(0xFF000000u);
-        drawAbsolute = absoluteSize = false;
-        group = -1;
-    }
-    if (lastTaken & kImageProperties) {
-        paused = reversed = false;
-        filtering = useAlpha = true;
-        startFrame = 0;
-        uPan = vPan = width = height = 0.0f;
-        hasWidth = hasHeight = false;
-    }
 
     // These depend on another attribute: "scale" is the default of ScaleX and
     // ScaleY, and "bAdditive" that converts wins over "Additive".
@@ -327,11 +294,9 @@ void ObjectProperties::ReadAgain(const XMLElement& e) {
                 break;  // no property
         }
     }
-    // Each writes its default first, whether or not there is a text.
     TextToFloat(scaleXText, scaleX, scale);
     TextToFloat(scaleYText, scaleY, scale);
     if (!TextToBool(bAdditiveText, additive, false)) TextToBool(additiveText, additive, false);
-    lastTaken = taken;
 }
 
 namespace {
@@ -1132,8 +1097,7 @@ void ReadObjectElement(Scene& scene, const XMLElement& element, const boost::sha
     }
     // One record a nesting level, kept for the thread's later elements: a
     // record made and let go for each element cost its seven strings' set-up
-    // and teardown. Readers see it only as const, so a new read need reset
-    // only the fields the last one set. A nested load's elements take the
+    // and teardown. Read resets every field. A nested load's elements take the
     // levels below the element that started it.
     thread_local std::vector<std::unique_ptr<ObjectProperties>> tRecords;
     thread_local size_t tRecordDepth = 0;
@@ -1144,7 +1108,7 @@ void ReadObjectElement(Scene& scene, const XMLElement& element, const boost::sha
     } level(tRecordDepth);
     if (tRecords.size() < tRecordDepth) tRecords.emplace_back(new ObjectProperties);
     ObjectProperties& props = *tRecords[tRecordDepth - 1];
-    props.ReadAgain(element);
+    props.Read(element);
     read(ObjectElement{scene, element, props, parent});
 }
 

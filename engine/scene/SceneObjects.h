@@ -4,7 +4,6 @@
 // the three alignment offsets), the attribute readers, and the table of
 // element kinds. A kind is one entry of that table: its element name and a
 // reader function given the element being read (see ObjectElement).
-#include <cstdint>
 #include <string>
 
 #include <boost/shared_ptr.hpp>
@@ -77,15 +76,8 @@ struct ObjectProperties {
     // The text of "value" (typed values read it), inside the parser's buffer:
     // valid only while the element is read; null when missing or empty.
     const char* valueText = nullptr;
-    // The properties the last read took (its bits by property): the fields it
-    // may have moved off their defaults.
-    uint64_t lastTaken = 0;
 
-    // Every field from the element's attributes, those it lacks their defaults.
     void Read(const XMLElement& e);
-    // Read, for a record no one has changed since its last Read or ReadAgain
-    // (or since it was made): only the fields that read took are reset first.
-    void ReadAgain(const XMLElement& e);
 };
 
 // Half or the whole logical screen by "ScreenAlign" / "ScreenVAlign".

@@ -421,8 +421,9 @@ TEST_F(SceneTest, AReaderInThePlaceOfATypedValuesGetsTheWholeRecord) {
     EXPECT_EQ(scene->GetObject("_root.J")->GetGroup(), 2);
 }
 
-// A record read again resets only what its last read took: whatever element
-// came before, it reads the next one as a new record reads it, every field.
+// The load reads each nesting level's elements into one record, read again
+// for each: whatever element came before, the record reads the next one as a
+// new record reads it, every field.
 TEST(ObjectPropertiesTest, ARecordReadAgainReadsAsANewRecord) {
     using Attributes = std::vector<std::pair<const char*, const char*>>;
     const Attributes elements[] = {
@@ -460,8 +461,8 @@ TEST(ObjectPropertiesTest, ARecordReadAgainReadsAsANewRecord) {
             ObjectProperties fresh;
             fresh.Read(xml[next]);
             ObjectProperties again;
-            again.ReadAgain(xml[before]);
-            again.ReadAgain(xml[next]);
+            again.Read(xml[before]);
+            again.Read(xml[next]);
             EXPECT_EQ(fields(again), fields(fresh));
         }
 }

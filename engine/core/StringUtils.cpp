@@ -189,7 +189,27 @@ bool ParseIntText(std::string_view text, int& out, int defaultValue) {
 }
 
 bool ParseIntText(const char* text, int& out, int defaultValue) {
-    return IntIn(CStringBytes{text}, out, defaultValue);
+    // A hex text ("0xC0203060", a colour) is read as the general way reads
+    // it first. Most other texts are a plain decimal up to the NUL ("12",
+    // "-3"): with at most nine digits it cannot leave the int's range, so it
+    // is read with no ceiling and no spaces to look for; anything else (more
+    // digits, spaces, a plus sign, text after the number) goes the general way.
+    const CStringBytes bytes{text};
+    if (HexIntIn(bytes, out)) return true;
+    {
+        const char* p = text;
+        const bool negative = *p == '-';
+        if (negative) ++p;
+        const char* const start = p;
+        uint32_t value = 0;
+        for (unsigned digit; (digit = static_cast<unsigned char>(*p) - unsigned('0')) <= 9; ++p)
+            value = value * 10 + digit;
+        if (*p == '\0' && p != start && p - start <= 9) {
+            out = negative ? -static_cast<int>(value) : static_cast<int>(value);
+            return true;
+        }
+    }
+    return IntIn(bytes, out, defaultValue);
 }
 
 bool ParseFloatText(std::string_view text, float& out, float defaultValue) {
@@ -205,18 +225,24 @@ bool ParseFloatText(const char* text, float& out, float defaultValue) {
     // value; anything else (spaces, a plus sign, an exponent, a hex part,
     // more digits, text after the number) goes the general way below.
     {
-        const char* p = text;
+        // Bytes read unsigned and each digit's value tested once: a digit
+        // costs a load, a subtraction, a compare and the product.
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
         const bool negative = *p == '-';
         if (negative) ++p;
-        const char* const start = p;
+        const unsigned char* const start = p;
         uint64_t digits = 0;
-        for (; static_cast<unsigned>(*p - '0') <= 9; ++p) digits = digits * 10 + static_cast<uint64_t>(*p - '0');
-        const char* const point = p;
-        if (*p == '.')
-            for (++p; static_cast<unsigned>(*p - '0') <= 9; ++p) digits = digits * 10 + static_cast<uint64_t>(*p - '0');
-        const long count = (p - start) - (*point == '.' ? 1 : 0);
+        unsigned digit;
+        for (; (digit = *p - unsigned('0')) <= 9; ++p) digits = digits * 10 + digit;
+        long count = p - start;
+        long decimals = 0;
+        if (*p == '.') {
+            const unsigned char* const fraction = ++p;
+            for (; (digit = *p - unsigned('0')) <= 9; ++p) digits = digits * 10 + digit;
+            decimals = p - fraction;
+            count += decimals;
+        }
         if (*p == '\0' && count > 0 && count <= 15) {
-            const long decimals = *point == '.' ? p - point - 1 : 0;
             const double value = static_cast<double>(digits) / kExactPowersOfTen[decimals];
             out = static_cast<float>(negative ? -value : value);
             return true;

@@ -784,7 +784,11 @@ void ReadBoolValue(const ObjectElement& e) {
     AttachValue(e, MakeInLoadArena<TClipVar>(v));
 }
 
-void ReadStringValue(const ObjectElement& e) { AttachValue(e, MakeInLoadArena<TClipVar>(TextOr(e.props.valueText))); }
+void ReadStringValue(const ObjectElement& e) {
+    // The text goes straight into the value's own string.
+    const char* const text = e.props.valueText;
+    AttachValue(e, MakeInLoadArena<TClipVar>(text != nullptr ? text : ""));
+}
 
 void ReadImport(const ObjectElement& e) {
     e.scene.ExpectEndTag();

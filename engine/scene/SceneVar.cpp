@@ -126,5 +126,6 @@ int Truncate(float f) {
 TClipVar::TClipVar(float f) : text(FloatText(f)), intValue(Truncate(f)), floatValue(f) {}
 
 TClipVar::TClipVar(const std::string& s) : text(s) {}
+TClipVar::TClipVar(const char* s) : text(s) {}
 
 }  // namespace Kelm

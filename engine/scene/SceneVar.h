@@ -71,6 +71,8 @@ public:
     explicit TClipVar(int i);
     explicit TClipVar(float f);
     explicit TClipVar(const std::string& s);
+    // A text read in place (a file's attribute): no string made for it first.
+    explicit TClipVar(const char* s);
     TClipVar(const TClipVar&) = default;
 
     TClipContent* Clone() override { return new TClipVar(*this); }

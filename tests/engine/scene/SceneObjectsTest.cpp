@@ -421,6 +421,52 @@ TEST_F(SceneTest, AReaderInThePlaceOfATypedValuesGetsTheWholeRecord) {
     EXPECT_EQ(scene->GetObject("_root.J")->GetGroup(), 2);
 }
 
+// The load reads each nesting level's elements into one record, read again
+// for each: whatever element came before, the record reads the next one as a
+// new record reads it, every field.
+TEST(ObjectPropertiesTest, ARecordReadAgainReadsAsANewRecord) {
+    using Attributes = std::vector<std::pair<const char*, const char*>>;
+    const Attributes elements[] = {
+        {},
+        {{"name", "N"}, {"transx", "3"}, {"transy", "12.5"}, {"scale", "1.5"}, {"group", "101"}},
+        {{"name", "B"}, {"width", "200"}, {"height", "80"}, {"color", "0xC0203060"}, {"align", "left"}},
+        {{"id", "I"}, {"ScreenAlign", "center"}, {"ScreenVAlign", "bottom"}, {"path", "P"}, {"valign", "top"},
+         {"rotate", "9"}, {"bFlipH", "1"}, {"bFlipV", "1"}, {"ScaleX", "2"}, {"ScaleY", "3"}},
+        {{"visible", "0"}, {"bDrawCenter", "1"}, {"CenterColor", "7"}, {"DrawAbsolute", "1"},
+         {"AbsoluteSize", "1"}, {"bAdditive", "1"}, {"value", "v"}},
+        {{"Paused", "1"}, {"ReversedAnim", "1"}, {"Filtering", "0"}, {"UseAlpha", "0"}, {"iStartFrame", "4"},
+         {"fUPan", "0.5"}, {"fVPan", "0.25"}, {"Additive", "1"}},
+        // Present but empty: taken, with the defaults.
+        {{"transx", ""}, {"color", ""}, {"align", ""}, {"width", ""}},
+    };
+    const auto fields = [](const ObjectProperties& p) {
+        std::string text = std::string(p.nameText ? p.nameText : "-") + "|" + p.id + "|" + p.screenAlign + "|" +
+                           p.screenVAlign + "|" + p.path + "|" + p.align + "|" + p.valign + "|" +
+                           (p.valueText ? p.valueText : "-");
+        for (const float f : {p.scaleX, p.scaleY, p.rotate, p.transX, p.transY, p.uPan, p.vPan, p.width, p.height})
+            text += "|" + std::to_string(f);
+        for (const int i : {int(p.flipH), int(p.flipV), int(p.visible), p.color, int(p.hasColor), int(p.drawCenter),
+                            p.centerColor, int(p.drawAbsolute), int(p.absoluteSize), p.group, int(p.paused),
+                            int(p.reversed), int(p.filtering), int(p.useAlpha), int(p.additive), p.startFrame,
+                            int(p.hasWidth), int(p.hasHeight)})
+            text += "|" + std::to_string(i);
+        return text;
+    };
+    std::vector<XMLElement> xml(std::size(elements));
+    for (size_t i = 0; i < xml.size(); ++i)
+        for (const auto& a : elements[i]) xml[i].SetAttribute(a.first, a.second);
+    for (size_t before = 0; before < xml.size(); ++before)
+        for (size_t next = 0; next < xml.size(); ++next) {
+            SCOPED_TRACE(std::to_string(before) + " then " + std::to_string(next));
+            ObjectProperties fresh;
+            fresh.Read(xml[next]);
+            ObjectProperties again;
+            again.Read(xml[before]);
+            again.Read(xml[next]);
+            EXPECT_EQ(fields(again), fields(fresh));
+        }
+}
+
 // A box is placed in one step as its properties and then its alignment place
 // a new clip in two: the same parts and local matrix, to the bit (a -0 too).
 TEST_F(SceneTest, ABoxIsPlacedAsItsPropertiesAndThenItsAlignmentWould) {

@@ -113,6 +113,8 @@ TEST(SceneVar, TypedClipValues) {
         {TClipVar(true), "true", 1, 1.0f},        {TClipVar(false), "false", 0, 0.0f},
         {TClipVar(-12), "-12", -12, -12.0f},      {TClipVar(std::string("x")), "x", 0, 0.0f},
         {TClipVar(3e30f), "2999999894026671207801419726848.000000", 2147483647, 3e30f},
+        // A C text is a text value, never the bool a pointer would convert to.
+        {TClipVar("true"), "true", 0, 0.0f},      {TClipVar(""), "", 0, 0.0f},
     };
     for (Row& row : rows) {
         EXPECT_EQ(row.value.text, row.text);

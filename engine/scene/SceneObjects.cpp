@@ -370,10 +370,18 @@ KelmVector2 ImageAlignOffset(const ObjectProperties& p, float width, float heigh
     return KelmVector2(p.scaleX * 0.5f * w, p.scaleY * 0.5f * h);
 }
 
+namespace {
+
+// The element's flips, scale and rotation, with the translation its caller works out.
+void PlaceAt(TTransform& t, const ObjectProperties& p, const KelmVector2& at) {
+    t.Place(KelmVector2(p.flipH ? -1.0f : 1.0f, p.flipV ? -1.0f : 1.0f), KelmVector2(p.scaleX, p.scaleY), p.rotate, at);
+}
+
+}  // namespace
+
 void ApplyObjectProperties(TTransform& t, const ObjectProperties& p) {
     const KelmVector2 screen = ScreenAlignOffset(p);
-    t.Place(KelmVector2(p.flipH ? -1.0f : 1.0f, p.flipV ? -1.0f : 1.0f), KelmVector2(p.scaleX, p.scaleY), p.rotate,
-            KelmVector2(screen.x + p.transX, screen.y + p.transY));
+    PlaceAt(t, p, KelmVector2(screen.x + p.transX, screen.y + p.transY));
 }
 
 namespace {
@@ -384,8 +392,7 @@ namespace {
 // it to the zero again changes nothing).
 void PlaceNewClip(TTransform& t, const ObjectProperties& p, const KelmVector2& then) {
     const KelmVector2 screen = ScreenAlignOffset(p);
-    t.Place(KelmVector2(p.flipH ? -1.0f : 1.0f, p.flipV ? -1.0f : 1.0f), KelmVector2(p.scaleX, p.scaleY), p.rotate,
-            KelmVector2((0.0f + (screen.x + p.transX)) + then.x, (0.0f + (screen.y + p.transY)) + then.y));
+    PlaceAt(t, p, KelmVector2((0.0f + (screen.x + p.transX)) + then.x, (0.0f + (screen.y + p.transY)) + then.y));
 }
 
 // ApplyObjectProperties on a clip just made, left out where it would change

@@ -47,7 +47,14 @@ void SdlSystem::InitPlatform() {
     // After the audio thread is made: while the driver loads, making a thread
     // waits for the loading (both hold the dynamic loader's lock). The null
     // renderer opens no GL window.
-    if (choice != kRendererNull) mGlDriver.Start();
+    if (choice != kRendererNull) {
+        // SDL's first subsystem start opens its D-Bus library, which takes the
+        // loader's lock too: started here, before the driver thread, the video
+        // start later does not wait behind the driver's loading. A failure
+        // here is reported by the video start, which starts the same.
+        SDL_InitSubSystem(SDL_INIT_EVENTS);
+        mGlDriver.Start();
+    }
 
     mRenderer = CreateRenderer(choice);
 }

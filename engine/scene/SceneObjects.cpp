@@ -64,6 +64,9 @@ bool TextToFloat(const char* text, float& out, float defaultValue) {
     return text != nullptr && *text != '\0' && ParseFloatText(text, out, defaultValue);
 }
 
+// The text, or null when it is missing or empty.
+const char* NonEmpty(const char* text) { return text != nullptr && *text != '\0' ? text : nullptr; }
+
 // A string field from its text: empty when the text is missing or empty.
 void TextToString(const char* text, std::string& out) {
     if (text != nullptr && *text != '\0')
@@ -173,7 +176,6 @@ void ObjectProperties::Read(const XMLElement& e) {
     for (auto it = pairs.rbegin(); it != pairs.rend(); ++it) {
         const char* const n = it->first;
         const char* const t = it->second;
-        const bool hasText = t != nullptr && *t != '\0';
         // The name is found by its first byte in any case and then its rest
         // compared in place, each property handled where it is found: one jump
         // an attribute and no hashing (the most frequent names tried first).
@@ -231,7 +233,7 @@ void ObjectProperties::Read(const XMLElement& e) {
                 }
                 break;
             case 'n':
-                if (RestIs(n, "name")) nameText = hasText ? t : nullptr;
+                if (RestIs(n, "name")) nameText = NonEmpty(t);
                 break;
             case 'p':
                 if (RestIs(n, "path")) {
@@ -272,7 +274,7 @@ void ObjectProperties::Read(const XMLElement& e) {
                 break;
             case 'v':
                 if (RestIs(n, "value")) {
-                    valueText = hasText ? t : nullptr;
+                    valueText = NonEmpty(t);
                 } else if (RestIs(n, "visible")) {
                     TextToBool(t, visible, true);
                 } else if (RestIs(n, "valign")) {
@@ -305,16 +307,15 @@ void ReadValueProperties(ObjectProperties& p, const XMLElement& e) {
     for (auto it = pairs.rbegin(); it != pairs.rend(); ++it) {
         const char* const n = it->first;
         const char* const t = it->second;
-        const bool hasText = t != nullptr && *t != '\0';
         switch (static_cast<unsigned char>(n[0]) | 0x20) {
             case 'n':
-                if (RestIs(n, "name")) p.nameText = hasText ? t : nullptr;
+                if (RestIs(n, "name")) p.nameText = NonEmpty(t);
                 break;
             case 'g':
                 if (RestIs(n, "group")) p.group = TextToGroupMask(t, -1);
                 break;
             case 'v':
-                if (RestIs(n, "value")) p.valueText = hasText ? t : nullptr;
+                if (RestIs(n, "value")) p.valueText = NonEmpty(t);
                 break;
             default:
                 break;

@@ -64,6 +64,17 @@ bool TextToFloat(const char* text, float& out, float defaultValue) {
     return text != nullptr && *text != '\0' && ParseFloatText(text, out, defaultValue);
 }
 
+// The text, or null when it is missing or empty.
+const char* NonEmpty(const char* text) { return text != nullptr && *text != '\0' ? text : nullptr; }
+
+// A string field from its text: empty when the text is missing or empty.
+void TextToString(const char* text, std::string& out) {
+    if (text != nullptr && *text != '\0')
+        out.assign(text);
+    else
+        out.clear();
+}
+
 std::string TextOr(const char* text, const std::string& defaultValue = std::string()) {
     return text != nullptr && *text != '\0' ? std::string(text) : defaultValue;
 }
@@ -105,15 +116,6 @@ int ReadGroupMask(const XMLElement& e, const char* name, int defaultValue) {
 // ---- Properties ----
 
 namespace {
-
-// The attributes of the properties record. Every element reads all of them,
-// so they are picked out of the element's attributes in one pass.
-enum Property {
-    kName, kId, kScale, kScaleX, kScaleY, kRotate, kTransX, kTransY, kFlipH, kFlipV, kScreenAlign, kScreenVAlign,
-    kVisible, kColor, kDrawCenter, kCenterColor, kDrawAbsolute, kAbsoluteSize, kGroup, kPath, kAlign, kVAlign,
-    kPaused, kReversed, kFiltering, kUseAlpha, kBAdditive, kAdditive, kStartFrame, kUPan, kVPan, kWidth, kHeight,
-    kValue, kPropertyCount
-};
 
 // True when the name, past its first byte (matched by the caller), is the
 // rest of the word in any case and ends with it. The word is in lower case
@@ -166,129 +168,121 @@ void ObjectProperties::Read(const XMLElement& e) {
     const char* bAdditiveText = nullptr;
     const char* additiveText = nullptr;
     // The list as read may name an attribute twice (in any case); the first
-    // pair of a name is the attribute, so each property is taken once here
-    // instead of having the list drop its repeats first.
-    static_assert(kPropertyCount < 64, "one bit a property");
-    uint64_t taken = 0;
-    for (const auto& attribute : e.GetAttributes().AsRead()) {
-        const char* const n = attribute.first;
-        const char* const t = attribute.second;
-        const bool hasText = t != nullptr && *t != '\0';
-        // True for the first pair of the property with a text to read (an
-        // empty first pair counts as the attribute all the same).
-        const auto take = [&taken, hasText](Property property) {
-            const uint64_t bit = uint64_t(1) << property;
-            const bool first = (taken & bit) == 0;
-            taken |= bit;
-            return first && hasText;
-        };
+    // pair of a name is the attribute. The pairs are read last to first, each
+    // setting its field from its own text alone (an empty text gives the
+    // default), so the first pair's is what stays: no mark a property and no
+    // test a pair, and the list need not drop its repeats first.
+    const auto& pairs = e.GetAttributes().AsRead();
+    for (auto it = pairs.rbegin(); it != pairs.rend(); ++it) {
+        const char* const n = it->first;
+        const char* const t = it->second;
         // The name is found by its first byte in any case and then its rest
         // compared in place, each property handled where it is found: one jump
         // an attribute and no hashing (the most frequent names tried first).
         switch (static_cast<unsigned char>(n[0]) | 0x20) {
             case 'a':
                 if (RestIs(n, "align")) {
-                    if (take(kAlign)) align.assign(t);
+                    TextToString(t, align);
                 } else if (RestIs(n, "absolutesize")) {
-                    if (take(kAbsoluteSize)) TextToBool(t, absoluteSize, false);
+                    TextToBool(t, absoluteSize, false);
                 } else if (RestIs(n, "additive")) {
-                    if (take(kAdditive)) additiveText = t;
+                    additiveText = t;
                 }
                 break;
             case 'b':
                 if (RestIs(n, "badditive")) {
-                    if (take(kBAdditive)) bAdditiveText = t;
+                    bAdditiveText = t;
                 } else if (RestIs(n, "bdrawcenter")) {
-                    if (take(kDrawCenter)) TextToBool(t, drawCenter, false);
+                    TextToBool(t, drawCenter, false);
                 } else if (RestIs(n, "bfliph")) {
-                    if (take(kFlipH)) TextToBool(t, flipH, false);
+                    TextToBool(t, flipH, false);
                 } else if (RestIs(n, "bflipv")) {
-                    if (take(kFlipV)) TextToBool(t, flipV, false);
+                    TextToBool(t, flipV, false);
                 }
                 break;
             case 'c':
                 if (RestIs(n, "color")) {
-                    if (take(kColor)) hasColor = TextToInt(t, color, -1);
+                    hasColor = TextToInt(t, color, -1);
                 } else if (RestIs(n, "centercolor")) {
-                    if (take(kCenterColor)) TextToInt(t, centerColor, static_cast<int>(0xFF000000u));
+                    TextToInt(t, centerColor, static_cast<int>(0xFF000000u));
                 }
                 break;
             case 'd':
-                if (RestIs(n, "drawabsolute") && take(kDrawAbsolute)) TextToBool(t, drawAbsolute, false);
+                if (RestIs(n, "drawabsolute")) TextToBool(t, drawAbsolute, false);
                 break;
             case 'f':
                 if (RestIs(n, "filtering")) {
-                    if (take(kFiltering)) TextToBool(t, filtering, true);
+                    TextToBool(t, filtering, true);
                 } else if (RestIs(n, "fupan")) {
-                    if (take(kUPan)) TextToFloat(t, uPan, 0.0f);
+                    TextToFloat(t, uPan, 0.0f);
                 } else if (RestIs(n, "fvpan")) {
-                    if (take(kVPan)) TextToFloat(t, vPan, 0.0f);
+                    TextToFloat(t, vPan, 0.0f);
                 }
                 break;
             case 'g':
-                if (RestIs(n, "group") && take(kGroup)) group = TextToGroupMask(t, -1);
+                if (RestIs(n, "group")) group = TextToGroupMask(t, -1);
                 break;
             case 'h':
-                if (RestIs(n, "height") && take(kHeight)) hasHeight = TextToFloat(t, height, 0.0f);
+                if (RestIs(n, "height")) hasHeight = TextToFloat(t, height, 0.0f);
                 break;
             case 'i':
                 if (RestIs(n, "id")) {
-                    if (take(kId)) id.assign(t);
+                    TextToString(t, id);
                 } else if (RestIs(n, "istartframe")) {
-                    if (take(kStartFrame)) TextToInt(t, startFrame, 0);
+                    TextToInt(t, startFrame, 0);
                 }
                 break;
             case 'n':
-                if (RestIs(n, "name") && take(kName)) nameText = t;
+                if (RestIs(n, "name")) nameText = NonEmpty(t);
                 break;
             case 'p':
                 if (RestIs(n, "path")) {
-                    if (take(kPath)) path.assign(t);
+                    TextToString(t, path);
                 } else if (RestIs(n, "paused")) {
-                    if (take(kPaused)) TextToBool(t, paused, false);
+                    TextToBool(t, paused, false);
                 }
                 break;
             case 'r':
                 if (RestIs(n, "rotate")) {
-                    if (take(kRotate)) TextToFloat(t, rotate, 0.0f);
+                    TextToFloat(t, rotate, 0.0f);
                 } else if (RestIs(n, "reversedanim")) {
-                    if (take(kReversed)) TextToBool(t, reversed, false);
+                    TextToBool(t, reversed, false);
                 }
                 break;
             case 's':
                 if (RestIs(n, "scale")) {
-                    if (take(kScale)) TextToFloat(t, scale, 1.0f);
+                    TextToFloat(t, scale, 1.0f);
                 } else if (RestIs(n, "scalex")) {
-                    if (take(kScaleX)) scaleXText = t;
+                    scaleXText = t;
                 } else if (RestIs(n, "scaley")) {
-                    if (take(kScaleY)) scaleYText = t;
+                    scaleYText = t;
                 } else if (RestIs(n, "screenalign")) {
-                    if (take(kScreenAlign)) screenAlign.assign(t);
+                    TextToString(t, screenAlign);
                 } else if (RestIs(n, "screenvalign")) {
-                    if (take(kScreenVAlign)) screenVAlign.assign(t);
+                    TextToString(t, screenVAlign);
                 }
                 break;
             case 't':
                 if (RestIs(n, "transx")) {
-                    if (take(kTransX)) TextToFloat(t, transX, 0.0f);
+                    TextToFloat(t, transX, 0.0f);
                 } else if (RestIs(n, "transy")) {
-                    if (take(kTransY)) TextToFloat(t, transY, 0.0f);
+                    TextToFloat(t, transY, 0.0f);
                 }
                 break;
             case 'u':
-                if (RestIs(n, "usealpha") && take(kUseAlpha)) TextToBool(t, useAlpha, true);
+                if (RestIs(n, "usealpha")) TextToBool(t, useAlpha, true);
                 break;
             case 'v':
                 if (RestIs(n, "value")) {
-                    if (take(kValue)) valueText = t;
+                    valueText = NonEmpty(t);
                 } else if (RestIs(n, "visible")) {
-                    if (take(kVisible)) TextToBool(t, visible, true);
+                    TextToBool(t, visible, true);
                 } else if (RestIs(n, "valign")) {
-                    if (take(kVAlign)) valign.assign(t);
+                    TextToString(t, valign);
                 }
                 break;
             case 'w':
-                if (RestIs(n, "width") && take(kWidth)) hasWidth = TextToFloat(t, width, 0.0f);
+                if (RestIs(n, "width")) hasWidth = TextToFloat(t, width, 0.0f);
                 break;
             default:
                 break;  // no property
@@ -302,35 +296,26 @@ void ObjectProperties::Read(const XMLElement& e) {
 namespace {
 
 // What a typed value reads of its properties (its name, group and "value"),
-// each taken as Read takes it: the first pair of the name in any case, an
-// empty text leaving the default. The record's other fields are not touched.
+// each taken as Read takes it: the first pair of the name in any case (the
+// pairs read last to first), an empty text giving the default. The record's
+// other fields are not touched.
 void ReadValueProperties(ObjectProperties& p, const XMLElement& e) {
     p.nameText = nullptr;
     p.group = -1;
     p.valueText = nullptr;
-    bool nameTaken = false, groupTaken = false, valueTaken = false;
-    for (const auto& attribute : e.GetAttributes().AsRead()) {
-        const char* const n = attribute.first;
-        const char* const t = attribute.second;
-        const bool hasText = t != nullptr && *t != '\0';
+    const auto& pairs = e.GetAttributes().AsRead();
+    for (auto it = pairs.rbegin(); it != pairs.rend(); ++it) {
+        const char* const n = it->first;
+        const char* const t = it->second;
         switch (static_cast<unsigned char>(n[0]) | 0x20) {
             case 'n':
-                if (!nameTaken && RestIs(n, "name")) {
-                    nameTaken = true;
-                    if (hasText) p.nameText = t;
-                }
+                if (RestIs(n, "name")) p.nameText = NonEmpty(t);
                 break;
             case 'g':
-                if (!groupTaken && RestIs(n, "group")) {
-                    groupTaken = true;
-                    if (hasText) p.group = TextToGroupMask(t, -1);
-                }
+                if (RestIs(n, "group")) p.group = TextToGroupMask(t, -1);
                 break;
             case 'v':
-                if (!valueTaken && RestIs(n, "value")) {
-                    valueTaken = true;
-                    if (hasText) p.valueText = t;
-                }
+                if (RestIs(n, "value")) p.valueText = NonEmpty(t);
                 break;
             default:
                 break;

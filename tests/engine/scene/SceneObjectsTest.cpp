@@ -467,6 +467,47 @@ TEST(ObjectPropertiesTest, ARecordReadAgainReadsAsANewRecord) {
         }
 }
 
+// A name the file gives twice (in any case) is the first pair's alone, an
+// empty first pair included: every property reads as from that pair by itself.
+// Only a parsed list holds repeats (setting an attribute replaces it).
+TEST_F(SceneTest, ANameGivenTwiceReadsAsItsFirstPairAlone) {
+    const struct {
+        const char* name;
+        const char* first;
+        const char* second;
+    } rows[] = {
+        {"name", "N", "M"}, {"id", "I", "J"}, {"scale", "2", "3"}, {"ScaleX", "3", "4"}, {"ScaleY", "4", "5"},
+        {"rotate", "45", "9"}, {"transx", "-7.5", "2"}, {"transy", "0x10", "2"}, {"bFlipH", "0", "1"},
+        {"bFlipV", "false", "true"}, {"ScreenAlign", "right", "center"}, {"ScreenVAlign", "bottom", "center"},
+        {"visible", "1", "0"}, {"color", "0x80FF0000", "7"}, {"bDrawCenter", "0", "1"}, {"CenterColor", "255", "7"},
+        {"drawAbsolute", "0", "1"}, {"absoluteSize", "0", "1"}, {"group", "110", "1"}, {"Path", "A", "B"},
+        {"align", "left", "right"}, {"valign", "top", "bottom"}, {"Paused", "0", "1"}, {"ReversedAnim", "0", "1"},
+        {"Filtering", "1", "0"}, {"UseAlpha", "1", "0"}, {"bAdditive", "0", "1"}, {"Additive", "0", "1"},
+        {"iStartFrame", "3", "4"}, {"fUPan", "0.5", "1"}, {"fVPan", "0.25", "1"}, {"width", "20", "30"},
+        {"height", "1e999", "30"}, {"value", "v", "w"},
+    };
+    for (const auto& row : rows)
+        for (const char* first : {row.first, ""}) {
+            const std::string upper = NameInCase(row.name, 2);
+            const std::string xml = std::string("<e ") + row.name + "=\"" + first + "\" " + upper + "=\"" +
+                                    row.second + "\" " + row.name + "=\"" + row.second + "\"/>";
+            SCOPED_TRACE(xml);
+            Write("twice.xml", xml);
+            XMLParser parser;
+            ASSERT_TRUE(parser.OpenFile("twice.xml", 1, true));
+            XMLElement element;
+            ASSERT_TRUE(parser.NextElement(element));
+            ASSERT_EQ(element.GetAttributes().AsRead().size(), 3u);
+            ObjectProperties read;
+            read.Read(element);
+            XMLElement alone;
+            alone.SetAttribute(row.name, first);
+            ObjectProperties expected;
+            expected.Read(alone);
+            EXPECT_EQ(DescribeProperties(read), DescribeProperties(expected));
+        }
+}
+
 // A box is placed in one step as its properties and then its alignment place
 // a new clip in two: the same parts and local matrix, to the bit (a -0 too).
 TEST_F(SceneTest, ABoxIsPlacedAsItsPropertiesAndThenItsAlignmentWould) {

@@ -16,10 +16,12 @@
 #include <fstream>
 #include <new>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <unistd.h>
 
+#include "engine/core/Color.h"
 #include "engine/io/XMLParser.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/ClipArena.h"
@@ -97,6 +99,32 @@ size_t CountClips(const Kelm::Clip& clip) {
     return n;
 }
 
+// What a tree's clips hold that the layout sets (names, visibility, groups,
+// places, colours, the boxes' contents), a line a clip: the floor must make
+// the load's clips, or its time would not be the load's floor.
+void Describe(const Kelm::Clip& clip, std::string& out) {
+    const Kelm::Color c = clip.GetColor();
+    const Kelm::KelmVector2 t = clip.GetTranslation();
+    char line[256];
+    std::snprintf(line, sizeof line, "%s %d %d %a %a %d %d %d %d %d", clip.GetName().c_str(), clip.IsVisible(),
+                  clip.GetGroup(), t.x, t.y, c.mRed, c.mGreen, c.mBlue, c.mAlpha, clip.GetChildCount());
+    out += line;
+    const Kelm::TClipContent* content = clip.GetContent().get();
+    if (const auto* rect = dynamic_cast<const Kelm::TRectRenderable*>(content)) {
+        const Kelm::Color& b = rect->GetBaseColor();
+        std::snprintf(line, sizeof line, " box %a %a %d %d %d %d %d", rect->GetWidth(), rect->GetHeight(),
+                      rect->IsVisible(), b.mRed, b.mGreen, b.mBlue, b.mAlpha);
+        out += line;
+    } else if (content != nullptr) {
+        out += " ";
+        out += typeid(*content).name();
+    }
+    out += "\n";
+    for (const Kelm::Clip::Ptr& child : clip.GetChildren()) Describe(*child, out);
+}
+
+std::string gLoadedClips, gFloorClips;
+
 // The thread's CPU time: a busy machine's waits stay out of both sides.
 double CpuSeconds() {
     timespec t;
@@ -116,6 +144,7 @@ void BM_SceneLoad(benchmark::State& state) {
         const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
         scene->Load(file);
         gLoadClips = CountClips(*scene->GetRoot());
+        Describe(*scene->GetRoot(), gLoadedClips);
     }
     gLoadAllocations = gAllocations - before;
     for (auto _ : state) {
@@ -134,7 +163,8 @@ BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond);
 
 // The layout's clips as its load leaves them (names, places, groups, colours,
 // contents from the load's arena, children handed to their lists), made through
-// the scene's calls without any file, then let go with their scene.
+// the scene's calls without any file, then let go with their scene. The run
+// ends with an error when they differ from a load's (see Describe).
 void BM_ClipsAlone(benchmark::State& state) {
     LayoutFile();
     const int panels = gLayoutPanels;
@@ -144,6 +174,7 @@ void BM_ClipsAlone(benchmark::State& state) {
         panelNames.push_back("Panel" + std::to_string(i));
         titles.push_back("TEXT_" + std::to_string(i));
     }
+    const Kelm::Color boxColor(0xC0203060u);
     // As the load does: a panel's children and the panel itself go to their
     // lists unpushed, each group's subtree is pushed once as it is placed.
     const auto make = [&](const boost::shared_ptr<Kelm::Scene>& scene) {
@@ -166,10 +197,14 @@ void BM_ClipsAlone(benchmark::State& state) {
             Kelm::Clip::Ptr panel = scene->NewClip(panelNames[i].c_str());
             panel->Place(Kelm::KelmVector2(1.0f, 1.0f), Kelm::KelmVector2(1.5f, 1.5f), 0.0f,
                          Kelm::KelmVector2(static_cast<float>(i), 12.5f));
-            panel->SetGroup(101);
+            panel->SetGroup(5);  // "101", a mask read as binary
             Kelm::Clip::Ptr back = scene->NewClip("Back");
-            back->SetContentUnpushed(Kelm::MakeInLoadArena<Kelm::TRectRenderable>(200.0f, 80.0f));
-            back->SetColorARGBUnpushed(static_cast<int>(0xC0203060u));
+            // As the box reader leaves it: the colour is the rectangle's own,
+            // and "align" left moves the clip by half the box's width.
+            boost::shared_ptr<Kelm::TRectRenderable> rect = Kelm::MakeInLoadArena<Kelm::TRectRenderable>(200.0f, 80.0f);
+            rect->SetBaseColor(boxColor);
+            back->SetTranslation(100.0f, 0.0f);
+            back->SetContentUnpushed(std::move(rect));
             panel->AttachChildUnpushed(std::move(back));
             addValue(*panel, "Count", Kelm::MakeInLoadArena<Kelm::TClipVar>(i));
             addValue(*panel, "Speed", Kelm::MakeInLoadArena<Kelm::TClipVar>(2.75f));
@@ -183,6 +218,7 @@ void BM_ClipsAlone(benchmark::State& state) {
         const boost::shared_ptr<Kelm::Scene> counted = Kelm::Scene::Create();
         make(counted);
         gAloneClips = CountClips(*counted->GetRoot());
+        Describe(*counted->GetRoot(), gFloorClips);
     }
     for (auto _ : state) {
         const double start = CpuSeconds();
@@ -240,5 +276,14 @@ int main(int argc, char** argv) {
                     1000.0 * (gSceneSeconds / gSceneRuns) * 1000.0 / static_cast<double>(gLoadClips));
     std::error_code ec;
     std::filesystem::remove_all(ScratchFolder(), ec);
+    if (!gLoadedClips.empty() && !gFloorClips.empty() && gLoadedClips != gFloorClips) {
+        size_t at = 0;
+        while (at < gLoadedClips.size() && at < gFloorClips.size() && gLoadedClips[at] == gFloorClips[at]) ++at;
+        const size_t line = gLoadedClips.rfind('\n', at) == std::string::npos ? 0 : gLoadedClips.rfind('\n', at) + 1;
+        std::printf("The floor's clips are not the load's: from \"%s\" (the load) against \"%s\" (the floor)\n",
+                    gLoadedClips.substr(line, gLoadedClips.find('\n', line) - line).c_str(),
+                    gFloorClips.substr(line, gFloorClips.find('\n', line) - line).c_str());
+        return 1;
+    }
     return 0;
 }

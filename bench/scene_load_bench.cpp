@@ -140,13 +140,16 @@ void BM_SceneLoad(benchmark::State& state) {
     // repetition of a single iteration (a loaded machine, interleaved runs) does
     // not time the first touches of fresh memory.
     const size_t before = gAllocations;
+    size_t described = 0;  // the check's own, not the load's
     {
         const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
         scene->Load(file);
         gLoadClips = CountClips(*scene->GetRoot());
+        const size_t describing = gAllocations;
         Describe(*scene->GetRoot(), gLoadedClips);
+        described = gAllocations - describing;
     }
-    gLoadAllocations = gAllocations - before;
+    gLoadAllocations = gAllocations - before - described;
     for (auto _ : state) {
         const double start = CpuSeconds();
         {
@@ -277,9 +280,11 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::remove_all(ScratchFolder(), ec);
     if (!gLoadedClips.empty() && !gFloorClips.empty() && gLoadedClips != gFloorClips) {
-        size_t at = 0;
-        while (at < gLoadedClips.size() && at < gFloorClips.size() && gLoadedClips[at] == gFloorClips[at]) ++at;
-        const size_t line = gLoadedClips.rfind('\n', at) == std::string::npos ? 0 : gLoadedClips.rfind('\n', at) + 1;
+        // The first line that differs, from each side.
+        size_t line = 0;
+        while (gLoadedClips.compare(line, gLoadedClips.find('\n', line) - line + 1, gFloorClips, line,
+                                    gFloorClips.find('\n', line) - line + 1) == 0)
+            line = gLoadedClips.find('\n', line) + 1;
         std::printf("The floor's clips are not the load's: from \"%s\" (the load) against \"%s\" (the floor)\n",
                     gLoadedClips.substr(line, gLoadedClips.find('\n', line) - line).c_str(),
                     gFloorClips.substr(line, gFloorClips.find('\n', line) - line).c_str());

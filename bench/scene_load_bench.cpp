@@ -3,9 +3,9 @@
 // same bytes plus the layout's clips made and let go through the scene's own
 // calls with nothing read, what a load would cost if reading each element's
 // kind and properties took no time at all. The ratio to the floor is printed
-// after the runs (the aim is 1.3 or less), and beside it the ratio to the bare
-// pass. All run with the allocator keeping freed memory, as a running game's
-// heap does.
+// after the runs (the aim is 1.3 or less), from a benchmark that times the two
+// in turn, and beside it the ratio to the bare pass. All run with the allocator
+// keeping freed memory, as a running game's heap does.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -145,8 +145,9 @@ void BM_SceneLoad(benchmark::State& state) {
         const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
         scene->Load(file);
         gLoadClips = CountClips(*scene->GetRoot());
+        // Once: the benchmark's function runs again for each repetition.
         const size_t describing = gAllocations;
-        Describe(*scene->GetRoot(), gLoadedClips);
+        if (gLoadedClips.empty()) Describe(*scene->GetRoot(), gLoadedClips);
         described = gAllocations - describing;
     }
     gLoadAllocations = gAllocations - before - described;
@@ -164,68 +165,83 @@ void BM_SceneLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond);
 
+// The layout's names, made once outside any timing: the load reads its names
+// from the file's bytes, which the bare pass already pays for.
+struct FloorNames {
+    std::vector<std::string> groups, panels, titles;
+};
+
+const FloorNames& LayoutNames() {
+    static const FloorNames names = [] {
+        LayoutFile();
+        FloorNames n;
+        for (int i = 0; i < gLayoutPanels; ++i) {
+            n.groups.push_back("Group" + std::to_string(i));
+            n.panels.push_back("Panel" + std::to_string(i));
+            n.titles.push_back("TEXT_" + std::to_string(i));
+        }
+        return n;
+    }();
+    return names;
+}
+
 // The layout's clips as its load leaves them (names, places, groups, colours,
 // contents from the load's arena, children handed to their lists), made through
-// the scene's calls without any file, then let go with their scene. The run
-// ends with an error when they differ from a load's (see Describe).
-void BM_ClipsAlone(benchmark::State& state) {
-    LayoutFile();
+// the scene's calls without any file. The run ends with an error when they
+// differ from a load's (see Describe). As the load does: a panel's children and
+// the panel itself go to their lists unpushed, each group's subtree is pushed
+// once as it is placed.
+void MakeFloorClips(const boost::shared_ptr<Kelm::Scene>& scene) {
+    const FloorNames& names = LayoutNames();
     const int panels = gLayoutPanels;
-    std::vector<std::string> groupNames, panelNames, titles;
-    for (int i = 0; i < panels; ++i) {
-        groupNames.push_back("Group" + std::to_string(i));
-        panelNames.push_back("Panel" + std::to_string(i));
-        titles.push_back("TEXT_" + std::to_string(i));
-    }
     const Kelm::Color boxColor(0xC0203060u);
-    // As the load does: a panel's children and the panel itself go to their
-    // lists unpushed, each group's subtree is pushed once as it is placed.
-    const auto make = [&](const boost::shared_ptr<Kelm::Scene>& scene) {
-        const Kelm::ClipArena::LoadScope arena;
-        const auto addValue = [&](Kelm::Clip& panel, const char* name,
-                                  boost::shared_ptr<Kelm::TClipContent> content) {
-            Kelm::Clip::Ptr value = scene->NewClip(name);
-            value->SetVisible(false);
-            value->SetContentUnpushed(std::move(content));
-            panel.AttachChildUnpushed(std::move(value));
-        };
-        Kelm::Clip::Ptr root = scene->NewClip("_root");
-        scene->SetRootClip(root);
-        Kelm::Clip::Ptr group;
-        for (int i = 0; i < panels; ++i) {
-            if (i % 25 == 0) {
-                if (group) root->AttachChild(std::move(group));
-                group = scene->NewClip(groupNames[i].c_str());
-            }
-            Kelm::Clip::Ptr panel = scene->NewClip(panelNames[i].c_str());
-            panel->Place(Kelm::KelmVector2(1.0f, 1.0f), Kelm::KelmVector2(1.5f, 1.5f), 0.0f,
-                         Kelm::KelmVector2(static_cast<float>(i), 12.5f));
-            panel->SetGroup(5);  // "101", a mask read as binary
-            Kelm::Clip::Ptr back = scene->NewClip("Back");
-            // As the box reader leaves it: the colour is the rectangle's own,
-            // and "align" left moves the clip by half the box's width.
-            boost::shared_ptr<Kelm::TRectRenderable> rect = Kelm::MakeInLoadArena<Kelm::TRectRenderable>(200.0f, 80.0f);
-            rect->SetBaseColor(boxColor);
-            back->SetTranslation(100.0f, 0.0f);
-            back->SetContentUnpushed(std::move(rect));
-            panel->AttachChildUnpushed(std::move(back));
-            addValue(*panel, "Count", Kelm::MakeInLoadArena<Kelm::TClipVar>(i));
-            addValue(*panel, "Speed", Kelm::MakeInLoadArena<Kelm::TClipVar>(2.75f));
-            addValue(*panel, "Title", Kelm::MakeInLoadArena<Kelm::TClipVar>(titles[i]));
-            group->AttachChildUnpushed(std::move(panel));
-        }
-        if (group) root->AttachChild(std::move(group));
+    const Kelm::ClipArena::LoadScope arena;
+    const auto addValue = [&](Kelm::Clip& panel, const char* name, boost::shared_ptr<Kelm::TClipContent> content) {
+        Kelm::Clip::Ptr value = scene->NewClip(name);
+        value->SetVisible(false);
+        value->SetContentUnpushed(std::move(content));
+        panel.AttachChildUnpushed(std::move(value));
     };
+    Kelm::Clip::Ptr root = scene->NewClip("_root");
+    scene->SetRootClip(root);
+    Kelm::Clip::Ptr group;
+    for (int i = 0; i < panels; ++i) {
+        if (i % 25 == 0) {
+            if (group) root->AttachChild(std::move(group));
+            group = scene->NewClip(names.groups[i].c_str());
+        }
+        Kelm::Clip::Ptr panel = scene->NewClip(names.panels[i].c_str());
+        panel->Place(Kelm::KelmVector2(1.0f, 1.0f), Kelm::KelmVector2(1.5f, 1.5f), 0.0f,
+                     Kelm::KelmVector2(static_cast<float>(i), 12.5f));
+        panel->SetGroup(5);  // "101", a mask read as binary
+        Kelm::Clip::Ptr back = scene->NewClip("Back");
+        // As the box reader leaves it: the colour is the rectangle's own,
+        // and "align" left moves the clip by half the box's width.
+        boost::shared_ptr<Kelm::TRectRenderable> rect = Kelm::MakeInLoadArena<Kelm::TRectRenderable>(200.0f, 80.0f);
+        rect->SetBaseColor(boxColor);
+        back->SetTranslation(100.0f, 0.0f);
+        back->SetContentUnpushed(std::move(rect));
+        panel->AttachChildUnpushed(std::move(back));
+        addValue(*panel, "Count", Kelm::MakeInLoadArena<Kelm::TClipVar>(i));
+        addValue(*panel, "Speed", Kelm::MakeInLoadArena<Kelm::TClipVar>(2.75f));
+        addValue(*panel, "Title", Kelm::MakeInLoadArena<Kelm::TClipVar>(names.titles[i]));
+        group->AttachChildUnpushed(std::move(panel));
+    }
+    if (group) root->AttachChild(std::move(group));
+}
+
+// The floor's clips made and let go with their scene.
+void BM_ClipsAlone(benchmark::State& state) {
     {
         // Counted outside the timing, and a warm-up as above.
         const boost::shared_ptr<Kelm::Scene> counted = Kelm::Scene::Create();
-        make(counted);
+        MakeFloorClips(counted);
         gAloneClips = CountClips(*counted->GetRoot());
-        Describe(*counted->GetRoot(), gFloorClips);
+        if (gFloorClips.empty()) Describe(*counted->GetRoot(), gFloorClips);
     }
     for (auto _ : state) {
         const double start = CpuSeconds();
-        make(Kelm::Scene::Create());
+        MakeFloorClips(Kelm::Scene::Create());
         gClipsSeconds += Seconds(start);
         ++gClipsRuns;
     }
@@ -256,6 +272,60 @@ void BM_XmlParserPass(benchmark::State& state) {
 }
 BENCHMARK(BM_XmlParserPass)->Unit(benchmark::kMillisecond);
 
+// The ratio's own run: each iteration times a load and its floor (a bare pass
+// and then the floor's clips, timed as one, as a load's own parse and clips
+// are), the order turned each time, so that both sides are measured the same
+// way and a change in the machine's speed during the run (this machine's
+// processors change state within seconds) falls on both alike. From the three
+// benchmarks below, each in a loop of its own one after another, the ratio
+// swung with when the change came (1.28-1.83 in five runs of one build within
+// minutes), and it adds two halves each measured hot in its own loop, which a
+// floor that does both never is.
+double gPairLoad = 0, gPairFloor = 0;
+int64_t gPairRuns = 0;
+
+void BM_LoadBesideFloor(benchmark::State& state) {
+    const std::string& file = LayoutFile();
+    LayoutNames();
+    const auto load = [&] {
+        const double start = CpuSeconds();
+        {
+            const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
+            if (!scene->Load(file)) state.SkipWithError("the layout did not load");
+        }
+        gPairLoad += Seconds(start);
+    };
+    const auto floor = [&] {
+        const double start = CpuSeconds();
+        const int items = ParseLayout(file);
+        if (items < 0) state.SkipWithError("cannot open the layout");
+        benchmark::DoNotOptimize(items);
+        MakeFloorClips(Kelm::Scene::Create());
+        gPairFloor += Seconds(start);
+    };
+    // Warm-ups, as above; the floor's clips counted.
+    load();
+    floor();
+    {
+        const boost::shared_ptr<Kelm::Scene> counted = Kelm::Scene::Create();
+        MakeFloorClips(counted);
+        gAloneClips = CountClips(*counted->GetRoot());
+    }
+    gPairLoad = gPairFloor = 0;
+    gPairRuns = 0;
+    for (auto _ : state) {
+        if (gPairRuns % 2 == 0) {
+            load();
+            floor();
+        } else {
+            floor();
+            load();
+        }
+        ++gPairRuns;
+    }
+}
+BENCHMARK(BM_LoadBesideFloor)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -265,13 +335,18 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (gPairRuns > 0) {
+        std::printf("Scene::Load / (XMLParser pass + the same clips made and let go, nothing read), CPU time, the two "
+                    "timed in turn: %.2f (aim: 1.3 or less; %zu clips; %.3f ms against %.3f ms)\n",
+                    gPairLoad / gPairFloor, gAloneClips, 1000.0 * gPairLoad / gPairRuns,
+                    1000.0 * gPairFloor / gPairRuns);
+    }
     if (gSceneRuns > 0 && gParserRuns > 0 && gClipsRuns > 0) {
         const double load = gSceneSeconds / gSceneRuns, parse = gParserSeconds / gParserRuns;
         const double floor = parse + gClipsSeconds / gClipsRuns;
-        std::printf("Scene::Load / (XMLParser pass + the same clips made and let go, nothing read), CPU time: %.2f "
-                    "(aim: 1.3 or less; %zu clips)\n",
-                    load / floor, gAloneClips);
-        std::printf("Scene::Load / XMLParser pass: %.2f (the floor alone: %.2f)\n", load / parse, floor / parse);
+        std::printf("From the three benchmarks' own runs, one after another: Scene::Load / the floor %.2f, Scene::Load / "
+                    "XMLParser pass %.2f (the floor alone: %.2f)\n",
+                    load / floor, load / parse, floor / parse);
     }
     if (gLoadClips > 0)
         std::printf("One load: %zu clips, %zu allocations (%.1f a clip), %.2f ms a 1,000 clips\n", gLoadClips,

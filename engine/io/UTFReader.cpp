@@ -81,7 +81,7 @@ bool UTFReader::CopyFile(bool rewind) {
         return false;
     }
     const size_t capacity = static_cast<size_t>(measured);
-    mBuffer.reset(new (std::nothrow) char[capacity + 1]);
+    mBuffer.reset(new (std::nothrow) char[capacity + kClosingZeros]);
     if (!mBuffer) {
         mLoadError =
             FormatStringAnyLength("cannot be read: no memory for its %lld bytes", static_cast<long long>(measured));
@@ -90,7 +90,7 @@ bool UTFReader::CopyFile(bool rewind) {
     if (rewind) PakFSeek(mFile, 0, 0);
     const size_t got = capacity ? PakFRead(mBuffer.get(), 1, capacity, mFile) : 0;
     mSize = static_cast<int>(got);
-    mBuffer[mSize] = '\0';
+    std::memset(mBuffer.get() + mSize, 0, kClosingZeros);
     if (rewind) PakFSeek(mFile, 0, 0);
     mPosition = 0;
     mFile = nullptr;

@@ -54,6 +54,10 @@ public:
     const std::string& GetLoadError() const { return mLoadError; }
     // Positions in the copy are ints; one byte stays for the terminating zero.
     static const int64_t kMaxBytes = 0x7FFFFFFE;
+    // The copy ends in this many zero bytes, its own closing zero first: a
+    // reader may load eight bytes from any byte of the copy (the parser's
+    // attribute names are compared a word at a time).
+    static const int kClosingZeros = 8;
 
     // Copies up to elementSize * count bytes; returns the bytes copied (without a
     // copy: PakFRead's element count).

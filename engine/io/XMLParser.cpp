@@ -124,13 +124,17 @@ XMLAttributeMap::const_iterator XMLAttributeMap::find(const char* name) const {
 bool XMLAttributeMap::emplace(const char* name, const char* value) {
     const auto it = LowerBound(name);
     if (it != mItems.end() && !mLess(name, it->first)) return false;
+    mNamesInCopy = false;
     mItems.insert(it, value_type(name, value));
     return true;
 }
 
 const char*& XMLAttributeMap::operator[](const char* name) {
     auto it = LowerBound(name);
-    if (it == mItems.end() || mLess(name, it->first)) it = mItems.insert(it, value_type(name, nullptr));
+    if (it == mItems.end() || mLess(name, it->first)) {
+        mNamesInCopy = false;
+        it = mItems.insert(it, value_type(name, nullptr));
+    }
     return it->second;
 }
 

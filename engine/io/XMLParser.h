@@ -61,7 +61,12 @@ public:
     void clear() {
         mItems.clear();
         mSorted = mChecked = true;
+        mNamesInCopy = true;
     }
+    // True while every name lies in a parser's copy, which ends in more zero
+    // bytes than a word (see UTFReader::kClosingZeros): eight bytes may then be
+    // loaded from any name's start. A name set by hand makes it false.
+    bool NamesInCopy() const { return mNamesInCopy; }
     // The pair of that name; end() when missing.
     const_iterator find(const char* name) const;
     size_t count(const char* name) const { return find(name) == end() ? 0 : 1; }
@@ -72,6 +77,7 @@ public:
 
     // For the parser: pairs appended in file order, then Settle; the list then
     // holds the first value of every name, as emplace one by one would give.
+    // The names lie in the parser's copy.
     void AppendUnsorted(const char* name, const char* value) { mItems.emplace_back(name, value); }
     void Settle() {
         if (mItems.size() < 2) return;
@@ -104,6 +110,7 @@ private:
     mutable std::vector<value_type> mItems;
     mutable bool mSorted = true;   // in name order (repeats dropped)
     mutable bool mChecked = true;  // repeats dropped
+    bool mNamesInCopy = true;
     StringLess mLess;
 };
 

@@ -130,9 +130,63 @@ inline bool RestIs(const char* name, const char (&word)[N]) {
     return name[N - 1] == '\0';
 }
 
+// For a word of lower-case letters and its NUL: its first eight bytes as one
+// little-endian word, the bits that fold its letters (0x20 on each letter,
+// never on its NUL) and the bytes compared (its NUL among them).
+template <size_t N>
+constexpr uint64_t WordBits(const char (&word)[N]) {
+    uint64_t bits = 0;
+    for (size_t i = 0; i < N && i < 8; ++i) bits |= static_cast<uint64_t>(static_cast<unsigned char>(word[i])) << (8 * i);
+    return bits;
+}
+template <size_t N>
+constexpr uint64_t WordFold() {
+    uint64_t bits = 0;
+    for (size_t i = 0; i + 1 < N && i < 8; ++i) bits |= uint64_t{0x20} << (8 * i);
+    return bits;
+}
+template <size_t N>
+constexpr uint64_t WordMask() {
+    return N >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * N)) - 1;
+}
+
+// RestIs for a name in a parser's copy, which ends in more zero bytes than a
+// word: eight bytes loaded at once, the letters folded as RestIs folds them
+// (a byte or'ed with 0x20 is a lower-case letter only when it is that letter
+// in either case) and the word's NUL compared as it is. A name shorter than
+// the word fails at its NUL, one longer at the byte where the word's NUL is.
+// Where the word is longer than eight bytes, its rest is compared byte by byte.
+template <bool kInCopy, size_t N>
+inline bool NameIs(const char* name, const char (&word)[N]) {
+    if constexpr (!kInCopy) {
+        return RestIs(name, word);
+    } else {
+        static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the word's bytes are laid out little-endian");
+        uint64_t bytes;
+        std::memcpy(&bytes, name, sizeof bytes);
+        if (((bytes | WordFold<N>()) & WordMask<N>()) != WordBits(word)) return false;
+        if constexpr (N > 8) {
+#pragma GCC unroll 16
+            for (size_t i = 8; i + 1 < N; ++i)
+                if ((static_cast<unsigned char>(name[i]) | 0x20) != static_cast<unsigned char>(word[i])) return false;
+            return name[N - 1] == '\0';
+        } else {
+            return true;
+        }
+    }
+}
+
 }  // namespace
 
 void ObjectProperties::Read(const XMLElement& e) {
+    if (e.GetAttributes().NamesInCopy())
+        ReadNames<true>(e);
+    else
+        ReadNames<false>(e);
+}
+
+template <bool kInCopy>
+void ObjectProperties::ReadNames(const XMLElement& e) {
     // Each field its default first; then only the attributes present are read,
     // in one pass, each handled where its name is found.
     nameText = nullptr;
@@ -181,108 +235,108 @@ void ObjectProperties::Read(const XMLElement& e) {
         // an attribute and no hashing (the most frequent names tried first).
         switch (static_cast<unsigned char>(n[0]) | 0x20) {
             case 'a':
-                if (RestIs(n, "align")) {
+                if (NameIs<kInCopy>(n, "align")) {
                     TextToString(t, align);
-                } else if (RestIs(n, "absolutesize")) {
+                } else if (NameIs<kInCopy>(n, "absolutesize")) {
                     TextToBool(t, absoluteSize, false);
-                } else if (RestIs(n, "additive")) {
+                } else if (NameIs<kInCopy>(n, "additive")) {
                     additiveText = t;
                 }
                 break;
             case 'b':
-                if (RestIs(n, "badditive")) {
+                if (NameIs<kInCopy>(n, "badditive")) {
                     bAdditiveText = t;
-                } else if (RestIs(n, "bdrawcenter")) {
+                } else if (NameIs<kInCopy>(n, "bdrawcenter")) {
                     TextToBool(t, drawCenter, false);
-                } else if (RestIs(n, "bfliph")) {
+                } else if (NameIs<kInCopy>(n, "bfliph")) {
                     TextToBool(t, flipH, false);
-                } else if (RestIs(n, "bflipv")) {
+                } else if (NameIs<kInCopy>(n, "bflipv")) {
                     TextToBool(t, flipV, false);
                 }
                 break;
             case 'c':
-                if (RestIs(n, "color")) {
+                if (NameIs<kInCopy>(n, "color")) {
                     hasColor = TextToInt(t, color, -1);
-                } else if (RestIs(n, "centercolor")) {
+                } else if (NameIs<kInCopy>(n, "centercolor")) {
                     TextToInt(t, centerColor, static_cast<int>(0xFF000000u));
                 }
                 break;
             case 'd':
-                if (RestIs(n, "drawabsolute")) TextToBool(t, drawAbsolute, false);
+                if (NameIs<kInCopy>(n, "drawabsolute")) TextToBool(t, drawAbsolute, false);
                 break;
             case 'f':
-                if (RestIs(n, "filtering")) {
+                if (NameIs<kInCopy>(n, "filtering")) {
                     TextToBool(t, filtering, true);
-                } else if (RestIs(n, "fupan")) {
+                } else if (NameIs<kInCopy>(n, "fupan")) {
                     TextToFloat(t, uPan, 0.0f);
-                } else if (RestIs(n, "fvpan")) {
+                } else if (NameIs<kInCopy>(n, "fvpan")) {
                     TextToFloat(t, vPan, 0.0f);
                 }
                 break;
             case 'g':
-                if (RestIs(n, "group")) group = TextToGroupMask(t, -1);
+                if (NameIs<kInCopy>(n, "group")) group = TextToGroupMask(t, -1);
                 break;
             case 'h':
-                if (RestIs(n, "height")) hasHeight = TextToFloat(t, height, 0.0f);
+                if (NameIs<kInCopy>(n, "height")) hasHeight = TextToFloat(t, height, 0.0f);
                 break;
             case 'i':
-                if (RestIs(n, "id")) {
+                if (NameIs<kInCopy>(n, "id")) {
                     TextToString(t, id);
-                } else if (RestIs(n, "istartframe")) {
+                } else if (NameIs<kInCopy>(n, "istartframe")) {
                     TextToInt(t, startFrame, 0);
                 }
                 break;
             case 'n':
-                if (RestIs(n, "name")) nameText = NonEmpty(t);
+                if (NameIs<kInCopy>(n, "name")) nameText = NonEmpty(t);
                 break;
             case 'p':
-                if (RestIs(n, "path")) {
+                if (NameIs<kInCopy>(n, "path")) {
                     TextToString(t, path);
-                } else if (RestIs(n, "paused")) {
+                } else if (NameIs<kInCopy>(n, "paused")) {
                     TextToBool(t, paused, false);
                 }
                 break;
             case 'r':
-                if (RestIs(n, "rotate")) {
+                if (NameIs<kInCopy>(n, "rotate")) {
                     TextToFloat(t, rotate, 0.0f);
-                } else if (RestIs(n, "reversedanim")) {
+                } else if (NameIs<kInCopy>(n, "reversedanim")) {
                     TextToBool(t, reversed, false);
                 }
                 break;
             case 's':
-                if (RestIs(n, "scale")) {
+                if (NameIs<kInCopy>(n, "scale")) {
                     TextToFloat(t, scale, 1.0f);
-                } else if (RestIs(n, "scalex")) {
+                } else if (NameIs<kInCopy>(n, "scalex")) {
                     scaleXText = t;
-                } else if (RestIs(n, "scaley")) {
+                } else if (NameIs<kInCopy>(n, "scaley")) {
                     scaleYText = t;
-                } else if (RestIs(n, "screenalign")) {
+                } else if (NameIs<kInCopy>(n, "screenalign")) {
                     TextToString(t, screenAlign);
-                } else if (RestIs(n, "screenvalign")) {
+                } else if (NameIs<kInCopy>(n, "screenvalign")) {
                     TextToString(t, screenVAlign);
                 }
                 break;
             case 't':
-                if (RestIs(n, "transx")) {
+                if (NameIs<kInCopy>(n, "transx")) {
                     TextToFloat(t, transX, 0.0f);
-                } else if (RestIs(n, "transy")) {
+                } else if (NameIs<kInCopy>(n, "transy")) {
                     TextToFloat(t, transY, 0.0f);
                 }
                 break;
             case 'u':
-                if (RestIs(n, "usealpha")) TextToBool(t, useAlpha, true);
+                if (NameIs<kInCopy>(n, "usealpha")) TextToBool(t, useAlpha, true);
                 break;
             case 'v':
-                if (RestIs(n, "value")) {
+                if (NameIs<kInCopy>(n, "value")) {
                     valueText = NonEmpty(t);
-                } else if (RestIs(n, "visible")) {
+                } else if (NameIs<kInCopy>(n, "visible")) {
                     TextToBool(t, visible, true);
-                } else if (RestIs(n, "valign")) {
+                } else if (NameIs<kInCopy>(n, "valign")) {
                     TextToString(t, valign);
                 }
                 break;
             case 'w':
-                if (RestIs(n, "width")) hasWidth = TextToFloat(t, width, 0.0f);
+                if (NameIs<kInCopy>(n, "width")) hasWidth = TextToFloat(t, width, 0.0f);
                 break;
             default:
                 break;  // no property
@@ -299,7 +353,8 @@ namespace {
 // each taken as Read takes it: the first pair of the name in any case (the
 // pairs read last to first), an empty text giving the default. The record's
 // other fields are not touched.
-void ReadValueProperties(ObjectProperties& p, const XMLElement& e) {
+template <bool kInCopy>
+void ReadValuePropertiesOf(ObjectProperties& p, const XMLElement& e) {
     p.nameText = nullptr;
     p.group = -1;
     p.valueText = nullptr;
@@ -309,18 +364,25 @@ void ReadValueProperties(ObjectProperties& p, const XMLElement& e) {
         const char* const t = it->second;
         switch (static_cast<unsigned char>(n[0]) | 0x20) {
             case 'n':
-                if (RestIs(n, "name")) p.nameText = NonEmpty(t);
+                if (NameIs<kInCopy>(n, "name")) p.nameText = NonEmpty(t);
                 break;
             case 'g':
-                if (RestIs(n, "group")) p.group = TextToGroupMask(t, -1);
+                if (NameIs<kInCopy>(n, "group")) p.group = TextToGroupMask(t, -1);
                 break;
             case 'v':
-                if (RestIs(n, "value")) p.valueText = NonEmpty(t);
+                if (NameIs<kInCopy>(n, "value")) p.valueText = NonEmpty(t);
                 break;
             default:
                 break;
         }
     }
+}
+
+void ReadValueProperties(ObjectProperties& p, const XMLElement& e) {
+    if (e.GetAttributes().NamesInCopy())
+        ReadValuePropertiesOf<true>(p, e);
+    else
+        ReadValuePropertiesOf<false>(p, e);
 }
 
 }  // namespace

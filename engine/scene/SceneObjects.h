@@ -78,6 +78,12 @@ struct ObjectProperties {
     const char* valueText = nullptr;
 
     void Read(const XMLElement& e);
+
+private:
+    // Read with the names compared a word at a time where they lie in a
+    // parser's copy (kInCopy), byte by byte where they were set by hand.
+    template <bool kInCopy>
+    void ReadNames(const XMLElement& e);
 };
 
 // Half or the whole logical screen by "ScreenAlign" / "ScreenVAlign".

@@ -104,7 +104,7 @@ TEST(UTFReader, EmptyFileAndPositions) {
     EXPECT_FALSE(empty.reader.ReadByte(b, error));
     EXPECT_EQ(empty.reader.GetSize(), 0);
     ASSERT_NE(empty.reader.GetBuffer(), nullptr);
-    EXPECT_EQ(empty.reader.GetBuffer()[0], '\0');
+    for (int i = 0; i < UTFReader::kClosingZeros; ++i) EXPECT_EQ(empty.reader.GetBuffer()[i], '\0') << i;
 
     Loaded l("0123456789", UTFReader::kUtf8);
     const struct {
@@ -118,7 +118,8 @@ TEST(UTFReader, EmptyFileAndPositions) {
     l.reader.Seek(7, 0);
     EXPECT_EQ(l.reader.ReadBytes(out, 2, 4), 3);
     EXPECT_EQ(l.reader.SetByte(10, 'x'), 10);  // outside: ignored
-    EXPECT_EQ(l.reader.GetBuffer()[10], '\0');
+    // The copy ends in zeros enough for a word loaded at its last byte.
+    for (int i = 0; i < UTFReader::kClosingZeros; ++i) EXPECT_EQ(l.reader.GetBuffer()[10 + i], '\0') << i;
     l.reader.SetByte(0, 'x');
     EXPECT_EQ(l.reader.GetBuffer()[0], 'x');
 }

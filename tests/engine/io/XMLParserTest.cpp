@@ -205,9 +205,13 @@ TEST(XMLParser, AttributeLookupsAgreeOnEverySize) {
                     EXPECT_EQ(unordered, walked) << where;
                 }
             }
-            // A set name replaces the value; a new one is added once.
+            // A set name replaces the value; a new one is added once. The
+            // names lie in the parser's copy until one is set by hand.
+            EXPECT_TRUE(e.GetAttributes().NamesInCopy()) << where;
             e.SetAttribute("N0", "set");
+            EXPECT_TRUE(e.GetAttributes().NamesInCopy()) << where;
             e.SetAttribute("extra", "x");
+            EXPECT_FALSE(e.GetAttributes().NamesInCopy()) << where;
             e.SetAttribute("extra", "y");
             std::string value;
             EXPECT_TRUE(e.GetAttributeString(caseInsensitive ? "n0" : "N0", value));

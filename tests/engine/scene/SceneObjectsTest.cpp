@@ -23,6 +23,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/TransModifiers.h"
 #include "tests/engine/scene/SceneTestSupport.h"
+#include "tests/support/TestFiles.h"
 
 namespace Kelm {
 namespace {
@@ -146,22 +147,39 @@ TEST(ObjectPropertiesTest, EveryNameInAnyCaseSetsItsFieldAndNoOther) {
         {"\xCE" "ame", "N", nullptr}, {"n\xC1" "me", "N", nullptr}, {"n@me", "N", nullptr},
     };
     ObjectProperties defaults;
+    int file = 0;
     for (const Row& row : rows)
         for (int how = 0; how < 3; ++how) {
             const std::string name = NameInCase(row.name, how);
             SCOPED_TRACE(name);
-            XMLElement element;
-            element.SetAttribute(name.c_str(), row.value);
-            ObjectProperties read;
-            read.nameText = "stale";  // a record read again starts from the defaults
-            read.Read(element);
             ObjectProperties expected;
             if (row.expect) row.expect(expected);
-            if (std::string(row.name) == "value") {
-                EXPECT_EQ(read.valueText, row.value);  // the element's own text, not a copy
-                read.valueText = nullptr;
+            // Set by hand, the names are compared byte by byte; parsed, a word at
+            // a time in the parser's copy (the element last in the file, so that
+            // a short name's word reaches the copy's closing zeros).
+            XMLElement set;
+            set.SetAttribute(name.c_str(), row.value);
+            XMLParser parser;
+            const testfiles::fs::path path = testfiles::fs::absolute(
+                testfiles::fs::path(KELM_TEST_WORK_DIR) / testfiles::TestScoped(std::to_string(file++) + ".xml"));
+            testfiles::WriteBytes(path, "<e " + name + "=\"" + row.value + "\"/>");
+            ASSERT_TRUE(parser.OpenFile(path.string(), 1, true));
+            XMLElement parsed;
+            ASSERT_TRUE(parser.NextElement(parsed));
+            ASSERT_TRUE(parsed.GetAttributes().NamesInCopy());
+            ASSERT_FALSE(set.GetAttributes().NamesInCopy());
+            for (const XMLElement* element : {&set, &parsed}) {
+                SCOPED_TRACE(element == &set ? "set by hand" : "parsed");
+                ObjectProperties read;
+                read.nameText = "stale";  // a record read again starts from the defaults
+                read.Read(*element);
+                if (std::string(row.name) == "value") {
+                    // The element's own text, not a copy.
+                    EXPECT_EQ(read.valueText, element->GetAttributes().AsRead().front().second);
+                    read.valueText = nullptr;
+                }
+                EXPECT_EQ(DescribeProperties(read), DescribeProperties(expected));
             }
-            EXPECT_EQ(DescribeProperties(read), DescribeProperties(expected));
         }
     EXPECT_EQ(DescribeProperties(defaults), DescribeProperties(ObjectProperties()));
 }

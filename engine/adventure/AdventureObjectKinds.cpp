@@ -63,8 +63,8 @@ void ReadHoItemKind(const ObjectElement& e) {
     PickableItemParams p;
     p.objectName = name.c_str();
     p.typeName = invName.c_str();
-    p.Lay = e.props.path;
-    p.Icon = p.Tex = unhidden.empty() ? e.props.path : unhidden;
+    p.Lay = std::string(e.props.path);
+    p.Icon = p.Tex = unhidden.empty() ? p.Lay : unhidden;
     p.PickSound = p.GatherSound = pickSound;
     p.Hint = ReadAttrString(e.element, "HintID");
     ReadAttrBool(e.element, "bEnabled", p.Glimmering, false);

@@ -42,7 +42,7 @@ void ReadParticleKind(const ObjectElement& e) {
         const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
         clip->SetGroup(p.group);
         ParticleElementCommon common;
-        common.path = p.path;
+        common.path = std::string(p.path);
         common.x = p.transX;
         common.y = p.transY;
         common.scaleX = p.scaleX;

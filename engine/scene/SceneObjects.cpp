@@ -67,12 +67,9 @@ bool TextToFloat(const char* text, float& out, float defaultValue) {
 // The text, or null when it is missing or empty.
 const char* NonEmpty(const char* text) { return text != nullptr && *text != '\0' ? text : nullptr; }
 
-// A string field from its text: empty when the text is missing or empty.
-void TextToString(const char* text, std::string& out) {
-    if (text != nullptr && *text != '\0')
-        out.assign(text);
-    else
-        out.clear();
+// A text field from its text: empty when the text is missing or empty.
+void TextToView(const char* text, std::string_view& out) {
+    out = text != nullptr ? std::string_view(text) : std::string_view();
 }
 
 std::string TextOr(const char* text, const std::string& defaultValue = std::string()) {
@@ -189,30 +186,8 @@ template <bool kInCopy>
 void ObjectProperties::ReadNames(const XMLElement& e) {
     // Each field its default first; then only the attributes present are read,
     // in one pass, each handled where its name is found.
-    nameText = nullptr;
-    id.clear();
-    scaleX = scaleY = 1.0f;
-    rotate = transX = transY = 0.0f;
-    flipH = flipV = false;
-    screenAlign.clear();
-    screenVAlign.clear();
-    visible = true;
-    color = -1;
-    hasColor = false;
-    drawCenter = false;
-    centerColor = static_cast<int>(0xFF000000u);
-    drawAbsolute = absoluteSize = false;
-    group = -1;
-    path.clear();
-    align.clear();
-    valign.clear();
-    paused = reversed = false;
-    filtering = useAlpha = true;
-    additive = false;
-    startFrame = 0;
-    uPan = vPan = width = height = 0.0f;
-    hasWidth = hasHeight = false;
-    valueText = nullptr;
+    static constexpr ObjectProperties kDefaults{};
+    *this = kDefaults;
 
     // These depend on another attribute: "scale" is the default of ScaleX and
     // ScaleY, and "bAdditive" that converts wins over "Additive".
@@ -236,7 +211,7 @@ void ObjectProperties::ReadNames(const XMLElement& e) {
         switch (static_cast<unsigned char>(n[0]) | 0x20) {
             case 'a':
                 if (NameIs<kInCopy>(n, "align")) {
-                    TextToString(t, align);
+                    TextToView(t, align);
                 } else if (NameIs<kInCopy>(n, "absolutesize")) {
                     TextToBool(t, absoluteSize, false);
                 } else if (NameIs<kInCopy>(n, "additive")) {
@@ -281,7 +256,7 @@ void ObjectProperties::ReadNames(const XMLElement& e) {
                 break;
             case 'i':
                 if (NameIs<kInCopy>(n, "id")) {
-                    TextToString(t, id);
+                    TextToView(t, id);
                 } else if (NameIs<kInCopy>(n, "istartframe")) {
                     TextToInt(t, startFrame, 0);
                 }
@@ -291,7 +266,7 @@ void ObjectProperties::ReadNames(const XMLElement& e) {
                 break;
             case 'p':
                 if (NameIs<kInCopy>(n, "path")) {
-                    TextToString(t, path);
+                    TextToView(t, path);
                 } else if (NameIs<kInCopy>(n, "paused")) {
                     TextToBool(t, paused, false);
                 }
@@ -311,9 +286,9 @@ void ObjectProperties::ReadNames(const XMLElement& e) {
                 } else if (NameIs<kInCopy>(n, "scaley")) {
                     scaleYText = t;
                 } else if (NameIs<kInCopy>(n, "screenalign")) {
-                    TextToString(t, screenAlign);
+                    TextToView(t, screenAlign);
                 } else if (NameIs<kInCopy>(n, "screenvalign")) {
-                    TextToString(t, screenVAlign);
+                    TextToView(t, screenVAlign);
                 }
                 break;
             case 't':
@@ -332,7 +307,7 @@ void ObjectProperties::ReadNames(const XMLElement& e) {
                 } else if (NameIs<kInCopy>(n, "visible")) {
                     TextToBool(t, visible, true);
                 } else if (NameIs<kInCopy>(n, "valign")) {
-                    TextToString(t, valign);
+                    TextToView(t, valign);
                 }
                 break;
             case 'w':
@@ -392,7 +367,7 @@ namespace {
 // The text is the word: its length and bytes compared inline, where the
 // string's compare with a C string is a call that measures the word first.
 template <size_t N>
-inline bool TextIs(const std::string& text, const char (&word)[N]) {
+inline bool TextIs(std::string_view text, const char (&word)[N]) {
     return text.size() == N - 1 && std::memcmp(text.data(), word, N - 1) == 0;
 }
 
@@ -515,7 +490,7 @@ void ReadChildrenOf(Scene& scene, const boost::shared_ptr<Clip>& clip, bool atta
 }
 
 // The image of the "Path" id, or null.
-boost::shared_ptr<Image> PathImage(const ObjectProperties& p) { return FindSceneImage(p.path); }
+boost::shared_ptr<Image> PathImage(const ObjectProperties& p) { return FindSceneImage(std::string(p.path)); }
 
 void PlaceOnImage(Clip& clip, const ObjectProperties& p, Image& image) {
     ApplyObjectProperties(clip, p);
@@ -646,7 +621,7 @@ void ReadImage(const ObjectElement& e) {
     const boost::shared_ptr<Clip> clip = MakeObjectClip(e);
     clip->SetGroup(p.group);
     if (const boost::shared_ptr<Image> image = PathImage(p)) {
-        const boost::shared_ptr<TImageExRenderable> r = MakeInLoadArena<TImageExRenderable>(p.path);
+        const boost::shared_ptr<TImageExRenderable> r = MakeInLoadArena<TImageExRenderable>(std::string(p.path));
         r->mSetVisible(p.visible);
         r->SetHasBaseColor(p.hasColor);
         r->SetReversed(p.reversed);
@@ -716,7 +691,7 @@ void ReadSinFader(const ObjectElement& e) {
     clip->SetGroup(p.group);
     const boost::shared_ptr<Image> image = PathImage(p);
     if (!image) return;
-    boost::shared_ptr<TFaderSin> fader(new TFaderSin(p.path));
+    boost::shared_ptr<TFaderSin> fader(new TFaderSin(std::string(p.path)));
     static const char* const kNames[4][3] = {{"A0", "B0", "C0"}, {"A1", "B1", "C1"}, {"A2", "B2", "C2"}, {"A3", "B3", "C3"}};
     static const float kDefaults[4][3] = {{1, 0, 1}, {0, 0, 2}, {0, 0, 0}, {0, 0, 0}};
     for (unsigned i = 0; i < 4; ++i) {
@@ -768,7 +743,7 @@ void ReadInfFader(const ObjectElement& e) {
     const boost::shared_ptr<Image> image = PathImage(p);
     if (!image) return;
     const RampAttributes a(e.element);
-    boost::shared_ptr<TFaderInf> fader(new TFaderInf(p.path));
+    boost::shared_ptr<TFaderInf> fader(new TFaderInf(std::string(p.path)));
     fader->SetRiseTime(a.fadeIn);
     fader->SetFallTime(a.fadeOut);
     fader->holdLow = a.waitLow;
@@ -797,7 +772,7 @@ void ReadFader(const ObjectElement& e) {
     const boost::shared_ptr<Image> image = PathImage(p);
     if (!image) return;
     const RampAttributes a(e.element);
-    boost::shared_ptr<TFader> fader(new TFader(p.path));
+    boost::shared_ptr<TFader> fader(new TFader(std::string(p.path)));
     fader->SetLowerLimit(a.minFade);
     fader->SetUpperLimit(a.maxFade);
     fader->SetValue(p.visible ? 1.0f : 0.0f);
@@ -848,7 +823,7 @@ void ReadImport(const ObjectElement& e) {
     e.scene.ExpectEndTag();
     const ObjectProperties& p = e.props;
     if (p.id.empty()) return;
-    const boost::shared_ptr<Clip> source = e.scene.GetObject("_library." + p.id);
+    const boost::shared_ptr<Clip> source = e.scene.GetObject("_library." + std::string(p.id));
     if (!source) return;
     boost::shared_ptr<Clip> copy = source->CloneClip();
     copy->SetName(p.nameText != nullptr ? p.nameText : "");
@@ -1149,10 +1124,9 @@ void ReadObjectElement(Scene& scene, const XMLElement& element, const boost::sha
         read(ObjectElement{scene, element, tValueRecord, parent});
         return;
     }
-    // One record a nesting level, kept for the thread's later elements: a
-    // record made and let go for each element cost its seven strings' set-up
-    // and teardown. Read resets every field. A nested load's elements take the
-    // levels below the element that started it.
+    // One record a nesting level, kept for the thread's later elements (Read
+    // resets every field). A nested load's elements take the levels below the
+    // element that started it.
     thread_local std::vector<std::unique_ptr<ObjectProperties>> tRecords;
     thread_local size_t tRecordDepth = 0;
     struct RecordLevel {

@@ -5,6 +5,7 @@
 // element kinds. A kind is one entry of that table: its element name and a
 // reader function given the element being read (see ObjectElement).
 #include <string>
+#include <string_view>
 
 #include <boost/shared_ptr.hpp>
 
@@ -33,12 +34,15 @@ bool HasAttrText(const XMLElement& e, const char* name);
 int ReadGroupMask(const XMLElement& e, const char* name, int defaultValue);
 
 // ---- Properties ----
+// The texts (the name's, id, the screen sides, path, the alignments and the
+// value's) are the element's own, inside the parser's copy of the file, which
+// lives through the whole load: a clip builds its name straight from it, and a
+// reader that keeps a text past the load copies it. Holding no string of its
+// own, a record is reset by one copy of the defaults.
 struct ObjectProperties {
-    // Common attributes. The name's text is inside the parser's copy of the
-    // file, which lives through the whole load, so a clip builds its name
-    // straight from it; null when missing or empty.
+    // Common attributes. The name's text: null when missing or empty.
     const char* nameText = nullptr;
-    std::string id;
+    std::string_view id;
     float scaleX = 1.0f;
     float scaleY = 1.0f;
     float rotate = 0.0f;  // degrees
@@ -46,8 +50,8 @@ struct ObjectProperties {
     float transY = 0.0f;
     bool flipH = false;
     bool flipV = false;
-    std::string screenAlign;   // "center", "right"; else left
-    std::string screenVAlign;  // "center", "bottom"; else top
+    std::string_view screenAlign;   // "center", "right"; else left
+    std::string_view screenVAlign;  // "center", "bottom"; else top
     bool visible = true;
     int color = -1;  // ARGB
     bool hasColor = false;
@@ -57,9 +61,9 @@ struct ObjectProperties {
     bool absoluteSize = false;
     int group = -1;
     // Image attributes.
-    std::string path;
-    std::string align;   // "left", "right"; else centre
-    std::string valign;  // "top", "bottom"; else centre
+    std::string_view path;
+    std::string_view align;   // "left", "right"; else centre
+    std::string_view valign;  // "top", "bottom"; else centre
     bool paused = false;
     bool reversed = false;
     bool filtering = true;
@@ -73,8 +77,7 @@ struct ObjectProperties {
     // Whether width and height were read as numbers (a box without them is 1 x 1).
     bool hasWidth = false;
     bool hasHeight = false;
-    // The text of "value" (typed values read it), inside the parser's buffer:
-    // valid only while the element is read; null when missing or empty.
+    // The text of "value" (typed values read it): null when missing or empty.
     const char* valueText = nullptr;
 
     void Read(const XMLElement& e);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -81,8 +82,9 @@ std::string DescribeProperties(const ObjectProperties& p) {
                   p.drawCenter, p.centerColor, p.drawAbsolute, p.absoluteSize, p.group, p.paused, p.reversed,
                   p.filtering, p.useAlpha, p.additive, p.startFrame, p.uPan, p.vPan, p.width, p.hasWidth, p.height,
                   p.hasHeight, p.valueText ? p.valueText : "(none)");
-    return "name " + std::string(p.nameText ? p.nameText : "(none)") + " id " + p.id + " screen " + p.screenAlign + "/" + p.screenVAlign + " path " + p.path +
-           " align " + p.align + "/" + p.valign + " " + numbers;
+    return "name " + std::string(p.nameText ? p.nameText : "(none)") + " id " + std::string(p.id) + " screen " +
+           std::string(p.screenAlign) + "/" + std::string(p.screenVAlign) + " path " + std::string(p.path) + " align " +
+           std::string(p.align) + "/" + std::string(p.valign) + " " + numbers;
 }
 
 std::string NameInCase(const char* name, int how) {
@@ -458,9 +460,10 @@ TEST(ObjectPropertiesTest, ARecordReadAgainReadsAsANewRecord) {
         {{"transx", ""}, {"color", ""}, {"align", ""}, {"width", ""}},
     };
     const auto fields = [](const ObjectProperties& p) {
-        std::string text = std::string(p.nameText ? p.nameText : "-") + "|" + p.id + "|" + p.screenAlign + "|" +
-                           p.screenVAlign + "|" + p.path + "|" + p.align + "|" + p.valign + "|" +
-                           (p.valueText ? p.valueText : "-");
+        std::string text = std::string(p.nameText ? p.nameText : "-");
+        for (const std::string_view v : {p.id, p.screenAlign, p.screenVAlign, p.path, p.align, p.valign})
+            text += "|" + std::string(v);
+        text += "|" + std::string(p.valueText ? p.valueText : "-");
         for (const float f : {p.scaleX, p.scaleY, p.rotate, p.transX, p.transY, p.uPan, p.vPan, p.width, p.height})
             text += "|" + std::to_string(f);
         for (const int i : {int(p.flipH), int(p.flipV), int(p.visible), p.color, int(p.hasColor), int(p.drawCenter),

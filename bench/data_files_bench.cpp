@@ -10,6 +10,8 @@
 //   ArchiveXml/*      the 1 MB file stored in an archive: read through the file
 //                     layer, then parsed (ours: the XML parser opens it itself).
 //   ArchiveRead/*     the stored bytes alone: through the layer vs plain fread.
+//   InTurn_*          the same pairs, ours and the yardstick timed in turn in
+//                     each iteration: the ratios printed with their aims.
 //
 // Both sides run warm: the allocator is told to keep freed memory (no page
 // faults on memory handed out again) and pugixml reuses one document, so the
@@ -28,6 +30,7 @@
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
+#include <time.h>
 #include <vector>
 
 #include "bench/RatioReporter.h"
@@ -210,16 +213,100 @@ void ArchiveRead_Kelm(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Data().bytes.size()));
 }
 
+std::string ReadWithFread(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    std::string out(Data().bytes.size(), '\0');
+    out.resize(std::fread(&out[0], 1, out.size(), f));
+    std::fclose(f);
+    return out;
+}
+
 void ArchiveRead_Fread(benchmark::State& state) {
     const std::string path = Data().file.string();
-    for (auto _ : state) {
-        FILE* f = std::fopen(path.c_str(), "rb");
-        std::string out(Data().bytes.size(), '\0');
-        out.resize(std::fread(&out[0], 1, out.size(), f));
-        std::fclose(f);
-        benchmark::DoNotOptimize(out);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(ReadWithFread(path));
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Data().bytes.size()));
+}
+
+// Ours and the yardstick timed in turn, each pass on its own, the order turned
+// each iteration. This machine's processors change speed within seconds, so two
+// loops of their own, one after the other, can each meet another speed: the
+// 1 MB parse's ratio from the loops above gave 1.88 and 0.60 in runs minutes
+// apart, where the passes timed in turn do not part. Thread CPU time, summed
+// over the iterations after one warm-up pass of each.
+struct InTurnTimes {
+    double ours = 0, theirs = 0;
+    int64_t pairs = 0;
+};
+enum InTurnPair { kParse, kParseVisit, kLevels, kLevelsVisit, kArchiveRead, kInTurnPairs };
+InTurnTimes gInTurn[kInTurnPairs];
+
+double CpuSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+template <class Ours, class Theirs>
+void TimeInTurn(benchmark::State& state, InTurnPair which, Ours ours, Theirs theirs) {
+    const auto timed = [](auto& pass, double& seconds) {
+        const double start = CpuSeconds();
+        benchmark::DoNotOptimize(pass());
+        seconds += CpuSeconds() - start;
+    };
+    InTurnTimes& times = gInTurn[which];
+    double warmUp = 0;
+    timed(ours, warmUp);
+    timed(theirs, warmUp);
+    for (auto _ : state) {
+        if (times.pairs % 2 == 0) {
+            timed(ours, times.ours);
+            timed(theirs, times.theirs);
+        } else {
+            timed(theirs, times.theirs);
+            timed(ours, times.ours);
+        }
+        ++times.pairs;
+    }
+}
+
+template <size_t (*Parse)(const std::string&, bool)>
+size_t ParseLevels(bool visit) {
+    size_t items = 0;
+    for (const std::string& level : Data().levels) items += Parse(level, visit);
+    return items;
+}
+
+void InTurn_XmlParse(benchmark::State& state) {
+    const std::string path = Data().file.string();
+    TimeInTurn(
+        state, kParse, [&] { return ParseKelm(path, false); }, [&] { return ParsePugixml(path, false); });
+}
+void InTurn_XmlParseVisit(benchmark::State& state) {
+    const std::string path = Data().file.string();
+    TimeInTurn(
+        state, kParseVisit, [&] { return ParseKelm(path, true); }, [&] { return ParsePugixml(path, true); });
+}
+void InTurn_XmlLevels(benchmark::State& state) {
+    TimeInTurn(
+        state, kLevels, [] { return ParseLevels<ParseKelm>(false); }, [] { return ParseLevels<ParsePugixml>(false); });
+}
+void InTurn_XmlLevelsVisit(benchmark::State& state) {
+    TimeInTurn(
+        state, kLevelsVisit, [] { return ParseLevels<ParseKelm>(true); },
+        [] { return ParseLevels<ParsePugixml>(true); });
+}
+void InTurn_ArchiveRead(benchmark::State& state) {
+    const std::string path = Data().file.string();
+    TimeInTurn(
+        state, kArchiveRead, [] { return ReadThroughLayer("pak/scene.xml"); }, [&] { return ReadWithFread(path); });
+}
+
+void PrintInTurn(const char* what, InTurnPair which, const char* aim) {
+    const InTurnTimes& t = gInTurn[which];
+    if (t.pairs == 0 || t.theirs <= 0) return;
+    std::printf("%-44s %8.3f ms vs %8.3f ms  ratio %.2f  (aim %s; %lld pairs)\n", what,
+                1000.0 * t.ours / static_cast<double>(t.pairs), 1000.0 * t.theirs / static_cast<double>(t.pairs),
+                t.ours / t.theirs, aim, static_cast<long long>(t.pairs));
 }
 
 // Five runs each; the ratios compare medians of CPU time, which a busy machine
@@ -237,6 +324,12 @@ KELM_XML_BENCH(ArchiveXml_Kelm);
 KELM_XML_BENCH(ArchiveXml_Pugixml);
 KELM_XML_BENCH(ArchiveRead_Kelm);
 KELM_XML_BENCH(ArchiveRead_Fread);
+#define KELM_IN_TURN_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->MinTime(1.0)
+KELM_IN_TURN_BENCH(InTurn_XmlParse);
+KELM_IN_TURN_BENCH(InTurn_XmlParseVisit);
+KELM_IN_TURN_BENCH(InTurn_XmlLevels);
+KELM_IN_TURN_BENCH(InTurn_XmlLevelsVisit);
+KELM_IN_TURN_BENCH(InTurn_ArchiveRead);
 
 
 }  // namespace
@@ -250,12 +343,19 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     CpuRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nCPU time per pass, medians (ours vs the yardstick):\n");
-    reporter.PrintRatio("XML parse, 1 MB file (Kelm / pugixml)", "XmlParse_Kelm", "XmlParse_Pugixml", "<= 1.2");
-    reporter.PrintRatio("XML parse + visit, 1 MB file", "XmlParseVisit_Kelm", "XmlParseVisit_Pugixml", "<= 1");
-    reporter.PrintRatio("XML parse, level files (Kelm / pugixml)", "XmlLevels_Kelm", "XmlLevels_Pugixml", "<= 1.2");
-    reporter.PrintRatio("XML parse + visit, level files", "XmlLevelsVisit_Kelm", "XmlLevelsVisit_Pugixml", "<= 1");
+    std::printf("\nCPU time per pass, ours and the yardstick timed in turn:\n");
+    PrintInTurn("XML parse, 1 MB file (Kelm / pugixml)", kParse, "<= 1.2");
+    PrintInTurn("XML parse + visit, 1 MB file", kParseVisit, "<= 1");
+    PrintInTurn("XML parse, level files (Kelm / pugixml)", kLevels, "<= 1.2");
+    PrintInTurn("XML parse + visit, level files", kLevelsVisit, "<= 1");
+    PrintInTurn("archive read (file layer / plain fread)", kArchiveRead, "<= 2");
+    std::printf("\nCPU time per pass, medians of loops of their own, one after the other (the machine can change "
+                "speed between the two):\n");
+    reporter.PrintRatio("XML parse, 1 MB file (Kelm / pugixml)", "XmlParse_Kelm", "XmlParse_Pugixml");
+    reporter.PrintRatio("XML parse + visit, 1 MB file", "XmlParseVisit_Kelm", "XmlParseVisit_Pugixml");
+    reporter.PrintRatio("XML parse, level files (Kelm / pugixml)", "XmlLevels_Kelm", "XmlLevels_Pugixml");
+    reporter.PrintRatio("XML parse + visit, level files", "XmlLevelsVisit_Kelm", "XmlLevelsVisit_Pugixml");
     reporter.PrintRatio("XML from an archive (Kelm / pugixml)", "ArchiveXml_Kelm", "ArchiveXml_Pugixml", nullptr);
-    reporter.PrintRatio("archive read (file layer / plain fread)", "ArchiveRead_Kelm", "ArchiveRead_Fread", "<= 2");
+    reporter.PrintRatio("archive read (file layer / plain fread)", "ArchiveRead_Kelm", "ArchiveRead_Fread");
     return 0;
 }

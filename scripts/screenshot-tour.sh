@@ -180,7 +180,8 @@ for mode in $modes; do
   tour t1- "Quister Lodes" 250 Bo 150 690
   click 774 660; sleep 1; shot t1-10-cutscene
   click 930 720; key Escape; sleep 2; shot t1-11-briefing
-  click 512 553; sleep 3; shot t1-12-hotel
+  click 512 553; sleep 3; shot t1-11a-tutorial-question
+  click 624 460; shot t1-12-hotel  # No to the tutorial
   key Escape; shot t1-13-in-game-menu
   click 512 485; shot t1-14-options-in-game
   click 632 540; click 512 425; shot t1-15-main-menu-again
@@ -197,13 +198,17 @@ for mode in $modes; do
   click 250 260; shot t1-18-level-selection-garden-open
   click 774 660; sleep 1; key Escape; sleep 2
   click 512 553
+  # The tutorial question again only where the first walk's answer was not
+  # kept; left up, it would hold the stage.
+  if wait_for_colour 512 330 110 64 138 6 2>/dev/null; then click 624 460; fi
   echo "  (the stage runs out and its last guests leave: some minutes)"
   sleep 150
   wait_for_colour 220 300 110 64 138 400 || true  # the summary's panel
   sleep 2
   shot t1-19-summary
+  # The garden asks no tutorial question: every tutorial shares the answer
+  # the first walk gave in the hotel.
   click 752 584; sleep 3; shot t1-20-garden-first-visit
-  click 400 460; shot t1-21-garden-tutorial  # Yes to the tutorial
   # The bench's icon in the item panel, then its first kind in the buy panel
   # that opens at the bench's place.
   click 410 692; shot t1-22-garden-buy-panel

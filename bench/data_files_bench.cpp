@@ -30,9 +30,9 @@
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
-#include <time.h>
 #include <vector>
 
+#include "bench/InTurn.h"
 #include "bench/RatioReporter.h"
 #include "engine/io/PakInterface.h"
 #include "engine/io/PakWriter.h"
@@ -227,46 +227,17 @@ void ArchiveRead_Fread(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Data().bytes.size()));
 }
 
-// Ours and the yardstick timed in turn, each pass on its own, the order turned
-// each iteration. This machine's processors change speed within seconds, so two
-// loops of their own, one after the other, can each meet another speed: the
-// 1 MB parse's ratio from the loops above gave 1.88 and 0.60 in runs minutes
-// apart, where the passes timed in turn do not part. Thread CPU time, summed
-// over the iterations after one warm-up pass of each.
-struct InTurnTimes {
-    double ours = 0, theirs = 0;
-    int64_t pairs = 0;
-};
+// Each pair also timed in turn (bench/InTurn.h): the ratios with their aims
+// come from these. From loops of their own, one after the other, the 1 MB
+// parse's ratio gave 1.88 and 0.60 in runs minutes apart, the machine having
+// changed speed between the two loops.
 enum InTurnPair { kParse, kParseVisit, kLevels, kLevelsVisit, kArchiveRead, kInTurnPairs };
-InTurnTimes gInTurn[kInTurnPairs];
-
-double CpuSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+Kelm::bench::InTurnTimes gInTurn[kInTurnPairs];
 
 template <class Ours, class Theirs>
 void TimeInTurn(benchmark::State& state, InTurnPair which, Ours ours, Theirs theirs) {
-    const auto timed = [](auto& pass, double& seconds) {
-        const double start = CpuSeconds();
-        benchmark::DoNotOptimize(pass());
-        seconds += CpuSeconds() - start;
-    };
-    InTurnTimes& times = gInTurn[which];
-    double warmUp = 0;
-    timed(ours, warmUp);
-    timed(theirs, warmUp);
-    for (auto _ : state) {
-        if (times.pairs % 2 == 0) {
-            timed(ours, times.ours);
-            timed(theirs, times.theirs);
-        } else {
-            timed(theirs, times.theirs);
-            timed(ours, times.ours);
-        }
-        ++times.pairs;
-    }
+    Kelm::bench::TimeInTurn(
+        state, gInTurn[which], [&] { benchmark::DoNotOptimize(ours()); }, [&] { benchmark::DoNotOptimize(theirs()); });
 }
 
 template <size_t (*Parse)(const std::string&, bool)>
@@ -302,7 +273,7 @@ void InTurn_ArchiveRead(benchmark::State& state) {
 }
 
 void PrintInTurn(const char* what, InTurnPair which, const char* aim) {
-    const InTurnTimes& t = gInTurn[which];
+    const Kelm::bench::InTurnTimes& t = gInTurn[which];
     if (t.pairs == 0 || t.theirs <= 0) return;
     std::printf("%-44s %8.3f ms vs %8.3f ms  ratio %.2f  (aim %s; %lld pairs)\n", what,
                 1000.0 * t.ours / static_cast<double>(t.pairs), 1000.0 * t.theirs / static_cast<double>(t.pairs),

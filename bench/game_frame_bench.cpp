@@ -27,7 +27,6 @@
 #include <GL/glext.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +39,7 @@
 #include <vector>
 
 #include "bench/GlPeerBuffer.h"
+#include "bench/InTurn.h"
 #include "engine/animation/AnimationObjectKinds.h"
 #include "engine/animation/ParticleSystem.h"
 #include "engine/core/GameRand.h"
@@ -72,14 +72,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Kelm;
 using bench::PeerVertex;
+using bench::ThreadSeconds;
 
 const uint32_t kStepMs = 33;
-
-double ThreadSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // ---- What the OpenGL frame sends: its quads in order, with their textures ----
 

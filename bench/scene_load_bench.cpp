@@ -10,7 +10,6 @@
 #include <malloc.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +20,7 @@
 
 #include <unistd.h>
 
+#include "bench/InTurn.h"
 #include "engine/core/Color.h"
 #include "engine/io/XMLParser.h"
 #include "engine/scene/Clip.h"
@@ -125,14 +125,9 @@ void Describe(const Kelm::Clip& clip, std::string& out) {
 
 std::string gLoadedClips, gFloorClips;
 
-// The thread's CPU time: a busy machine's waits stay out of both sides.
-double CpuSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using Kelm::bench::ThreadSeconds;
 
-double Seconds(double start) { return CpuSeconds() - start; }
+double Seconds(double start) { return ThreadSeconds() - start; }
 
 void BM_SceneLoad(benchmark::State& state) {
     const std::string& file = LayoutFile();
@@ -152,7 +147,7 @@ void BM_SceneLoad(benchmark::State& state) {
     }
     gLoadAllocations = gAllocations - before - described;
     for (auto _ : state) {
-        const double start = CpuSeconds();
+        const double start = ThreadSeconds();
         {
             // The scene is let go inside the timing: its teardown is part of the cost.
             const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
@@ -240,7 +235,7 @@ void BM_ClipsAlone(benchmark::State& state) {
         if (gFloorClips.empty()) Describe(*counted->GetRoot(), gFloorClips);
     }
     for (auto _ : state) {
-        const double start = CpuSeconds();
+        const double start = ThreadSeconds();
         MakeFloorClips(Kelm::Scene::Create());
         gClipsSeconds += Seconds(start);
         ++gClipsRuns;
@@ -261,7 +256,7 @@ void BM_XmlParserPass(benchmark::State& state) {
     const std::string& file = LayoutFile();
     ParseLayout(file);  // a warm-up, as above
     for (auto _ : state) {
-        const double start = CpuSeconds();
+        const double start = ThreadSeconds();
         const int items = ParseLayout(file);
         if (items < 0) state.SkipWithError("cannot open the layout");
         benchmark::DoNotOptimize(items);
@@ -281,48 +276,27 @@ BENCHMARK(BM_XmlParserPass)->Unit(benchmark::kMillisecond);
 // swung with when the change came (1.28-1.83 in five runs of one build within
 // minutes), and it adds two halves each measured hot in its own loop, which a
 // floor that does both never is.
-double gPairLoad = 0, gPairFloor = 0;
-int64_t gPairRuns = 0;
+Kelm::bench::InTurnTimes gLoadBesideFloor;
 
 void BM_LoadBesideFloor(benchmark::State& state) {
     const std::string& file = LayoutFile();
     LayoutNames();
-    const auto load = [&] {
-        const double start = CpuSeconds();
-        {
-            const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
-            if (!scene->Load(file)) state.SkipWithError("the layout did not load");
-        }
-        gPairLoad += Seconds(start);
-    };
-    const auto floor = [&] {
-        const double start = CpuSeconds();
-        const int items = ParseLayout(file);
-        if (items < 0) state.SkipWithError("cannot open the layout");
-        benchmark::DoNotOptimize(items);
-        MakeFloorClips(Kelm::Scene::Create());
-        gPairFloor += Seconds(start);
-    };
-    // Warm-ups, as above; the floor's clips counted.
-    load();
-    floor();
     {
         const boost::shared_ptr<Kelm::Scene> counted = Kelm::Scene::Create();
         MakeFloorClips(counted);
         gAloneClips = CountClips(*counted->GetRoot());
     }
-    gPairLoad = gPairFloor = 0;
-    gPairRuns = 0;
-    for (auto _ : state) {
-        if (gPairRuns % 2 == 0) {
-            load();
-            floor();
-        } else {
-            floor();
-            load();
-        }
-        ++gPairRuns;
-    }
+    const auto load = [&] {
+        const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
+        if (!scene->Load(file)) state.SkipWithError("the layout did not load");
+    };
+    const auto floor = [&] {
+        const int items = ParseLayout(file);
+        if (items < 0) state.SkipWithError("cannot open the layout");
+        benchmark::DoNotOptimize(items);
+        MakeFloorClips(Kelm::Scene::Create());
+    };
+    Kelm::bench::TimeInTurn(state, gLoadBesideFloor, load, floor);
 }
 BENCHMARK(BM_LoadBesideFloor)->Unit(benchmark::kMillisecond);
 
@@ -335,11 +309,12 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (gPairRuns > 0) {
+    const Kelm::bench::InTurnTimes& pair = gLoadBesideFloor;
+    if (pair.pairs > 0) {
         std::printf("Scene::Load / (XMLParser pass + the same clips made and let go, nothing read), CPU time, the two "
                     "timed in turn: %.2f (aim: 1.3 or less; %zu clips; %.3f ms against %.3f ms)\n",
-                    gPairLoad / gPairFloor, gAloneClips, 1000.0 * gPairLoad / gPairRuns,
-                    1000.0 * gPairFloor / gPairRuns);
+                    pair.ours / pair.theirs, gAloneClips, 1000.0 * pair.ours / pair.pairs,
+                    1000.0 * pair.theirs / pair.pairs);
     }
     if (gSceneRuns > 0 && gParserRuns > 0 && gClipsRuns > 0) {
         const double load = gSceneSeconds / gSceneRuns, parse = gParserSeconds / gParserRuns;

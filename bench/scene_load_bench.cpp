@@ -272,7 +272,7 @@ BENCHMARK(BM_XmlParserPass)->Unit(benchmark::kMillisecond);
 // are), the order turned each time, so that both sides are measured the same
 // way and a change in the machine's speed during the run (this machine's
 // processors change state within seconds) falls on both alike. From the three
-// benchmarks below, each in a loop of its own one after another, the ratio
+// benchmarks above, each in a loop of its own one after another, the ratio
 // swung with when the change came (1.28-1.83 in five runs of one build within
 // minutes), and it adds two halves each measured hot in its own loop, which a
 // floor that does both never is.

@@ -24,30 +24,44 @@ struct InTurnTimes {
     int64_t pairs = 0;
 };
 
-// One warm-up pass of each side, then each iteration times ours and theirs,
-// each pass on its own, the order turned each time. The passes keep their own
-// results from the optimiser.
-template <class Ours, class Theirs>
-void TimeInTurn(benchmark::State& state, InTurnTimes& times, Ours ours, Theirs theirs) {
-    const auto timed = [](auto& pass, double& seconds) {
+// Each iteration times ours and theirs, each pass on its own and each just
+// after an untimed pass of its own side (its settle), the order turned each
+// time; one warm-up round of each side comes first. The settle stands in for
+// the pass before in a loop of that side's own: a frame's cost depends on what
+// the frame before left in the caches, and the other side's pass in between
+// would leave them cold.
+template <class SettleOurs, class Ours, class SettleTheirs, class Theirs>
+void TimeInTurnSettled(benchmark::State& state, InTurnTimes& times, SettleOurs settleOurs, Ours ours,
+                       SettleTheirs settleTheirs, Theirs theirs) {
+    const auto timed = [](auto& settle, auto& pass, double& seconds) {
+        settle();
         const double start = ThreadSeconds();
         pass();
         seconds += ThreadSeconds() - start;
     };
     double warmUp = 0;
-    timed(ours, warmUp);
-    timed(theirs, warmUp);
+    timed(settleOurs, ours, warmUp);
+    timed(settleTheirs, theirs, warmUp);
     times = InTurnTimes();
     for (auto _ : state) {
         if (times.pairs % 2 == 0) {
-            timed(ours, times.ours);
-            timed(theirs, times.theirs);
+            timed(settleOurs, ours, times.ours);
+            timed(settleTheirs, theirs, times.theirs);
         } else {
-            timed(theirs, times.theirs);
-            timed(ours, times.ours);
+            timed(settleTheirs, theirs, times.theirs);
+            timed(settleOurs, ours, times.ours);
         }
         ++times.pairs;
     }
+}
+
+// One warm-up pass of each side, then each iteration times ours and theirs,
+// each pass on its own, the order turned each time. The passes keep their own
+// results from the optimiser.
+template <class Ours, class Theirs>
+void TimeInTurn(benchmark::State& state, InTurnTimes& times, Ours ours, Theirs theirs) {
+    const auto none = [] {};
+    TimeInTurnSettled(state, times, none, ours, none, theirs);
 }
 
 }  // namespace bench

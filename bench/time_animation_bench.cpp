@@ -8,6 +8,9 @@
 //
 //   Animation_Clips/N     Scene::Update + Scene::Draw over the clip trees
 //   Animation_HandLoop/N  the same keys and draws from flat arrays
+//   InTurn_ClipCost       a frame of 8,000 clips and 16 frames of 500, timed in
+//                         turn (bench/InTurn.h): the cost ratio with its aim
+//   InTurn_HandLoop       a frame of 8,000 clips and the hand loop's, in turn
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,6 +20,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include "bench/InTurn.h"
 #include "bench/RatioReporter.h"
 #include "engine/core/KelmMatrix3.h"
 #include "engine/graphics/Graphics.h"
@@ -69,9 +73,8 @@ KeyFrame Key(int time, float x, float y, float opacity) {
     return k;
 }
 
-void Animation_Clips(benchmark::State& state) {
-    Platform platform;
-    const int n = static_cast<int>(state.range(0));
+// n animated objects in a scene of their own.
+boost::shared_ptr<Scene> AnimatedScene(int n) {
     const boost::shared_ptr<Scene> scene = Scene::Create();
     for (int i = 0; i < n; ++i) {
         const Clip::Ptr owner = scene->GetRoot()->AddChild(boost::shared_ptr<TClipContent>(), "A" + std::to_string(i));
@@ -96,11 +99,19 @@ void Animation_Clips(benchmark::State& state) {
         anim->AddNamedFrame(loop);
         owner->SetContent(anim);
     }
+    return scene;
+}
+
+void ClipsFrame(Scene& scene, Graphics& g) {
+    scene.Update(kStep * 1.001f);
+    scene.Draw(&g);
+}
+
+void Animation_Clips(benchmark::State& state) {
+    Platform platform;
+    const boost::shared_ptr<Scene> scene = AnimatedScene(static_cast<int>(state.range(0)));
     Graphics g;
-    for (auto _ : state) {
-        scene->Update(kStep * 1.001f);
-        scene->Draw(&g);
-    }
+    for (auto _ : state) ClipsFrame(*scene, g);
 }
 
 // The same keys as flat arrays.
@@ -108,31 +119,42 @@ struct FlatClip {
     float x0, y0, a0, x1, y1, a1;
 };
 
-void Animation_HandLoop(benchmark::State& state) {
-    Platform platform;
-    const int n = static_cast<int>(state.range(0));
-    std::vector<FlatClip> clips(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) clips[static_cast<size_t>(i)] = {HomeX(i), -100.0f, 0.0f, HomeX(i), HomeY(i), 1.0f};
-    std::vector<Color> colors(static_cast<size_t>(n));
-    KelmMatrix3 root;  // the root clip's world matrix
-    Graphics g;
-    int frame = 0;
-    for (auto _ : state) {
-        const float t = frame < kSlideEnd ? static_cast<float>(frame) / (kSlideEnd - 1) : 1.0f;
-        for (size_t i = 0; i < clips.size(); ++i) {
-            const FlatClip& c = clips[i];
+class HandLoop {
+public:
+    explicit HandLoop(int n) : mClips(static_cast<size_t>(n)), mColors(static_cast<size_t>(n)) {
+        for (int i = 0; i < n; ++i)
+            mClips[static_cast<size_t>(i)] = {HomeX(i), -100.0f, 0.0f, HomeX(i), HomeY(i), 1.0f};
+    }
+
+    void Frame(Graphics& g) {
+        const float t = mFrame < kSlideEnd ? static_cast<float>(mFrame) / (kSlideEnd - 1) : 1.0f;
+        for (size_t i = 0; i < mClips.size(); ++i) {
+            const FlatClip& c = mClips[i];
             KelmMatrix3 pivot, pivotWorld, world, combined;
             pivot.SetTranslationMatrix(c.x0 + (c.x1 - c.x0) * t, c.y0 + (c.y1 - c.y0) * t);
-            pivot.Multiply(pivotWorld, root);
+            pivot.Multiply(pivotWorld, mRoot);
             KelmMatrix3 target;  // the object's own offset from the pivot
             target.Multiply(world, pivotWorld);
             world.Multiply(combined, KelmMatrix3());
-            colors[i] = Color(255, 255, 255, static_cast<int>((c.a0 + (c.a1 - c.a0) * t) * 255.0f));
-            g.SetColor(colors[i]);
+            mColors[i] = Color(255, 255, 255, static_cast<int>((c.a0 + (c.a1 - c.a0) * t) * 255.0f));
+            g.SetColor(mColors[i]);
             g.FillRectTransformed(combined, kSize, kSize);
         }
-        frame = frame == kLoopEnd ? 1 : frame + 1;
+        mFrame = mFrame == kLoopEnd ? 1 : mFrame + 1;
     }
+
+private:
+    std::vector<FlatClip> mClips;
+    std::vector<Color> mColors;
+    KelmMatrix3 mRoot;  // the root clip's world matrix
+    int mFrame = 0;
+};
+
+void Animation_HandLoop(benchmark::State& state) {
+    Platform platform;
+    HandLoop loop(static_cast<int>(state.range(0)));
+    Graphics g;
+    for (auto _ : state) loop.Frame(g);
 }
 
 const int kCounts[] = {500, 2000, 8000};
@@ -146,6 +168,39 @@ void Counts(benchmark::internal::Benchmark* b) {
 BENCHMARK(Animation_Clips)->Apply(Counts)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(Animation_HandLoop)->Apply(Counts)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
+// The printed aims come from passes timed in turn: this machine's processors
+// change speed within seconds, and the loops above, one after the other, gave
+// the cost ratio anywhere from 1.04 to 1.17 for the same build within minutes.
+// Each timed frame follows an untimed frame of its own scene, as in its own
+// loop (the 500 clips' frame finds the lines its frame before left in the
+// caches; the 8,000 clips' never does).
+const int kFewest = 500, kMost = 8000, kFewestFrames = kMost / kFewest;
+Kelm::bench::InTurnTimes gClipCost, gHandLoop;
+
+void InTurn_ClipCost(benchmark::State& state) {
+    Platform platform;
+    const boost::shared_ptr<Scene> most = AnimatedScene(kMost), fewest = AnimatedScene(kFewest);
+    Graphics g;
+    Kelm::bench::TimeInTurnSettled(
+        state, gClipCost, [&] { ClipsFrame(*most, g); }, [&] { ClipsFrame(*most, g); },
+        [&] { ClipsFrame(*fewest, g); },
+        [&] {
+            for (int f = 0; f < kFewestFrames; ++f) ClipsFrame(*fewest, g);
+        });
+}
+
+void InTurn_HandLoop(benchmark::State& state) {
+    Platform platform;
+    const boost::shared_ptr<Scene> scene = AnimatedScene(kMost);
+    HandLoop loop(kMost);
+    Graphics g;
+    Kelm::bench::TimeInTurnSettled(
+        state, gHandLoop, [&] { ClipsFrame(*scene, g); }, [&] { ClipsFrame(*scene, g); }, [&] { loop.Frame(g); },
+        [&] { loop.Frame(g); });
+}
+
+BENCHMARK(InTurn_ClipCost)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(InTurn_HandLoop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 
@@ -154,16 +209,27 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     CpuRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nAnimated clips vs a hand loop over flat keys, CPU time, medians:\n");
+    const Kelm::bench::InTurnTimes &cost = gClipCost, &hand = gHandLoop;
+    std::printf("\nCPU time, timed in turn:\n");
+    if (cost.pairs > 0 && cost.theirs > 0)
+        std::printf("%-44s %8.3f us vs %8.3f us  ratio %.2f  (aim <= 1.1; %lld pairs)\n",
+                    "A clip's cost, 8,000 clips vs 500", cost.ours * 1e6 / (double(cost.pairs) * kMost),
+                    cost.theirs * 1e6 / (double(cost.pairs) * kFewest * kFewestFrames), cost.ours / cost.theirs,
+                    static_cast<long long>(cost.pairs));
+    if (hand.pairs > 0 && hand.theirs > 0)
+        std::printf("%-44s %8.3f ms vs %8.3f ms  ratio %.2f  (aim <= 8; %lld pairs)\n",
+                    "8,000 animated clips vs the hand loop", hand.ours * 1e3 / double(hand.pairs),
+                    hand.theirs * 1e3 / double(hand.pairs), hand.ours / hand.theirs, static_cast<long long>(hand.pairs));
+    std::printf("\nAnimated clips vs a hand loop over flat keys, CPU time, medians of loops of their own, one after "
+                "the other (the machine can change speed between them):\n");
     for (int n : kCounts) {
         const std::string arg = "/" + std::to_string(n);
-        reporter.PrintRatio(("Animation_Clips" + arg).c_str(), "Animation_Clips" + arg, "Animation_HandLoop" + arg,
-                            n == 8000 ? "<= 8" : nullptr);
+        reporter.PrintRatio(("Animation_Clips" + arg).c_str(), "Animation_Clips" + arg, "Animation_HandLoop" + arg);
     }
     // The cost a clip should not grow with the count of clips.
     const double fewest = reporter.Time("Animation_Clips/500"), most = reporter.Time("Animation_Clips/8000");
     if (fewest > 0 && most > 0)
-        std::printf("%-44s %8.3f us vs %8.3f us  ratio %.2f  (aim <= 1.1)\n", "A clip's cost, 8,000 clips vs 500",
+        std::printf("%-44s %8.3f us vs %8.3f us  ratio %.2f\n", "A clip's cost, 8,000 clips vs 500",
                     most * 1000.0 / 8000, fewest * 1000.0 / 500, (most / 8000) / (fewest / 500));
     return 0;
 }

@@ -59,8 +59,7 @@ int ClampChannel(float v) { return std::min(255, std::max(0, static_cast<int>(v)
 
 void ApplyPositionAndPivot(TTimeAnimation& a, const KeyFrameSegment& s) {
     KelmVector2 c;
-    if (TKeyFrameImage* image = dynamic_cast<TKeyFrameImage*>(s.target->GetContent().get()))
-        c = KelmVector2(image->GetWidth() / 2.0f, image->GetHeight() / 2.0f);
+    if (TKeyFrameImage* image = s.image) c = KelmVector2(image->GetWidth() / 2.0f, image->GetHeight() / 2.0f);
     const KelmVector2 targetT = s.target->GetTranslation();
     KelmVector2 pivots[4], positions[4];
     Points(s, &KeyFrame::pivot, targetT * -1.0f, pivots);
@@ -117,8 +116,7 @@ void ApplyVisibility(TTimeAnimation&, const KeyFrameSegment& s) {
 }
 
 void ApplyImage(TTimeAnimation&, const KeyFrameSegment& s) {
-    TKeyFrameImage* image = dynamic_cast<TKeyFrameImage*>(s.target->GetContent().get());
-    if (image && s.cur->imagePath) image->ChangeImage(*s.cur->imagePath);
+    if (s.image && s.cur->imagePath) s.image->ChangeImage(*s.cur->imagePath);
 }
 
 void ApplyText(TTimeAnimation&, const KeyFrameSegment& s) {
@@ -454,9 +452,11 @@ void TTimeAnimation::StepOwner(Clip& owner, bool intermediate) {
         // reference, and a clip taken out meanwhile lives on until the walk ends.
         Clip* pivot;
         Clip* target;
+        TKeyFrameImage* image = nullptr;
         Clip::Ptr heldPivot, heldTarget;
-        if (IsPlainName(timeline.name)) {
-            FoundClips& found = mFound.For(t, mTimelines.size());
+        FoundClips& found = mFound.For(t, mTimelines.size());
+        if (found.plainName < 0) found.plainName = IsPlainName(timeline.name) ? 1 : 0;
+        if (found.plainName != 0) {
             // The pivot is read only while the owner's list is as it was, so
             // it is still a child there and alive.
             if (found.owner != &owner || found.ownerVersion != owner.GetChildrenVersion() ||
@@ -476,9 +476,20 @@ void TTimeAnimation::StepOwner(Clip& owner, bool intermediate) {
             target = heldTarget.get();
         }
         if (target == nullptr) continue;
+        // A cast through the type's records each step would cost more than the
+        // rest of a plain step; the content's address and type say when it is due.
+        if (TClipContent* const content = target->GetContent().get()) {
+            const std::type_info* const type = &typeid(*content);
+            if (content != found.content || type != found.contentType) {
+                found.content = content;
+                found.contentType = type;
+                found.image = dynamic_cast<TKeyFrameImage*>(content);
+            }
+            image = found.image;
+        }
         const KeyFrame& next = keys[std::min(i + 1, n - 1)];
         const KeyFrameSegment segment = {&keys[i == 0 ? 0 : i - 1], &keys[i], &next,
-                                         &keys[i + 2 < n ? i + 2 : n - 1], pivot, target};
+                                         &keys[i + 2 < n ? i + 2 : n - 1], pivot, target, image};
         next.appliers.Apply(*this, segment);
     }
 }

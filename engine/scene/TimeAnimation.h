@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <boost/function.hpp>
@@ -27,6 +28,7 @@ namespace Kelm {
 
 class Clip;
 class Scene;
+class TKeyFrameImage;
 class TTimeAnimation;
 struct KeyFrame;
 
@@ -38,6 +40,8 @@ struct KeyFrameSegment {
     const KeyFrame* next2;
     Clip* pivot;
     Clip* target;
+    // The target's content as an image, or null when it is none.
+    TKeyFrameImage* image;
 };
 
 // Appliers take the animation they run for, never keep one: a clone outlives
@@ -198,6 +202,13 @@ private:
         Clip* target = nullptr;
         unsigned ownerVersion = 0;
         unsigned pivotVersion = 0;
+        // Whether the timeline's name is one plain part (-1: not yet looked at).
+        signed char plainName = -1;
+        // The target's content as an image, for the content of that address and
+        // type: the same object type at the same address casts the same way.
+        const TClipContent* content = nullptr;
+        const std::type_info* contentType = nullptr;
+        TKeyFrameImage* image = nullptr;
     };
     struct FoundClipsCache {
         // One per timeline: the first kept here, beside what a step reads anyway

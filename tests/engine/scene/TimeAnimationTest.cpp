@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -345,6 +348,56 @@ TEST(TimeAnimationTest, CloneAnimatesAfterItsSourceIsGone) {
     EXPECT_FLOAT_EQ(90.0f, rig.X());
     EXPECT_FALSE(copy->IsPlaying());
     EXPECT_EQ(copy->GetClip(), rig.owner);
+}
+
+class FakeImage : public TUpdatable, public TKeyFrameImage {
+public:
+    FakeImage(int width, int height) : mWidth(width), mHeight(height) {}
+    TClipContent* Clone() override { return new FakeImage(*this); }
+    int GetWidth() override { return mWidth; }
+    int GetHeight() override { return mHeight; }
+    void ChangeImage(const std::string& imageId) override { shown = imageId; }
+    std::string shown;
+
+private:
+    int mWidth, mHeight;
+};
+
+// An image target is placed by its centre: its position keys move the centre
+// and its pivot keys are offsets from it. A step remembers how the target's
+// content answered as an image; the content changing under it, even to
+// another kind of object at the same address, must be seen by the next step.
+TEST(TimeAnimationTest, ImageTargetsArePlacedByTheirCentreWhateverTheirContentBecomes) {
+    Rig rig;
+    KeyFrame a = KeyAt(0, 10), b = KeyAt(10, 10);
+    a.pivot = KelmVector2(4, 6);
+    b.pivot = KelmVector2(4, 6);
+    b.imagePath = std::string("IMG_B");
+    rig.Keys({a, b});
+    // Each content is built in one block in turn, so that it takes the old one's address.
+    alignas(std::max_align_t) static unsigned char block[std::max(sizeof(FakeImage), sizeof(FakeText))];
+    const struct {
+        const char* what;
+        int width, height;  // 0 x 0: a text, not an image
+        KelmVector2 target;  // centre - pivot; the pivot clip stays at position + pivot
+    } rows[] = {
+        {"an image", 20, 30, KelmVector2(6, 9)},
+        {"another size at the same address", 40, 10, KelmVector2(16, -1)},
+        {"a text at the same address", 0, 0, KelmVector2(-4, -6)},
+        {"an image again", 8, 8, KelmVector2(0, -2)},
+    };
+    for (const auto& row : rows) {
+        rig.target->SetContent(boost::shared_ptr<TClipContent>());
+        TClipContent* const content = row.width == 0 ? static_cast<TClipContent*>(new (block) FakeText)
+                                                     : new (block) FakeImage(row.width, row.height);
+        rig.target->SetContent(boost::shared_ptr<TClipContent>(content, [](TClipContent* c) { c->~TClipContent(); }));
+        rig.anim->Update(TTimeAnimation::kFramePeriod * 1.01f);
+        EXPECT_EQ(KelmVector2(14, 6), rig.pivot->GetTranslation()) << row.what;
+        EXPECT_EQ(row.target, rig.target->GetTranslation()) << row.what;
+    }
+    rig.anim->SetCurrentFrame(10);
+    EXPECT_EQ("IMG_B", dynamic_cast<FakeImage*>(rig.target->GetContent().get())->shown);
+    rig.target->SetContent(boost::shared_ptr<TClipContent>());
 }
 
 // A step remembers where it found a timeline's pivot and target; each change

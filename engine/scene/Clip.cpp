@@ -83,18 +83,6 @@ void PrefetchClip(const Clip* clip) {
     for (size_t offset = 0; offset < sizeof(Clip); offset += 64) __builtin_prefetch(p + offset);
 }
 
-// What a walk of the clip reads next, past its own fields: its list of
-// children and the first lines of its content (where contents keep what a
-// frame reads).
-void PrefetchHeld(const Clip& clip) {
-    const Clip::ChildList& children = clip.GetChildren();
-    if (!children.empty()) __builtin_prefetch(children.data());
-    if (const char* content = reinterpret_cast<const char*>(clip.GetContent().get())) {
-        __builtin_prefetch(content);
-        __builtin_prefetch(content + 64);
-    }
-}
-
 // The first child, or null.
 const Clip* FirstChild(const Clip& clip) {
     const Clip::ChildList& children = clip.GetChildren();
@@ -183,6 +171,17 @@ void Clip::PushMatrix() {
 
 // ---- The frame ----
 
+void Clip::PrefetchHeld(const Clip& clip, bool withContent) {
+    const ChildList& children = clip.mChildren;
+    if (!children.empty()) __builtin_prefetch(children.data());
+    // Contents keep what a frame reads in their first lines.
+    if (!withContent) return;
+    if (const char* content = reinterpret_cast<const char*>(clip.mContent.get())) {
+        __builtin_prefetch(content);
+        __builtin_prefetch(content + 64);
+    }
+}
+
 template <bool kUpdating, class F>
 void Clip::WalkChildren(F f) {
     const unsigned walk = NextWalk();
@@ -200,11 +199,12 @@ void Clip::WalkChildren(F f) {
         // read here is alive and listed now; the fetches only warm the caches.
         const size_t count = mChildren.size();
         if (i + 5 < count) PrefetchClip(mChildren[i + 5].get());
-        if (i + 4 < count) PrefetchHeld(*mChildren[i + 4]);
+        if (i + 4 < count) PrefetchHeld(*mChildren[i + 4], WalkCallsContent<kUpdating>(*mChildren[i + 4]));
         if (i + 3 < count)
             if (const Clip* first = FirstChild(*mChildren[i + 3])) PrefetchClip(first);
         if (i + 2 < count)
-            if (const Clip* first = FirstChild(*mChildren[i + 2])) PrefetchHeld(*first);
+            if (const Clip* first = FirstChild(*mChildren[i + 2]))
+                PrefetchHeld(*first, WalkCallsContent<kUpdating>(*first));
         if (i + 1 < count)
             if (const Clip* first = FirstChild(*mChildren[i + 1]))
                 if (const Clip* second = FirstChild(*first)) PrefetchClip(second);
@@ -216,7 +216,7 @@ void Clip::WalkChildren(F f) {
             if (i + 2 < count) AskAheadForAnimation(*mChildren[i + 2], 1);
             if (child->mContentIsAnimation)
                 if (const Clip* first = FirstChild(*child))
-                    if (const Clip* second = FirstChild(*first)) PrefetchHeld(*second);
+                    if (const Clip* second = FirstChild(*first)) PrefetchHeld(*second, true);
         }
         if (child->mWalk.visitedIn == walk) {
             ++i;
@@ -257,7 +257,7 @@ void Clip::UpdateWalk(float dt, const Gate& parent) {
     boost::shared_ptr<Scene> held;
     const Gate gate = GateFor(parent, held);
     if (gate.scene != nullptr && (gate.scene->GetActiveGroups() & mGroup) == 0) return;
-    if (TClipContent* content = mContent.get()) {
+    if (TClipContent* content = mContentUpdates ? mContent.get() : nullptr) {
         const UpdatingScope updating(this);
         content->Update(dt);
     }
@@ -296,9 +296,10 @@ void Clip::DrawWalk(Graphics* g, const KelmMatrix3& m, const Gate& parent) {
         }
     }
 
-    // Only a content draws with the matrices: a clip that merely holds children
-    // (most of a layout's) is passed without reading them.
-    TClipContent* const content = mContent.get();
+    // Only a content that draws itself draws with the matrices: a clip that
+    // merely holds children (most of a layout's) or an animation is passed
+    // without reading them.
+    TClipContent* const content = mContentRenders ? mContent.get() : nullptr;
     KelmMatrix3 combined;
     TTransModifer* const modifier = extras != nullptr ? extras->transModifier.get() : nullptr;
     if (modifier != nullptr) {
@@ -823,6 +824,8 @@ void Clip::SetContentUnpushed(boost::shared_ptr<TClipContent>&& content) {
 
 void Clip::NoteContentKind() {
     mTellContentWorld = mContent == nullptr || TakesWorldTransform(*mContent);
+    mContentRenders = mContent == nullptr || RendersItself(*mContent);
+    mContentUpdates = mContent == nullptr || UpdatesItself(*mContent);
     // The type's one record in the program, compared by address: no name
     // compare for each of a load's contents, and a miss would only cost the
     // asking ahead.

@@ -423,6 +423,15 @@ private:
     void NoteContentKind();
     // The next links of an animated clip's step, asked ahead (TTimeAnimation::AskAhead).
     static void AskAheadForAnimation(const Clip& clip, int stage);
+    // What a walk of the clip reads next, past its own fields: its list of
+    // children and, when the walk calls it (withContent), the first lines of
+    // its content.
+    static void PrefetchHeld(const Clip& clip, bool withContent);
+    // Whether the walk (an update's or a draw's) calls the clip's content.
+    template <bool kUpdating>
+    static bool WalkCallsContent(const Clip& clip) {
+        return kUpdating ? clip.mContentUpdates : clip.mContentRenders;
+    }
     void Detach(Clip& child);
     // Calls f on every child once, in order, each held while it runs; children
     // removed meanwhile are not visited, children added are left to the next walk.
@@ -448,6 +457,11 @@ private:
     // holding it works out no product. Kept with the content by every setter
     // of it; true when in doubt (only costs the product).
     bool mTellContentWorld = true;
+    // False while the content keeps the base's empty Render or Update
+    // (RendersItself, UpdatesItself): the draw walk then works out no matrix for
+    // it, and neither walk reads it. Kept as mTellContentWorld is.
+    bool mContentRenders = true;
+    bool mContentUpdates = true;
     // The content is a time animation: a walk asks ahead for its keys.
     bool mContentIsAnimation = false;
     std::string mName;

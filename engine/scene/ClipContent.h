@@ -35,6 +35,10 @@ public:
 // a layout's leaves hold values and boxes, which ignore it. Read from the
 // content's table of operations, so a new kind needs no mark of its own.
 bool TakesWorldTransform(const TClipContent& content);
+// The same for Render and Update: a walk passes a content without its own by,
+// without working out its matrix or reading the content.
+bool RendersItself(const TClipContent& content);
+bool UpdatesItself(const TClipContent& content);
 
 class TTimeUpdatable : public TClipContent {};
 class TRenderable : public TTimeUpdatable {};

@@ -456,6 +456,55 @@ TEST(Clip, ContentsThatIgnoreTheirWorldMatrixAreLeftUntold) {
     ExpectSameMatrix(cloned->lastWorld, copied->GetWorldMatrix());
 }
 
+// Updated, never drawn: an animation's kind of content.
+class UpdatedOnly : public TUpdatable {
+public:
+    TClipContent* Clone() override { return new UpdatedOnly(*this); }
+    void Update(float) override { ++updates; }
+    int updates = 0;
+};
+
+TEST(Clip, WalksPassContentsWithoutTheirOwnDrawOrUpdateAndFollowANewContent) {
+    const struct {
+        const char* kind;
+        boost::shared_ptr<TClipContent> content;
+        bool renders, updates;
+    } kinds[] = {
+        {"probe", boost::shared_ptr<TClipContent>(new Probe(nullptr, "p")), true, true},
+        {"kind below a probe", boost::shared_ptr<TClipContent>(new ProbeKind), true, true},
+        {"drawn only", boost::shared_ptr<TClipContent>(new DrawnOnly), true, false},
+        {"updated only", boost::shared_ptr<TClipContent>(new UpdatedOnly), false, true},
+        {"value", boost::shared_ptr<TClipContent>(new TClipVar(3)), false, false},
+        {"box", boost::shared_ptr<TClipContent>(new TRectRenderable(4, 5)), true, false},
+    };
+    for (const auto& k : kinds) {
+        EXPECT_EQ(RendersItself(*k.content), k.renders) << k.kind;
+        EXPECT_EQ(UpdatesItself(*k.content), k.updates) << k.kind;
+    }
+
+    // A clip's content replaced by one of another kind, through each setter,
+    // is drawn and updated by the next walks as its kind asks.
+    std::vector<std::string> log;
+    const Clip::Ptr top = Clip::Create("top");
+    const Clip::Ptr a = top->AddChild(boost::shared_ptr<TClipContent>(new UpdatedOnly), "a");
+    const Clip::Ptr b = top->AddChild(boost::shared_ptr<TClipContent>(new DrawnOnly), "b");
+    top->Update(0.1f);
+    top->DrawAt(nullptr, 0, 0);
+    EXPECT_EQ(1, static_cast<UpdatedOnly*>(a->GetContent().get())->updates);
+    a->SetContent(MakeProbe(log, "a"));
+    b->SetContentUnpushed(boost::shared_ptr<TClipContent>(MakeProbe(log, "b")));
+    top->Update(0.1f);
+    top->DrawAt(nullptr, 0, 0);
+    EXPECT_EQ((std::vector<std::string>{"update a", "update b", "draw a", "draw b"}), log);
+    const boost::shared_ptr<UpdatedOnly> later(new UpdatedOnly);
+    b->SetContent(boost::shared_ptr<TClipContent>(later));
+    log.clear();
+    top->Update(0.1f);
+    top->DrawAt(nullptr, 0, 0);
+    EXPECT_EQ((std::vector<std::string>{"update a", "draw a"}), log);
+    EXPECT_EQ(1, later->updates);
+}
+
 // Shifts its clip by a fixed amount.
 class Shift : public TTransModifer {
 public:

@@ -823,9 +823,10 @@ void Clip::SetContentUnpushed(boost::shared_ptr<TClipContent>&& content) {
 }
 
 void Clip::NoteContentKind() {
-    mTellContentWorld = mContent == nullptr || TakesWorldTransform(*mContent);
-    mContentRenders = mContent == nullptr || RendersItself(*mContent);
-    mContentUpdates = mContent == nullptr || UpdatesItself(*mContent);
+    const unsigned own = mContent == nullptr ? ~0u : OwnOperations(*mContent);
+    mTellContentWorld = (own & kOwnWorldTransform) != 0;
+    mContentRenders = (own & kOwnRender) != 0;
+    mContentUpdates = (own & kOwnUpdate) != 0;
     // The type's one record in the program, compared by address: no name
     // compare for each of a load's contents, and a miss would only cost the
     // asking ahead.

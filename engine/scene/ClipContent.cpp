@@ -9,40 +9,34 @@ public:
     TClipContent* Clone() override { return nullptr; }
 };
 
-// Whether the content's operation is its kind's own rather than the base's
-// empty one. g++ reads the function a virtual call would reach from a bound
-// member pointer (its documented extension), without calling it. Two addresses
-// that differ only ever mean "call it", which is what holders did before.
-template <class Function, class Operation>
-bool HasOwn(const TClipContent& content, Operation operation) {
+}  // namespace
+
+unsigned OwnOperations(const TClipContent& content) {
 #if defined(__GNUC__) && !defined(__clang__)
+    // g++ reads the function a virtual call would reach from a bound member
+    // pointer (its documented extension), without calling it. Two addresses
+    // that differ only ever mean "call it", which is what holders did before.
+    typedef void (*WorldFunction)(TClipContent*, const KelmMatrix3&);
+    typedef void (*RenderFunction)(TClipContent*, Graphics*, const KelmMatrix3&);
+    typedef void (*UpdateFunction)(TClipContent*, float);
     TClipContent& held = const_cast<TClipContent&>(content);
     ContentWithBaseOperations plain;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpmf-conversions"
-    const Function own = (Function)(held.*operation);
-    const Function base = (Function)(plain.*operation);
+    unsigned own = 0;
+    if ((WorldFunction)(held.*(&TClipContent::SetWorldTransform)) !=
+        (WorldFunction)(plain.*(&TClipContent::SetWorldTransform)))
+        own |= kOwnWorldTransform;
+    if ((RenderFunction)(held.*(&TClipContent::Render)) != (RenderFunction)(plain.*(&TClipContent::Render)))
+        own |= kOwnRender;
+    if ((UpdateFunction)(held.*(&TClipContent::Update)) != (UpdateFunction)(plain.*(&TClipContent::Update)))
+        own |= kOwnUpdate;
 #pragma GCC diagnostic pop
-    return own != base;
+    return own;
 #else
     (void)content;
-    (void)operation;
-    return true;
+    return kOwnWorldTransform | kOwnRender | kOwnUpdate;
 #endif
-}
-
-}  // namespace
-
-bool TakesWorldTransform(const TClipContent& content) {
-    return HasOwn<void (*)(TClipContent*, const KelmMatrix3&)>(content, &TClipContent::SetWorldTransform);
-}
-
-bool RendersItself(const TClipContent& content) {
-    return HasOwn<void (*)(TClipContent*, Graphics*, const KelmMatrix3&)>(content, &TClipContent::Render);
-}
-
-bool UpdatesItself(const TClipContent& content) {
-    return HasOwn<void (*)(TClipContent*, float)>(content, &TClipContent::Update);
 }
 
 }  // namespace Kelm

@@ -29,16 +29,19 @@ public:
     virtual void SetWorldTransform(const KelmMatrix3& /*world*/) {}
 };
 
-// True when the content's kind (or a kind it derives from) has a
-// SetWorldTransform of its own. The base one does nothing, so a holder may
-// leave the others untold and skip working out the matrix for them: most of
-// a layout's leaves hold values and boxes, which ignore it. Read from the
-// content's table of operations, so a new kind needs no mark of its own.
-bool TakesWorldTransform(const TClipContent& content);
-// The same for Render and Update: a walk passes a content without its own by,
-// without working out its matrix or reading the content.
-bool RendersItself(const TClipContent& content);
-bool UpdatesItself(const TClipContent& content);
+// Which of the operations a walk calls the content's kind (or a kind it
+// derives from) has of its own. The base ones do nothing, so a holder may pass
+// the others by: leave them untold of their world matrix and skip working it
+// out (most of a layout's leaves hold values and boxes, which ignore it), and
+// neither draw nor advance them. Read from the content's table of operations,
+// so a new kind needs no mark of its own.
+enum OwnOperation : unsigned { kOwnWorldTransform = 1u, kOwnRender = 2u, kOwnUpdate = 4u };
+unsigned OwnOperations(const TClipContent& content);
+inline bool TakesWorldTransform(const TClipContent& content) {
+    return (OwnOperations(content) & kOwnWorldTransform) != 0;
+}
+inline bool RendersItself(const TClipContent& content) { return (OwnOperations(content) & kOwnRender) != 0; }
+inline bool UpdatesItself(const TClipContent& content) { return (OwnOperations(content) & kOwnUpdate) != 0; }
 
 class TTimeUpdatable : public TClipContent {};
 class TRenderable : public TTimeUpdatable {};

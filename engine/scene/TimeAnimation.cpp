@@ -406,17 +406,21 @@ void TTimeAnimation::AskAhead(int stage) const {
         const char* timelines = reinterpret_cast<const char*>(mTimelines.data());
         __builtin_prefetch(timelines);
         __builtin_prefetch(timelines + sizeof(Timeline) - 1);
+        // The walk asked for this object's first two lines; a step reads on to
+        // the end of the first timeline's found clips.
+        __builtin_prefetch(reinterpret_cast<const char*>(&mFound.first) + sizeof(FoundClips) - 1);
         return;
     }
     // A key's numbers lie before its texts: the step reads these bytes of the
-    // keys it searches and interpolates (the first few, in most timelines).
+    // keys it searches and interpolates (the first few, in most timelines),
+    // which can span three lines.
     static const size_t kNumbers = offsetof(KeyFrame, imagePath);
     static const size_t kKeysAhead = 4;
     const std::vector<KeyFrame>& keys = mTimelines.front().keys;
     const size_t count = std::min(keys.size(), kKeysAhead);
     for (size_t k = 0; k < count; ++k) {
         const char* key = reinterpret_cast<const char*>(&keys[k]);
-        __builtin_prefetch(key);
+        for (size_t at = 0; at < kNumbers; at += 64) __builtin_prefetch(key + at);
         __builtin_prefetch(key + kNumbers - 1);
     }
 }

@@ -77,12 +77,6 @@ private:
     Clip* mOuter;
 };
 
-// The lines a walk reads of a clip: the matrices and the fields after them.
-void PrefetchClip(const Clip* clip) {
-    const char* p = reinterpret_cast<const char*>(clip);
-    for (size_t offset = 0; offset < sizeof(Clip); offset += 64) __builtin_prefetch(p + offset);
-}
-
 // The first child, or null.
 const Clip* FirstChild(const Clip& clip) {
     const Clip::ChildList& children = clip.GetChildren();
@@ -170,6 +164,13 @@ void Clip::PushMatrix() {
 }
 
 // ---- The frame ----
+
+void Clip::PrefetchClip(const Clip* clip) {
+    const char* const start = reinterpret_cast<const char*>(clip);
+    const char* const end = reinterpret_cast<const char*>(&clip->mName);
+    for (const char* p = start; p < end; p += 64) __builtin_prefetch(p);
+    __builtin_prefetch(end - 1);
+}
 
 void Clip::PrefetchHeld(const Clip& clip, bool withContent) {
     const ChildList& children = clip.mChildren;

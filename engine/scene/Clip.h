@@ -423,6 +423,9 @@ private:
     void NoteContentKind();
     // The next links of an animated clip's step, asked ahead (TTimeAnimation::AskAhead).
     static void AskAheadForAnimation(const Clip& clip, int stage);
+    // The lines a walk reads of a clip: the matrices, the fields after them
+    // and the colours, up to the name.
+    static void PrefetchClip(const Clip* clip);
     // What a walk of the clip reads next, past its own fields: its list of
     // children and, when the walk calls it (withContent), the first lines of
     // its content.
@@ -440,8 +443,9 @@ private:
 
     // What every update and draw walk reads of a clip comes first, together
     // after the matrices (a scene of thousands of clips is walked from memory,
-    // not from the caches); the name and colours, which animation steps read,
-    // next; what only edits and lookups read last.
+    // not from the caches); the colours, which animation steps and their
+    // pushes read, next; from the name on, what only edits and lookups read
+    // (a walk asks ahead for the lines before the name).
     boost::shared_ptr<TClipContent> mContent;
     ChildList mChildren;
     boost::weak_ptr<Scene> mScene;
@@ -464,9 +468,9 @@ private:
     bool mContentUpdates = true;
     // The content is a time animation: a walk asks ahead for its keys.
     bool mContentIsAnimation = false;
-    std::string mName;
     Color mOwnColor{255, 255, 255, 255};
     Color mParentColor{255, 255, 255, 255};
+    std::string mName;
     boost::weak_ptr<Clip> mParent;
     boost::weak_ptr<Clip> mSelf;
     mutable NameIndex mNameIndex;

@@ -181,12 +181,11 @@ void InTurn_ClipCost(benchmark::State& state) {
     Platform platform;
     const boost::shared_ptr<Scene> most = AnimatedScene(kMost), fewest = AnimatedScene(kFewest);
     Graphics g;
-    Kelm::bench::TimeInTurnSettled(
-        state, gClipCost, [&] { ClipsFrame(*most, g); }, [&] { ClipsFrame(*most, g); },
-        [&] { ClipsFrame(*fewest, g); },
-        [&] {
-            for (int f = 0; f < kFewestFrames; ++f) ClipsFrame(*fewest, g);
-        });
+    const auto mostFrame = [&] { ClipsFrame(*most, g); };
+    const auto fewestFrame = [&] { ClipsFrame(*fewest, g); };
+    Kelm::bench::TimeInTurnSettled(state, gClipCost, mostFrame, mostFrame, fewestFrame, [&] {
+        for (int f = 0; f < kFewestFrames; ++f) fewestFrame();
+    });
 }
 
 void InTurn_HandLoop(benchmark::State& state) {
@@ -194,9 +193,9 @@ void InTurn_HandLoop(benchmark::State& state) {
     const boost::shared_ptr<Scene> scene = AnimatedScene(kMost);
     HandLoop loop(kMost);
     Graphics g;
-    Kelm::bench::TimeInTurnSettled(
-        state, gHandLoop, [&] { ClipsFrame(*scene, g); }, [&] { ClipsFrame(*scene, g); }, [&] { loop.Frame(g); },
-        [&] { loop.Frame(g); });
+    const auto clipsFrame = [&] { ClipsFrame(*scene, g); };
+    const auto loopFrame = [&] { loop.Frame(g); };
+    Kelm::bench::TimeInTurnSettled(state, gHandLoop, clipsFrame, clipsFrame, loopFrame, loopFrame);
 }
 
 BENCHMARK(InTurn_ClipCost)->Unit(benchmark::kMillisecond)->MinTime(1.0);

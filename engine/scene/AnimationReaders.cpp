@@ -5,6 +5,7 @@
 #include "engine/core/StringUtils.h"
 #include "engine/io/XMLParser.h"
 #include "engine/scene/Clip.h"
+#include "engine/scene/ClipArena.h"
 #include "engine/scene/NavigationGraph.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SoundXAudio.h"
@@ -91,7 +92,10 @@ void ReadKeyProperty(const XMLElement& e, KeyFrame& key) {
 // ---- Animation ----
 
 boost::shared_ptr<TTimeAnimation> AttachTimeAnimation(const XMLElement& element, const boost::shared_ptr<Clip>& clip) {
-    const boost::shared_ptr<TTimeAnimation> animation(new TTimeAnimation);
+    // In the load's arena, beside its clips: an animation made apart from
+    // them lands wherever the heap's free lists put it, and a walk of
+    // thousands then waits on each one.
+    const boost::shared_ptr<TTimeAnimation> animation = MakeInLoadArena<TTimeAnimation>();
     animation->SetOwner(clip);
     const std::string jumpTo = Text(element, "jumpto");
     if (!jumpTo.empty()) animation->SetJumpTo(jumpTo);

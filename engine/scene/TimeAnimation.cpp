@@ -195,7 +195,9 @@ void TTimeAnimation::BuildAppliers(KeyFrame& key) {
 }
 
 void TTimeAnimation::AddTimeline(const Timeline& timeline) {
-    mTimelines.push_back(timeline);
+    // The keys go where the timelines are (a plain copy would take the heap).
+    const ArenaAllocator<KeyFrame> where(mTimelines.get_allocator());
+    mTimelines.push_back(Timeline{timeline.name, KeyFrameList(timeline.keys.begin(), timeline.keys.end(), where)});
     for (KeyFrame& key : mTimelines.back().keys) BuildAppliers(key);
 }
 
@@ -407,8 +409,13 @@ void TTimeAnimation::AskAhead(int stage) const {
         __builtin_prefetch(timelines);
         __builtin_prefetch(timelines + sizeof(Timeline) - 1);
         // The walk asked for this object's first two lines; a step reads on to
-        // the end of the first timeline's found clips.
-        __builtin_prefetch(reinterpret_cast<const char*>(&mFound.first) + sizeof(FoundClips) - 1);
+        // the end of the first timeline's found clips, a line or two more
+        // (asking for the last byte alone skips the line between whenever the
+        // object starts late in its first line).
+        const char* const start = reinterpret_cast<const char*>(this);
+        const char* const end = reinterpret_cast<const char*>(&mFound.first) + sizeof(FoundClips);
+        for (const char* p = start + 128; p < end; p += 64) __builtin_prefetch(p);
+        __builtin_prefetch(end - 1);
         return;
     }
     // A key's numbers lie before its texts: the step reads these bytes of the
@@ -416,7 +423,7 @@ void TTimeAnimation::AskAhead(int stage) const {
     // which can span three lines.
     static const size_t kNumbers = offsetof(KeyFrame, imagePath);
     static const size_t kKeysAhead = 4;
-    const std::vector<KeyFrame>& keys = mTimelines.front().keys;
+    const KeyFrameList& keys = mTimelines.front().keys;
     const size_t count = std::min(keys.size(), kKeysAhead);
     for (size_t k = 0; k < count; ++k) {
         const char* key = reinterpret_cast<const char*>(&keys[k]);
@@ -444,7 +451,7 @@ bool IsPlainName(const std::string& name) {
 void TTimeAnimation::StepOwner(Clip& owner, bool intermediate) {
     for (size_t t = 0; t < mTimelines.size(); ++t) {
         const Timeline& timeline = mTimelines[t];
-        const std::vector<KeyFrame>& keys = timeline.keys;
+        const KeyFrameList& keys = timeline.keys;
         if (keys.empty() || keys.back().time < mFrame) continue;
         const size_t n = keys.size();
         size_t i = 0;

@@ -22,6 +22,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Geometry.h"
+#include "engine/scene/ClipArena.h"
 #include "engine/scene/ClipContent.h"
 
 namespace Kelm {
@@ -89,10 +90,17 @@ struct KeyFrame {
     std::optional<std::string> text;
 };
 
+// An animation made during a scene load keeps its timelines and their keys
+// in the load's arena, beside its clips, which a walk of thousands of them
+// reads every frame; any other (a copy too) keeps them on the heap.
+typedef std::vector<KeyFrame, ArenaAllocator<KeyFrame>> KeyFrameList;
+
 struct Timeline {
     std::string name;
-    std::vector<KeyFrame> keys;
+    KeyFrameList keys;
 };
+
+typedef std::vector<Timeline, ArenaAllocator<Timeline>> TimelineList;
 
 struct NamedFrame {
     enum Command { kPlay = 0, kStop = 1, kGoto = 2, kGotoAndPlay = 3, kGotoAndStop = 4, kNone = -1 };
@@ -130,7 +138,7 @@ public:
     // Appends to the label's list; the label named by jumpTo is jumped to at once.
     void AddNamedFrame(const NamedFrame& frame);
     static void BuildAppliers(KeyFrame& key);
-    const std::vector<Timeline>& GetTimelines() const { return mTimelines; }
+    const TimelineList& GetTimelines() const { return mTimelines; }
 
     // ---- Named frames ----
 
@@ -250,7 +258,7 @@ private:
     // (and the owner lives), steps use it without taking a reference.
     Clip* mOwnerSeen = nullptr;
     boost::weak_ptr<Clip> mOwner;
-    std::vector<Timeline> mTimelines;
+    TimelineList mTimelines{ArenaAllocator<Timeline>(ClipArena::Current())};
     FoundClipsCache mFound;
     // The named frames' numbers, ascending and once each.
     std::vector<int> mNamedFrameNumbers;

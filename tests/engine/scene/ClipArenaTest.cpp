@@ -1,8 +1,9 @@
 // A load's clips, contents and child lists live in one arena that goes when
 // the last of them is let go: clips held past their scene (strongly, weakly,
 // moved into another tree, removed during a walk, read from an imported
-// library) stay whole, and copies of child lists never hold an arena. The
-// sanitizer build runs these too; a freed arena touched is its failure.
+// library) and loaded time animations stay whole, and copies of child lists
+// never hold an arena. The sanitizer build runs these too; a freed arena
+// touched is its failure.
 #include "engine/scene/ClipArena.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "engine/scene/RectRenderable.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneVar.h"
+#include "engine/scene/TimeAnimation.h"
 #include "tests/engine/scene/SceneTestSupport.h"
 
 namespace Kelm {
@@ -185,6 +187,58 @@ TEST_F(ClipArenaTest, AnImportedLibrarysClipsShareTheLoadAndOutliveIt) {
     const Clip::Ptr top = Clip::Create("_top");
     ASSERT_TRUE(top->AttachChild(laterCopy));
     UseAndChange(top, laterCopy);
+}
+
+// A loaded animation lives in its load's arena beside its clips; held after
+// the scene has gone (alone, with its owner, or moved to a clip made in code,
+// when nothing else of the load is left to hold the arena) it keeps its keys
+// and steps.
+TEST_F(ClipArenaTest, ALoadedAnimationHeldPastItsSceneKeepsItsKeysAndSteps) {
+    const std::string animated =
+        "<Animation name=\"A\"><Timelines><Timeline Id=\"Btn\">"
+        "<KeyFrame><Time value=\"0\"/><Position x=\"0\" y=\"0\"/></KeyFrame>"
+        "<KeyFrame><Time value=\"10\"/><Position x=\"20\" y=\"0\"/></KeyFrame></Timeline>"
+        "<NamedFrames><NamedFrame Name=\"start\" Time=\"0\" Command=\"play\"/></NamedFrames></Timelines>"
+        "<clip name=\"PIVOT_Btn\"><FilledRect name=\"Btn\" width=\"4\" height=\"4\"/></clip></Animation>";
+    enum Keep { kAlone, kWithItsOwner, kMovedToAClipMadeInCode };
+    for (const Keep keep : {kAlone, kWithItsOwner, kMovedToAClipMadeInCode}) {
+        SCOPED_TRACE(keep == kAlone          ? "alone"
+                     : keep == kWithItsOwner ? "with its owner"
+                                             : "moved to a clip made in code");
+        boost::shared_ptr<Scene> scene = LoadRoot(animated);
+        Clip::Ptr owner = scene->GetObject("_root.A");
+        boost::shared_ptr<TTimeAnimation> anim = GetObjectTimeline(scene, "_root.A");
+        ASSERT_TRUE(anim);
+        if (keep == kMovedToAClipMadeInCode) {
+            owner = Clip::Create("Made");
+            owner->AddChild(boost::shared_ptr<TClipContent>(), "PIVOT_Btn")
+                ->AddChild(boost::shared_ptr<TClipContent>(), "Btn");
+            anim->SetOwner(owner);
+            owner->SetContent(anim);
+        }
+        const boost::weak_ptr<Clip> weakOwner = owner;
+        if (keep == kAlone) owner.reset();
+        scene.reset();
+        EXPECT_EQ(weakOwner.lock() != nullptr, keep != kAlone);
+        ASSERT_EQ(anim->GetTimelines().size(), 1u);
+        ASSERT_EQ(anim->GetTimelines()[0].keys.size(), 2u);
+        EXPECT_EQ(anim->GetTimelines()[0].keys[1].time, 10);
+        EXPECT_EQ(anim->GetNamedFrameCount("start"), 1);
+        // Without an owner the frame places nothing, but it is still set.
+        anim->SetCurrentFrame(5);
+        EXPECT_EQ(anim->GetCurrentFrame(), 5);
+        if (keep != kAlone) {
+            const float x = owner->FindChild("PIVOT_Btn")->GetTranslation().x;
+            EXPECT_GT(x, 0.0f);
+            EXPECT_LT(x, 20.0f);
+        }
+        const boost::shared_ptr<TClipContent> copy(anim->Clone());
+        // The last holders go in either order.
+        anim.reset();
+        owner.reset();
+        EXPECT_FALSE(weakOwner.lock());
+        ASSERT_EQ(boost::dynamic_pointer_cast<TTimeAnimation>(copy)->GetTimelines()[0].keys.size(), 2u);
+    }
 }
 
 TEST(ClipArena, HoldsUntilTheLastAllocationAndCopiesOfListsUseTheHeap) {

@@ -53,7 +53,7 @@ struct Rig {
     void Keys(const std::vector<KeyFrame>& keys) {
         Timeline t;
         t.name = "Btn";
-        t.keys = keys;
+        t.keys.assign(keys.begin(), keys.end());
         anim->AddTimeline(t);
     }
     float X() const { return pivot->GetTranslation().x; }

@@ -26,6 +26,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/renderers/null/NullRenderer.h"
 #include "engine/scene/Clip.h"
+#include "engine/scene/ClipArena.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TimeAnimation.h"
 #include "engine/shell/System.h"
@@ -73,14 +74,18 @@ KeyFrame Key(int time, float x, float y, float opacity) {
     return k;
 }
 
-// n animated objects in a scene of their own.
+// n animated objects in a scene of their own, made as a scene load makes
+// them: the clips, their lists, their contents and the animations' keys in
+// the load's arena, in order. (Made one by one on a heap that earlier scenes
+// have used, an object's pieces land wherever the free lists put them, and a
+// clip's cost at 8,000 then follows that history more than the engine.)
 boost::shared_ptr<Scene> AnimatedScene(int n) {
     const boost::shared_ptr<Scene> scene = Scene::Create();
+    const ClipArena::LoadScope load;
     for (int i = 0; i < n; ++i) {
         const Clip::Ptr owner = scene->GetRoot()->AddChild(boost::shared_ptr<TClipContent>(), "A" + std::to_string(i));
-        owner->AddChild(boost::shared_ptr<TClipContent>(), "PIVOT_Btn")
-            ->AddChild(boost::make_shared<BenchRect>(), "Btn");
-        const boost::shared_ptr<TTimeAnimation> anim = boost::make_shared<TTimeAnimation>();
+        owner->AddChild(boost::shared_ptr<TClipContent>(), "PIVOT_Btn")->AddChild(MakeInLoadArena<BenchRect>(), "Btn");
+        const boost::shared_ptr<TTimeAnimation> anim = MakeInLoadArena<TTimeAnimation>();
         anim->SetOwner(owner);
         Timeline t;
         t.name = "Btn";

@@ -233,9 +233,14 @@ TEST_F(ClipArenaTest, ALoadedAnimationHeldPastItsSceneKeepsItsKeysAndSteps) {
             EXPECT_LT(x, 20.0f);
         }
         const boost::shared_ptr<TClipContent> copy(anim->Clone());
-        // The last holders go in either order.
-        anim.reset();
-        owner.reset();
+        // The last holders go in both orders.
+        if (keep == kWithItsOwner) {
+            owner.reset();
+            anim.reset();
+        } else {
+            anim.reset();
+            owner.reset();
+        }
         EXPECT_FALSE(weakOwner.lock());
         ASSERT_EQ(boost::dynamic_pointer_cast<TTimeAnimation>(copy)->GetTimelines()[0].keys.size(), 2u);
     }

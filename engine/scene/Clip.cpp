@@ -14,6 +14,7 @@
 #include "engine/scene/ClipArena.h"
 #include "engine/scene/DottedPath.h"
 #include "engine/scene/Fader.h"
+#include "engine/scene/PrefetchLines.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TimeAnimation.h"
 #include "engine/widgets/IZoomManager.h"
@@ -165,12 +166,7 @@ void Clip::PushMatrix() {
 
 // ---- The frame ----
 
-void Clip::PrefetchClip(const Clip* clip) {
-    const char* const start = reinterpret_cast<const char*>(clip);
-    const char* const end = reinterpret_cast<const char*>(&clip->mName);
-    for (const char* p = start; p < end; p += 64) __builtin_prefetch(p);
-    __builtin_prefetch(end - 1);
-}
+void Clip::PrefetchClip(const Clip* clip) { PrefetchLines(clip, &clip->mName); }
 
 void Clip::PrefetchHeld(const Clip& clip, bool withContent) {
     const ChildList& children = clip.mChildren;

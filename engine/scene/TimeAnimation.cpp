@@ -7,6 +7,7 @@
 #include "engine/core/GameRand.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/KeyFrameTargets.h"
+#include "engine/scene/PrefetchLines.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SoundXAudio.h"
 #include "engine/sound/SoundInstance.h"
@@ -405,17 +406,10 @@ void TTimeAnimation::RestartRecursive() {
 void TTimeAnimation::AskAhead(int stage) const {
     if (mTimelines.empty()) return;
     if (stage == 0) {
-        const char* timelines = reinterpret_cast<const char*>(mTimelines.data());
-        __builtin_prefetch(timelines);
-        __builtin_prefetch(timelines + sizeof(Timeline) - 1);
+        PrefetchLines(mTimelines.data(), mTimelines.data() + 1);
         // The walk asked for this object's first two lines; a step reads on to
-        // the end of the first timeline's found clips, a line or two more
-        // (asking for the last byte alone skips the line between whenever the
-        // object starts late in its first line).
-        const char* const start = reinterpret_cast<const char*>(this);
-        const char* const end = reinterpret_cast<const char*>(&mFound.first) + sizeof(FoundClips);
-        for (const char* p = start + 128; p < end; p += 64) __builtin_prefetch(p);
-        __builtin_prefetch(end - 1);
+        // the end of the first timeline's found clips, a line or two more.
+        PrefetchLines(reinterpret_cast<const char*>(this) + 2 * kCacheLine, &mFound.first + 1);
         return;
     }
     // A key's numbers lie before its texts: the step reads these bytes of the
@@ -427,8 +421,7 @@ void TTimeAnimation::AskAhead(int stage) const {
     const size_t count = std::min(keys.size(), kKeysAhead);
     for (size_t k = 0; k < count; ++k) {
         const char* key = reinterpret_cast<const char*>(&keys[k]);
-        for (size_t at = 0; at < kNumbers; at += 64) __builtin_prefetch(key + at);
-        __builtin_prefetch(key + kNumbers - 1);
+        PrefetchLines(key, key + kNumbers);
     }
 }
 

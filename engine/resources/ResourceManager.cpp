@@ -215,9 +215,13 @@ bool ResourceManager::LoadImage(ImageRes* record, int flag) {
                 if (texture) {
                     texture->SetExpectedCells(atlas.mCellCount);
                     textureComplete = LoadAtlasTexture(texture, atlas.mTexturePath, atlas.mWidth, atlas.mHeight);
-                    if (textureComplete)
+                    // A whole page read counts every cell written. The texture's Load has
+                    // set that before the renderer could see its pixels; writing it again
+                    // here raced with the drawing thread's upload, so only a count still
+                    // short is set.
+                    if (textureComplete && texture->GetWrittenCells() < atlas.mCellCount)
                         texture->SetWrittenCells(atlas.mCellCount);
-                    else
+                    else if (!textureComplete)
                         texture->Resize(atlas.mWidth, atlas.mHeight);  // filled cell by cell
                     record->mImage->SetTexture(texture);
                     atlas.mTexture = texture;

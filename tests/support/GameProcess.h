@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -155,6 +156,31 @@ public:
         return true;
     }
     void Signal(int signal) { ::kill(mPid, signal); }
+    // A line for each thread of the running game: its id and name, its state
+    // (R running, S sleeping, D in the disk), the processor time it has used
+    // (clock ticks) and the kernel call it waits in. What a run that timed out
+    // says about where the game was: busy, or every thread waiting.
+    std::string Threads() {
+        if (mPid <= 0 || Poll()) return "the game is not running\n";
+        std::string text;
+        std::error_code ec;
+        for (const fs::directory_entry& task :
+             fs::directory_iterator(fs::path("/proc") / std::to_string(mPid) / "task", ec)) {
+            const std::string stat = Slurp(task.path() / "stat");
+            // "tid (name) state ppid ...": a name may hold blanks and brackets.
+            const size_t open = stat.find('('), close = stat.rfind(')');
+            if (open == std::string::npos || close == std::string::npos || close + 2 > stat.size()) continue;
+            std::istringstream fields(stat.substr(close + 2));
+            std::string state, skipped;
+            unsigned long long user = 0, system = 0;
+            fields >> state;
+            for (int field = 4; field <= 13; ++field) fields >> skipped;
+            fields >> user >> system;
+            text += task.path().filename().string() + " " + stat.substr(open + 1, close - open - 1) + " " + state +
+                    " cpu " + std::to_string(user + system) + " waits in " + Slurp(task.path() / "wchan") + "\n";
+        }
+        return text;
+    }
     std::string Stderr() const { return Slurp(mStderrPath); }
     std::string Stdout() const { return Slurp(mStdoutPath); }
 

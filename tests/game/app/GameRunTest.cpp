@@ -223,11 +223,25 @@ void MakeRitaWithTheRateQuestionDue(const Sandbox& box) {
          660},                                                                         // Play
         {"the endless day", [&] { return server.Shows(440, 733, heart); }, 512, 560},  // Start the day
     };
+    static const std::array<int, 2> kLookedAt[] = {{170, 320}, {80, 315}, {430, 545}, {440, 733}};
     for (const Step& step : steps) {
         const auto end = Clock::now() + std::chrono::seconds(120);
         while (!step.shown()) {
             if (game.Poll()) return ::testing::AssertionFailure() << "the game ended before " << step.waitingFor;
-            if (Clock::now() > end) return ::testing::AssertionFailure() << "never reached " << step.waitingFor;
+            if (Clock::now() > end) {
+                // What the screen showed where the steps look, and where the game's
+                // threads were: a game that stalled, one busy elsewhere, or a screen
+                // that could not be read.
+                std::string seen;
+                for (const std::array<int, 2>& at : kLookedAt) {
+                    const std::array<int, 3> rgb = server.Pixel(at[0], at[1]);
+                    seen += " (" + std::to_string(at[0]) + "," + std::to_string(at[1]) + ")=" + std::to_string(rgb[0]) +
+                            "," + std::to_string(rgb[1]) + "," + std::to_string(rgb[2]);
+                }
+                return ::testing::AssertionFailure() << "never reached " << step.waitingFor << "; the screen showed"
+                                                     << seen << "; the game's threads:\n"
+                                                     << game.Threads();
+            }
             server.Click(step.x, step.y);
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
         }

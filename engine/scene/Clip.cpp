@@ -192,25 +192,27 @@ void Clip::WalkChildren(F f) {
         // a chain of fetches: the child, its list and content, its first child,
         // that one's list and content, its first grandchild. Each step asks for
         // one link of the chain of a sibling ahead, the link before having come
-        // in meanwhile (the nearer the sibling, the deeper the link). A sibling
-        // read here is alive and listed now; the fetches only warm the caches.
+        // in meanwhile (the nearer the sibling, the deeper the link), two
+        // siblings a link: when the processor runs fast one visit is over
+        // before a fetch from memory is. A sibling read here is alive and listed
+        // now; the fetches only warm the caches.
         const size_t count = mChildren.size();
-        if (i + 5 < count) PrefetchClip(mChildren[i + 5].get());
-        if (i + 4 < count) PrefetchHeld(*mChildren[i + 4], WalkCallsContent<kUpdating>(*mChildren[i + 4]));
-        if (i + 3 < count)
-            if (const Clip* first = FirstChild(*mChildren[i + 3])) PrefetchClip(first);
+        if (i + 10 < count) PrefetchClip(mChildren[i + 10].get());
+        if (i + 8 < count) PrefetchHeld(*mChildren[i + 8], WalkCallsContent<kUpdating>(*mChildren[i + 8]));
+        if (i + 6 < count)
+            if (const Clip* first = FirstChild(*mChildren[i + 6])) PrefetchClip(first);
+        if (i + 4 < count)
+            if (const Clip* first = FirstChild(*mChildren[i + 4]))
+                PrefetchHeld(*first, WalkCallsContent<kUpdating>(*first));
         if (i + 2 < count)
             if (const Clip* first = FirstChild(*mChildren[i + 2]))
-                PrefetchHeld(*first, WalkCallsContent<kUpdating>(*first));
-        if (i + 1 < count)
-            if (const Clip* first = FirstChild(*mChildren[i + 1]))
                 if (const Clip* second = FirstChild(*first)) PrefetchClip(second);
         if (kUpdating) {
             // An animated sibling's step reads its timelines and keys, a chain
             // of its own beside the clips'; and the child's step tells its
             // grandchild's content its colour.
-            if (i + 3 < count) AskAheadForAnimation(*mChildren[i + 3], 0);
-            if (i + 2 < count) AskAheadForAnimation(*mChildren[i + 2], 1);
+            if (i + 6 < count) AskAheadForAnimation(*mChildren[i + 6], 0);
+            if (i + 4 < count) AskAheadForAnimation(*mChildren[i + 4], 1);
             if (child->mContentIsAnimation)
                 if (const Clip* first = FirstChild(*child))
                     if (const Clip* second = FirstChild(*first)) PrefetchHeld(*second, true);

@@ -219,10 +219,10 @@ bool ResourceManager::LoadImage(ImageRes* record, int flag) {
                     // set that before the renderer could see its pixels; writing it again
                     // here raced with the drawing thread's upload, so only a count still
                     // short is set.
-                    if (textureComplete && texture->GetWrittenCells() < atlas.mCellCount)
-                        texture->SetWrittenCells(atlas.mCellCount);
-                    else if (!textureComplete)
+                    if (!textureComplete)
                         texture->Resize(atlas.mWidth, atlas.mHeight);  // filled cell by cell
+                    else if (texture->GetWrittenCells() < atlas.mCellCount)
+                        texture->SetWrittenCells(atlas.mCellCount);
                     record->mImage->SetTexture(texture);
                     atlas.mTexture = texture;
                     atlas.mLoaded = textureComplete;

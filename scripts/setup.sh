@@ -61,5 +61,11 @@ else
     echo "setup: $build/bin/game was not built; see the build output above" >&2
     exit 1
   fi
+  # The game stops when it finds no display; here, on a machine without one,
+  # it is run headless instead, drawing off screen.
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ]; then
+    echo "setup: no display (DISPLAY is not set): the game runs headless, SDL_VIDEODRIVER=offscreen" >&2
+    export SDL_VIDEODRIVER=offscreen
+  fi
   exec "$build/bin/game" "${@:2}"
 fi

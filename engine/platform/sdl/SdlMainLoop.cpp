@@ -37,6 +37,15 @@ const uint32_t kMinFrameMs = 16;
 
 SdlServices* Services() { return dynamic_cast<SdlServices*>(GetOSServices().get()); }
 
+// SDL falls back to drawing off screen when it finds no display: a game nobody
+// can see would then run on until killed. Off screen only when asked for.
+bool DrawsOffScreenUnasked() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)) return false;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked == nullptr || *asked == '\0';
+}
+
 Uint32 PushTimerEvent(Uint32 interval, void* param) {
     SDL_Event event;
     SDL_zero(event);
@@ -184,6 +193,10 @@ void SdlMainLoop::Init() {
 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("SDL could not start its video subsystem: ") + SDL_GetError());
+    if (DrawsOffScreenUnasked())
+        throw std::runtime_error(
+            "there is no display to show the game on (none found through DISPLAY or WAYLAND_DISPLAY); "
+            "SDL_VIDEODRIVER=offscreen runs it without one");
     // SDL keeps the screen saver off unless asked.
     if (app.AllowsScreenSaver()) SDL_EnableScreenSaver();
     const boost::shared_ptr<OSServices> services = GetOSServices();

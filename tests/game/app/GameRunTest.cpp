@@ -162,6 +162,31 @@ TEST(GameTitleRun, ExitAfterFirstFrameReportsTheFirstMenuFrameAndQuits) {
     }
 }
 
+// With no display SDL draws off screen unasked, and the game would run on
+// where nobody sees it until killed: it stops at once instead, saying why, with
+// either renderer. Asked for (SDL_VIDEODRIVER=offscreen), it runs headless as above.
+TEST(GameTitleRun, WithoutADisplayTheGameStopsSayingSo) {
+    // A console's DRM device can be a display of SDL's own.
+    if (fs::exists("/dev/dri")) GTEST_SKIP() << "a DRM device is present";
+    for (const bool null : {true, false}) {
+        Sandbox box;
+        const std::string exe = GameWithIni(box, "Quister Lodes");
+        std::vector<std::string> words = {"-exit_after_first_frame"};
+        if (null) words.push_back("-null_renderer");
+        const char* given = std::getenv("ASAN_OPTIONS");
+        // An empty SDL_VIDEODRIVER asks for no driver, as an unset one does.
+        Game game(box, exe, words, "game",
+                  {{"SDL_VIDEODRIVER", ""}, {"ASAN_OPTIONS", std::string(given ? given : "") + ":detect_leaks=0"}});
+        int code = -1;
+        ASSERT_TRUE(game.Wait(code, std::chrono::seconds(30))) << "null " << null << ": still running";
+        EXPECT_EQ(code, 1) << "null " << null << game.Stderr();
+        EXPECT_EQ(game.Stdout(), "") << "null " << null;
+        EXPECT_NE(game.Stderr().find("The game had to stop: there is no display to show the game on"),
+                  std::string::npos)
+            << game.Stderr();
+    }
+}
+
 // The processes running the game's executable at `exe` (the game and any child
 // it made), zombies left out.
 std::set<pid_t> ProcessesOf(const fs::path& exe) {

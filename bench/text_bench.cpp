@@ -1,25 +1,125 @@
-// Formatting and number parsing are on every data file's path.
+// Formatting, number parsing and wide text are on every data file's path. Each
+// is timed against the plain library way of doing the same work:
+//
+//   Format_*     a "%02d" name (FormatString) against snprintf into a buffer and
+//                a std::string made from it
+//   Float_*      "123.456" (StringToFloat) against std::from_chars
+//   Utf8Wide_*   4 KB of ASCII text to wide text (Utf8ToWide) against widening
+//                each byte, all a decoder can do for such text
+//   InTurn_*     the same two, 1,000 calls (one conversion for the text) a pass,
+//                timed in turn (bench/InTurn.h): the printed ratios with their aims
 #include <benchmark/benchmark.h>
 
+#include <charconv>
+#include <cstdio>
+#include <string>
+
+#include "bench/InTurn.h"
+#include "bench/RatioReporter.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/TextUtils.h"
 
-static void BM_FormatString(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(Kelm::FormatString("_root.Panel.Level%02dStage%02d", 3, 7));
-}
-BENCHMARK(BM_FormatString);
+namespace {
 
-static void BM_StringToFloat(benchmark::State& state) {
+const char kFormat[] = "_root.Panel.Level%02dStage%02d";
+const std::string kNumber = "123.456";
+const std::string kText(4096, 'a');
+const int kCalls = 1000;
+
+std::string OursFormat() { return Kelm::FormatString(kFormat, 3, 7); }
+std::string PlainFormat() {
+    char buffer[64];
+    const int n = std::snprintf(buffer, sizeof buffer, kFormat, 3, 7);
+    return std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+float OursFloat() {
     float out = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(Kelm::StringToFloat("123.456", out, 0.0f));
+    Kelm::StringToFloat(kNumber, out, 0.0f);
+    return out;
 }
-BENCHMARK(BM_StringToFloat);
-
-static void BM_Utf8ToWide(benchmark::State& state) {
-    const std::string text(4096, 'a');
-    for (auto _ : state) benchmark::DoNotOptimize(Kelm::Utf8ToWide(text));
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+float PlainFloat() {
+    float out = 0;
+    std::from_chars(kNumber.data(), kNumber.data() + kNumber.size(), out);
+    return out;
 }
-BENCHMARK(BM_Utf8ToWide);
 
-BENCHMARK_MAIN();
+std::wstring OursWide() { return Kelm::Utf8ToWide(kText); }
+std::wstring PlainWide() {
+    std::wstring out(kText.size(), L'\0');
+    const unsigned char* const from = reinterpret_cast<const unsigned char*>(kText.data());
+    for (size_t i = 0; i < kText.size(); ++i) out[i] = static_cast<wchar_t>(from[i]);
+    return out;
+}
+
+template <class F>
+void Loop(benchmark::State& state, F f) {
+    for (auto _ : state) benchmark::DoNotOptimize(f());
+}
+
+void Format_Ours(benchmark::State& state) { Loop(state, OursFormat); }
+void Format_Plain(benchmark::State& state) { Loop(state, PlainFormat); }
+void Float_Ours(benchmark::State& state) { Loop(state, OursFloat); }
+void Float_Plain(benchmark::State& state) { Loop(state, PlainFloat); }
+void Utf8Wide_Ours(benchmark::State& state) {
+    Loop(state, OursWide);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kText.size()));
+}
+void Utf8Wide_Plain(benchmark::State& state) {
+    Loop(state, PlainWide);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kText.size()));
+}
+BENCHMARK(Format_Ours);
+BENCHMARK(Format_Plain);
+BENCHMARK(Float_Ours);
+BENCHMARK(Float_Plain);
+BENCHMARK(Utf8Wide_Ours);
+BENCHMARK(Utf8Wide_Plain);
+
+// A pass: `calls` calls, each result kept from the optimiser.
+template <class F>
+auto Pass(F f, int calls) {
+    return [f, calls] {
+        for (int i = 0; i < calls; ++i) benchmark::DoNotOptimize(f());
+    };
+}
+
+Kelm::bench::InTurnTimes gFormat, gFloat, gWide;
+
+void InTurn_Format(benchmark::State& state) {
+    Kelm::bench::TimeInTurn(state, gFormat, Pass(OursFormat, kCalls), Pass(PlainFormat, kCalls));
+}
+void InTurn_Float(benchmark::State& state) {
+    Kelm::bench::TimeInTurn(state, gFloat, Pass(OursFloat, kCalls), Pass(PlainFloat, kCalls));
+}
+void InTurn_Utf8Wide(benchmark::State& state) {
+    Kelm::bench::TimeInTurn(state, gWide, Pass(OursWide, 1), Pass(PlainWide, 1));
+}
+BENCHMARK(InTurn_Format);
+BENCHMARK(InTurn_Float);
+BENCHMARK(InTurn_Utf8Wide);
+
+void PrintInTurn(const char* what, const Kelm::bench::InTurnTimes& t, int calls, const char* aim) {
+    if (t.pairs <= 0 || t.theirs <= 0) return;
+    const double each = 1e9 / (static_cast<double>(t.pairs) * calls);
+    std::printf("%-44s %8.1f ns vs %8.1f ns  ratio %.2f  (aim %s; %lld pairs)\n", what, t.ours * each, t.theirs * each,
+                t.ours / t.theirs, aim, static_cast<long long>(t.pairs));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    CpuRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nCPU time a call, timed in turn:\n");
+    PrintInTurn("FormatString vs snprintf", gFormat, kCalls, "<= 1.2");
+    PrintInTurn("StringToFloat vs std::from_chars", gFloat, kCalls, "<= 1.2");
+    PrintInTurn("Utf8ToWide vs widening 4 KB of ASCII", gWide, 1, "<= 1.5");
+    std::printf("\nThe loops of their own, one after the other (the machine can change speed between them):\n");
+    reporter.PrintRatio("FormatString vs snprintf", "Format_Ours", "Format_Plain", nullptr, "ns");
+    reporter.PrintRatio("StringToFloat vs std::from_chars", "Float_Ours", "Float_Plain", nullptr, "ns");
+    reporter.PrintRatio("Utf8ToWide vs widening 4 KB of ASCII", "Utf8Wide_Ours", "Utf8Wide_Plain", nullptr, "ns");
+    return 0;
+}

@@ -1,8 +1,10 @@
 #include "engine/core/TextUtils.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
+#include <algorithm>
 
 #include "engine/core/RandomGenerator.h"
 
@@ -57,15 +59,28 @@ std::wstring Utf8ToWide(const std::string& utf8) {
     out.reserve(utf8.size());
     const size_t n = utf8.size();
     size_t i = 0;
+    const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(utf8.data());
     while (i < n) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        // A run of ASCII, found eight bytes at a time and widened in one loop:
+        // most texts are all ASCII, and a character at a time costs a few times more.
+        size_t end = i;
+        for (uint64_t word; end + 8 <= n; end += 8) {
+            std::memcpy(&word, bytes + end, sizeof word);
+            if ((word & 0x8080808080808080u) != 0) break;
+        }
+        while (end < n && bytes[end] < 0x80) ++end;
+        if (end > i) {
+            const size_t at = out.size();
+            out.resize(at + (end - i));
+            wchar_t* const to = &out[at];
+            for (size_t k = 0; k < end - i; ++k) to[k] = static_cast<wchar_t>(bytes[i + k]);
+            i = end;
+            continue;
+        }
+        const unsigned char c = bytes[i];
         int extra;
         uint32_t cp, min;
-        if (c < 0x80) {
-            out.push_back(static_cast<wchar_t>(c));
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
+        if ((c & 0xE0) == 0xC0) {
             extra = 1, cp = c & 0x1F, min = 0x80;
         } else if ((c & 0xF0) == 0xE0) {
             extra = 2, cp = c & 0x0F, min = 0x800;

@@ -33,6 +33,30 @@ TEST(TextConversion, Utf8EdgesRoundTrip) {
     EXPECT_EQ(WideToUtf8(std::wstring(1, wchar_t(0xDC00))), "\xEF\xBF\xBD");
 }
 
+// ASCII is widened in runs found eight bytes at a time: whatever stands before
+// and after a run, and wherever a run ends in its word, every byte is decoded.
+TEST(TextConversion, Utf8AsciiRunsOfEveryLengthAroundOtherBytes) {
+    const std::pair<std::string, std::wstring> pieces[] = {
+        {"", L""},
+        {"\xC3\xA9", std::wstring(1, wchar_t(0xE9))},
+        {"\xF0\x9F\x98\x80", std::wstring{wchar_t(0xD83D), wchar_t(0xDE00)}},
+        {"\xFF", std::wstring(1, wchar_t(0xFFFD))},
+        {"\xE2\x82", std::wstring(1, wchar_t(0xFFFD))},  // cut short
+        {std::string(1, '\0'), std::wstring(1, L'\0')},
+    };
+    for (const auto& piece : pieces)
+        for (size_t before = 0; before <= 19; ++before)
+            for (size_t after : {size_t(0), size_t(1), size_t(7), size_t(8), size_t(9), size_t(17)}) {
+                std::string utf8;
+                std::wstring expected;
+                for (size_t k = 0; k < before; ++k)
+                    utf8.push_back(static_cast<char>('a' + k)), expected.push_back(L'a' + k);
+                utf8 += piece.first + std::string(after, '~') + piece.first;
+                expected += piece.second + std::wstring(after, L'~') + piece.second;
+                EXPECT_EQ(Utf8ToWide(utf8), expected) << before << " " << after;
+            }
+}
+
 TEST(TextCase, AsciiOnly) {
     EXPECT_EQ(ToUpper("abz\xE9"), "ABZ\xE9");
     EXPECT_EQ(ToLower("ABZ\xC9"), "abz\xC9");

@@ -18,6 +18,14 @@ inline double ThreadSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// Seconds of wall time, for passes whose work other threads share (a software
+// GL driver's rasteriser threads), which the calling thread's clock misses.
+inline double WallSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // Each side's summed time over the pairs of the benchmark's last run.
 struct InTurnTimes {
     double ours = 0, theirs = 0;
@@ -30,14 +38,15 @@ struct InTurnTimes {
 // the pass before in a loop of that side's own: a frame's cost depends on what
 // the frame before left in the caches, and the other side's pass in between
 // would leave them cold.
+// The passes are timed by `clock` (the thread's CPU time unless given).
 template <class SettleOurs, class Ours, class SettleTheirs, class Theirs>
 void TimeInTurnSettled(benchmark::State& state, InTurnTimes& times, SettleOurs settleOurs, Ours ours,
-                       SettleTheirs settleTheirs, Theirs theirs) {
-    const auto timed = [](auto& settle, auto& pass, double& seconds) {
+                       SettleTheirs settleTheirs, Theirs theirs, double (*clock)() = ThreadSeconds) {
+    const auto timed = [clock](auto& settle, auto& pass, double& seconds) {
         settle();
-        const double start = ThreadSeconds();
+        const double start = clock();
         pass();
-        seconds += ThreadSeconds() - start;
+        seconds += clock() - start;
     };
     double warmUp = 0;
     timed(settleOurs, ours, warmUp);
@@ -59,9 +68,10 @@ void TimeInTurnSettled(benchmark::State& state, InTurnTimes& times, SettleOurs s
 // each pass on its own, the order turned each time. The passes keep their own
 // results from the optimiser.
 template <class Ours, class Theirs>
-void TimeInTurn(benchmark::State& state, InTurnTimes& times, Ours ours, Theirs theirs) {
+void TimeInTurn(benchmark::State& state, InTurnTimes& times, Ours ours, Theirs theirs,
+                double (*clock)() = ThreadSeconds) {
     const auto none = [] {};
-    TimeInTurnSettled(state, times, none, ours, none, theirs);
+    TimeInTurnSettled(state, times, none, ours, none, theirs, clock);
 }
 
 }  // namespace bench

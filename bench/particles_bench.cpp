@@ -1,13 +1,19 @@
 // Particles: 100 systems of 500 live particles each, one frame = every system
-// updated by one 1/30 s step and drawn. Two comparisons, printed as ratios after
-// the table:
+// updated by one 1/30 s step and drawn. Two comparisons, each timed in turn
+// (bench/InTurn.h), their ratios printed after the table with the aims; the
+// loops of their own are printed beside, without the aims:
 //   Particles_NullRenderer   systems updated and rendered through Graphics into
 //                            the null renderer, vs Particles_PlainArrays: the same
 //                            per-particle update and quad fill over plain arrays
-//                            (aim: ratio <= 2);
+//                            (aim: ratio <= 2; thread CPU time);
 //   Particles_GlBatches      the same frame's batches drawn on OpenGL (SDL's
 //                            offscreen driver, llvmpipe), vs Particles_GlRawDraw:
-//                            the same quads in one raw glDrawArrays (aim: <= 1.25).
+//                            the same quads (colours, corners) worked out by a flat
+//                            loop and drawn from one array, one glDrawArrays a
+//                            system, each with its system's blending (aim: <= 1.25;
+//                            wall time, the driver's rasteriser threads draw).
+// Before timing, one frame of each GL way is read back: the two must draw the
+// same picture, or the run stops.
 #include <GL/gl.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -19,13 +25,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation/ParticleSystem.h"
 #include "bench/GlBenchContext.h"
+#include "bench/InTurn.h"
 #include "bench/RatioReporter.h"
+#include "engine/animation/ParticleSystem.h"
+#include "engine/core/RandomGenerator.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/renderers/null/NullRenderer.h"
 #include "engine/scene/ParticleMaths.h"
-#include "engine/core/RandomGenerator.h"
 #include "engine/shell/System.h"
 
 namespace {
@@ -162,7 +169,7 @@ struct GlScene {
     boost::shared_ptr<Image> texture;
     std::vector<boost::shared_ptr<pfxParticleSystem>> systems;
     std::vector<BatchVertex> raw;
-    std::vector<SpriteQuad> quads;
+    std::vector<size_t> firsts;  // each system's first vertex in raw, then the end
     bool ok = false;
 
     GlScene() {
@@ -176,6 +183,9 @@ struct GlScene {
 
 
     void Begin() {
+        // The null-renderer benchmarks install a system of their own between
+        // frames (in any order of the benchmarks): this one's draws through Graphics.
+        System::SetInstance(&gl.system);
         renderer->SetRenderTarget(nullptr);
         renderer->SetClearColor(0xFF000000u);
         renderer->BeginFrame();
@@ -185,39 +195,63 @@ struct GlScene {
         renderer->Gl().Finish();
     }
 
-    // Every system's batch, drawn as the game draws it.
     void FrameBatches() {
         Begin();
-        Graphics g;
-        for (const auto& s : systems) s->Render(&g);
+        DrawBatches();
+        End();
+    }
+    void FrameRaw() {
+        Begin();
+        DrawRaw();
         End();
     }
 
-    // The same quads, their corners transformed by hand, in one glDrawArrays.
-    void FrameRaw() {
-        Begin();
+    // Every system's batch, drawn as the game draws it.
+    void DrawBatches() {
+        Graphics g;
+        for (const auto& s : systems) s->Render(&g);
+    }
+
+    // The same quads worked out by a flat loop, as the systems work them out
+    // (colour, turn, size, place; corners as the renderer's), into one array;
+    // then one glDrawArrays a system, each with its system's blending.
+    void DrawRaw() {
         raw.resize(static_cast<size_t>(kSystems) * pfxParticleSystem::kMaxParticles * 6);
+        firsts.clear();
         size_t at = 0;
-        const float h = kTexture * 0.5f;
-        const float cx[6] = {-h, h, -h, h, h, -h}, cy[6] = {-h, -h, h, -h, h, h};
-        const float cu[6] = {0, 1, 0, 1, 1, 0}, cv[6] = {0, 0, 1, 0, 1, 1};
-        for (const auto& s : systems)
+        static const float cx[6] = {0, 1, 0, 1, 1, 0}, cy[6] = {0, 0, 1, 0, 1, 1};
+        for (const auto& s : systems) {
+            firsts.push_back(at);
+            const float w = static_cast<float>(texture->GetWidth()), h = static_cast<float>(texture->GetHeight());
+            const PFX::pfxColor& e = s->GetEffectiveColor();
+            const float ex = s->GetInfo().vecLocation.x, ey = s->GetInfo().vecLocation.y;
             for (int i = 0; i < s->GetAliveCount(); ++i) {
                 const PFX::pfxParticle& p = s->GetParticle(i);
-                const float a = p.spin * p.age, c = std::cos(a) * p.size, sn = std::sin(a) * p.size;
-                const float tx = p.location.m20 + p.x, ty = p.location.m21 + p.y;
+                const uint32_t color = Byte(p.color.a * e.a) << 24 | Byte(p.color.r * e.r) << 16 |
+                                       Byte(p.color.g * e.g) << 8 | Byte(p.color.b * e.b);
+                const float a = p.location.GetRotation() + p.spin * p.age, size = p.size * s->GetScale();
+                const float c = std::cos(a) * size, sn = std::sin(a) * size;
+                KelmVector2 place;
+                p.location.TransformPoint(place, KelmVector2(p.x - ex, p.y - ey));
                 for (int k = 0; k < 6; ++k) {
+                    const float x = -w / 2.0f + cx[k] * w, y = -h / 2.0f + cy[k] * h;
                     BatchVertex& v = raw[at++];
-                    v.x = cx[k] * c - cy[k] * sn + tx;
-                    v.y = cx[k] * sn + cy[k] * c + ty;
-                    v.u = cu[k], v.v = cv[k];
-                    v.SetColor(0xFFFFFFFFu);
+                    v.x = x * c + y * -sn + place.x;
+                    v.y = x * sn + y * c + place.y;
+                    v.u = cx[k], v.v = cy[k];
+                    v.SetColor(color);
                 }
             }
+        }
+        firsts.push_back(at);
         renderer->SetTextureStage(0);
         renderer->SetTexture(texture.get());
         renderer->SetColorOp(kStageModulate);
         renderer->SetAlphaOp(kStageModulate);
+        renderer->SetMagFilter(kFilterLinear);
+        renderer->SetMinFilter(kFilterLinear);
+        renderer->SetWrapS(kWrapClamp);
+        renderer->SetWrapT(kWrapClamp);
         renderer->EnableBlending(true);
         const GlFunctions& gl = renderer->Gl();
         gl.EnableClientState(GL_VERTEX_ARRAY);
@@ -227,8 +261,28 @@ struct GlScene {
         gl.VertexPointer(2, GL_FLOAT, sizeof(BatchVertex), &raw[0].x);
         gl.ColorPointer(4, GL_UNSIGNED_BYTE, sizeof(BatchVertex), &raw[0].mGlColor);
         gl.TexCoordPointer(2, GL_FLOAT, sizeof(BatchVertex), &raw[0].u);
-        gl.DrawArrays(GL_TRIANGLES, 0, static_cast<int>(at));
+        for (size_t k = 0; k < systems.size(); ++k) {
+            renderer->SetBlendFunc(kBlendSrcAlpha,
+                                   systems[k]->GetInfo().mbAdditiveBlend ? kBlendOne : kBlendInvSrcAlpha);
+            gl.DrawArrays(GL_TRIANGLES, static_cast<int>(firsts[k]), static_cast<int>(firsts[k + 1] - firsts[k]));
+        }
+    }
+
+    // The window's pixels drawn the given way, read before the frame is
+    // presented (the batches still pending are sent first).
+    std::vector<uint32_t> Pixels(void (GlScene::*draw)()) {
+        Begin();
+        (this->*draw)();
+        std::vector<uint32_t> pixels(static_cast<size_t>(kScreenWidth) * kScreenHeight);
+        renderer->Gl().ReadPixels(0, 0, kScreenWidth, kScreenHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         End();
+        return pixels;
+    }
+
+    static uint32_t Byte(float v) {
+        const float scaled = v * 255.0f;
+        if (!(scaled > 0.0f)) return 0;
+        return scaled >= 255.0f ? 255u : static_cast<uint32_t>(scaled);
     }
 };
 
@@ -237,23 +291,91 @@ GlScene& TheGlScene() {
     return scene;
 }
 
-void RunGl(benchmark::State& state, void (GlScene::*frame)()) {
+// The two ways must draw the same picture; checked once, before the first timing.
+bool SamePicture(GlScene& scene) {
+    static const bool same = [&scene] {
+        const std::vector<uint32_t> batches = scene.Pixels(&GlScene::DrawBatches);
+        const std::vector<uint32_t> raw = scene.Pixels(&GlScene::DrawRaw);
+        size_t differ = 0, drawn = 0;
+        for (size_t i = 0; i < batches.size(); ++i) {
+            differ += batches[i] != raw[i];
+            drawn += (batches[i] & 0x00FFFFFFu) != 0;  // not the black it was cleared to
+        }
+        if (differ != 0 || drawn == 0)
+            std::fprintf(stderr, "particles_bench: the two ways differ in %zu pixels, %zu drawn\n", differ, drawn);
+        return differ == 0 && drawn > 0;
+    }();
+    return same;
+}
+
+GlScene* ReadyGlScene(benchmark::State& state) {
     GlScene& scene = TheGlScene();
     if (!scene.ok) {
         state.SkipWithError("no OpenGL context");
-        return;
+        return nullptr;
     }
-    (scene.*frame)();  // warm-up
-    for (auto _ : state) (scene.*frame)();
+    if (!SamePicture(scene)) {
+        state.SkipWithError("the flat loop's picture is not the batches'");
+        return nullptr;
+    }
+    return &scene;
+}
+
+void RunGl(benchmark::State& state, void (GlScene::*frame)()) {
+    GlScene* scene = ReadyGlScene(state);
+    if (scene == nullptr) return;
+    (scene->*frame)();  // warm-up
+    for (auto _ : state) (scene->*frame)();
 }
 
 void Particles_GlBatches(benchmark::State& state) { RunGl(state, &GlScene::FrameBatches); }
 void Particles_GlRawDraw(benchmark::State& state) { RunGl(state, &GlScene::FrameRaw); }
 
+// ---- Timed in turn ----
+
+bench::InTurnTimes gNullTurn, gGlTurn;
+
+void InTurn_NullRenderer(benchmark::State& state) {
+    System system;
+    system.mRenderer.reset(new NullRenderer);
+    System::SetInstance(&system);
+    {
+        auto systems = MakeSystems(boost::shared_ptr<Image>(new SizedImage));
+        PlainSystems plain(MakeSystems(boost::shared_ptr<Image>(new SizedImage)));
+        Graphics g;
+        bench::TimeInTurn(
+            state, gNullTurn,
+            [&] {
+                for (const auto& s : systems) {
+                    s->Update(pfxParticleSystem::kStep);
+                    s->Render(&g);
+                }
+            },
+            [&] { plain.Frame(); });
+    }
+    System::SetInstance(nullptr);
+}
+
+void InTurn_Gl(benchmark::State& state) {
+    GlScene* scene = ReadyGlScene(state);
+    if (scene == nullptr) return;
+    bench::TimeInTurn(
+        state, gGlTurn, [scene] { scene->FrameBatches(); }, [scene] { scene->FrameRaw(); }, bench::WallSeconds);
+}
+
 BENCHMARK(Particles_NullRenderer)->Unit(benchmark::kMillisecond);
 BENCHMARK(Particles_PlainArrays)->Unit(benchmark::kMillisecond);
 BENCHMARK(Particles_GlBatches)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Particles_GlRawDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(InTurn_NullRenderer)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(InTurn_Gl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+void PrintInTurn(const char* what, const bench::InTurnTimes& t, const char* aim) {
+    if (t.pairs <= 0 || t.theirs <= 0) return;
+    const double n = static_cast<double>(t.pairs);
+    std::printf("%-34s %8.2f ms vs %8.2f ms per frame  ratio %.2f (aim %s; %lld pairs)\n", what, t.ours * 1e3 / n,
+                t.theirs * 1e3 / n, t.ours / t.theirs, aim, static_cast<long long>(t.pairs));
+}
 
 }  // namespace
 
@@ -262,8 +384,11 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n100 systems x 500 particles per frame:\n");
-    reporter.PrintRatio("Particles_NullRenderer", "Particles_PlainArrays", "<= 2");
-    reporter.PrintRatio("Particles_GlBatches/real_time", "Particles_GlRawDraw/real_time", "<= 1.25");
+    std::printf("\n100 systems x 500 particles per frame, timed in turn:\n");
+    PrintInTurn("null renderer vs plain arrays (CPU)", gNullTurn, "<= 2");
+    PrintInTurn("GL batches vs flat loop (wall)", gGlTurn, "<= 1.25");
+    std::printf("\nThe loops of their own, one after the other (the machine can change speed between them):\n");
+    reporter.PrintRatio("Particles_NullRenderer", "Particles_PlainArrays");
+    reporter.PrintRatio("Particles_GlBatches/real_time", "Particles_GlRawDraw/real_time");
     return 0;
 }

@@ -173,10 +173,9 @@ TEST(GameTitleRun, WithoutADisplayTheGameStopsSayingSo) {
         const std::string exe = GameWithIni(box, "Quister Lodes");
         std::vector<std::string> words = {"-exit_after_first_frame"};
         if (null) words.push_back("-null_renderer");
-        const char* given = std::getenv("ASAN_OPTIONS");
-        // An empty SDL_VIDEODRIVER asks for no driver, as an unset one does.
-        Game game(box, exe, words, "game",
-                  {{"SDL_VIDEODRIVER", ""}, {"ASAN_OPTIONS", std::string(given ? given : "") + ":detect_leaks=0"}});
+        // An empty SDL_VIDEODRIVER asks for no driver, as an unset one does. The
+        // stop comes before the GL driver is used: the leak checker checks it too.
+        Game game(box, exe, words, "game", {{"SDL_VIDEODRIVER", ""}});
         int code = -1;
         ASSERT_TRUE(game.Wait(code, std::chrono::seconds(30))) << "null " << null << ": still running";
         EXPECT_EQ(code, 1) << "null " << null << game.Stderr();

@@ -12,6 +12,9 @@ namespace Kelm {
 namespace bench {
 
 // Seconds of the calling thread's CPU time: a busy machine's waits stay out.
+// A read is a system call (about 1.5 us on this virtual machine, where the
+// wall clock's is 30 ns), and a pass's time holds about one read's cost: a pass
+// should take some hundreds of microseconds, or that cost flattens the ratio.
 inline double ThreadSeconds() {
     timespec t;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);

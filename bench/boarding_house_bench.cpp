@@ -5,10 +5,13 @@
 // bound (it does other work than the screen's logic, none of the hover, the
 // records re-applied, the visitors' walks or their depth bands), so the target
 // is a budget against the engine's own frame of the same garden rather than a
-// peer's ratio. The ratio of processor times is printed at the end.
+// peer's ratio. The ratio of processor times is printed at the end, with its
+// budget from the two timed in turn.
 //
 //   BoardingHouse_Update   TBoardingHouseImpl::Update (the screen's logic alone)
 //   Scene_UpdateAndDraw    Scene::Update + a draw of the root through the null renderer
+//   InTurn_BoardingHouse   40 frames of each, each in a garden of its own and after
+//                          an untimed frame of that garden, timed in turn (bench/InTurn.h)
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -21,6 +24,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include "bench/InTurn.h"
 #include "bench/RatioReporter.h"
 #include "engine/core/GameRand.h"
 #include "engine/graphics/Graphics.h"
@@ -112,7 +116,16 @@ struct Garden {
     boost::shared_ptr<TBoardingHouseImpl> house;
     std::unique_ptr<Graphics> graphics;
 
-    Garden() : folder(fs::temp_directory_path() / ("kelm_bh_bench_" + std::to_string(::getpid()))), owner(new BenchOwner) {
+    // A folder of each garden's own: two gardens stand side by side in turn.
+    static int Serial() {
+        static int serial = 0;
+        return ++serial;
+    }
+
+    Garden()
+        : folder(fs::temp_directory_path() /
+                 ("kelm_bh_bench_" + std::to_string(::getpid()) + "_" + std::to_string(Serial()))),
+          owner(new BenchOwner) {
         system.mRenderer = boost::make_shared<NullRenderer>();
         System::SetInstance(&system);
         fs::create_directories(folder / "properties" / "level");
@@ -164,6 +177,35 @@ void Scene_UpdateAndDraw(benchmark::State& state) {
 BENCHMARK(BoardingHouse_Update)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Scene_UpdateAndDraw)->Unit(benchmark::kMicrosecond);
 
+Kelm::bench::InTurnTimes gInTurn;
+const int kFramesAPass = 40;
+
+void InTurn_BoardingHouse(benchmark::State& state) {
+    Garden ours, theirs;
+    const boost::shared_ptr<Scene> scene = theirs.screen->GetScene();
+    const auto oursFrame = [&] {
+        ours.house->Update(kStep);
+        benchmark::ClobberMemory();
+    };
+    const auto theirsFrame = [&] {
+        scene->Update(kStep);
+        scene->GetRoot()->DrawAt(theirs.graphics.get());
+        benchmark::ClobberMemory();
+    };
+    // Each pass after an untimed frame of its own garden, as in a loop of its
+    // own: after the other garden's pass the caches hold that garden.
+    Kelm::bench::TimeInTurnSettled(
+        state, gInTurn, oursFrame,
+        [&] {
+            for (int i = 0; i < kFramesAPass; ++i) oursFrame();
+        },
+        theirsFrame,
+        [&] {
+            for (int i = 0; i < kFramesAPass; ++i) theirsFrame();
+        });
+}
+BENCHMARK(InTurn_BoardingHouse)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,8 +214,16 @@ int main(int argc, char** argv) {
     // machine do not count.
     CpuRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const Kelm::bench::InTurnTimes& t = gInTurn;
+    if (t.pairs > 0 && t.theirs > 0)
+        std::printf("%-44s %8.3f us vs %8.3f us  ratio %.2f  (aim <= 5, a budget: the yardstick is no lower bound; "
+                    "%lld pairs, timed in turn)\n",
+                    "screen logic against the scene's frame", t.ours * 1e6 / (double(t.pairs) * kFramesAPass),
+                    t.theirs * 1e6 / (double(t.pairs) * kFramesAPass), t.ours / t.theirs,
+                    static_cast<long long>(t.pairs));
+    std::printf("The loops of their own, one after the other (the machine can change speed between them):\n");
     reporter.PrintRatio("screen logic against the scene's frame", "BoardingHouse_Update", "Scene_UpdateAndDraw",
-                        "<= 5, a budget: the yardstick is no lower bound", "us");
+                        nullptr, "us");
     benchmark::Shutdown();
     return 0;
 }

@@ -266,18 +266,29 @@ void InTurn_XmlLevelsVisit(benchmark::State& state) {
         state, kLevelsVisit, [] { return ParseLevels<ParseKelm>(true); },
         [] { return ParseLevels<ParsePugixml>(true); });
 }
+// Twenty reads a pass: one read takes less than 0.1 ms, and a pass should take
+// some hundreds of microseconds (bench/InTurn.h).
+const int kReadsAPass = 20;
+
 void InTurn_ArchiveRead(benchmark::State& state) {
     const std::string path = Data().file.string();
-    TimeInTurn(
-        state, kArchiveRead, [] { return ReadThroughLayer("pak/scene.xml"); }, [&] { return ReadWithFread(path); });
+    Kelm::bench::TimeInTurn(
+        state, gInTurn[kArchiveRead],
+        [] {
+            for (int i = 0; i < kReadsAPass; ++i) benchmark::DoNotOptimize(ReadThroughLayer("pak/scene.xml"));
+        },
+        [&] {
+            for (int i = 0; i < kReadsAPass; ++i) benchmark::DoNotOptimize(ReadWithFread(path));
+        });
 }
 
-void PrintInTurn(const char* what, InTurnPair which, const char* aim) {
+// Times a pass, or a piece of it when a pass repeats its work `pieces` times.
+void PrintInTurn(const char* what, InTurnPair which, const char* aim, int pieces = 1) {
     const Kelm::bench::InTurnTimes& t = gInTurn[which];
     if (t.pairs == 0 || t.theirs <= 0) return;
-    std::printf("%-44s %8.3f ms vs %8.3f ms  ratio %.2f  (aim %s; %lld pairs)\n", what,
-                1000.0 * t.ours / static_cast<double>(t.pairs), 1000.0 * t.theirs / static_cast<double>(t.pairs),
-                t.ours / t.theirs, aim, static_cast<long long>(t.pairs));
+    const double each = 1000.0 / (static_cast<double>(t.pairs) * pieces);
+    std::printf("%-44s %8.3f ms vs %8.3f ms  ratio %.2f  (aim %s; %lld pairs)\n", what, t.ours * each,
+                t.theirs * each, t.ours / t.theirs, aim, static_cast<long long>(t.pairs));
 }
 
 // Five runs each; the ratios compare medians of CPU time, which a busy machine
@@ -319,7 +330,7 @@ int main(int argc, char** argv) {
     PrintInTurn("XML parse + visit, 1 MB file", kParseVisit, "<= 1");
     PrintInTurn("XML parse, level files (Kelm / pugixml)", kLevels, "<= 1.2");
     PrintInTurn("XML parse + visit, level files", kLevelsVisit, "<= 1");
-    PrintInTurn("archive read (file layer / plain fread)", kArchiveRead, "<= 2");
+    PrintInTurn("archive read (file layer / plain fread)", kArchiveRead, "<= 2", kReadsAPass);
     std::printf("\nCPU time per pass, medians of loops of their own, one after the other (the machine can change "
                 "speed between the two):\n");
     reporter.PrintRatio("XML parse, 1 MB file (Kelm / pugixml)", "XmlParse_Kelm", "XmlParse_Pugixml");

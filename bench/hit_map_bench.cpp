@@ -3,14 +3,17 @@
 // layer's image hit map) against reading that cel's pixels and building the
 // same alpha mask directly (the peer reads into a buffer it keeps; the map's
 // own storage is made for each map on both sides). The ratio of processor
-// times is printed at the end.
+// times is printed at the end, with its aim from the two timed in turn.
 //
 //   HitMap_Character   TCharacter::CreateHitMapFromClip on the clip
 //   HitMap_CelAlpha    ReadPixels of the cel + cImageHitMap::Build
+//   InTurn_HitMap      200 maps each way a pass, timed in turn (bench/InTurn.h)
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <vector>
 
+#include "bench/InTurn.h"
 #include "bench/RatioReporter.h"
 #include "engine/widgets/ButtonHitMask.h"
 #include "engine/scene/Clip.h"
@@ -49,18 +52,41 @@ void HitMap_Character(benchmark::State& state) {
 }
 BENCHMARK(HitMap_Character)->Unit(benchmark::kMicrosecond);
 
+bool CelAlphaMap(Figure& figure, std::vector<uint32_t>& pixels) {
+    figure.sheet->ReadPixels(0, 0, kCelW, kCelH, pixels.data());
+    Kelm::cImageHitMap map;
+    map.Build(reinterpret_cast<const uint8_t*>(pixels.data()) + 3, kCelW, kCelH, kCelW, kCelH, 4, kCelW * 4);
+    map.SetThreshold(128);
+    return map.HitTest(30.0f, 50.0f);
+}
+
 void HitMap_CelAlpha(benchmark::State& state) {
     Figure figure;
     std::vector<uint32_t> pixels(kCelW * kCelH);
-    for (auto _ : state) {
-        figure.sheet->ReadPixels(0, 0, kCelW, kCelH, pixels.data());
-        Kelm::cImageHitMap map;
-        map.Build(reinterpret_cast<const uint8_t*>(pixels.data()) + 3, kCelW, kCelH, kCelW, kCelH, 4, kCelW * 4);
-        map.SetThreshold(128);
-        benchmark::DoNotOptimize(map.HitTest(30.0f, 50.0f));
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(CelAlphaMap(figure, pixels));
 }
 BENCHMARK(HitMap_CelAlpha)->Unit(benchmark::kMicrosecond);
+
+const int kMapsAPass = 200;
+Kelm::bench::InTurnTimes gInTurn;
+
+void InTurn_HitMap(benchmark::State& state) {
+    // One figure for both: the same cel in the same memory. With a 16 MB sheet
+    // each, the peer's map took 2.4 us in some runs and 5 us in others.
+    Figure figure;
+    Figure& ours = figure;
+    Figure& theirs = figure;
+    std::vector<uint32_t> pixels(kCelW * kCelH);
+    Kelm::bench::TimeInTurn(
+        state, gInTurn,
+        [&] {
+            for (int i = 0; i < kMapsAPass; ++i) benchmark::DoNotOptimize(ours.character->CreateHitMapFromClip(ours.body));
+        },
+        [&] {
+            for (int i = 0; i < kMapsAPass; ++i) benchmark::DoNotOptimize(CelAlphaMap(theirs, pixels));
+        });
+}
+BENCHMARK(InTurn_HitMap)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 
@@ -70,7 +96,13 @@ int main(int argc, char** argv) {
     // machine do not count.
     CpuRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("hit map of a 64 x 96 cel", "HitMap_Character", "HitMap_CelAlpha", "<= 2", "us");
+    const Kelm::bench::InTurnTimes& t = gInTurn;
+    if (t.pairs > 0 && t.theirs > 0)
+        std::printf("%-44s %8.3f us vs %8.3f us  ratio %.2f  (aim <= 2; %lld pairs, timed in turn)\n",
+                    "hit map of a 64 x 96 cel", t.ours * 1e6 / (double(t.pairs) * kMapsAPass),
+                    t.theirs * 1e6 / (double(t.pairs) * kMapsAPass), t.ours / t.theirs, static_cast<long long>(t.pairs));
+    std::printf("The loops of their own, one after the other (the machine can change speed between them):\n");
+    reporter.PrintRatio("hit map of a 64 x 96 cel", "HitMap_Character", "HitMap_CelAlpha", nullptr, "us");
     benchmark::Shutdown();
     return 0;
 }

@@ -6,7 +6,7 @@
 //   Float_*      "123.456" (StringToFloat) against std::from_chars
 //   Utf8Wide_*   4 KB of ASCII text to wide text (Utf8ToWide) against widening
 //                each byte, all a decoder can do for such text
-//   InTurn_*     the same two, 1,000 calls (one conversion for the text) a pass,
+//   InTurn_*     the same two, some hundreds of microseconds of calls a pass,
 //                timed in turn (bench/InTurn.h): the printed ratios with their aims
 #include <benchmark/benchmark.h>
 
@@ -24,7 +24,8 @@ namespace {
 const char kFormat[] = "_root.Panel.Level%02dStage%02d";
 const std::string kNumber = "123.456";
 const std::string kText(4096, 'a');
-const int kCalls = 1000;
+// Calls a pass: a pass takes some hundreds of microseconds (bench/InTurn.h).
+const int kFormatCalls = 5000, kFloatCalls = 50000, kWideCalls = 100;
 
 std::string OursFormat() { return Kelm::FormatString(kFormat, 3, 7); }
 std::string PlainFormat() {
@@ -87,13 +88,13 @@ auto Pass(F f, int calls) {
 Kelm::bench::InTurnTimes gFormat, gFloat, gWide;
 
 void InTurn_Format(benchmark::State& state) {
-    Kelm::bench::TimeInTurn(state, gFormat, Pass(OursFormat, kCalls), Pass(PlainFormat, kCalls));
+    Kelm::bench::TimeInTurn(state, gFormat, Pass(OursFormat, kFormatCalls), Pass(PlainFormat, kFormatCalls));
 }
 void InTurn_Float(benchmark::State& state) {
-    Kelm::bench::TimeInTurn(state, gFloat, Pass(OursFloat, kCalls), Pass(PlainFloat, kCalls));
+    Kelm::bench::TimeInTurn(state, gFloat, Pass(OursFloat, kFloatCalls), Pass(PlainFloat, kFloatCalls));
 }
 void InTurn_Utf8Wide(benchmark::State& state) {
-    Kelm::bench::TimeInTurn(state, gWide, Pass(OursWide, 1), Pass(PlainWide, 1));
+    Kelm::bench::TimeInTurn(state, gWide, Pass(OursWide, kWideCalls), Pass(PlainWide, kWideCalls));
 }
 BENCHMARK(InTurn_Format);
 BENCHMARK(InTurn_Float);
@@ -114,9 +115,9 @@ int main(int argc, char** argv) {
     CpuRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nCPU time a call, timed in turn:\n");
-    PrintInTurn("FormatString vs snprintf", gFormat, kCalls, "<= 1.2");
-    PrintInTurn("StringToFloat vs std::from_chars", gFloat, kCalls, "<= 1.2");
-    PrintInTurn("Utf8ToWide vs widening 4 KB of ASCII", gWide, 1, "<= 1.5");
+    PrintInTurn("FormatString vs snprintf", gFormat, kFormatCalls, "<= 1.2");
+    PrintInTurn("StringToFloat vs std::from_chars", gFloat, kFloatCalls, "<= 1.2");
+    PrintInTurn("Utf8ToWide vs widening 4 KB of ASCII", gWide, kWideCalls, "<= 1.5");
     std::printf("\nThe loops of their own, one after the other (the machine can change speed between them):\n");
     reporter.PrintRatio("FormatString vs snprintf", "Format_Ours", "Format_Plain", nullptr, "ns");
     reporter.PrintRatio("StringToFloat vs std::from_chars", "Float_Ours", "Float_Plain", nullptr, "ns");

@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include <cstdint>
+#include <cstdio>
 
 namespace Kelm {
 namespace bench {
@@ -75,6 +76,17 @@ void TimeInTurn(benchmark::State& state, InTurnTimes& times, Ours ours, Theirs t
                 double (*clock)() = ThreadSeconds) {
     const auto none = [] {};
     TimeInTurnSettled(state, times, none, ours, none, theirs, clock);
+}
+
+// The ratio with its aim, after the table: "what  a unit vs b unit  ratio r
+// (aim ...; n pairs)", each side's time a piece, where a pass holds `pieces`
+// of them, in the unit counted `perSecond` times a second.
+inline void PrintInTurn(const char* what, const InTurnTimes& t, const char* aim, const char* unit = "ms",
+                        double perSecond = 1e3, int pieces = 1) {
+    if (t.pairs <= 0 || t.theirs <= 0) return;
+    const double each = perSecond / (static_cast<double>(t.pairs) * pieces);
+    std::printf("%-44s %8.3f %s vs %8.3f %s  ratio %.2f  (aim %s; %lld pairs)\n", what, t.ours * each, unit,
+                t.theirs * each, unit, t.ours / t.theirs, aim, static_cast<long long>(t.pairs));
 }
 
 }  // namespace bench

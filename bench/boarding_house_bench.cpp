@@ -214,13 +214,8 @@ int main(int argc, char** argv) {
     // machine do not count.
     CpuRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const Kelm::bench::InTurnTimes& t = gInTurn;
-    if (t.pairs > 0 && t.theirs > 0)
-        std::printf("%-44s %8.3f us vs %8.3f us  ratio %.2f  (aim <= 5, a budget: the yardstick is no lower bound; "
-                    "%lld pairs, timed in turn)\n",
-                    "screen logic against the scene's frame", t.ours * 1e6 / (double(t.pairs) * kFramesAPass),
-                    t.theirs * 1e6 / (double(t.pairs) * kFramesAPass), t.ours / t.theirs,
-                    static_cast<long long>(t.pairs));
+    Kelm::bench::PrintInTurn("screen logic vs the scene's frame, in turn", gInTurn,
+                             "<= 5, a budget: the yardstick is no lower bound", "us", 1e6, kFramesAPass);
     std::printf("The loops of their own, one after the other (the machine can change speed between them):\n");
     reporter.PrintRatio("screen logic against the scene's frame", "BoardingHouse_Update", "Scene_UpdateAndDraw",
                         nullptr, "us");

@@ -282,15 +282,6 @@ void InTurn_ArchiveRead(benchmark::State& state) {
         });
 }
 
-// Times a pass, or a piece of it when a pass repeats its work `pieces` times.
-void PrintInTurn(const char* what, InTurnPair which, const char* aim, int pieces = 1) {
-    const Kelm::bench::InTurnTimes& t = gInTurn[which];
-    if (t.pairs == 0 || t.theirs <= 0) return;
-    const double each = 1000.0 / (static_cast<double>(t.pairs) * pieces);
-    std::printf("%-44s %8.3f ms vs %8.3f ms  ratio %.2f  (aim %s; %lld pairs)\n", what, t.ours * each,
-                t.theirs * each, t.ours / t.theirs, aim, static_cast<long long>(t.pairs));
-}
-
 // Five runs each; the ratios compare medians of CPU time, which a busy machine
 // disturbs less than wall time (both sides run on one thread).
 #define KELM_XML_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
@@ -326,11 +317,12 @@ int main(int argc, char** argv) {
     CpuRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nCPU time per pass, ours and the yardstick timed in turn:\n");
-    PrintInTurn("XML parse, 1 MB file (Kelm / pugixml)", kParse, "<= 1.2");
-    PrintInTurn("XML parse + visit, 1 MB file", kParseVisit, "<= 1");
-    PrintInTurn("XML parse, level files (Kelm / pugixml)", kLevels, "<= 1.2");
-    PrintInTurn("XML parse + visit, level files", kLevelsVisit, "<= 1");
-    PrintInTurn("archive read (file layer / plain fread)", kArchiveRead, "<= 2", kReadsAPass);
+    Kelm::bench::PrintInTurn("XML parse, 1 MB file (Kelm / pugixml)", gInTurn[kParse], "<= 1.2");
+    Kelm::bench::PrintInTurn("XML parse + visit, 1 MB file", gInTurn[kParseVisit], "<= 1");
+    Kelm::bench::PrintInTurn("XML parse, level files (Kelm / pugixml)", gInTurn[kLevels], "<= 1.2");
+    Kelm::bench::PrintInTurn("XML parse + visit, level files", gInTurn[kLevelsVisit], "<= 1");
+    Kelm::bench::PrintInTurn("archive read (file layer / plain fread)", gInTurn[kArchiveRead], "<= 2", "ms", 1e3,
+                             kReadsAPass);
     std::printf("\nCPU time per pass, medians of loops of their own, one after the other (the machine can change "
                 "speed between the two):\n");
     reporter.PrintRatio("XML parse, 1 MB file (Kelm / pugixml)", "XmlParse_Kelm", "XmlParse_Pugixml");

@@ -96,11 +96,7 @@ int main(int argc, char** argv) {
     // machine do not count.
     CpuRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const Kelm::bench::InTurnTimes& t = gInTurn;
-    if (t.pairs > 0 && t.theirs > 0)
-        std::printf("%-44s %8.3f us vs %8.3f us  ratio %.2f  (aim <= 2; %lld pairs, timed in turn)\n",
-                    "hit map of a 64 x 96 cel", t.ours * 1e6 / (double(t.pairs) * kMapsAPass),
-                    t.theirs * 1e6 / (double(t.pairs) * kMapsAPass), t.ours / t.theirs, static_cast<long long>(t.pairs));
+    Kelm::bench::PrintInTurn("hit map of a 64 x 96 cel, timed in turn", gInTurn, "<= 2", "us", 1e6, kMapsAPass);
     std::printf("The loops of their own, one after the other (the machine can change speed between them):\n");
     reporter.PrintRatio("hit map of a 64 x 96 cel", "HitMap_Character", "HitMap_CelAlpha", nullptr, "us");
     benchmark::Shutdown();

@@ -370,13 +370,6 @@ BENCHMARK(Particles_GlRawDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(InTurn_NullRenderer)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(InTurn_Gl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-void PrintInTurn(const char* what, const bench::InTurnTimes& t, const char* aim) {
-    if (t.pairs <= 0 || t.theirs <= 0) return;
-    const double n = static_cast<double>(t.pairs);
-    std::printf("%-34s %8.2f ms vs %8.2f ms per frame  ratio %.2f (aim %s; %lld pairs)\n", what, t.ours * 1e3 / n,
-                t.theirs * 1e3 / n, t.ours / t.theirs, aim, static_cast<long long>(t.pairs));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -385,8 +378,8 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n100 systems x 500 particles per frame, timed in turn:\n");
-    PrintInTurn("null renderer vs plain arrays (CPU)", gNullTurn, "<= 2");
-    PrintInTurn("GL batches vs flat loop (wall)", gGlTurn, "<= 1.25");
+    bench::PrintInTurn("null renderer vs plain arrays (CPU), a frame", gNullTurn, "<= 2");
+    bench::PrintInTurn("GL batches vs flat loop (wall), a frame", gGlTurn, "<= 1.25");
     std::printf("\nThe loops of their own, one after the other (the machine can change speed between them):\n");
     reporter.PrintRatio("Particles_NullRenderer", "Particles_PlainArrays");
     reporter.PrintRatio("Particles_GlBatches/real_time", "Particles_GlRawDraw/real_time");

@@ -100,13 +100,6 @@ BENCHMARK(InTurn_Format);
 BENCHMARK(InTurn_Float);
 BENCHMARK(InTurn_Utf8Wide);
 
-void PrintInTurn(const char* what, const Kelm::bench::InTurnTimes& t, int calls, const char* aim) {
-    if (t.pairs <= 0 || t.theirs <= 0) return;
-    const double each = 1e9 / (static_cast<double>(t.pairs) * calls);
-    std::printf("%-44s %8.1f ns vs %8.1f ns  ratio %.2f  (aim %s; %lld pairs)\n", what, t.ours * each, t.theirs * each,
-                t.ours / t.theirs, aim, static_cast<long long>(t.pairs));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,9 +108,9 @@ int main(int argc, char** argv) {
     CpuRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nCPU time a call, timed in turn:\n");
-    PrintInTurn("FormatString vs snprintf", gFormat, kFormatCalls, "<= 1.2");
-    PrintInTurn("StringToFloat vs std::from_chars", gFloat, kFloatCalls, "<= 1.2");
-    PrintInTurn("Utf8ToWide vs widening 4 KB of ASCII", gWide, kWideCalls, "<= 1.5");
+    Kelm::bench::PrintInTurn("FormatString vs snprintf", gFormat, "<= 1.2", "ns", 1e9, kFormatCalls);
+    Kelm::bench::PrintInTurn("StringToFloat vs std::from_chars", gFloat, "<= 1.2", "ns", 1e9, kFloatCalls);
+    Kelm::bench::PrintInTurn("Utf8ToWide vs widening 4 KB of ASCII", gWide, "<= 1.5", "ns", 1e9, kWideCalls);
     std::printf("\nThe loops of their own, one after the other (the machine can change speed between them):\n");
     reporter.PrintRatio("FormatString vs snprintf", "Format_Ours", "Format_Plain", nullptr, "ns");
     reporter.PrintRatio("StringToFloat vs std::from_chars", "Float_Ours", "Float_Plain", nullptr, "ns");

@@ -1,10 +1,10 @@
 #include "engine/core/TextUtils.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
-#include <algorithm>
 
 #include "engine/core/RandomGenerator.h"
 

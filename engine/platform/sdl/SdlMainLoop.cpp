@@ -37,11 +37,16 @@ const uint32_t kMinFrameMs = 16;
 
 SdlServices* Services() { return dynamic_cast<SdlServices*>(GetOSServices().get()); }
 
+// SDL's drivers that show nothing on any screen.
+bool DrawsOffScreen() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 // SDL falls back to drawing off screen when it finds no display: a game nobody
 // can see would then run on until killed. Off screen only when asked for.
 bool DrawsOffScreenUnasked() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)) return false;
+    if (!DrawsOffScreen()) return false;
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     return asked == nullptr || *asked == '\0';
 }
@@ -325,8 +330,7 @@ void SdlMainLoop::CheckWindowFrame() {
 }
 
 bool SdlMainLoop::WindowHasFocus() const {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) return true;
+    if (DrawsOffScreen()) return true;
     return mWindow != nullptr && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 

@@ -32,8 +32,6 @@ namespace {
 // The timer that reaches the application as WM_TIMER once a second.
 const int kTimerId = 100;
 const uint32_t kTimerPeriodMs = 1000;
-// Without vertical synchronisation a frame takes at least this long.
-const uint32_t kMinFrameMs = 16;
 
 SdlServices* Services() { return dynamic_cast<SdlServices*>(GetOSServices().get()); }
 
@@ -479,15 +477,25 @@ bool SdlMainLoop::Step() {
 }
 
 void SdlMainLoop::PaceFrame() {
-    // With vertical synchronisation presenting the frame waits for the display;
-    // without it (the null renderer) the loop would spin.
+    // Without a present that waits for the display (the null renderer, or a
+    // driver that grants the swap interval and returns at once) the loop would
+    // spin (FramePadding).
     const boost::shared_ptr<Renderer> renderer = GetRenderer();
-    const uint32_t now = SDL_GetTicks();
-    if (mFramePacing && renderer && !renderer->IsVSync()) {
-        const uint32_t spent = now - mFrameStart;
-        if (spent < kMinFrameMs) SDL_Delay(kMinFrameMs - spent);
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (mFramePacing && renderer && mFrameStart != 0) {
+        const double seconds =
+            static_cast<double>(now - mFrameStart) / static_cast<double>(SDL_GetPerformanceFrequency());
+        const double wait = mPadding.After(seconds, renderer->IsVSync(), RefreshRate());
+        if (wait > 0) SDL_Delay(static_cast<uint32_t>(wait * 1000.0 + 0.5));
     }
-    mFrameStart = SDL_GetTicks();
+    mFrameStart = SDL_GetPerformanceCounter();
+}
+
+double SdlMainLoop::RefreshRate() const {
+    SDL_DisplayMode mode;
+    const int display = mWindow != nullptr ? SDL_GetWindowDisplayIndex(mWindow) : 0;
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0.0;
+    return mode.refresh_rate;
 }
 
 void SdlMainLoop::OnNotify() {

@@ -12,6 +12,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/core/Rect.h"
+#include "engine/platform/sdl/FramePadding.h"
 #include "engine/platform/sdl/HeapWarmup.h"
 #include "engine/platform/sdl/SdlWindowEvents.h"
 #include "engine/platform/sdl/SingleInstance.h"
@@ -65,9 +66,8 @@ public:
 
     // One frame; false ends the loop.
     bool Step();
-    // Off: a frame without vertical synchronisation is not padded to the
-    // least frame time. For a caller that steps its own clock (the in-process
-    // runs), where the wait only costs time.
+    // Off: no frame is padded (FramePadding). For a caller that steps its own
+    // clock (the in-process runs), where the wait only costs time.
     void SetFramePacing(bool on) { mFramePacing = on; }
     // Switches the window mode (windowed only when the desktop allows it).
     void SetWindowed(bool wantWindowed);
@@ -86,6 +86,8 @@ private:
     void ProcessQueuedMessages();
     void OnNotify();
     void PaceFrame();
+    // The refresh rate of the window's display; 0 when not known.
+    double RefreshRate() const;
     TRect<int> WorkArea() const;
     bool ComputeMustRunFullScreen() const;
     void LogicalSize(int& width, int& height) const;
@@ -125,8 +127,9 @@ private:
     SdlEventTranslator mTranslator;
     uint32_t mTimerEventType = 0;
     int mTimer = 0;
-    uint32_t mFrameStart = 0;
+    uint64_t mFrameStart = 0;  // performance counter; 0 before the first frame
     bool mFramePacing = true;
+    FramePadding mPadding;
     boost::shared_ptr<KelmAppBase> mApplication;
     boost::shared_ptr<ICursorManager> mCursorManager;
     boost::shared_ptr<InputManager> mInputManager;

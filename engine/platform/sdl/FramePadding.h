@@ -3,8 +3,8 @@
 // fast as the processor allows. Without vertical synchronisation a frame is
 // padded to the least frame time. With it, presenting should wait for the
 // display; but a driver can grant the swap interval and still return at once
-// (Mesa's software rasteriser under X or off screen), and the loop would then
-// keep two cores busy on a still menu. So, with synchronisation on, the loop
+// (Mesa's software rasteriser drawing off screen), and the loop would then
+// keep six cores busy on a still menu. So, with synchronisation on, the loop
 // watches its frames: while their own time (events, update, drawing and
 // presenting, the padding left out) stays well under the display's refresh
 // period, presenting plainly does not wait, and frames are padded to that

@@ -59,12 +59,11 @@ TEST(FramePadding, PresentsThatReturnAtOnceArePaddedToTheRefreshPeriod) {
         EXPECT_NEAR(padding.After(0.0005, true, hz), period - 0.0005, 1e-9);
         EXPECT_EQ(padding.After(0.5, true, hz), 0.0);
         for (int frame = 0; frame < 3 * kWindow; ++frame) ASSERT_GT(padding.After(0.002, true, hz), 0.0) << frame;
-        // The presents now wait.
-        const int settled = 2 * kWindow;
-        std::vector<double> waits;
-        for (int frame = 0; frame < settled; ++frame) waits.push_back(padding.After(period, true, hz));
+        // The presents now wait: two windows of frames a period long, and a
+        // short frame after them is no longer padded.
+        for (int frame = 0; frame < 2 * kWindow; ++frame) padding.After(period, true, hz);
         EXPECT_TRUE(padding.PresentsWait()) << hz << " Hz";
-        EXPECT_EQ(waits.back(), 0.0);
+        EXPECT_EQ(padding.After(0.002, true, hz), 0.0) << hz << " Hz";
         // Turning synchronisation off pads to the least frame time at once.
         EXPECT_NEAR(padding.After(0.002, false, hz), FramePadding::kLeastFrameSeconds - 0.002, 1e-9);
     }

@@ -220,10 +220,7 @@ int main(int argc, char** argv) {
                     "A clip's cost, 8,000 clips vs 500", cost.ours * 1e6 / (double(cost.pairs) * kMost),
                     cost.theirs * 1e6 / (double(cost.pairs) * kFewest * kFewestFrames), cost.ours / cost.theirs,
                     static_cast<long long>(cost.pairs));
-    if (hand.pairs > 0 && hand.theirs > 0)
-        std::printf("%-44s %8.3f ms vs %8.3f ms  ratio %.2f  (aim <= 8; %lld pairs)\n",
-                    "8,000 animated clips vs the hand loop", hand.ours * 1e3 / double(hand.pairs),
-                    hand.theirs * 1e3 / double(hand.pairs), hand.ours / hand.theirs, static_cast<long long>(hand.pairs));
+    Kelm::bench::PrintInTurn("8,000 animated clips vs the hand loop", hand, "<= 8");
     std::printf("\nAnimated clips vs a hand loop over flat keys, CPU time, medians of loops of their own, one after "
                 "the other (the machine can change speed between them):\n");
     for (int n : kCounts) {

@@ -485,7 +485,9 @@ void SdlMainLoop::PaceFrame() {
     if (mFramePacing && renderer && mFrameStart != 0) {
         const double seconds =
             static_cast<double>(now - mFrameStart) / static_cast<double>(SDL_GetPerformanceFrequency());
-        const double wait = mPadding.After(seconds, renderer->IsVSync(), RefreshRate());
+        // The display's rate matters only to a present meant to wait for it.
+        const bool vsync = renderer->IsVSync();
+        const double wait = mPadding.After(seconds, vsync, vsync ? RefreshRate() : 0.0);
         if (wait > 0) SDL_Delay(static_cast<uint32_t>(wait * 1000.0 + 0.5));
     }
     mFrameStart = SDL_GetPerformanceCounter();

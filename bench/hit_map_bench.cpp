@@ -74,16 +74,15 @@ void InTurn_HitMap(benchmark::State& state) {
     // One figure for both: the same cel in the same memory. With a 16 MB sheet
     // each, the peer's map took 2.4 us in some runs and 5 us in others.
     Figure figure;
-    Figure& ours = figure;
-    Figure& theirs = figure;
     std::vector<uint32_t> pixels(kCelW * kCelH);
     Kelm::bench::TimeInTurn(
         state, gInTurn,
         [&] {
-            for (int i = 0; i < kMapsAPass; ++i) benchmark::DoNotOptimize(ours.character->CreateHitMapFromClip(ours.body));
+            for (int i = 0; i < kMapsAPass; ++i)
+                benchmark::DoNotOptimize(figure.character->CreateHitMapFromClip(figure.body));
         },
         [&] {
-            for (int i = 0; i < kMapsAPass; ++i) benchmark::DoNotOptimize(CelAlphaMap(theirs, pixels));
+            for (int i = 0; i < kMapsAPass; ++i) benchmark::DoNotOptimize(CelAlphaMap(figure, pixels));
         });
 }
 BENCHMARK(InTurn_HitMap)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -108,6 +108,46 @@ TEST(XMLParser, SyntaxErrorsCarryTheirLine) {
     for (const auto& r : rows) EXPECT_EQ(Items(r.xml), r.items) << r.name;
 }
 
+// A comment ("<!" and whatever follows) ends at the first "-->" found by a
+// match that a wrong byte clears, and that wrong byte is not taken again as a
+// new start: after "--", a third '-' breaks the match, so "--->" and "---->"
+// end nothing, while "----->" (two dashes, a breaking one, then "-->") does.
+// A scan that let the breaking dash begin a new match loaded "<!---->" and
+// "<!-- --->", and ended the comment of the swallowing rows early.
+TEST(XMLParser, CommentEndsAtTheFirstDashDashGreaterMatchedWithoutRetry) {
+    const std::string ok = "S:r E:r | end", unterminated = "| failed on line 1";
+    const struct {
+        const char* xml;
+        std::string items;
+    } rows[] = {
+        // Well-formed.
+        {"<!-- c --><r/>", ok},
+        {"<!--c--><r/>", ok},
+        {"<!--><r/>", ok},  // the "--" after "<!" is the end's start
+        {"<!-- a -- b --><r/>", ok},
+        {"<!-- a - -> --><r/>", ok},
+        {"<!---- --><r/>", ok},
+        {"<!----->" "<r/>", ok},
+        {"<!-- ----->" "<r/>", ok},
+        {"<r><!-- c -->x<s/></r>", "S:r S:s E:s E:r | end"},  // text after a comment is dropped
+        // Unterminated: the dash that breaks "--" starts nothing.
+        {"<!--->" "<r/>", unterminated},
+        {"<!---->" "<r/>", unterminated},
+        {"<!-- --->" "<r/>", unterminated},
+        {"<!-- ---->" "<r/>", unterminated},
+        {"<!-- a -- ><r/>", unterminated},
+        {"<!-- a -><r/>", unterminated},
+        {"<!-- a", unterminated},
+        {"<r><!---->x</r>", "S:r " + unterminated},
+        {"<!DOCTYPE r><r/>", unterminated},
+        // What stands between a false end and the true one is comment.
+        {"<!-- a ---><s/>--><r/>", ok},
+        {"<!-- a ----><s/>--><r/>", ok},
+        {"<!DOCTYPE r><s/>--><r/>", ok},
+    };
+    for (const auto& r : rows) EXPECT_EQ(Items(r.xml), r.items) << r.xml;
+}
+
 // The tag scanner reads several bytes a step and relies on the zero byte after
 // the file's copy to stop at its end: names, values and texts of every length
 // over a few steps, cut by the end of the input, and zero bytes inside the file

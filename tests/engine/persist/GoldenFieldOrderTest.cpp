@@ -1,10 +1,10 @@
-// The byte layout of the records whose neighbouring fields share a type, pinned
-// by images written out by hand: the three transform modifiers, the three
-// commands (each with one of the four linear controllers as the target of its
-// update callback), and a scene variable with sub-values. Every two neighbours
-// of one type hold different values, so a record written or read with two of
-// them swapped differs from its image; round trips alone cannot tell, as the
-// swapped order writes and reads alike.
+// The byte layout of the records whose neighbouring fields share a type or a
+// size, pinned by images written out by hand: the three transform modifiers,
+// the three commands (each with one of the four linear controllers as the
+// target of its update callback), a scene variable with sub-values and a clip
+// variable. Every two such neighbours hold different values, so a record
+// written or read with two of them swapped differs from its image; round trips
+// alone cannot tell, as the swapped order writes and reads alike.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -312,6 +312,35 @@ std::vector<Golden> Goldens() {
                             EXPECT_EQ((*back->subVars)[0].name, "colour");
                             EXPECT_EQ((*back->subVars)[0].value, "red");
                             return SaveArchive(back);
+                        }});
+    }
+
+    // ---- A clip variable ----
+    {
+        // Class ids: 0 shared_ptr<TClipContent>, 1 TClipVar, 2 TClipContent.
+        // Its int and float are both four bytes: only distinct values tell a
+        // swapped pair from the right one.
+        ByteWriter w;
+        w.ArchiveHeader();
+        Info(w, false, 1);                    // shared_ptr<TClipContent>
+        w.I16(1).Str("TClipVar");             // class id and export key
+        Info(w, true, 0).U32(0);              // the variable, object 0
+        Info(w, false, 0);                    // base TClipContent: no fields
+        w.Str("speed").I32(12).F32(-0.5f);    // text, integer, float
+        rows.push_back({"clip variable",
+                        [] {
+                            boost::shared_ptr<TClipVar> var(new TClipVar(std::string("speed")));
+                            var->intValue = 12;
+                            var->floatValue = -0.5f;
+                            return SaveArchive(boost::shared_ptr<TClipContent>(var));
+                        },
+                        w.Bytes(),
+                        [](const std::string& bytes) {
+                            return LoadAs<TClipContent, TClipVar>(bytes, [](const TClipVar& v) {
+                                EXPECT_EQ(v.text, "speed");
+                                EXPECT_EQ(v.intValue, 12);
+                                EXPECT_EQ(v.floatValue, -0.5f);
+                            });
                         }});
     }
     return rows;

@@ -277,6 +277,10 @@ TEST(ProfileFile, DamagedFilesAreUnreadableListedAsFarAsTheyGoAndKept) {
         // A name cannot be dropped alone; a file holding what XML cannot hold is damaged.
         {"control character in the name", ReplaceOnce(valid, "<m_Name>Anna</m_Name>", "<m_Name>An\x01na</m_Name>"),
          L"Anna", "its name or location holds a control character"},
+        // Loaded, it was saved raw: a file no XML reader takes.
+        {"control character in the location",
+         ReplaceOnce(valid, "<msCurLocation>None</msCurLocation>", "<msCurLocation>No\x05ne</msCurLocation>"),
+         L"Anna", "its name or location holds a control character"},
     };
     for (const Case& c : cases) {
         ProfileTestEnvironment env;
@@ -383,6 +387,99 @@ TEST(ProfileFile, ControlCharactersAreDroppedAtLoadAndTheRestReadsBackAsLoaded) 
         ASSERT_TRUE(back) << c.what;
         EXPECT_EQ(back->m_Vars, loaded->m_Vars) << c.what;
         EXPECT_EQ(back->m_completedGames, loaded->m_completedGames) << c.what;
+    }
+}
+
+// Every character below U+0020 but tab, line feed and carriage return is one
+// XML cannot hold. In each place a profile keeps text, written raw or as a
+// character reference, each such character is refused: in the name or the
+// location the file is unreadable and kept as it is; a value (key or text) or
+// a completed game holding one is dropped with a line. The three XML holds
+// load as written, save, and read back the same.
+TEST(ProfileFile, EveryControlCharacterXmlCannotHoldIsRefusedInEveryPlaceAndTheThreeItCanAreKept) {
+    std::string valid;
+    {
+        ProfileTestEnvironment env;
+        env.manager->LoadGlobalConfiguration();
+        boost::shared_ptr<PlayerProfile> p(new PlayerProfile());
+        p->m_Name = L"Anna";
+        p->msFilePath = "Profile_01";
+        p->m_completedGames = {"Hotel", "Shop"};
+        p->SetWString("Level", L"3");
+        ASSERT_TRUE(env.manager->SaveProfile(p));
+        valid = env.Read("Profile_01.xml");
+    }
+    enum Place { kName, kLocation, kKey, kValue, kGame };
+    const struct {
+        Place place;
+        const char* what;
+        const char* before;  // the text in the file, cut where the character goes
+        const char* after;
+    } places[] = {
+        {kName, "name", "<m_Name>An", "na</m_Name>"},
+        {kLocation, "location", "<msCurLocation>No", "ne</msCurLocation>"},
+        {kKey, "key", "<first>Le", "vel</first>"},
+        {kValue, "value", "<first>Level</first>\n\t\t\t<second>", "3</second>"},
+        {kGame, "completed game", "<item>Sh", "op</item>"},
+    };
+    for (int code = 0; code < 0x20; ++code) {
+        const bool xmlHoldsIt = code == 0x09 || code == 0x0A || code == 0x0D;
+        for (const bool reference : {false, true}) {
+            const std::string written = reference ? "&#" + std::to_string(code) + ";" : std::string(1, char(code));
+            for (const auto& place : places) {
+                const std::string where = std::string(place.what) + ", character " + std::to_string(code) +
+                                          (reference ? " as a reference" : " raw");
+                const std::string cut = std::string(place.before) + place.after;
+                const std::string content = ReplaceOnce(valid, cut, place.before + written + place.after);
+                ProfileTestEnvironment env;
+                env.Write("Profile_01.xml", content);
+                env.manager->LoadGlobalConfiguration();
+                boost::shared_ptr<PlayerProfile> loaded;
+                testing::internal::CaptureStderr();
+                const bool read = env.manager->LoadProfile(loaded, "Profile_01");
+                const std::string said = testing::internal::GetCapturedStderr();
+                if (!xmlHoldsIt && (place.place == kName || place.place == kLocation)) {
+                    EXPECT_FALSE(read) << where;
+                    EXPECT_NE(said.find("its name or location holds a control character"), std::string::npos)
+                        << where << ": " << said;
+                    EXPECT_EQ(env.Read("Profile_01.xml"), content) << where;
+                    continue;
+                }
+                ASSERT_TRUE(read) << where << ": " << said;
+                ASSERT_TRUE(loaded) << where;
+                if (!xmlHoldsIt) {
+                    EXPECT_NE(said.find("holds a control character, which a profile file cannot hold; it is dropped\n"),
+                              std::string::npos)
+                        << where << ": " << said;
+                    EXPECT_EQ(static_cast<size_t>(std::count(said.begin(), said.end(), '\n')), 1u) << where << ": " << said;
+                    EXPECT_EQ(loaded->m_Vars.count("Level"), place.place == kGame ? 1u : 0u) << where;
+                    EXPECT_EQ(loaded->m_completedGames.size(), place.place == kGame ? 1u : 2u) << where;
+                } else {
+                    EXPECT_EQ(said, "") << where;
+                    const std::string c(1, char(code));
+                    const std::wstring w(1, wchar_t(code));
+                    EXPECT_EQ(loaded->m_Name, place.place == kName ? L"An" + w + L"na" : L"Anna") << where;
+                    EXPECT_EQ(loaded->msCurLocation, place.place == kLocation ? "No" + c + "ne" : "None") << where;
+                    EXPECT_EQ(loaded->GetWString(place.place == kKey ? "Le" + c + "vel" : "Level", L""),
+                              place.place == kValue ? w + L"3" : L"3")
+                        << where;
+                    EXPECT_EQ(loaded->m_completedGames.back(), place.place == kGame ? "Sh" + c + "op" : "Shop") << where;
+                }
+                ASSERT_TRUE(env.manager->SaveProfile(loaded)) << where;
+                const std::string saved = env.Read("Profile_01.xml");
+                for (const char byte : saved)
+                    EXPECT_FALSE(static_cast<unsigned char>(byte) < 0x20 && byte != '\t' && byte != '\n' && byte != '\r')
+                        << where << ": byte " << static_cast<int>(byte);
+                testing::internal::CaptureStderr();
+                const boost::shared_ptr<PlayerProfile> back = Load(env, "Profile_01");
+                EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << where;
+                ASSERT_TRUE(back) << where;
+                EXPECT_EQ(back->m_Name, loaded->m_Name) << where;
+                EXPECT_EQ(back->msCurLocation, loaded->msCurLocation) << where;
+                EXPECT_EQ(back->m_Vars, loaded->m_Vars) << where;
+                EXPECT_EQ(back->m_completedGames, loaded->m_completedGames) << where;
+            }
+        }
     }
 }
 

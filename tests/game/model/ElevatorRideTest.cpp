@@ -2,7 +2,9 @@
 // boards, is carried and walks on; leaving early; shafts that do not fit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Clip.h"
 #include "engine/scene/NavigationGraph.h"
@@ -130,6 +132,18 @@ TEST(ElevatorRide, ACallLeftBehindByAStoppedRideBoardsNobody) {
     EXPECT_TRUE(t.game->elevator->HasFreeSlots(1));
 }
 
+// Frames from a walk order to the figure's arrival at the goal, from A in a
+// fresh tower: what the route needs, the lift's trip included.
+int FramesOfATripFromA(const char* goal) {
+    Tower t;
+    bool arrived = false;
+    t.hero->WalkToNode(t.NodeNamed(goal), [&arrived] { arrived = true; });
+    int frames = 0;
+    for (; frames < 400 && !arrived; ++frames) t.Frame();
+    EXPECT_TRUE(arrived) << goal;
+    return frames;
+}
+
 // A walk order given again on the way (the hotel's servant is sent home a
 // second time when a trap's removal begins as it walks home) goes on from
 // where the figure is, at every moment of the ride. An order given as it stood
@@ -137,7 +151,10 @@ TEST(ElevatorRide, ACallLeftBehindByAStoppedRideBoardsNobody) {
 // on the shaft's node, where a walk waits for a lift nobody called: the figure
 // stood there "walking" for good. One given while it waited for the lift or
 // rode it to the node after the shaft reported the arrival at once, the
-// figure still on the other floor.
+// figure still on the other floor. And the first route is given up, not walked
+// to its end before the new one: from the order on, the figure reaches only
+// nodes of the new route, each once, and arrives no later than a figure sent
+// straight from A to the new goal (the lift runs the same trip for both).
 TEST(ElevatorRide, AWalkOrderGivenAgainOnTheWayStillArrives) {
     const struct {
         const char* moment;
@@ -147,23 +164,52 @@ TEST(ElevatorRide, AWalkOrderGivenAgainOnTheWayStillArrives) {
         {"waiting for the lift", [](const TCharacter& h) { return h.IsWaitingForElevator(); }},
         {"riding", [](const TCharacter& h) { return h.IsRidingElevator(); }},
     };
+    const struct {
+        const char* goal;
+        std::vector<std::string> route;  // from A, the lift's nodes included
+    } goals[] = {
+        {"C", {"A", "ElevatorShaft00Floor03", "ElevatorShaft00Floor01", "B", "C"}},
+        {"B", {"A", "ElevatorShaft00Floor03", "ElevatorShaft00Floor01", "B"}},
+    };
     for (const auto& row : moments) {
-        for (const char* goal : {"C", "B"}) {
+        for (const auto& g : goals) {
+            const std::string where = std::string(row.moment) + ", to " + g.goal;
+            const int straight = FramesOfATripFromA(g.goal);
             Tower t;
             t.Go();
-            for (int i = 0; i < 200 && !row.reached(*t.hero); ++i) t.Frame();
+            int frames = 0;
+            for (; frames < 200 && !row.reached(*t.hero); ++frames) t.Frame();
             ASSERT_TRUE(row.reached(*t.hero)) << row.moment;
             bool again = false;
-            t.hero->WalkToNode(t.NodeNamed(goal), [&again] { again = true; });
-            for (int i = 0; i < 400 && !again; ++i) t.Frame();
-            EXPECT_TRUE(again) << row.moment << ", to " << goal;
-            EXPECT_FALSE(t.hero->IsMoving()) << row.moment << ", to " << goal;
-            EXPECT_EQ(t.hero->GetCurrentNode(), t.NodeNamed(goal)) << row.moment << ", to " << goal;
+            t.hero->WalkToNode(t.NodeNamed(g.goal), [&again] { again = true; });
+            // The nodes reached from here on: each new first node of the path.
+            std::vector<std::string> reached;
+            const auto note = [&] {
+                const auto& node = t.hero->GetPath().empty() ? t.hero->GetCurrentNode() : t.hero->GetPath().front();
+                const std::string at = node ? node->name : std::string("(none)");
+                if (reached.empty() || reached.back() != at) reached.push_back(at);
+            };
+            note();
+            for (; frames < 400 && !again; ++frames) {
+                t.Frame();
+                note();
+            }
+            EXPECT_TRUE(again) << where;
+            EXPECT_LE(frames, straight) << where;
+            std::string seen;
+            for (const std::string& name : reached) seen += " " + name;
+            for (const std::string& name : reached) {
+                EXPECT_NE(std::find(g.route.begin(), g.route.end(), name), g.route.end())
+                    << where << ": " << name << " is off the new route; reached" << seen;
+                EXPECT_EQ(std::count(reached.begin(), reached.end(), name), 1) << where << ": reached" << seen;
+            }
+            EXPECT_FALSE(t.hero->IsMoving()) << where;
+            EXPECT_EQ(t.hero->GetCurrentNode(), t.NodeNamed(g.goal)) << where;
             const Kelm::KelmVector2 at = t.hero->GetClip()->GetAbsolutePosition();
-            EXPECT_EQ(at.x, t.NodeNamed(goal)->x) << row.moment << ", to " << goal;
-            EXPECT_EQ(at.y, t.NodeNamed(goal)->y) << row.moment << ", to " << goal;
-            EXPECT_TRUE(t.game->elevator->HasFreeSlots(1)) << row.moment << ", to " << goal;
-            EXPECT_FALSE(t.arrived) << row.moment << ", to " << goal;  // the first order's arrival was dropped
+            EXPECT_EQ(at.x, t.NodeNamed(g.goal)->x) << where;
+            EXPECT_EQ(at.y, t.NodeNamed(g.goal)->y) << where;
+            EXPECT_TRUE(t.game->elevator->HasFreeSlots(1)) << where;
+            EXPECT_FALSE(t.arrived) << where;  // the first order's arrival was dropped
         }
     }
 }

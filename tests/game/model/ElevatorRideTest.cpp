@@ -198,11 +198,12 @@ TEST(ElevatorRide, AWalkOrderGivenAgainOnTheWayStillArrives) {
             EXPECT_LE(frames, straight) << where;
             std::string seen;
             for (const std::string& name : reached) seen += " " + name;
-            for (const std::string& name : reached) {
-                EXPECT_NE(std::find(g.route.begin(), g.route.end(), name), g.route.end())
+            for (const std::string& name : reached)
+                EXPECT_TRUE(std::find(g.route.begin(), g.route.end(), name) != g.route.end())
                     << where << ": " << name << " is off the new route; reached" << seen;
-                EXPECT_EQ(std::count(reached.begin(), reached.end(), name), 1) << where << ": reached" << seen;
-            }
+            std::vector<std::string> once = reached;
+            std::sort(once.begin(), once.end());
+            EXPECT_TRUE(std::adjacent_find(once.begin(), once.end()) == once.end()) << where << ": reached" << seen;
             EXPECT_FALSE(t.hero->IsMoving()) << where;
             EXPECT_EQ(t.hero->GetCurrentNode(), t.NodeNamed(g.goal)) << where;
             const Kelm::KelmVector2 at = t.hero->GetClip()->GetAbsolutePosition();

@@ -322,11 +322,11 @@ std::vector<Golden> Goldens() {
         // swapped pair from the right one.
         ByteWriter w;
         w.ArchiveHeader();
-        Info(w, false, 1);                    // shared_ptr<TClipContent>
-        w.I16(1).Str("TClipVar");             // class id and export key
-        Info(w, true, 0).U32(0);              // the variable, object 0
-        Info(w, false, 0);                    // base TClipContent: no fields
-        w.Str("speed").I32(12).F32(-0.5f);    // text, integer, float
+        Info(w, false, 1);                  // shared_ptr<TClipContent>
+        w.I16(1).Str("TClipVar");           // class id and export key
+        Info(w, true, 0).U32(0);            // the variable, object 0
+        Info(w, false, 0);                  // base TClipContent: no fields
+        w.Str("speed").I32(12).F32(-0.5f);  // text, integer, float
         rows.push_back({"clip variable",
                         [] {
                             boost::shared_ptr<TClipVar> var(new TClipVar(std::string("speed")));

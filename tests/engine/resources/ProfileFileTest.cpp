@@ -279,8 +279,8 @@ TEST(ProfileFile, DamagedFilesAreUnreadableListedAsFarAsTheyGoAndKept) {
          L"Anna", "its name or location holds a control character"},
         // Loaded, it was saved raw: a file no XML reader takes.
         {"control character in the location",
-         ReplaceOnce(valid, "<msCurLocation>None</msCurLocation>", "<msCurLocation>No\x05ne</msCurLocation>"),
-         L"Anna", "its name or location holds a control character"},
+         ReplaceOnce(valid, "<msCurLocation>None</msCurLocation>", "<msCurLocation>No\x05ne</msCurLocation>"), L"Anna",
+         "its name or location holds a control character"},
     };
     for (const Case& c : cases) {
         ProfileTestEnvironment env;
@@ -451,7 +451,8 @@ TEST(ProfileFile, EveryControlCharacterXmlCannotHoldIsRefusedInEveryPlaceAndTheT
                     EXPECT_NE(said.find("holds a control character, which a profile file cannot hold; it is dropped\n"),
                               std::string::npos)
                         << where << ": " << said;
-                    EXPECT_EQ(static_cast<size_t>(std::count(said.begin(), said.end(), '\n')), 1u) << where << ": " << said;
+                    EXPECT_EQ(static_cast<size_t>(std::count(said.begin(), said.end(), '\n')), 1u)
+                        << where << ": " << said;
                     EXPECT_EQ(loaded->m_Vars.count("Level"), place.place == kGame ? 1u : 0u) << where;
                     EXPECT_EQ(loaded->m_completedGames.size(), place.place == kGame ? 1u : 2u) << where;
                 } else {
@@ -463,12 +464,14 @@ TEST(ProfileFile, EveryControlCharacterXmlCannotHoldIsRefusedInEveryPlaceAndTheT
                     EXPECT_EQ(loaded->GetWString(place.place == kKey ? "Le" + c + "vel" : "Level", L""),
                               place.place == kValue ? w + L"3" : L"3")
                         << where;
-                    EXPECT_EQ(loaded->m_completedGames.back(), place.place == kGame ? "Sh" + c + "op" : "Shop") << where;
+                    EXPECT_EQ(loaded->m_completedGames.back(), place.place == kGame ? "Sh" + c + "op" : "Shop")
+                        << where;
                 }
                 ASSERT_TRUE(env.manager->SaveProfile(loaded)) << where;
                 const std::string saved = env.Read("Profile_01.xml");
                 for (const char byte : saved)
-                    EXPECT_FALSE(static_cast<unsigned char>(byte) < 0x20 && byte != '\t' && byte != '\n' && byte != '\r')
+                    EXPECT_FALSE(static_cast<unsigned char>(byte) < 0x20 && byte != '\t' && byte != '\n' &&
+                                 byte != '\r')
                         << where << ": byte " << static_cast<int>(byte);
                 testing::internal::CaptureStderr();
                 const boost::shared_ptr<PlayerProfile> back = Load(env, "Profile_01");

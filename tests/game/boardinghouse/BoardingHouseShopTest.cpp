@@ -439,8 +439,14 @@ TEST_F(TutorialTest, ItRunsOnlyOnAFirstVisitWithStarsEnoughAndGatesTheButtons) {
         EXPECT_EQ(logged.find("TUTORIAL SKIPPED!") != std::string::npos, row.loggedSkipped) << logged;
         EXPECT_EQ(screen->FindButton("PlayButton")->IsEnabled(), !row.runs);
         if (row.runs) {
-            Press("ItemBButton");  // not the step's button: ignored altogether
+            Press("ItemBButton");  // not the step's button: ignored, but the step's panel pulses
             EXPECT_EQ(house->GetState(), TBoardingHouseImpl::kStateItemPanel);
+            const Kelm::Clip::Ptr step = Object("Tutorial.Step01");
+            ASSERT_TRUE(step);
+            house->Update(0.25f);
+            EXPECT_GT(step->GetScale().x, 1.05f);
+            house->Update(0.3f);
+            EXPECT_FLOAT_EQ(step->GetScale().x, 1.0f);
             Press("ItemAButton");
             EXPECT_EQ(house->GetState(), TBoardingHouseImpl::kStateBuyPanel);
             Press("ItemAKind00Button");

@@ -316,13 +316,20 @@ void TBoardingHouseImpl::StartTutorial(bool anyBought) {
     const boost::shared_ptr<TGameProfile> profile = GetProfile();
     const int minimum = profile ? profile->GetSpecialStageMinimumPoints() : 0;
     const boost::shared_ptr<TApplication> app = GetApplication();
-    if ((app && app->mbEndlessMode) || anyBought || GetPoints() < minimum) mTutorial->Skip();
+    // With something bought the garden's tutorial has had its turn: it ends
+    // without being logged as skipped.
+    if ((app && app->mbEndlessMode) || GetPoints() < minimum) mTutorial->Skip();
+    else if (anyBought) mTutorial->Retire();
     mTutorial->NextStep(TTutorial::TCompletion());
 }
 
 bool TBoardingHouseImpl::PassesTutorialGate(const TButtonPtr& button) {
     if (!IsTutorialRunning() || mTutorial->IsCurrentStepHidden()) return true;
-    if (button->mName != mTutorial->GetCurrentAction()) return false;
+    if (button->mName != mTutorial->GetCurrentAction()) {
+        // Refused, but not in silence: the step's panel pulses.
+        if (button->mName.compare(0, 8, "Tutorial") != 0) mTutorial->Remind();
+        return false;
+    }
     mTutorial->HideAndNextStep(TTutorial::TCompletion());
     return true;
 }

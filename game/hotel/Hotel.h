@@ -391,9 +391,14 @@ private:
     void ServeQueue(const TActionQueue& queue, const boost::shared_ptr<TCharacter>& performer, bool player);
     void DropCancelled(const TActionQueue& queue);
     TClipPtr MakeActionIcon();
+    // A refused errand's icon stays a moment, crossed out, then goes.
+    void ShowRefusedIcon(const TClipPtr& icon);
     void PlayScreenSound(const std::string& id) const;
     TActionQueue mActions;
     TActionQueue mServantActions;
+    // The icon of the player's errand whose hand action is running: shown
+    // crossed out when that hand action refuses.
+    TClipPtr mArrivedIcon;
     int mIconCounter = 0;
     bool mIconWarned = false;
     // Input: what the last press took, and the drag.

@@ -12,6 +12,7 @@
 
 #include "engine/core/Services.h"
 #include "engine/scene/Clip.h"
+#include "engine/scene/Command.h"
 #include "engine/scene/ImageRenderable.h"
 #include "engine/scene/NavigationGraph.h"
 #include "engine/scene/Scene.h"
@@ -29,6 +30,7 @@ namespace {
 const size_t kQueueLimit = 20;
 const int kIconsShown = 4;
 const char kClearSound[] = "SOUND_QX_EVENT_CLEAR_ACTIONS";
+const float kRefusedIconSeconds = 1.0f;  // how long a refused errand's icon stays crossed out
 const char kIconTemplate[] = "_library.RequestQueueTemplate";
 
 typedef boost::shared_ptr<Kelm::Clip> TClipPtr;
@@ -169,11 +171,19 @@ boost::function<void()> THotelImpl::ChooseTargetHandler(const std::string& name,
 
 void THotelImpl::AddAction(const std::string& name, Kelm::KelmVector2* point, const boost::weak_ptr<TButton>& button) {
     if (ToggleActionAt(mActions)) return;
-    if (IsTutorialStepShown() && name != mTutorial->GetCurrentAction()) return;
+    // A quick second click: the step's own target is queued already and this is
+    // the one the following step asks for ("the shelf, then room 3"); it waits
+    // behind the first instead of being lost.
+    bool clickAhead = false;
+    if (IsTutorialStepShown() && name != mTutorial->GetCurrentAction()) {
+        clickAhead = mActions->size() == 1 && !mActions->front()->mCancelled &&
+                     mActions->front()->mName == mTutorial->GetCurrentAction() && name == mTutorial->GetNextAction();
+        if (!clickAhead) return;
+    }
     boost::shared_ptr<Kelm::TGraphNode> node = FindNode(name);
     const bool tutorialRunning =
         mTutorial && mTutorial->GetStepIndex() >= 0 && mTutorial->GetStepIndex() < mTutorial->GetStepCount();
-    if (mActions->size() >= (tutorialRunning ? 1u : kQueueLimit)) return;
+    if (mActions->size() >= (clickAhead ? 2u : tutorialRunning ? 1u : kQueueLimit)) return;
     const boost::function<void()> handler = ChooseHandler(name, node);
     if (!handler || !node || !mPlayer) return;
 
@@ -219,10 +229,24 @@ void THotelImpl::ServeActions() {
 void THotelImpl::FinishAction(const TActionQueue& queue, const boost::function<void()>& handler) {
     if (!queue || queue->empty()) return;
     const TActionPtr head = queue->front();
+    // The arrived errand's icon stays up while its hand action runs, so that
+    // a refusal can show which errand was refused.
+    TClipPtr arrivedIcon;
+    if (queue == mActions && !head->mCancelled && handler) arrivedIcon.swap(head->mIcon);
     const bool cancelled = RetireAction(head);
     queue->pop_front();
     LayoutActionIcons(queue);
-    if (!cancelled && handler) handler();
+    if (cancelled || !handler) return;
+    if (!arrivedIcon) {
+        handler();
+        return;
+    }
+    const TClipPtr outer = mArrivedIcon;
+    mArrivedIcon = arrivedIcon;
+    handler();
+    if (mArrivedIcon)
+        if (const TClipPtr parent = mArrivedIcon->GetParent()) parent->RemoveChildClip(mArrivedIcon);
+    mArrivedIcon = outer;
 }
 
 bool THotelImpl::RetireAction(const TActionPtr& action) {
@@ -330,13 +354,40 @@ void THotelImpl::ClearActions(const TActionQueue& queue) {
         mPlayer->PlayActionOnce(kActionIdle, TCharacter::TAction());
     }
     PlayScreenSound(kClearSound);
+    // The refused errand and those dropped with it stay in sight a moment,
+    // crossed out: the player sees what the refusal took away.
+    if (mArrivedIcon) {
+        ShowRefusedIcon(mArrivedIcon);
+        mArrivedIcon.reset();
+    }
     if (!queue) return;
     const bool playerQueue = queue == mActions;
     const bool moving = mPlayer && mPlayer->IsMoving();
     for (const TActionPtr& action : *queue)
         if (!action->mStarted || (playerQueue && moving)) action->mCancelled = true;
     if (playerQueue && moving) mActionsHeld = true;
+    if (playerQueue)
+        for (const TActionPtr& action : *queue)
+            if (action->mCancelled && action->mIcon) {
+                ShowRefusedIcon(action->mIcon);
+                action->mIcon.reset();
+            }
     DropCancelled(queue);
+}
+
+void THotelImpl::ShowRefusedIcon(const TClipPtr& icon) {
+    if (!icon || !icon->GetParent()) return;
+    SetImageShown(icon->FindChild("Checked"), false);
+    SetImageShown(icon->FindChild("Canceled"), true);
+    if (!mCommands) {
+        icon->GetParent()->RemoveChildClip(icon);
+        return;
+    }
+    mCommands->AddCommand(
+        [icon]() {
+            if (const TClipPtr parent = icon->GetParent()) parent->RemoveChildClip(icon);
+        },
+        0.0f, kRefusedIconSeconds);
 }
 
 void THotelImpl::StopActions(bool silent) {

@@ -117,7 +117,10 @@ void TMenuUpgradeDialog::LoadLayout() {
             // Once per profile, outside the endless variant; an endless opening
             // skips it without using it up.
             const bool endless = app && app->mbEndlessMode;
-            if (!GetProfileBool(kTutorialFlag, true) || endless) mTutorial->Skip();
+            // An opening after the first ends the used-up tutorial without
+            // logging it as skipped: the player has seen it.
+            if (endless) mTutorial->Skip();
+            else if (!GetProfileBool(kTutorialFlag, true)) mTutorial->Retire();
             if (!endless) SetProfileBool(kTutorialFlag, false);
             mTutorial->NextStep(TTutorial::TCompletion());
         }
@@ -317,8 +320,12 @@ void TMenuUpgradeDialog::ShowUpgradeHint(bool show, const TButtonPtr& button, co
 
 void TMenuUpgradeDialog::OnUpgradeButton(const TButtonPtr& button) {
     if (!button) return;
-    // While a step runs, only the button it waits for does anything.
-    if (IsTutorialStepRunning() && mTutorial->GetCurrentAction() != button->mName) return;
+    // While a step runs, only the button it waits for does anything; another
+    // press points the player back at the step.
+    if (IsTutorialStepRunning() && mTutorial->GetCurrentAction() != button->mName) {
+        if (button->mName.compare(0, 8, "Tutorial") != 0) mTutorial->Remind();
+        return;
+    }
     if (button->mName == "BackButton") {
     } else if (button->mName == "ResetButton") {
         ResetUpgrades();

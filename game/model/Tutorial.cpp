@@ -1,6 +1,8 @@
 #include "game/model/Tutorial.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include <boost/bind/bind.hpp>
 
@@ -228,9 +230,32 @@ void TTutorial::OnNextButton() {
 }
 
 void TTutorial::Skip() {
+    Retire();
+    GameplayLog("\tTUTORIAL SKIPPED!");
+}
+
+void TTutorial::Remind() {
+    if (!IsStepCurrent() || IsCurrentStepHidden()) return;
+    const boost::shared_ptr<IGame> game = mGame.lock();
+    const boost::shared_ptr<Kelm::TCommandManager> commands = game ? game->GetCommandList() : nullptr;
+    const TClipPtr panel = mSteps[static_cast<size_t>(mStepIndex)]->clip;
+    if (!commands || !panel) return;
+    // Up by a tenth and back within half a second; a second press restarts it.
+    const float seconds = 0.5f;
+    const boost::shared_ptr<float> elapsed(new float(0.0f));
+    commands->AddCommandDt(
+        [panel, elapsed, seconds](float dt) {
+            *elapsed += dt;
+            const float t = std::min(*elapsed / seconds, 1.0f);
+            panel->SetUniformScale(1.0f + 0.1f * std::sin(3.14159265f * t));
+        },
+        seconds, 0.0f);
+    commands->AddCommand([panel]() { panel->SetUniformScale(1.0f); }, 0.0f, seconds);
+}
+
+void TTutorial::Retire() {
     if (IsStepCurrent() && !IsCurrentStepHidden()) HideSteps();
     mStepIndex = GetStepCount();
-    GameplayLog("\tTUTORIAL SKIPPED!");
 }
 
 bool TTutorial::IsActive() const { return IsStepCurrent(); }
@@ -244,4 +269,9 @@ bool TTutorial::IsCurrentStepHidden() const {
 std::string TTutorial::GetCurrentAction() const {
     if (!IsStepCurrent() || IsCurrentStepHidden()) return std::string();
     return mSteps[static_cast<size_t>(mStepIndex)]->action;
+}
+
+std::string TTutorial::GetNextAction() const {
+    if (!IsStepCurrent() || mStepIndex + 1 >= GetStepCount()) return std::string();
+    return mSteps[static_cast<size_t>(mStepIndex + 1)]->action;
 }

@@ -68,12 +68,20 @@ public:
     void OnNextButton();
     // Finished at once, from any state; logged.
     void Skip();
+    // A press the shown step does not wait for: the step's panel pulses once,
+    // so that the player looks at what it asks again.
+    void Remind();
+    // Finished at once like Skip, without the log line: for a tutorial that
+    // has already run once (nothing is skipped).
+    void Retire();
 
     bool IsActive() const;
     bool IsFinished() const;
     bool IsCurrentStepHidden() const;
     // "" while the current panel is hidden or no step is current.
     std::string GetCurrentAction() const;
+    // The action of the step after the current one; "" when there is none.
+    std::string GetNextAction() const;
 
     int GetStepIndex() const { return mStepIndex; }
     int GetStepCount() const { return static_cast<int>(mSteps.size()); }

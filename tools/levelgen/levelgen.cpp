@@ -389,11 +389,22 @@ std::string Library() {
     o << "      <merge scene=\"properties/level/Level_00_Specials.xml\"/>\n"
          "      <merge scene=\"properties/level/Level_00_HandItems.xml\"/>\n"
          "      <merge scene=\"properties/level/Level_00_Pets.xml\"/>\n    </clip>\n";
-    for (const char* effect : {"PointEffect", "LargePointEffect", "LargeZoomPointEffect"})
-        o << "    <clip name=\"" << effect
-          << "\">\n      <clip name=\"Line00\"><text name=\"Text\" sText=\"\" align=\"center\" color=\"0xFFFFFFFF\"/></clip>\n"
-             "      <clip name=\"Line01\" transy=\"24\"><text name=\"Text\" sText=\"\" align=\"center\" color=\"0xFFFFFFFF\"/></clip>\n"
-             "    </clip>\n";
+    // A service's popup carries a line for every award it makes (each luggage
+    // piece handed over, the quick bonus, the tip): up to three pieces and the
+    // quick bonus, two lines each. A line without its object would add points
+    // the popup does not show. The large effects carry one text.
+    for (const char* effect : {"PointEffect", "LargePointEffect", "LargeZoomPointEffect"}) {
+        const int lines = std::string(effect) == "PointEffect" ? 8 : 2;
+        o << "    <clip name=\"" << effect << "\">\n";
+        for (int line = 0; line < lines; ++line) {
+            char name[16];
+            std::snprintf(name, sizeof name, "Line%02d", line);
+            o << "      <clip name=\"" << name << "\"";
+            if (line > 0) o << " transy=\"" << 24 * line << "\"";
+            o << "><text name=\"Text\" sText=\"\" align=\"center\" color=\"0xFFFFFFFF\"/></clip>\n";
+        }
+        o << "    </clip>\n";
+    }
     o << "    <particle name=\"CollectStarEffect\" Path=\"PARTICLE_HOTEL_STAR\" paused=\"true\"/>\n"
          "    <merge scene=\"properties/level/Level_00_Intruders.xml\"/>\n"
          "    <merge scene=\"properties/level/Level_00_Hand.xml\"/>\n  </library>\n";

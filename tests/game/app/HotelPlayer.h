@@ -130,9 +130,18 @@ protected:
             }
         return icons;
     }
+    // An errand icon is still to run unless it shows the cross of a refused
+    // errand, which stays a moment after the refusal.
     bool ErrandsQueued() {
         const ClipPtr queue = Object("RequestQueue");
-        return queue && queue->GetChildCount() > 0;
+        if (queue)
+            for (const ClipPtr& icon : queue->GetChildren())
+                if (!IconCrossedOut(icon)) return true;
+        return false;
+    }
+    static bool IconCrossedOut(const ClipPtr& icon) {
+        const boost::shared_ptr<Kelm::TImageExRenderable> cross = PictureAt(icon ? icon->FindChild("Canceled") : ClipPtr());
+        return cross && cross->IsVisible();
     }
     // The mouse travels to the place as a hand moves it, over whatever lies
     // between (a guest lit up on the way goes dark again), in one frame.

@@ -15,10 +15,13 @@
 
 #include <cmath>
 #include <ostream>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameRand.h"
+#include "engine/core/TextUtils.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextRenderable.h"
@@ -26,6 +29,7 @@
 #include "game/framework/MenuManager.h"
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelGame.h"
+#include "game/hotel/HotelPointEffect.h"
 #include "game/menus/MenuUpgradeDialog.h"
 #include "game/model/GameProfile.h"
 #include "game/model/ProfileManager.h"
@@ -100,6 +104,36 @@ protected:
                                      : boost::shared_ptr<Kelm::TRenderableString>();
         return renderable ? renderable->GetWideText() : L"<none>";
     }
+    // Every popup's amounts against the counter: each frame, the points lines
+    // ("+10", "-100") of the popups made so far add up to what the counter shows.
+    struct PopupLedger {
+        int shown = 0;
+        std::set<boost::shared_ptr<THotelPointEffect> > seen;  // held: no address is used twice
+        std::vector<std::wstring> lines;
+        std::string firstMismatch;
+    };
+    void NotePopups(PopupLedger& ledger) {
+        const boost::shared_ptr<THotelImpl> level = Hotel();
+        if (!level) return;
+        for (const boost::shared_ptr<THotelPointEffect>& effect : level->GetPointEffects()) {
+            if (!effect || !effect->GetClip() || !ledger.seen.insert(effect).second) continue;
+            for (const ClipPtr& line : effect->GetClip()->GetChildren()) {
+                const ClipPtr text = line->FindChild("Text");
+                const auto renderable = text ? boost::dynamic_pointer_cast<Kelm::TRenderableString>(text->GetContent())
+                                             : boost::shared_ptr<Kelm::TRenderableString>();
+                const std::wstring shown = renderable ? renderable->GetWideText() : std::wstring();
+                if (!shown.empty()) ledger.lines.push_back(shown);
+                if (std::regex_match(shown, std::wregex(L"[+-]?[0-9]+"))) ledger.shown += std::stoi(shown);
+            }
+        }
+        const std::wstring counter = HudPoints();
+        if (ledger.firstMismatch.empty() && counter != std::to_wstring(ledger.shown)) {
+            std::string said;
+            for (const std::wstring& l : ledger.lines) said += " \"" + Kelm::NarrowString(l) + "\"";
+            ledger.firstMismatch = "counter " + Kelm::NarrowString(counter) + ", popups " +
+                                   std::to_string(ledger.shown) + ":" + said;
+        }
+    }
     // The tips of the step's pointers: under each arrow picture, centred on its clip.
     std::vector<Area> Arrows(const std::string& name) {
         std::vector<Area> arrows;
@@ -167,6 +201,8 @@ TEST_F(HotelTutorialRun, ANewPlayerGoesThroughEveryStepByMouseAndThenPlaysTheSta
     Start(false);
     CloseTheBriefing();
     Answer("YesButton");
+    PopupLedger popups;
+    afterStep = [&] { NotePopups(popups); };
 
     // Welcome: its text, Next under the panel, Skip in the corner; the clock waits.
     ASSERT_TRUE(WaitForStep("Welcome")) << StepsDrawn().size();
@@ -242,6 +278,16 @@ TEST_F(HotelTutorialRun, ANewPlayerGoesThroughEveryStepByMouseAndThenPlaysTheSta
         ASSERT_TRUE(PictureArea(Object("Room03.Request"), bubble));
         EXPECT_TRUE(Below(shelfArrows[1], bubble)) << w.take;
         ClickInside(Place(w.shelf));
+        if (std::string(w.take) == "TakeFood") {
+            // As the food's text says: the shelf, then room 3 at once. The
+            // second click waits behind the first and serves the room.
+            Step();
+            ClickInside(room3);
+            Step();
+            ASSERT_EQ(Hotel()->GetActions()->size(), 2u) << "the quick second click was lost";
+            EXPECT_EQ(Hotel()->GetActions()->back()->mName, "Room03Def");
+            break;
+        }
         ASSERT_TRUE(WaitForStep(w.serve)) << w.serve;
         ClickInside(room3);
     }
@@ -272,6 +318,9 @@ TEST_F(HotelTutorialRun, ANewPlayerGoesThroughEveryStepByMouseAndThenPlaysTheSta
     Step();
     EXPECT_TRUE(Hotel()->GetTutorial()->IsFinished());
     ExpectTheStagePlaysOn();
+    afterStep = nullptr;
+    EXPECT_EQ(popups.firstMismatch, "") << "a change of the counter without its popup";
+    EXPECT_NE(popups.shown, 0);
 }
 
 // Every way to leave the tutorial ends it for this stage, which then plays

@@ -27,6 +27,7 @@
 #include "engine/resources/ResourceGroups.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/shell/System.h"
+#include "engine/sound/SoundManager.h"
 #include "engine/widgets/IZoomManager.h"
 #include "game/app/GameApplication.h"
 #include "game/framework/MenuBase.h"
@@ -83,6 +84,7 @@ protected:
         system.mCursorManager.reset(new SdlCursorManager);
         system.mResourceManager.reset(new ResourceManager);
         system.mResourceManager->SetParticleLoader(CreateParticleLoader());
+        if (sound) system.mSoundManager = sound;  // before the game loads its sounds
         RegisterAnimationObjectKinds();
         if (headless) {
             // "-null_renderer": nothing drawn, pictures still sized from their files.
@@ -135,8 +137,12 @@ protected:
     // One frame; the clock moves by the frame time first.
     bool Step() {
         services->now += services->fixedStep;
-        return loop.Step();
+        const bool running = loop.Step();
+        if (afterStep) afterStep();
+        return running;
     }
+    std::function<void()> afterStep;  // a test's look at the game after every frame, whoever steps it
+    boost::shared_ptr<Kelm::SoundManager> sound;  // set before the start: the run's sounds go there (none otherwise)
     int Top() {
         const boost::shared_ptr<TMenuManager> menus = app->GetMenuManager();
         return menus && !menus->GetStack().empty() ? menus->GetStack().back().index : -1;

@@ -3,7 +3,11 @@
 #include "tests/game/boardinghouse/BoardingHouseTestSupport.h"
 
 #include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "engine/io/Files.h"
 #include "game/hotel/HotelPointEffect.h"
 
 namespace {
@@ -407,12 +411,17 @@ TEST_F(TutorialTest, ItRunsOnlyOnAFirstVisitWithStarsEnoughAndGatesTheButtons) {
         int bought;  // ItemB's level
         int points, minimum;
         bool runs;
+        bool loggedSkipped;  // a garden already bought in has had its tutorial: not logged as skipped
     };
     const Row rows[] = {
-        {"first visit", false, -1, 10, 10, true},
-        {"endless", true, -1, 10, 10, false},
-        {"one bought", false, 0, 10, 10, false},
-        {"too few stars", false, -1, 9, 10, false},
+        {"first visit", false, -1, 10, 10, true, false},
+        {"endless", true, -1, 10, 10, false, true},
+        {"one bought", false, 0, 10, 10, false, false},
+        {"too few stars", false, -1, 9, 10, false, true},
+    };
+    const auto gameplayLog = [] {
+        std::ifstream in(std::filesystem::path(Kelm::GetUserDataFolder()) / "GameplayLog.txt", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -423,12 +432,21 @@ TEST_F(TutorialTest, ItRunsOnlyOnAFirstVisitWithStarsEnoughAndGatesTheButtons) {
         app->GetCurrentGameProfile()->SetSpecialPointCount(row.points);
         app->GetCurrentGameProfile()->SetSpecialStageMinimumPoints(row.minimum);
         SetProfileInt("Common.ItemB", row.bought);
+        const size_t logBefore = gameplayLog().size();
         OpenWithTutorial();
         EXPECT_EQ(house->IsTutorialRunning(), row.runs);
+        const std::string logged = gameplayLog().substr(logBefore);
+        EXPECT_EQ(logged.find("TUTORIAL SKIPPED!") != std::string::npos, row.loggedSkipped) << logged;
         EXPECT_EQ(screen->FindButton("PlayButton")->IsEnabled(), !row.runs);
         if (row.runs) {
-            Press("ItemBButton");  // not the step's button: ignored altogether
+            Press("ItemBButton");  // not the step's button: ignored, but the step's panel pulses
             EXPECT_EQ(house->GetState(), TBoardingHouseImpl::kStateItemPanel);
+            const Kelm::Clip::Ptr step = Object("Tutorial.Step01");
+            ASSERT_TRUE(step);
+            house->Update(0.25f);
+            EXPECT_GT(step->GetScale().x, 1.05f);
+            house->Update(0.3f);
+            EXPECT_FLOAT_EQ(step->GetScale().x, 1.0f);
             Press("ItemAButton");
             EXPECT_EQ(house->GetState(), TBoardingHouseImpl::kStateBuyPanel);
             Press("ItemAKind00Button");

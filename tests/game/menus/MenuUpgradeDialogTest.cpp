@@ -398,19 +398,23 @@ TEST_F(UpgradeDialogTest, TheTutorialPlaysOnceOutsideEndlessAndGatesTheButtons) 
         bool endless;
         bool plays;
         const char* storedAfter;
+        bool loggedSkipped;  // only a tutorial passed over is logged as skipped, not one already seen
     } rows[] = {
-        {"first opening", false, false, true, "0"},
-        {"endless", false, true, false, ""},
-        {"already seen", true, false, false, "0"},
+        {"first opening", false, false, true, "0", false},
+        {"endless", false, true, false, "", true},
+        {"already seen", true, false, false, "0", false},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         SetProfileValue("UpgradeDialog.Tutorial.Enable", L"");  // no boolean: the default
         if (r.storedBefore) SetProfileBool("UpgradeDialog.Tutorial.Enable", false);
         app->mbEndlessMode = r.endless;
+        const size_t logBefore = profiles->Read("GameplayLog.txt").size();
         StartGame(-1, 500);
         OpenShop();
         ASSERT_TRUE(shop->GetTutorial());
+        const std::string logged = profiles->Read("GameplayLog.txt").substr(logBefore);
+        EXPECT_EQ(logged.find("TUTORIAL SKIPPED!") != std::string::npos, r.loggedSkipped) << logged;
         EXPECT_EQ(shop->GetTutorial()->IsActive(), r.plays);
         EXPECT_EQ(gametest::Stored("UpgradeDialog.Tutorial.Enable"), Kelm::WidenString(r.storedAfter));
         EXPECT_EQ(shop->FindButton("BackButton")->IsShown(), !r.plays);

@@ -242,6 +242,36 @@ TEST(Tutorial, TheTimerMovesOnItsOwnStepOnceAndOutlivesTheTutorial) {
     EXPECT_EQ(level.game->commands->GetCommandCount(), 0);
 }
 
+// A press the shown step does not wait for: its panel grows by a tenth and
+// back within half a second, and the tutorial stays where it is. The step
+// after the current one names its action for a click made ahead.
+TEST(Tutorial, ARemindedStepPulsesOnceAndTheNextStepsActionIsKnown) {
+    Level level;
+    const boost::shared_ptr<TTutorial> t = level.Make();
+    ASSERT_TRUE(t);
+    t->Remind();  // not started: nothing
+    EXPECT_EQ(level.game->commands->GetCommandCount(), 0);
+    EXPECT_EQ(t->GetNextAction(), "");
+    t->NextStep(TTutorial::TCompletion());  // A
+    EXPECT_EQ(t->GetNextAction(), "");      // B waits for no action
+    const ClipPtr a = level.tutorial->FindChild("A");
+    t->Remind();
+    level.Run(0.25f);
+    EXPECT_NEAR(a->GetScale().x, 1.1f, 0.01f);
+    level.Run(0.3f);
+    EXPECT_FLOAT_EQ(a->GetScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(a->GetScale().y, 1.0f);
+    EXPECT_EQ(t->GetStepIndex(), 0);
+    EXPECT_EQ(level.ShownSteps(), "ACE");
+
+    t->HideAndNextStep(TTutorial::TCompletion());  // B
+    EXPECT_EQ(t->GetNextAction(), "ShowRequest");  // D
+    t->HideSteps();
+    const int commands = level.game->commands->GetCommandCount();
+    t->Remind();  // its panel hidden: nothing
+    EXPECT_EQ(level.game->commands->GetCommandCount(), commands);
+}
+
 TEST(Tutorial, SkipEndsFromAnyStateAndRunsOnlyAShownStepsCompletion) {
     Kelm::testing_support::ProfileTestEnvironment env;
     SetGameplayLogClock([]() { return 0u; });

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/platform/box/BoxRequest.h"
+#include "tests/fuzz/BoxArgumentsEntries.h"
+#include "tests/support/CorpusReplay.h"
 
 namespace Kelm {
 namespace {
@@ -108,6 +110,10 @@ TEST(BoxRequest, AnyOtherArgumentListIsRefused) {
     EXPECT_FALSE(ReadBoxArguments(longer, read, error));
     EXPECT_TRUE(ReadBoxArguments(good, read, error)) << error;
 }
+
+// The fuzz target's seeds and every prefix of them: read or refused with a
+// reason, and a question read comes back the same.
+TEST(BoxRequest, CorpusReplay) { testfiles::ReplayCorpus("boxargs", &fuzz::RunBoxArguments, ""); }
 
 // The box program started by hand, or with a list the game never makes: it
 // says why on stderr, shows nothing and answers nothing.

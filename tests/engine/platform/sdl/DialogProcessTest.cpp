@@ -180,6 +180,27 @@ TEST_F(DialogProcessTest, TheAnswerComesBackAndNothingOfTheProgramsOwnRunsInTheB
         EXPECT_EQ(AskInChildProcess(request, [] { return false; }), c.expected) << c.name;
         EXPECT_FALSE(ExitHandlerRan()) << c.name;
     }
+    // The box killed by someone else, its further process left up: unanswered
+    // at once, and the wait takes the rest of its group along.
+    StandIn("hang");
+    pid_t box = 0;
+    const auto start = Clock::now();
+    EXPECT_EQ(AskInChildProcess(TwoButtonQuestion("Rate"),
+                                [&] {
+                                    for (pid_t child : ChildrenOf(::getpid()))
+                                        if (box == 0 && ExecutableOf(child) == BoxProgramPath() &&
+                                            GroupMembers(child).size() == 2) {
+                                            box = child;
+                                            ::kill(box, SIGKILL);
+                                        }
+                                    return Clock::now() - start > std::chrono::seconds(20);
+                                }),
+              kDialogUnanswered);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+    ASSERT_GT(box, 0);
+    EXPECT_TRUE(WaitFor([&] { return GroupMembers(box).empty(); }));
+    ::kill(-box, SIGKILL);  // a failed case leaves nothing to hold the test's output open
+
     // The handler itself works: this process's own exit would run it.
     WriteExitMarker();
     EXPECT_TRUE(ExitHandlerRan());

@@ -9,7 +9,7 @@
 //
 // KELM_BOX_STAND_IN, for the tests (this machine's Xvfb cannot draw SDL's
 // box), stands in for SDL's box:
-//   answer:<id>  answers <id> once it has loaded the X library as SDL's box does
+//   answer:<id>  answers <id> once it has loaded a library, as a box may
 //   hang         stays up, with a further process as SDL's box has, until killed
 //   window       a plain window titled with the question's title on $DISPLAY,
 //                until the display goes away (Xlib then ends the program)
@@ -87,8 +87,9 @@ int StandIn(const std::string& mode, const BoxRequest& request) {
         int id = kNoAnswer;
         const auto result = std::from_chars(number.data(), number.data() + number.size(), id);
         if (result.ec != std::errc() || result.ptr != number.data() + number.size()) id = kNoAnswer;
-        // As SDL's box does before it shows anything: load the display library.
-        if (void* x11 = SDL_LoadObject("libX11.so.6")) SDL_UnloadObject(x11);
+        // As a box may while it shows (Xlib loads its locale modules on
+        // demand): load a library not loaded yet, one the C library always has.
+        if (void* library = SDL_LoadObject("libanl.so.1")) SDL_UnloadObject(library);
         std::fprintf(stderr, "kelmbox: stand-in for \"%s\" answers %d\n", request.title.c_str(), id);
         return id;
     }

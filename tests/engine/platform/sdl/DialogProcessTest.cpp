@@ -265,8 +265,10 @@ TEST_F(DialogProcessTest, TheBoxIsAFreshProgramWithTheQuestionAsItsArgumentsAndG
 
 // Another thread holds the dynamic loader's lock while the question is asked
 // (a thread loading a library: the sound device's driver, a GL driver). A copy
-// of this process would hold it for ever and hang where the box loads its
-// display library; the box program starts with locks of its own.
+// of this process made by fork would hold it for ever and hang where its box
+// loads a library (the stand-in loads one not loaded yet; so did this test
+// fail with a library loaded between the fork and the exec); the box program
+// starts with locks of its own.
 TEST_F(DialogProcessTest, ALockHeldByAnotherThreadDoesNotHangTheBox) {
     static std::atomic<bool> holding{false};
     static std::atomic<bool> release{false};

@@ -1,7 +1,7 @@
 #include "engine/platform/sdl/DialogProcess.h"
 
-#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -9,64 +9,46 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <exception>
+#include <iostream>
 #include <vector>
+
+extern char** environ;
 
 namespace Kelm {
 
 namespace {
 
-// The child's status when it leaves without an answer.
-const int kChildNoAnswerStatus = 3;
+// The child's status when it could not become the box program.
+const int kChildNotStarted = 127;
 // How often the parent looks at the child and asks whether to give up.
 const int kPollMs = 20;
 
-extern "C" void LeaveDialogChildAtExit() { ::_exit(kChildNoAnswerStatus); }
-
-void LeaveDialogChildOnTerminate() { ::_exit(kChildNoAnswerStatus); }
-
-// Every inherited descriptor above stderr, except the answer pipe, becomes
-// /dev/null: writes vanish, reads end, and nothing reaches the game's peers.
-void DetachInheritedFiles(int keep) {
-    const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    std::vector<int> open;
-    if (DIR* folder = ::opendir("/proc/self/fd")) {
-        const int own = ::dirfd(folder);
-        while (const dirent* entry = ::readdir(folder)) {
-            char* end = nullptr;
-            const long fd = std::strtol(entry->d_name, &end, 10);
-            if (end == entry->d_name || *end != '\0') continue;
-            if (fd > 2 && fd != keep && fd != own && fd != null) open.push_back(static_cast<int>(fd));
-        }
-        ::closedir(folder);
-    }
-    for (int fd : open) {
-        if (null >= 0) ::dup2(null, fd);
-        else ::close(fd);
-    }
-    if (null >= 0) ::close(null);
-}
-
-[[noreturn]] void RunDialogChild(pid_t parent, int answerFd, const std::function<int()>& show) {
-    // Registered last, so it runs first: no exit handler or static destructor
-    // of the game runs here.
-    if (std::atexit(&LeaveDialogChildAtExit) != 0) ::_exit(kChildNoAnswerStatus);
-    std::set_terminate(&LeaveDialogChildOnTerminate);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) ::signal(signal, SIG_DFL);
+// Runs in the child between fork and exec: system calls only, on values made
+// before the fork.
+[[noreturn]] void BecomeBoxProgram(pid_t parent, int answerFd, const char* program, char* const* argv,
+                                   char* const* envp, long maxFd) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent) ::_exit(kChildNoAnswerStatus);
+    if (::getppid() != parent) ::_exit(kChildNotStarted);
     ::setpgid(0, 0);
-    DetachInheritedFiles(answerFd);
-    int answer = kDialogUnanswered;
-    try {
-        answer = show();
-    } catch (...) {
-        answer = kDialogUnanswered;
+    if (answerFd == kBoxAnswerFd) {
+        if (::fcntl(answerFd, F_SETFD, 0) != 0) ::_exit(kChildNotStarted);
+    } else if (::dup2(answerFd, kBoxAnswerFd) != kBoxAnswerFd) {
+        ::_exit(kChildNotStarted);
     }
-    const bool sent = ::write(answerFd, &answer, sizeof answer) == static_cast<ssize_t>(sizeof answer);
-    ::_exit(sent ? 0 : kChildNoAnswerStatus);
+    // Descriptors the game opened without close-on-exec stay the game's.
+    if (::close_range(kBoxAnswerFd + 1, ~0U, 0) != 0)
+        for (long fd = kBoxAnswerFd + 1; fd < maxFd; ++fd) ::close(static_cast<int>(fd));
+    // Ignored signals and the calling thread's mask would outlive the exec.
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (signal != SIGKILL && signal != SIGSTOP) ::sigaction(signal, &standard, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(program, argv, envp);
+    ::_exit(kChildNotStarted);
 }
 
 void KillChild(pid_t child) {
@@ -81,16 +63,40 @@ void Reap(pid_t child) {
 
 }  // namespace
 
-int AskInChildProcess(const std::function<int()>& show, const std::function<bool()>& giveUp) {
+std::string BoxProgramPath() {
+    std::vector<char> buffer(PATH_MAX + 1);
+    const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (length <= 0) return std::string();
+    std::string path(buffer.data(), static_cast<size_t>(length));
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return std::string();
+    path = path.substr(0, slash + 1) + kBoxProgramName;
+    return ::access(path.c_str(), X_OK) == 0 ? path : std::string();
+}
+
+int AskInChildProcess(const BoxRequest& request, const std::function<bool()>& giveUp) {
     if (giveUp && giveUp()) return kDialogUnanswered;
+    if (request.buttons.empty() || request.buttons.size() > static_cast<size_t>(kBoxMaxButtons))
+        return kDialogUnanswered;
+    const std::string program = BoxProgramPath();
+    if (program.empty()) {
+        std::cerr << "DialogProcess: no box program \"" << kBoxProgramName << "\" next to the executable; \""
+                  << request.title << "\" is not asked\n";
+        return kDialogUnanswered;
+    }
+    std::vector<std::string> arguments = MakeBoxArguments(request);
+    arguments.insert(arguments.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const long maxFd = ::sysconf(_SC_OPEN_MAX) > 0 ? ::sysconf(_SC_OPEN_MAX) : 1024;
+
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) return kDialogUnanswered;
     const pid_t parent = ::getpid();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        RunDialogChild(parent, pipeFds[1], show);
-    }
+    // _Fork runs no fork handlers: nothing of the game's runs in the child.
+    const pid_t child = ::_Fork();
+    if (child == 0) BecomeBoxProgram(parent, pipeFds[1], program.c_str(), argv.data(), environ, maxFd);
     ::close(pipeFds[1]);
     if (child < 0) {
         ::close(pipeFds[0]);
@@ -107,7 +113,7 @@ int AskInChildProcess(const std::function<int()>& show, const std::function<bool
         if (ready > 0) {
             const ssize_t n = ::read(pipeFds[0], bytes + got, sizeof bytes - got);
             if (n > 0) got += static_cast<size_t>(n);
-            // The whole answer, or the pipe closed: the child (and what it
+            // The whole answer, or the pipe closed: the box (and what it
             // started) is done or about to be.
             if (got == sizeof bytes || n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) break;
         }
@@ -138,7 +144,9 @@ int AskInChildProcess(const std::function<int()>& show, const std::function<bool
     }
     if (got != sizeof bytes) return kDialogUnanswered;
     std::memcpy(&answer, bytes, sizeof answer);
-    return answer;
+    for (const BoxButton& button : request.buttons)
+        if (button.id == answer) return answer;
+    return kDialogUnanswered;
 }
 
 }  // namespace Kelm

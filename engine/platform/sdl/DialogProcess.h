@@ -1,29 +1,36 @@
 #pragma once
-// A question or notice shown in a process of its own, so that the game never
-// waits on it for ever and the process showing it never runs the game's exit.
+// A question shown by a program of its own (build/bin/kelmbox, next to the
+// executable that asks), so that the game never waits on it for ever and no
+// code of the game runs where the box is shown.
 //
-// The child is forked from the game, so it carries the game's exit handlers and
-// static objects: a library that calls exit() in it (Xlib does when its display
-// goes away) would run the game's shutdown a second time, with its saves, in a
-// copy of a process whose other threads are gone. The child therefore leaves
-// with _exit whatever happens: an exit handler of its own runs before every
-// handler registered earlier, std::terminate leaves the same way, the
-// termination signals kill it, and it dies with its parent. It runs in a
-// process group of its own, so that what it starts (SDL's box is shown by a
-// further child) goes with it. Every file it inherits beyond stdin, stdout and
-// stderr is replaced by /dev/null: the game's display connection, sound and
-// locks stay the game's.
+// The game has loader, sound and decode threads: a copy of it made by fork
+// holds every lock another thread held at that moment, for ever, and a box
+// shown there may never appear. The box program is therefore started afresh:
+// between the fork and the exec the child makes system calls only (no memory,
+// no locks, no fork handlers). It dies with the game, runs in a process group
+// of its own so that what it starts (SDL may show the box from a further
+// process) goes with it, and inherits no file of the game's but stdin,
+// stdout, stderr and the answer pipe. The question travels as separate
+// arguments, never through a shell.
 #include <functional>
+#include <string>
+
+#include "engine/platform/box/BoxRequest.h"
 
 namespace Kelm {
 
-// The answer when nothing was chosen: the child ended without an answer, could
+// The answer when nothing was chosen: the box ended without an answer, could
 // not be started, or the wait was given up.
 const int kDialogUnanswered = -1;
 
-// Runs `show` in the child and waits for the number it returns. `giveUp` is
-// asked every few milliseconds while the child runs; when it says true the
-// child and everything it started are killed and the answer is unanswered.
-int AskInChildProcess(const std::function<int()>& show, const std::function<bool()>& giveUp);
+// The box program next to the running executable; empty when there is none.
+std::string BoxProgramPath();
+
+// Shows `request` in the box program and waits for the chosen button's id.
+// `giveUp` is asked every few milliseconds while the box is up; when it says
+// true the box and everything it started are killed and the answer is
+// unanswered. A request without buttons, or with more than kBoxMaxButtons,
+// is unanswered at once.
+int AskInChildProcess(const BoxRequest& request, const std::function<bool()>& giveUp);
 
 }  // namespace Kelm

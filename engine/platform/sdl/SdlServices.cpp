@@ -32,30 +32,9 @@ bool SystemAsksToEnd() {
     return app && app->IsSystemQuit();
 }
 
-// SDL's box in a process of its own (engine/platform/sdl/DialogProcess.h):
-// the chosen button's id, or kDialogUnanswered.
-template <int kButtons>
-int AskWithSdlBox(Uint32 flags, SDL_Window* window, const std::string& title, const std::string& message,
-                  const SDL_MessageBoxButtonData (&buttons)[kButtons]) {
-    SDL_MessageBoxData data{};
-    data.flags = flags;
-    data.window = window;
-    data.title = title.c_str();
-    data.message = message.c_str();
-    data.numbuttons = kButtons;
-    data.buttons = buttons;
-    return AskInChildProcess(
-        [&data]() {
-            int chosen = kDialogUnanswered;
-            if (SDL_ShowMessageBox(&data, &chosen) != 0) {
-                std::cerr << "SdlServices: the box \"" << data.title << "\" could not be shown: " << SDL_GetError()
-                          << "\n";
-                return kDialogUnanswered;
-            }
-            return chosen;
-        },
-        &SystemAsksToEnd);
-}
+// The box in a program of its own (engine/platform/sdl/DialogProcess.h): the
+// chosen button's id, or kDialogUnanswered.
+int AskWithBox(const BoxRequest& request) { return AskInChildProcess(request, &SystemAsksToEnd); }
 
 }  // namespace
 
@@ -63,22 +42,20 @@ int AskWithSdlBox(Uint32 flags, SDL_Window* window, const std::string& title, co
 void SetTimerResolution() {}
 void ResetTimerResolution() {}
 
-int ShowMessageBox(SDL_Window* window, const std::string& text, const std::string& caption, unsigned type) {
+int ShowMessageBox(SDL_Window*, const std::string& text, const std::string& caption, unsigned type) {
     std::cerr << caption << ": " << text << "\n";
-    Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
-    if (type & 0x10) flags = SDL_MESSAGEBOX_ERROR;          // MB_ICONERROR
-    else if (type & 0x30) flags = SDL_MESSAGEBOX_WARNING;   // MB_ICONWARNING
+    BoxRequest request;
+    if (type & 0x10) request.kind = BoxKind::Error;         // MB_ICONERROR
+    else if (type & 0x30) request.kind = BoxKind::Warning;  // MB_ICONWARNING
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return 0;
-    // Without a display there is nowhere to show the box, and SDL's X11 box
-    // forks a child to show it: a child forked while another thread (the sound
-    // device's start, a picture decoder) held an allocator lock hangs on it,
-    // and the game with it.
+    // Without a display there is nowhere to show the box.
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) return 0;
-    const SDL_MessageBoxButtonData ok[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"}};
-    return AskWithSdlBox(flags, window, caption, text, ok) == 0 ? 1 : 0;  // IDOK
+    request.title = caption;
+    request.message = text;
+    request.buttons = {{0, true, true, "OK"}};
+    return AskWithBox(request) == 0 ? 1 : 0;  // IDOK
 }
 
 bool IsOpenableUrl(const std::string& url) {
@@ -156,14 +133,14 @@ void SdlServices::ShowNativeDialog(const std::string& title, const std::string& 
                                    const std::string& firstButton, const std::string& secondButton,
                                    const boost::function<void(int)>& callback) {
     if (!SDL_WasInit(SDL_INIT_VIDEO) || SystemAsksToEnd()) return;
-    // SDL lays the buttons out in array order; Enter picks the first, Escape the second.
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 0, firstButton.c_str()},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 1, secondButton.c_str()},
-    };
+    // SDL lays the buttons out in order; Enter picks the first, Escape the second.
+    BoxRequest request;
+    request.title = title;
+    request.message = message;
+    request.buttons = {{0, true, false, firstButton}, {1, false, true, secondButton}};
     // Unanswered: the box could not be shown, its display or its process went
     // away, or the system asks the program to end.
-    const int chosen = AskWithSdlBox(SDL_MESSAGEBOX_INFORMATION, mWindow, title, message, buttons);
+    const int chosen = AskWithBox(request);
     if (chosen < 0) return;
     if (callback) callback(chosen);
 }

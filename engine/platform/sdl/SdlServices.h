@@ -11,7 +11,8 @@ class SdlServices : public OSServices {
 public:
     SdlServices();
 
-    // The main window: owner of message boxes; set by the main loop once it exists.
+    // The main window; set by the main loop once it exists. Boxes have no owner
+    // window: they are shown by a program of their own (DialogProcess.h).
     void SetMainWindow(SDL_Window* window) { mWindow = window; }
     SDL_Window* GetMainWindow() const { return mWindow; }
 
@@ -27,7 +28,7 @@ public:
     // From the environment (LC_ALL, LC_CTYPE, LANG) as the C library's
     // setlocale would choose it, without changing the process locale.
     std::string GetLocaleName() override;
-    // SDL's two-button box, in a process of its own (DialogProcess.h); the
+    // SDL's two-button box, in a program of its own (DialogProcess.h); the
     // callback gets 0 for the first button, 1 for the second. Without a display,
     // when the box's display or process goes away, and once the system asks the
     // program to end, nothing is answered.
@@ -49,7 +50,7 @@ private:
 uint32_t GetMillisecondClock();
 void SetTimerResolution();
 void ResetTimerResolution();
-// Shows a message box (when a display exists, in a process of its own) and always
+// Shows a message box (when a display exists, in a program of its own) and always
 // writes the text to stderr.
 int ShowMessageBox(SDL_Window* window, const std::string& text, const std::string& caption, unsigned type);
 // Opens only http:// and https:// addresses without control characters, never

@@ -1,0 +1,133 @@
+// build/bin/kelmbox: shows one question in SDL's box and writes the chosen
+// button's id to descriptor 3 (BoxRequest.h). The game starts it afresh for
+// every question, so no lock, thread or exit handler of the game is here.
+//
+// It leads a process group of its own (the game made it so before starting
+// it), and SDL may show the box from a further process of that group. The
+// game's end takes the whole group along: the parent-death signal the game
+// set (SIGKILL) is replaced here by SIGHUP, whose handler kills the group.
+//
+// KELM_BOX_STAND_IN, for the tests (this machine's Xvfb cannot draw SDL's
+// box), stands in for SDL's box:
+//   answer:<id>  answers <id> once it has loaded a library, as a box may
+//   hang         stays up, with a further process as SDL's box has, until killed
+//   window       a plain window titled with the question's title on $DISPLAY,
+//                until the display goes away (Xlib then ends the program)
+#include <SDL.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/platform/box/BoxRequest.h"
+
+namespace {
+
+using namespace Kelm;
+
+const int kNoAnswer = -1;
+// Exit codes: the answer was written; it could not be; the arguments are not a question.
+const int kExitAnswered = 0;
+const int kExitNotAnswered = 3;
+const int kExitBadArguments = 2;
+
+volatile sig_atomic_t gGroup = 0;
+
+extern "C" void EndGroup(int) {
+    if (gGroup > 0) ::kill(-static_cast<pid_t>(gGroup), SIGKILL);
+    ::_exit(kExitNotAnswered);
+}
+
+// From here on the game's end, or a termination request, ends everything the
+// box started too.
+void TieToTheGame() {
+    if (::getpgrp() == ::getpid()) gGroup = ::getpid();
+    struct sigaction action {};
+    action.sa_handler = &EndGroup;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGHUP, SIGTERM, SIGINT}) ::sigaction(signal, &action, nullptr);
+    // Had the game ended before this, the SIGKILL it asked for would have ended us.
+    ::prctl(PR_SET_PDEATHSIG, SIGHUP);
+}
+
+int ShowSdlBox(const BoxRequest& request) {
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    for (const BoxButton& button : request.buttons) {
+        Uint32 flags = 0;
+        if (button.returnKeyDefault) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        if (button.escapeKeyDefault) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        buttons.push_back({flags, button.id, button.text.c_str()});
+    }
+    SDL_MessageBoxData data{};
+    data.flags = request.kind == BoxKind::Error     ? SDL_MESSAGEBOX_ERROR
+                 : request.kind == BoxKind::Warning ? SDL_MESSAGEBOX_WARNING
+                                                    : SDL_MESSAGEBOX_INFORMATION;
+    data.title = request.title.c_str();
+    data.message = request.message.c_str();
+    data.numbuttons = static_cast<int>(buttons.size());
+    data.buttons = buttons.data();
+    int chosen = kNoAnswer;
+    if (SDL_ShowMessageBox(&data, &chosen) != 0) {
+        std::fprintf(stderr, "kelmbox: the box \"%s\" could not be shown: %s\n", request.title.c_str(),
+                     SDL_GetError());
+        return kNoAnswer;
+    }
+    return chosen;
+}
+
+int StandIn(const std::string& mode, const BoxRequest& request) {
+    if (mode.rfind("answer:", 0) == 0) {
+        const std::string number = mode.substr(7);
+        int id = kNoAnswer;
+        const auto result = std::from_chars(number.data(), number.data() + number.size(), id);
+        if (result.ec != std::errc() || result.ptr != number.data() + number.size()) id = kNoAnswer;
+        // As a box may while it shows (Xlib loads its locale modules on
+        // demand): load a library not loaded yet, one the C library always has.
+        if (void* library = SDL_LoadObject("libanl.so.1")) SDL_UnloadObject(library);
+        std::fprintf(stderr, "kelmbox: stand-in for \"%s\" answers %d\n", request.title.c_str(), id);
+        return id;
+    }
+    if (mode == "hang") {
+        if (::fork() == 0) {
+            for (;;) ::pause();
+        }
+        std::fprintf(stderr, "kelmbox: stand-in for \"%s\" is up\n", request.title.c_str());
+        for (;;) ::pause();
+    }
+    if (mode == "window") {
+        if (SDL_VideoInit("x11") != 0 ||
+            SDL_CreateWindow(request.title.c_str(), 0, 0, 200, 100, SDL_WINDOW_SHOWN) == nullptr) {
+            std::fprintf(stderr, "kelmbox: stand-in window: %s\n", SDL_GetError());
+            return kNoAnswer;
+        }
+        for (;;) {
+            SDL_PumpEvents();
+            SDL_Delay(10);
+        }
+    }
+    std::fprintf(stderr, "kelmbox: unknown stand-in '%s'\n", mode.c_str());
+    return kNoAnswer;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    TieToTheGame();
+    BoxRequest request;
+    std::string error;
+    if (!ReadBoxArguments(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), request, error)) {
+        std::fprintf(stderr, "kelmbox: %s\n", error.c_str());
+        return kExitBadArguments;
+    }
+    const char* standIn = std::getenv("KELM_BOX_STAND_IN");
+    const int answer = standIn != nullptr ? StandIn(standIn, request) : ShowSdlBox(request);
+    const bool sent = ::write(kBoxAnswerFd, &answer, sizeof answer) == static_cast<ssize_t>(sizeof answer);
+    // Nothing of SDL's is left to end: the box is closed.
+    ::_exit(sent ? kExitAnswered : kExitNotAnswered);
+}

@@ -83,10 +83,15 @@ void SdlSystem::Shutdown() {
 }
 
 System& GetSystemSingleton() {
-    static SdlSystem system;
-    static const bool installed = (System::SetInstance(&system), true);
+    // Never destroyed: a destructor run by exit() would run the whole shutdown
+    // after the static objects made later (the loader's state among them) are
+    // gone, and wait there for threads through freed objects. RunSystemMain shuts
+    // the program down before it returns; a process ended by exit() in the
+    // middle of a run (a library can do that) ends without it.
+    static SdlSystem* const system = new SdlSystem;
+    static const bool installed = (System::SetInstance(system), true);
     (void)installed;
-    return system;
+    return *system;
 }
 
 namespace {

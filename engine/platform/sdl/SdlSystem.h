@@ -47,7 +47,8 @@ private:
 };
 
 // The program-wide platform object, made on first use and installed as the
-// instance; it lives until the process ends.
+// instance; it lives until the process ends and is never destroyed (exit()
+// runs no shutdown).
 System& GetSystemSingleton();
 
 // Runs the program: count is 1 and the one argument the whole command line after

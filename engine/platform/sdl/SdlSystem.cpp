@@ -72,11 +72,20 @@ void SdlSystem::AttachAudio() {
     }
 }
 
-void SdlSystem::Shutdown() {
-    if (mShuttingDown) return;  // see System::Shutdown
-    // A device opened for a run that never reached its main loop is let go here.
+int SdlSystem::Run(int count, const char* const* arguments, int profileNumber) {
+    const int code = System::Run(count, arguments, profileNumber);
+    FinishStartThreads();
+    return code;
+}
+
+void SdlSystem::FinishStartThreads() {
     if (mAudioStart.valid()) mAudioStart.get();
     mGlDriver.Finish();
+}
+
+void SdlSystem::Shutdown() {
+    if (mShuttingDown) return;  // see System::Shutdown
+    FinishStartThreads();
     System::Shutdown();
     // Last: the renderer may still have needed SDL to shut down.
     if (SDL_WasInit(0) != 0) SDL_Quit();

@@ -16,21 +16,14 @@ namespace Kelm {
 
 namespace {
 
+std::atomic<pid_t> gInstalledBy{0};
 std::atomic<bool> gEnding{false};
 
 extern "C" void LeaveAfterTheSaveTimedOut(int) { _exit(kExitDisplayLost); }
 
-extern "C" int OnDisplayConnectionLost(Display*) { EndOnDisplayLoss(); }
-
-}  // namespace
-
-void InstallDisplayLossHandler() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
-    XSetIOErrorHandler(&OnDisplayConnectionLost);
-}
-
-void EndOnDisplayLoss() {
+[[noreturn]] void EndOnDisplayLoss() {
+    // A forked copy owns none of the files it holds in memory.
+    if (getpid() != gInstalledBy.load()) _exit(kExitDisplayLost);
     // A second report (another thread meanwhile, or an X call made by the saves)
     // waits for the first one's exit, at most until the saves' time runs out.
     if (gEnding.exchange(true)) {
@@ -56,6 +49,17 @@ void EndOnDisplayLoss() {
     std::fflush(stdout);
     std::fflush(stderr);
     _exit(kExitDisplayLost);
+}
+
+extern "C" int OnDisplayConnectionLost(Display*) { EndOnDisplayLoss(); }
+
+}  // namespace
+
+void InstallDisplayLossHandler() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+    gInstalledBy = getpid();
+    XSetIOErrorHandler(&OnDisplayConnectionLost);
 }
 
 }  // namespace Kelm

@@ -19,11 +19,8 @@ const unsigned kDisplayLostSaveSeconds = 10;
 
 // Installs the handler on Xlib, when SDL's video runs on X11 (nothing on other
 // drivers). Called once SDL's video has started, so that SDL's own set-up cannot
-// replace it; later calls install it again.
+// replace it. Only the process that installed it saves: a copy made by fork()
+// (a box shown in a child) leaves at once with the same code.
 void InstallDisplayLossHandler();
-
-// What the handler does, from the one line on stderr to the exit (never returns).
-// Apart from the handler, only tests call it.
-[[noreturn]] void EndOnDisplayLoss();
 
 }  // namespace Kelm

@@ -171,6 +171,7 @@ TEST(DisplayLossRun, TheGameEndsWithItsOwnCodeKeepingThePlayerAndTheSettings) {
         ASSERT_TRUE(settingsRead) << Slurp(TitleOneFolder(box) / "globalcfg.xml");
         ASSERT_TRUE(niaRead) << Slurp(TitleOneFolder(box) / "Profile_01.xml");
         EXPECT_EQ(settings->GetInt("1.InProgress", -1), 0);
+        EXPECT_EQ(settings->GetInt("1.ScreenMode", -1), 1);  // the window's settings too (full screen)
         EXPECT_EQ(settings->GetString("CurrentProfilePath", ""), "Profile_01");
         EXPECT_EQ(nia->m_Name, L"Nia");
         EXPECT_EQ(nia->GetInt("1.DifficultySelected", -1), 1);

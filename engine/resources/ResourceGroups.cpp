@@ -21,7 +21,6 @@ std::atomic<LoadingScreenDone> gLoadingScreenDone{nullptr};
 // only while no batch runs (the busy flag hands them over); the loading names are
 // read by the main thread while a batch runs, so they have a lock of their own.
 struct LoaderState {
-
     int loadingTotal = 0;
     std::atomic<int32_t> busy{0};
     std::atomic<std::thread::id> loaderThread{std::thread::id()};

@@ -29,7 +29,7 @@ packages=(
   libboost-dev libboost-serialization-dev
   liblua5.1-0-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libogg-dev libvorbis-dev libmpg123-dev libopenal-dev
-  libsdl2-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
+  libsdl2-dev libx11-dev libgl-dev libegl-mesa0 libgl1-mesa-dri xvfb
   libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev
 )
 

@@ -10,10 +10,9 @@ const char* const kLocationFileSuffix = ".locsave";
 
 namespace {
 
-// Both live until the process ends, never destroyed: the platform object,
-// made before them, is shut down after them when the process ends through
-// exit() (a library may call it), and that shutdown saves the current profile.
-// Destroyed first, the profile would be saved from freed memory.
+// Both live until the process ends, never destroyed: the saves made when the
+// display goes away run while the process ends, and nothing at exit may find
+// them freed.
 boost::shared_ptr<PlayerProfile>& CurrentProfile() {
     static boost::shared_ptr<PlayerProfile>* const profile = new boost::shared_ptr<PlayerProfile>();
     return *profile;

@@ -21,10 +21,6 @@ std::atomic<LoadingScreenDone> gLoadingScreenDone{nullptr};
 // only while no batch runs (the busy flag hands them over); the loading names are
 // read by the main thread while a batch runs, so they have a lock of their own.
 struct LoaderState {
-    ~LoaderState() {
-        if (thread) thread->Join();
-    }
-
     int loadingTotal = 0;
     std::atomic<int32_t> busy{0};
     std::atomic<std::thread::id> loaderThread{std::thread::id()};
@@ -38,14 +34,15 @@ struct LoaderState {
     // leak checker's thread walk) runs.
     std::mutex threadLock;
     std::unique_ptr<ThreadHandle> thread;
-    // Last, so that it goes first at exit: a group released here still finds the
-    // names and their lock.
     std::vector<std::pair<std::string, boost::shared_ptr<cResGroup>>> pending;
 };
 
 LoaderState& Loader() {
-    static LoaderState state;
-    return state;
+    // Never destroyed: nothing waits for a thread at the process's exit, when
+    // the objects it works on may be gone already. The shutdown waits for the
+    // last batch (WaitForBackgroundLoading).
+    static LoaderState* const state = new LoaderState;
+    return *state;
 }
 
 bool IsBusy() { return AtomicCompareExchange(Loader().busy, 1, 1) == 1; }

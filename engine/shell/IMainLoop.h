@@ -15,6 +15,8 @@ public:
     // Releases the single-instance guard, destroys the window and saves the
     // window settings.
     virtual void Shutdown() = 0;
+    // Puts the window settings into the settings store without writing it.
+    virtual void StoreWindowSettings() {}
     virtual bool IsFullScreen() = 0;
     bool IsFullscreen() { return IsFullScreen(); }
     // No newsletter sign-up exists on this platform.

@@ -519,8 +519,19 @@ void KelmAppBase::LoadSettings() {
 }
 
 void KelmAppBase::SaveSettings() {
+    if (!StoreSettings()) return;
+    if (const boost::shared_ptr<ProfileManager> settings = Kelm::GetProfileManager()) settings->SaveConfiguration();
+}
+
+void KelmAppBase::SaveOnSuddenEnd() {
+    StoreSettings();
+    // The settings first (they name the current player), then the player.
+    SaveCurrentProfile();
+}
+
+bool KelmAppBase::StoreSettings() {
     const boost::shared_ptr<ProfileManager> settings = Kelm::GetProfileManager();
-    if (!settings || !mSettingsLoaded) return;
+    if (!settings || !mSettingsLoaded) return false;
     ProfileManager& pm = *settings;
     pm.SetInt(pm.MakeKeyName("MasterVolume"), ToPercent(mMasterVolume));
     pm.SetInt(pm.MakeKeyName("MusicVolume"), ToPercent(mMusicVolume));
@@ -530,7 +541,7 @@ void KelmAppBase::SaveSettings() {
     if (const boost::shared_ptr<ICursorManager> cursors = GetCursorManager())
         pm.SetInt(pm.MakeKeyName("CustomCursors"), cursors->AreCursorsEnabled() ? 1 : 0);
     pm.SetInt(pm.MakeKeyName("InProgress"), 0);
-    pm.SaveConfiguration();
+    return true;
 }
 
 void KelmAppBase::OnProfileChanged(const boost::shared_ptr<PlayerProfile>& profile) {

@@ -156,7 +156,17 @@ public:
     // ---- Settings and command line ----
 
     virtual void LoadSettings();
+    // StoreSettings, then the settings store is written.
     virtual void SaveSettings();
+    // Puts the volumes, the mute, the cursor choice and the cleared running flag
+    // into the settings store without writing it; nothing (false) before the
+    // settings were loaded.
+    bool StoreSettings();
+    // The process is about to end without its shutdown (its display went away):
+    // the settings and the current player profile are written, each file once.
+    // Nothing may be torn down or waited for here. The game adds its own
+    // values to the profile first.
+    virtual void SaveOnSuddenEnd();
     // The player profile's volumes and cursor choice; nothing without a profile.
     virtual void ApplyProfileSettings(const boost::shared_ptr<PlayerProfile>& profile);
     // The profile-changed operation: reloads the notebook (when there is one)

@@ -87,6 +87,12 @@ int System::Run(int count, const char* const* arguments, int profileNumber) {
     return 0;
 }
 
+void System::SaveOnSuddenEnd() {
+    if (mShuttingDown || !mApplication || mApplication->IsShutDown()) return;
+    if (mMainLoop) mMainLoop->StoreWindowSettings();
+    mApplication->SaveOnSuddenEnd();
+}
+
 void System::Shutdown() {
     if (mShuttingDown) return;
     mShuttingDown = true;

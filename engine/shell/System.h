@@ -51,6 +51,12 @@ public:
     // shutdown runs (from an exit handler, when a library ends the process in
     // the middle of it) does nothing; one after it finds nothing left to do.
     virtual void Shutdown();
+    // The display went away (engine/platform/sdl/DisplayLoss.h): the window
+    // settings and what the application's shutdown would save are written, each
+    // file once, without touching the window, a screen or a thread; the process
+    // ends right after. Nothing while a shutdown runs or after one (it saves on
+    // its own), or without an application.
+    void SaveOnSuddenEnd();
 
     const char* const* GetArguments() const { return mArguments; }
     int GetArgumentCount() const { return mArgumentCount; }

@@ -236,6 +236,11 @@ void TApplication::Shutdown() {
     mTrophyManager.reset();
 }
 
+void TApplication::SaveOnSuddenEnd() {
+    if (mProfileManager) mProfileManager->EndCurrentPeriod();
+    KelmAppBase::SaveOnSuddenEnd();
+}
+
 void TApplication::Quit() {
     if (const boost::shared_ptr<MusicInterface> music = GetMusicInterface()) music->FadeOutAll(true);
     KelmAppBase::Quit();

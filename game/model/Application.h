@@ -132,6 +132,9 @@ public:
 
     void Startup() override;
     void Shutdown() override;
+    // The current player's trophies and playing time first, then the engine's
+    // save of the settings and the player.
+    void SaveOnSuddenEnd() override;
     // Fades the music out, then the engine's quit.
     void Quit() override;
     // The engine's update, then the command scheduler, then the menu manager.

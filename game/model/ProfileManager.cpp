@@ -231,3 +231,7 @@ void TProfileManager::DeleteCurrentProfile() {
 }
 
 void TProfileManager::CloseCurrentProfile() { ReleaseCurrentProfile(); }
+
+void TProfileManager::EndCurrentPeriod() {
+    if (mCurrentProfile) mCurrentProfile->Deactivate();
+}

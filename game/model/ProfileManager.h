@@ -87,6 +87,9 @@ public:
     void DeleteCurrentProfile();
     // Shutdown: saves and releases the current profile.
     void CloseCurrentProfile();
+    // The process ends without its shutdown: the current profile's trophies and
+    // playing time so far go into its values, for the one save that follows.
+    void EndCurrentPeriod();
 
     boost::shared_ptr<TApplication> GetApplication() const { return mApplication.lock(); }
     ProfileFactory GetProfileFactory() const { return mFactory; }

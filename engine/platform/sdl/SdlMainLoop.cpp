@@ -10,6 +10,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "engine/platform/sdl/DisplayLoss.h"
 #include "engine/resources/CurrentProfile.h"
 #include "engine/platform/sdl/SdlInputManager.h"
 #include "engine/platform/sdl/SdlOsData.h"
@@ -200,6 +201,8 @@ void SdlMainLoop::Init() {
         throw std::runtime_error(
             "there is no display to show the game on (none found through DISPLAY or WAYLAND_DISPLAY); "
             "SDL_VIDEODRIVER=offscreen runs it without one");
+    // From here on the display's loss ends the game through its own saves.
+    InstallDisplayLossHandler();
     // SDL keeps the screen saver off unless asked.
     if (app.AllowsScreenSaver()) SDL_EnableScreenSaver();
     const boost::shared_ptr<OSServices> services = GetOSServices();
@@ -622,14 +625,18 @@ void SdlMainLoop::Shutdown() {
         mTranslator.SetMainWindow(nullptr);
         if (SdlServices* services = Services()) services->SetMainWindow(nullptr);
     }
+    StoreWindowSettings();
     const boost::shared_ptr<ProfileManager> pm = GetProfileManager();
-    if (pm && mWindowSettingsRead) {
-        pm->SetInt(pm->MakeKeyName("ScreenMode"), mWindowed ? 0 : 1);
-        pm->SetInt(pm->MakeKeyName("PreferredX"), mPreferredX);
-        pm->SetInt(pm->MakeKeyName("PreferredY"), mPreferredY);
-        pm->SaveConfiguration();
-    }
+    if (pm && mWindowSettingsRead) pm->SaveConfiguration();
     ReleaseGamesBaseGlobals();
+}
+
+void SdlMainLoop::StoreWindowSettings() {
+    const boost::shared_ptr<ProfileManager> pm = GetProfileManager();
+    if (!pm || !mWindowSettingsRead) return;
+    pm->SetInt(pm->MakeKeyName("ScreenMode"), mWindowed ? 0 : 1);
+    pm->SetInt(pm->MakeKeyName("PreferredX"), mPreferredX);
+    pm->SetInt(pm->MakeKeyName("PreferredY"), mPreferredY);
 }
 
 }  // namespace Kelm

@@ -62,6 +62,8 @@ public:
     void Init() override;
     void Run() override;
     void Shutdown() override;
+    // ScreenMode, PreferredX and PreferredY, once they were read at start-up.
+    void StoreWindowSettings() override;
     bool IsFullScreen() override { return !mWindowed; }
 
     // One frame; false ends the loop.

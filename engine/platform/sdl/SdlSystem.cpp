@@ -72,21 +72,35 @@ void SdlSystem::AttachAudio() {
     }
 }
 
-void SdlSystem::Shutdown() {
-    if (mShuttingDown) return;  // see System::Shutdown
-    // A device opened for a run that never reached its main loop is let go here.
+int SdlSystem::Run(int count, const char* const* arguments, int profileNumber) {
+    const int code = System::Run(count, arguments, profileNumber);
+    FinishStartThreads();
+    return code;
+}
+
+void SdlSystem::FinishStartThreads() {
     if (mAudioStart.valid()) mAudioStart.get();
     mGlDriver.Finish();
+}
+
+void SdlSystem::Shutdown() {
+    if (mShuttingDown) return;  // see System::Shutdown
+    FinishStartThreads();
     System::Shutdown();
     // Last: the renderer may still have needed SDL to shut down.
     if (SDL_WasInit(0) != 0) SDL_Quit();
 }
 
 System& GetSystemSingleton() {
-    static SdlSystem system;
-    static const bool installed = (System::SetInstance(&system), true);
+    // Never destroyed: a destructor run by exit() would run the whole shutdown
+    // after the static objects made later (the loader's state among them) are
+    // gone, and wait there for threads through freed objects. RunSystemMain shuts
+    // the program down before it returns; a process ended by exit() in the
+    // middle of a run (a library can do that) ends without it.
+    static SdlSystem* const system = new SdlSystem;
+    static const bool installed = (System::SetInstance(system), true);
     (void)installed;
-    return system;
+    return *system;
 }
 
 namespace {

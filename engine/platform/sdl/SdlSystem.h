@@ -32,10 +32,18 @@ public:
     // loop's start calls this, right before the game's own start-up. Later calls
     // do nothing.
     void AttachAudio();
+    // The run, then the threads of the platform's start are waited for: a run
+    // that ended before its main loop without a shutdown (no application) leaves
+    // nothing running into the exit.
+    int Run(int count, const char* const* arguments, int profileNumber) override;
     // The normal shutdown, then SDL itself.
     void Shutdown() override;
 
 private:
+    // Waits for the audio device's opening (a device opened for a run that never
+    // reached its main loop is let go) and the GL driver's loading.
+    void FinishStartThreads();
+
     struct AudioStart {
         boost::shared_ptr<OpenAlDevice> device;
         std::string error;
@@ -47,7 +55,8 @@ private:
 };
 
 // The program-wide platform object, made on first use and installed as the
-// instance; it lives until the process ends.
+// instance; it lives until the process ends and is never destroyed (exit()
+// runs no shutdown).
 System& GetSystemSingleton();
 
 // Runs the program: count is 1 and the one argument the whole command line after

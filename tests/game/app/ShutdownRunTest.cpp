@@ -4,8 +4,13 @@
 // again, as the box's process once did when it ran the program's exit through
 // exit() (it saved the player's profile from freed memory and looped for
 // ever). The screens go once, the profile is saved whole, and a further
-// shutdown does nothing. Run under the sanitizers too.
+// shutdown does nothing. Run under the sanitizers too. Beside it, the saves
+// made when the display goes away.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <map>
 
 #include "engine/core/GameRand.h"
 #include "engine/resources/CurrentProfile.h"
@@ -90,6 +95,70 @@ TEST_F(ShutdownTwice, AShutdownCalledWhileOneRunsAndAnotherAfterItDoNothing) {
     system.Shutdown();
     app->Shutdown();
     EXPECT_EQ(testfiles::ReadBytes(file), saved);
+}
+
+class SuddenEnd : public gamerun::InProcessGame {};
+
+// The files put in place in the folder since the watch began (each write of a
+// player's file is a rename into place), by name.
+std::map<std::string, int> FilesPutInPlace(int watch) {
+    std::map<std::string, int> renamed;
+    alignas(inotify_event) char buffer[4096];
+    ssize_t n;
+    while ((n = read(watch, buffer, sizeof buffer)) > 0) {
+        for (char* at = buffer; at < buffer + n;) {
+            const inotify_event* event = reinterpret_cast<const inotify_event*>(at);
+            if ((event->mask & IN_MOVED_TO) && event->len > 0) ++renamed[event->name];
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    return renamed;
+}
+
+// What the display's loss saves (System::SaveOnSuddenEnd), in-process on title
+// 1 at the main menu: the settings and the current player are written once
+// each, the difficulty chosen in this run and the trophies and playing time so
+// far in the player, the settings no longer marked running. Once the program
+// is shut down the same call writes nothing.
+TEST_F(SuddenEnd, TheSettingsAndThePlayerAreWrittenOnceEach) {
+    headless = true;
+    StartGame("Quister Lodes", "dataQX", "", 100, [this]() {
+        ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Nia"));
+    });
+    ASSERT_TRUE(StepUntil([&] { return Top() == EMenuId::ID_MAIN; }));
+    const boost::shared_ptr<TGameProfile> profile = app->GetCurrentGameProfile();
+    ASSERT_TRUE(profile);
+    // As the difficulty question's Expert does: nothing is written yet.
+    app->SetExpertMode(true);
+    profile->SetDifficultySelected(true);
+
+    const fs::path folder = share / "Velkor Strand" / "QX";
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    // The temporary files' creation too: two renames to one name in a row would
+    // reach the watch as one event.
+    ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+    system.SaveOnSuddenEnd();
+    EXPECT_EQ(FilesPutInPlace(watch), (std::map<std::string, int>{{"Profile_01.xml", 1}, {"globalcfg.xml", 1}}));
+
+    SetUserDataFolder(folder.wstring());
+    ProfileManager profiles(1);
+    boost::shared_ptr<PlayerProfile> settings, nia;
+    ASSERT_TRUE(profiles.LoadProfile(settings, std::string("globalcfg")));
+    ASSERT_TRUE(profiles.LoadProfile(nia, std::string("Profile_01")));
+    EXPECT_EQ(settings->GetInt("1.InProgress", -1), 0);
+    EXPECT_EQ(settings->GetString("CurrentProfilePath", ""), "Profile_01");
+    EXPECT_EQ(nia->GetInt("1.ExpertMode", -1), 1);
+    EXPECT_EQ(nia->GetInt("1.DifficultySelected", -1), 1);
+    EXPECT_TRUE(nia->HasValue("1.PlayingTime"));
+
+    system.Shutdown();
+    loop.Shutdown();
+    started = false;
+    FilesPutInPlace(watch);
+    system.SaveOnSuddenEnd();
+    EXPECT_EQ(FilesPutInPlace(watch), (std::map<std::string, int>()));
+    close(watch);
 }
 
 }  // namespace

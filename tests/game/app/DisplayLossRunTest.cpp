@@ -1,0 +1,183 @@
+// The X server going away under the running game (a logout, a killed server),
+// on title 1 with a player of its own: the game ends promptly with the code of a
+// lost display (3), not with a crash, and the settings and the player are on
+// disk whole, the settings no longer marked running, the player's difficulty
+// kept, no temporary file left. Xlib's exit() ran the platform object's
+// destructor, whose shutdown waited for the loader's thread through its
+// already destroyed state (SIGSEGV), and a difficulty chosen in that run was
+// lost.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <set>
+
+#include "engine/io/Files.h"
+#include "engine/resources/PlayerProfile.h"
+#include "engine/resources/ProfileManager.h"
+#include "tests/support/GameProcess.h"
+#include "tests/support/XServer.h"
+
+namespace {
+
+using namespace gameprocess;
+
+// <root>/bin/game beside a game.ini for title 1, finding the source data
+// through <root>/Morvane/dataQX/Game as in the build.
+std::string TitleOneGameIn(const Sandbox& box) {
+    fs::create_directories(box.root / "bin");
+    const fs::path exe = box.root / "bin" / "game";
+    std::error_code ec;
+    fs::create_hard_link(KELM_GAME_EXE, exe, ec);
+    if (ec) fs::copy_file(KELM_GAME_EXE, exe);
+    std::ofstream(box.root / "bin" / "game.ini", std::ios::binary) << "Quister Lodes";
+    fs::create_directories(box.root / "Morvane" / "dataQX");
+    fs::create_directory_symlink(fs::path(KELM_SOURCE_DIR) / "dataQX", box.root / "Morvane" / "dataQX" / "Game");
+    return exe.string();
+}
+
+fs::path TitleOneFolder(const Sandbox& box) { return box.root / "share" / "Velkor Strand" / "QX"; }
+
+// Title 1's player "Nia", made by the game before and selected as the last
+// player; with the difficulty Expert chosen, or none yet.
+void MakeNia(const Sandbox& box, bool expertChosen) {
+    Kelm::SetUserDataFolder(TitleOneFolder(box).wstring());
+    Kelm::MakeDirectories(TitleOneFolder(box).wstring());
+    {
+        Kelm::ProfileManager profiles(1);
+        profiles.LoadGlobalConfiguration();
+        ASSERT_TRUE(profiles.CreateProfile(L"Nia"));
+        boost::shared_ptr<Kelm::PlayerProfile> nia;
+        ASSERT_TRUE(profiles.LoadProfile(nia, std::string("Profile_01")));
+        nia->SetInt("1.CreationTime", 1700000000);
+        nia->SetInt("1.LastSaveTime", 1700000000);
+        nia->SetInt("1.PlayingTime", 100);
+        if (expertChosen) {
+            nia->SetInt("1.DifficultySelected", 1);
+            nia->SetInt("1.ExpertMode", 1);
+        }
+        ASSERT_TRUE(profiles.SaveProfile(nia));
+        profiles.SetString("CurrentProfilePath", "Profile_01");
+        ASSERT_TRUE(profiles.SaveConfiguration());
+    }
+    Kelm::SetUserDataFolder(std::wstring());
+}
+
+// A stored setting of title 1 as the game left it on disk; -99 when absent.
+int StoredTitleOneSetting(const Sandbox& box, const std::string& name) {
+    Kelm::SetUserDataFolder(TitleOneFolder(box).wstring());
+    Kelm::ProfileManager settings(1);
+    settings.LoadGlobalConfiguration();
+    int value = -99;
+    settings.GetInt(settings.MakeKeyName(name), value, -99);
+    Kelm::SetUserDataFolder(std::wstring());
+    return value;
+}
+
+// Clicks at (x, y) until `done`; false when the game ended or two minutes
+// (a sanitizer build starts slowly) went by.
+bool ClickUntil(const xserver::XServer& server, Game& game, int x, int y, const std::function<bool()>& done) {
+    const auto end = Clock::now() + std::chrono::seconds(120);
+    while (!done()) {
+        if (game.Poll() || Clock::now() > end) return false;
+        server.Click(x, y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    return true;
+}
+
+TEST(DisplayLossRun, TheGameEndsWithItsOwnCodeKeepingThePlayerAndTheSettings) {
+    if (!xserver::HaveProgram("Xvfb")) GTEST_SKIP() << "no Xvfb";
+    const bool canUseTheMouse = xserver::HaveProgram("xdotool") && xserver::HaveProgram("import");
+    // A dialog's lower band; the main menu behind it is far darker.
+    const std::array<int, 3> dialogPurple = {96, 56, 120};
+    struct Row {
+        const char* state;
+        bool expertStored;  // false: the player has not chosen yet
+        std::vector<std::string> words;
+        bool needsTheMouse;
+        // Brings the game into the state, once it has read its settings.
+        std::function<::testing::AssertionResult(const xserver::XServer&, Game&)> reach;
+    };
+    const Row rows[] = {
+        {"the main menu, the difficulty just chosen by mouse (Expert)", false, {}, true,
+         [&](const xserver::XServer& server, Game& game) -> ::testing::AssertionResult {
+             // The intro skipped until the difficulty question is up, then Expert.
+             const auto asked = [&] { return server.Shows(512, 400, dialogPurple, 12); };
+             if (!ClickUntil(server, game, 900, 713, asked))
+                 return ::testing::AssertionFailure() << "the difficulty was never asked";
+             if (!ClickUntil(server, game, 623, 460, [&] { return !asked(); }))
+                 return ::testing::AssertionFailure() << "the difficulty question did not close";
+             std::this_thread::sleep_for(std::chrono::milliseconds(500));
+             return ::testing::AssertionSuccess();
+         }},
+        {"a hotel day (its briefing up)", true, {"screen=ID_HOTEL_GAME", "level=0", "stage=1", "place=auto"}, false,
+         [](const xserver::XServer&, Game&) {
+             std::this_thread::sleep_for(std::chrono::seconds(3));
+             return ::testing::AssertionSuccess();
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.state);
+        if (row.needsTheMouse && !canUseTheMouse) {
+            std::printf("skipped without xdotool and ImageMagick: %s\n", row.state);
+            continue;
+        }
+        xserver::XServer server;
+        ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+        Sandbox box;
+        const std::string exe = TitleOneGameIn(box);
+        MakeNia(box, row.expertStored);
+        if (HasFatalFailure()) return;
+        const char* given = std::getenv("ASAN_OPTIONS");
+        Game game(box, exe, row.words, "game",
+                  {{"SDL_VIDEODRIVER", "x11"},
+                   {"DISPLAY", server.Display()},
+                   // The desktop libraries of a real X server keep allocations
+                   // at the end; what this run checks is the ending itself.
+                   {"ASAN_OPTIONS", std::string(given ? given : "") + ":detect_leaks=0"}});
+        const auto running = Clock::now() + kDeadline;
+        while (Clock::now() < running && !game.Poll() && StoredTitleOneSetting(box, "InProgress") != 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_FALSE(game.Poll()) << game.Stderr();
+        ASSERT_TRUE(row.reach(server, game)) << game.Stderr();
+
+        server.Stop();
+        const auto stopped = Clock::now();
+        int code = -1;
+        ASSERT_TRUE(game.Wait(code, std::chrono::seconds(30))) << "still running 30 s after the display went away";
+        // Bounded by the saves' own limit of 10 s, and far below it.
+        EXPECT_LT(Clock::now() - stopped, std::chrono::seconds(10));
+        EXPECT_EQ(code, 3) << game.Stderr();  // not 139 (SIGSEGV), not Xlib's 1
+        EXPECT_NE(game.Stderr().find("SdlMainLoop: the display went away; the settings and the current player are "
+                                     "saved and the game ends (exit code 3)\n"),
+                  std::string::npos)
+            << game.Stderr();
+
+        // Whole and readable, the settings no longer marked running, the player
+        // still current and with the difficulty (now or before) chosen.
+        std::set<std::string> files;
+        for (const fs::directory_entry& entry : fs::directory_iterator(TitleOneFolder(box)))
+            files.insert(entry.path().filename().string());
+        EXPECT_EQ(files, (std::set<std::string>{"Profile_01.xml", "globalcfg.xml"}));  // no temporary file
+        Kelm::SetUserDataFolder(TitleOneFolder(box).wstring());
+        Kelm::ProfileManager profiles(1);
+        boost::shared_ptr<Kelm::PlayerProfile> settings, nia;
+        const bool settingsRead = profiles.LoadProfile(settings, std::string("globalcfg"));
+        const bool niaRead = profiles.LoadProfile(nia, std::string("Profile_01"));
+        Kelm::SetUserDataFolder(std::wstring());
+        ASSERT_TRUE(settingsRead) << Slurp(TitleOneFolder(box) / "globalcfg.xml");
+        ASSERT_TRUE(niaRead) << Slurp(TitleOneFolder(box) / "Profile_01.xml");
+        EXPECT_EQ(settings->GetInt("1.InProgress", -1), 0);
+        EXPECT_EQ(settings->GetInt("1.ScreenMode", -1), 1);  // the window's settings too (full screen)
+        EXPECT_EQ(settings->GetString("CurrentProfilePath", ""), "Profile_01");
+        EXPECT_EQ(nia->m_Name, L"Nia");
+        EXPECT_EQ(nia->GetInt("1.DifficultySelected", -1), 1);
+        EXPECT_EQ(nia->GetInt("1.ExpertMode", -1), 1);
+        EXPECT_GE(nia->GetInt("1.PlayingTime", -1), 100);
+    }
+}
+
+}  // namespace

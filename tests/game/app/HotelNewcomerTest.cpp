@@ -5,8 +5,10 @@
 // where, the texts on the panels) and acting only with the mouse: presses,
 // drags and releases at those places, never more than two a second. It must
 // win and see its points banked. Beside it: a failed stage's panel (Retry, Map
-// and a Continue that says it skips the stage, and no cutscene after
-// it) and endless play (a briefing with text and picture, and guests).
+// and a Continue that says it skips the day, and no cutscene after
+// it; no pause button under it), endless play (a briefing with text and
+// picture, guests, and the bar's pause button) and a day paused by the bar's
+// pause button and left for the grid of days by the in-game menu's Map.
 //
 // The run keeps a fixed frame time (100 ms of clock, 2.5 times as fast: a
 // quarter second of play a frame).

@@ -474,7 +474,7 @@ TEST_F(HotelNewcomer, PausesADayByTheBarsButtonAndGoesBackToTheGrid) {
     ClickButton("MapButton");
     ASSERT_TRUE(Reach(EMenuId::ID_SELECT_LEVEL, Frames(10)));
     const std::vector<std::wstring> grid = Texts(EMenuId::ID_SELECT_LEVEL);
-    for (const wchar_t* seen : {L"Choose a day", L"Days", L"Lodge"})
+    for (const wchar_t* seen : {L"Choose a day", L"Days", L"Lodge", L"House"})
         EXPECT_TRUE(Contains(grid, seen)) << Kelm::NarrowString(seen);
     const boost::shared_ptr<TMenuBase> levels = Panel(EMenuId::ID_SELECT_LEVEL);
     ASSERT_TRUE(levels);

@@ -377,6 +377,8 @@ void THotelImpl::SetState(EHotelState::TYPE state) {
     case EHotelState::LEVEL_END:
         // The summary says how the shift went; its sign would only peek out beside it.
         if (mEndOfShiftClip) mEndOfShiftClip->SetVisible(false);
+        // The day is over: a pause would only put the in-game menu over the summary.
+        HidePlayButtons();
         FrameDelay() = 5;
         if (mCommands) mCommands->AddCommand([this]() { ShowLevelEnd(); }, 0.0f, 0.0f);
         break;
@@ -646,8 +648,7 @@ void THotelImpl::ShowRootChild(const std::string& name, bool visible) {
         clip->SetVisible(visible);
 }
 
-void THotelImpl::EnterShop() {
-    FrameDelay() = 5;
+void THotelImpl::HidePlayButtons() {
     mHiddenButtons.clear();
     if (const boost::shared_ptr<TGameBase> screen = mScreen.lock()) {
         for (const char* name : {"RetryButton", "PauseButton"}) {
@@ -658,6 +659,11 @@ void THotelImpl::EnterShop() {
             }
         }
     }
+}
+
+void THotelImpl::EnterShop() {
+    FrameDelay() = 5;
+    HidePlayButtons();
     ShowRootChild("HUD", false);
     // Nothing carried survives into the shop: the queue stops quietly, the tray and the laundry are emptied.
     StopActions(true);

@@ -331,6 +331,8 @@ private:
     void AnnounceGoal(const boost::shared_ptr<TGameBase>& screen, int pointKind);
     void ApplyUpgrades();
     void ShowRootChild(const std::string& name, bool visible);
+    // Hides the shown "RetryButton" and "PauseButton" into mHiddenButtons.
+    void HidePlayButtons();
     void EnterShop();
     void LeaveShop();
 

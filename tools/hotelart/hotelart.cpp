@@ -498,12 +498,13 @@ Picture RequestIcon(ItemShape shape, uint32_t luggage = kLuggageBrown) {
 
 // A guest's suitcases wear the colour of its clothes (the figures' shirts
 // below), so that the player tells whose luggage is whose at the desk, in the
-// hand and in the bubble that asks for it.
+// hand and in the bubble that asks for it. A special guest's bag wears its
+// colour of the rooms (red for those whose look is not one of the shirts).
 struct LuggageColour {
     const char* name;
     uint32_t rgb;
 };
-const LuggageColour kLuggageColours[] = {{"Blue", 0x3070C0}, {"Green", 0x40A050}, {"Yellow", 0xD0A030}};
+const LuggageColour kLuggageColours[] = {{"Blue", 0x3070C0}, {"Green", 0x40A050}, {"Yellow", 0xD0A030}, {"Red", 0xC83020}};
 
 uint32_t Opaque(uint32_t rgb) { return Argb(255, (rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255); }
 
@@ -802,6 +803,10 @@ const std::vector<PictureEntry>& Pictures() {
         {"level", "LuggageIconYellowHighlight", [] { return Suitcase(24, 20, Shade(Opaque(kLuggageColours[2].rgb), 1.2f), true); }},
         {"level", "ItemLuggageYellow", [] { return Item(kLuggage, 32, Opaque(kLuggageColours[2].rgb)); }},
         {"level", "RequestLuggageYellow", [] { return RequestIcon(kLuggage, Opaque(kLuggageColours[2].rgb)); }},
+        {"level", "LuggageIconRed", [] { return Suitcase(24, 20, Opaque(kLuggageColours[3].rgb), false); }},
+        {"level", "LuggageIconRedHighlight", [] { return Suitcase(24, 20, Shade(Opaque(kLuggageColours[3].rgb), 1.2f), true); }},
+        {"level", "ItemLuggageRed", [] { return Item(kLuggage, 32, Opaque(kLuggageColours[3].rgb)); }},
+        {"level", "RequestLuggageRed", [] { return RequestIcon(kLuggage, Opaque(kLuggageColours[3].rgb)); }},
         {"level", "RequestReception", [] { return RequestIcon(kReception); }},
         {"level", "RequestDrink", [] { return RequestIcon(kDrink); }},
         {"level", "RequestFood", [] { return RequestIcon(kFood); }},

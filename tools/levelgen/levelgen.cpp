@@ -63,23 +63,34 @@ struct Plan {
 // before it): Client07 to Client10 from the third level on, Client11 to
 // Client15 from the fourth, Client16 to Client18 in the fifth. Their request
 // pictures come from Level_00_Specials.xml, their figures from hotelart; their
-// patience is the level's (the plan's specialPatience).
+// patience is the level's (the plan's specialPatience). A guest's "Color" is one
+// its hotel's rooms have (red, green, blue, yellow: no cyan room), and the
+// colour its figure shows: a plain guest's shirt, a special guest's bag
+// (kSpecialFigures), the one the look suggests where it has one (Dracula's red
+// cape, the headless guest's navy, the green of Frankenstein and the zombie).
 const char* const kSpecialGuests[] = {
     "Client07Cfg\" Speed=\"150\" Template=\"GuestC\" Color=\"4\" Requests=\"2, Drink, 4, WakeUp",
     "Client08Cfg\" Speed=\"150\" Template=\"GuestA\" Color=\"3\" Requests=\"3, Sleepwalk, 6, Food",
     "Client09Cfg\" Speed=\"140\" Template=\"Yeti\" Color=\"1\" Requests=\"2, Yeti, 6, Drink",
     "Client10Cfg\" Speed=\"150\" Template=\"Scientist\" Color=\"1\" Tag=\"Scientist\" Requests=\"2, Book, 5, Book",
-    "Client11Cfg\" Speed=\"150\" Template=\"Vantro\" Color=\"5\" Requests=\"3, Vantro, 6, Drink",
+    "Client11Cfg\" Speed=\"150\" Template=\"Vantro\" Color=\"4\" Requests=\"3, Vantro, 6, Drink",
     "Client12Cfg\" Speed=\"160\" Template=\"Werewolf\" Color=\"2\" Tag=\"Werewolf\" Requests=\"2, Food, 5, Food",
     "Client13Cfg\" Speed=\"110\" Template=\"Frankenstein\" Color=\"2\" Tag=\"Frankenstein\" Requests=\"2, Drink, 5, Book",
     "Client14Cfg\" Speed=\"150\" Template=\"Invisible\" Color=\"1\" Tag=\"Invisible\" Requests=\"2, Food, 5, Drink",
     "Client15Cfg\" Speed=\"100\" Template=\"Zombie\" Color=\"2\" Tag=\"Zombie\" Requests=\"2, Drink, 5, Food",
-    "Client16Cfg\" Speed=\"150\" Template=\"Headless\" Color=\"4\" Tag=\"Headless\" Requests=\"2, Book, 5, Drink",
-    "Client17Cfg\" Speed=\"150\" Template=\"Vampire\" Color=\"5\" Tag=\"Vampire\" Requests=\"2, Drink, 5, Food",
-    "Client18Cfg\" Speed=\"150\" Template=\"Dracula\" Color=\"5\" Tag=\"Dracula\" Requests=\"2, Food, 5, Cash",
+    "Client16Cfg\" Speed=\"150\" Template=\"Headless\" Color=\"3\" Tag=\"Headless\" Requests=\"2, Book, 5, Drink",
+    "Client17Cfg\" Speed=\"150\" Template=\"Vampire\" Color=\"1\" Tag=\"Vampire\" Requests=\"2, Drink, 5, Food",
+    "Client18Cfg\" Speed=\"150\" Template=\"Dracula\" Color=\"1\" Tag=\"Dracula\" Requests=\"2, Food, 5, Cash",
 };
-const char* const kSpecialFigures[] = {"Yeti", "Scientist", "Vantro", "Werewolf", "Frankenstein",
-                                       "Invisible", "Zombie", "Headless", "Vampire", "Dracula"};
+// Each special figure with the colour of its bag: its record's "Color" above.
+struct SpecialFigure {
+    const char* name;
+    const char* bag;
+};
+const SpecialFigure kSpecialFigures[] = {{"Yeti", "_RED"},     {"Scientist", "_RED"},    {"Vantro", "_YELLOW"},
+                                         {"Werewolf", "_GREEN"}, {"Frankenstein", "_GREEN"}, {"Invisible", "_RED"},
+                                         {"Zombie", "_GREEN"},   {"Headless", "_BLUE"},     {"Vampire", "_RED"},
+                                         {"Dracula", "_RED"}};
 
 // The number of rooms and floors grows with the levels; the granny and the
 // huckster come more often, level by level (the wait between visits: the
@@ -315,8 +326,8 @@ Graph MakeGraph(const Plan& plan) {
 
 // A plain guest's suitcases wear the colour of its clothes (GuestA blue, GuestB
 // green, GuestC yellow, as the demo hotel's), in the store, in the hand and in
-// the bubble, so that a player tells whose luggage is whose; the special
-// guests' single bags stay brown. In the store the bags of a guest with a room
+// the bubble, so that a player tells whose luggage is whose; a special guest's
+// single bag wears its colour. In the store the bags of a guest with a room
 // wear that room's number plate.
 std::string GuestTemplate(const char* name, int pieces, const char* colour = "") {
     std::string upper(name);
@@ -373,7 +384,7 @@ std::string Library() {
     std::ostringstream o;
     o << "  <library>\n" << GuestTemplate("GuestA", 2, "_BLUE") << GuestTemplate("GuestB", 2, "_GREEN")
       << GuestTemplate("GuestC", 1, "_YELLOW");
-    for (const char* figure : kSpecialFigures) o << GuestTemplate(figure, 1);
+    for (const SpecialFigure& figure : kSpecialFigures) o << GuestTemplate(figure.name, 1, figure.bag);
     o << "    <clip name=\"Items\">\n";
     auto item = [&o](const char* name, const char* upper) {
         o << "      <clip name=\"" << name << "\">\n        <ImageEx name=\"Item\" Path=\"IMAGE_HOTEL_ITEM_" << upper
@@ -625,9 +636,10 @@ struct RoomRecord {
 
 // The first two levels' scene files are kept by hand; their rooms' records are
 // written here with the others (the first level's fourth room is in its second
-// day only).
+// day only). The lodge's three rooms of every day wear its guests' three
+// colours (yellow, green, blue), so each guest has its room on every day.
 std::vector<RoomRecord> RoomsOfLevel(int level) {
-    if (level == 0) return {{"red", ""}, {"green", ""}, {"blue", ""}, {"yellow", "10"}};
+    if (level == 0) return {{"yellow", ""}, {"green", ""}, {"blue", ""}, {"red", "10"}};
     if (level == 1) return {{"red", ""}, {"green", ""}, {"blue", ""}, {"yellow", ""}};
     for (const Plan& plan : kPlans)
         if (plan.number == level) {

@@ -234,6 +234,16 @@ Picture BriefingPicture(int level, int stage, uint32_t base, uint32_t accent) {
     return p;
 }
 
+// A square bar button with the pause sign: two upright light bars.
+Picture PauseBox(int size, uint32_t fill) {
+    Picture p = RoundBox(size, size, size / 4, fill);
+    const int barWidth = size / 6, barHeight = size / 2, top = (size - barHeight) / 2;
+    for (const int left : {size / 2 - barWidth - size / 10, size / 2 + size / 10})
+        for (int y = top; y < top + barHeight; ++y)
+            for (int x = left; x < left + barWidth; ++x) p.At(x, y) = Argb(255, 245, 240, 230);
+    return p;
+}
+
 // Title 1's hotel pictures: the briefing's stage pictures and frame, the
 // summary's banners, and the HUD.
 bool WriteLevelFlow(const fs::path& menu, const fs::path& hud, uint32_t base, uint32_t accent, uint32_t grey) {
@@ -268,6 +278,10 @@ bool WriteLevelFlow(const fs::path& menu, const fs::path& hud, uint32_t base, ui
     ok = Write(hud, "Shop.png", RoundBox(120, 40, 12, base)) && ok;
     ok = Write(hud, "ShopOver.png", RoundBox(120, 40, 12, Shade(base, 1.3f))) && ok;
     ok = Write(hud, "ShopDisabled.png", RoundBox(120, 40, 12, grey)) && ok;
+    // The pause button at the strip's right end, past the watch: the shop's
+    // round box, square, with two light bars.
+    ok = Write(hud, "Pause.png", PauseBox(32, base)) && ok;
+    ok = Write(hud, "PauseOver.png", PauseBox(32, Shade(base, 1.3f))) && ok;
     return ok;
 }
 

@@ -53,6 +53,11 @@ const int kEndlessStage = 10;
 // cat) and Client06 (who makes a mess for the servant) are every level's; the
 // special guests Client07 to Client18 are the later levels' (the level plan
 // says who is who), each named first in a stage whose briefing introduces it.
+// A briefing tells what is new that day: a guest kind, an intruder or a
+// hotel's luggage rule on the day it first comes to that hotel, a lesson
+// (combos, colours, quick service, luggage, laundry) once in the campaign, on
+// the day it is first told (the first day's tutorial tells the colours). Other
+// days get a line of the hotel's life, which presents nothing as new.
 const Level kLevels[] = {
     {0,
      "Well done! The guests of the lodge will tell their friends.",
@@ -98,7 +103,7 @@ const Level kLevels[] = {
          {180, 400, 550, "2, Client02, 6, Client01, 14, Client03, 22, Client04, 34, Client01, 48, Client02",
           "Serve the same thing twice in a row for a combo: combos lead to the expert goal."},
          {190, 410, 620, "2, Client01, 7, Client03, 14, Client02, 24, Client04, 36, Client01, 51, Client02, 68, Client03",
-          "Guests bring luggage. Carry it to their rooms before they lose patience."},
+          "Quick service pays: a wish served within three seconds of its bubble showing earns 20 points more."},
          {200, 410, 680,
           "2, Client04, 6, Client01, 12, Client02, 20, Client03, 28, Client01, 38, Client04, 50, Client02",
           "The lodge is getting known. Keep an eye on the guests waiting at the desk."},
@@ -115,7 +120,7 @@ const Level kLevels[] = {
          {240, 520, 950,
           "2, Client03, 17, Client01, 32, Client02, 47, Client04, 62, Client03, 77, Client01, 92, Client02, 107, "
           "Client04, 122, Client01",
-          "Nearly there. Serve in combos to reach the expert goal."},
+          "Nearly there: tomorrow is the last day of the season."},
          {250, 600, 1030,
           "2, Client01, 7, Client02, 15, Client03, 26, Client04, 39, Client01, 55, Client02, 74, Client03, 96, "
           "Client04, 121, Client01, 148, Client02",
@@ -151,13 +156,13 @@ const Level kLevels[] = {
          {170, 340, 520, "2, Client02, 6, Client01, 12, Client04, 20, Client03, 30, Client02, 42, Client01",
           "Sailors like their drinks. Keep the shelves in reach."},
          {180, 400, 580, "2, Client01, 5, Client03, 11, Client02, 19, Client04, 29, Client01, 39, Client03",
-          "Colours matter here too: a guest in a room of its colour pays more."},
+          "A ferry has come in: the wing fills up early today."},
          {190, 450, 650,
           "2, Client04, 6, Client02, 12, Client01, 20, Client03, 28, Client04, 38, Client02, 50, Client01",
-          "Luggage piles up on busy days. Carry it up before the guests grow impatient."},
+          "The harbour market is on: guests come and go all day."},
          {200, 500, 720,
           "2, Client01, 5, Client02, 10, Client03, 17, Client04, 25, Client01, 34, Client02, 46, Client03",
-          "Serve the same request twice in a row for a combo."},
+          "A regatta in the bay: the rooms fill before noon."},
          {210, 510, 780,
           "2, Client03, 8, Client01, 17, Client04, 29, Client02, 44, Client03, 59, Client01, 78, Client04, 101, "
           "Client02",
@@ -165,7 +170,7 @@ const Level kLevels[] = {
          {220, 540, 850,
           "2, Client01, 6, Client02, 15, Client03, 27, Client04, 42, Client01, 57, Client02, 76, Client03, 99, "
           "Client04",
-          "Quick service earns more: do not keep a guest waiting."},
+          "Fog over the harbour: the guests stay in and ask for more."},
          {235, 560, 920,
           "2, Client02, 6, Client04, 17, Client01, 28, Client03, 44, Client02, 61, Client04, 79, Client01, 101, "
           "Client03, 127, Client02",
@@ -238,7 +243,7 @@ const Level kLevels[] = {
           "A sleepwalker wanders the corridor: click the guest to lead it back to bed."},
          {205, 390, 650,
           "2, Client01, 4, Client07, 9, Client03, 22, Client08, 31, Client06",
-          "Serve the same request twice in a row for a combo."},
+          "The roses are in bloom: visitors from town fill the garden wing."},
          {284, 390, 810,
           "2, Client02, 26, Client09, 50, Client01, 74, Client04, 98, Client05, 122, Client02, 146, "
           "Client07, 170, Client03, 194, Client04",
@@ -246,7 +251,7 @@ const Level kLevels[] = {
          {284, 450, 880,
           "2, Client01, 26, Client04, 50, Client08, 74, Client03, 98, Client06, 122, Client09, 146, "
           "Client02, 170, Client04, 194, Client03",
-          "Rooms of the guest's colour earn more."},
+          "A garden party: the guests want their drinks on time."},
          {308, 480, 950,
           "2, Client03, 26, Client10, 50, Client02, 74, Client04, 98, Client05, 122, Client07, 146, "
           "Client01, 170, Client09, 194, Client04, 218, Client01",

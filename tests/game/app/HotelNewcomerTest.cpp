@@ -5,8 +5,10 @@
 // where, the texts on the panels) and acting only with the mouse: presses,
 // drags and releases at those places, never more than two a second. It must
 // win and see its points banked. Beside it: a failed stage's panel (Retry, Map
-// and a Continue that says it skips the stage, and no cutscene after
-// it) and endless play (a briefing with text and picture, and guests).
+// and a Continue that says it skips the day, and no cutscene after
+// it; no pause button under it), endless play (a briefing with text and
+// picture, guests, and the bar's pause button) and a day paused by the bar's
+// pause button and left for the grid of days by the in-game menu's Map.
 //
 // The run keeps a fixed frame time (100 ms of clock, 2.5 times as fast: a
 // quarter second of play a frame).
@@ -172,6 +174,42 @@ protected:
                     return;
                 }
             }
+    }
+    // A screen's button where it is drawn (its widget), when it shows.
+    bool ButtonSeen(int row, const std::string& name, Seen& seen) {
+        for (const TMenuManager::Entry& entry : app->GetMenuManager()->GetStack()) {
+            if (entry.index != row || !entry.screen) continue;
+            const TButtonPtr button = entry.screen->FindButton(name);
+            if (!button || !button->mWidget || !button->IsShown()) return false;
+            seen.id = name;
+            seen.x = static_cast<float>(button->mWidget->GetX());
+            seen.y = static_cast<float>(button->mWidget->GetY());
+            seen.w = static_cast<float>(button->mWidget->GetWidth());
+            seen.h = static_cast<float>(button->mWidget->GetHeight());
+            return seen.w > 0 && seen.h > 0;
+        }
+        return false;
+    }
+    // The pause button as drawn: inside the bar at the bottom, clear of every
+    // other picture of the bar and of the shop button.
+    Seen DrawnPauseButton() {
+        Seen p;
+        EXPECT_TRUE(ButtonSeen(EMenuId::ID_HOTEL_GAME, "PauseButton", p)) << "no pause button drawn";
+        if (p.id.empty()) return p;
+        const std::vector<Seen> all = Pictures(EMenuId::ID_HOTEL_GAME);
+        const std::vector<Seen> strips = With(all, "IMAGE_HUD_STRIP");
+        EXPECT_EQ(strips.size(), 1u);
+        for (const Seen& strip : strips)
+            EXPECT_TRUE(strip.Holds(p.x, p.y) && strip.Holds(p.x + p.w, p.y + p.h)) << "the pause button lies outside the bar";
+        std::vector<Seen> others = With(all, "IMAGE_HUD_");
+        Seen shop;
+        if (ButtonSeen(EMenuId::ID_HOTEL_GAME, "ShopButton", shop)) others.push_back(shop);
+        for (const Seen& other : others) {
+            if (other.Begins("IMAGE_HUD_STRIP")) continue;
+            EXPECT_FALSE(other.x < p.x + p.w && p.x < other.x + other.w && other.y < p.y + p.h && p.y < other.y + other.h)
+                << "the pause button overlaps " << other.id;
+        }
+        return p;
     }
 };
 
@@ -372,16 +410,21 @@ TEST_F(HotelNewcomer, AFailedStageOffersRetryMapAndGoingOnWithoutAWinAndNoCutsce
     WalkInFromTheMainMenu();
     ClickButton("CloseButton");
     MeetTheTutorial(false);
+    DrawnPauseButton();
     // The guests give up after five hearts (320 s) from the last arrival at 70 s.
     ASSERT_TRUE(Reach(EMenuId::ID_SUMMARY, Frames(420)));
+    // The day is over: no pause under the summary.
+    Seen pause;
+    EXPECT_FALSE(ButtonSeen(EMenuId::ID_HOTEL_GAME, "PauseButton", pause));
+    EXPECT_TRUE(Contains(Texts(EMenuId::ID_SUMMARY), L"Day 1"));
     const boost::shared_ptr<TMenuBase> summary = Panel(EMenuId::ID_SUMMARY);
     EXPECT_FALSE(With(Pictures(EMenuId::ID_SUMMARY), "IMAGE_MENU_SUMMARY_FAIL").empty());
     for (const char* name : {"Retry2Button", "Map2Button", "Continue2Button"}) {
         const TButtonPtr button = summary->FindButton(name);
         ASSERT_TRUE(button && button->IsShown()) << name;
     }
-    // Its label says it leaves the stage unwon.
-    EXPECT_EQ(summary->FindButton("Continue2Button")->GetWideText(), L"Skip this stage");
+    // Its label says it leaves the day unwon.
+    EXPECT_EQ(summary->FindButton("Continue2Button")->GetWideText(), L"Skip this day");
     ClickButton("Continue2Button");
     // The next stage's own cutscene may come; the one that closes this stage does not.
     bool closing = false;
@@ -403,6 +446,40 @@ TEST_F(HotelNewcomer, EndlessPlayBriefsAndSendsGuests) {
     EXPECT_FALSE(With(Pictures(EMenuId::ID_BREIFING), "IMAGE_MENU_BRIEFING_0").empty());
     ClickButton("CloseButton");
     EXPECT_TRUE(FramesUntil([&] { return !With(Pictures(EMenuId::ID_HOTEL_GAME), "IMAGE_GUEST").empty(); }, Frames(20)));
+    // Endless play has its pause too, clear of the shop and the hearts.
+    Seen shop;
+    EXPECT_TRUE(ButtonSeen(EMenuId::ID_HOTEL_GAME, "ShopButton", shop));
+    DrawnPauseButton();
+}
+
+// A day paused by mouse: the bar's pause button opens the in-game menu, which
+// stays until the player acts, and its Map leads back to the grid of days. The
+// briefing, the grid and the menu name the day alike.
+TEST_F(HotelNewcomer, PausesADayByTheBarsButtonAndGoesBackToTheGrid) {
+    Start(std::string());
+    WalkInFromTheMainMenu();
+    EXPECT_TRUE(Contains(Texts(EMenuId::ID_BREIFING), L"Day 1"));
+    ClickButton("CloseButton");
+    MeetTheTutorial(false);
+    ASSERT_TRUE(FramesUntil([&] { return !With(Pictures(EMenuId::ID_HOTEL_GAME), "IMAGE_GUEST").empty(); }, Frames(20)));
+    const Seen pause = DrawnPauseButton();
+    ASSERT_FALSE(pause.id.empty());
+    Click(pause.cx(), pause.cy());
+    ASSERT_TRUE(Reach(EMenuId::ID_IN_GAME, Frames(5)));
+    EXPECT_TRUE(Contains(Texts(EMenuId::ID_IN_GAME), L"Paused"));
+    EXPECT_TRUE(Contains(Texts(EMenuId::ID_IN_GAME), L"Back to the day"));
+    // The menu waits for the player.
+    for (int i = 0; i < Frames(3); ++i) Step();
+    EXPECT_EQ(Top(), EMenuId::ID_IN_GAME);
+    ClickButton("MapButton");
+    ASSERT_TRUE(Reach(EMenuId::ID_SELECT_LEVEL, Frames(10)));
+    const std::vector<std::wstring> grid = Texts(EMenuId::ID_SELECT_LEVEL);
+    for (const wchar_t* seen : {L"Choose a day", L"Days", L"Lodge", L"House"})
+        EXPECT_TRUE(Contains(grid, seen)) << Kelm::NarrowString(seen);
+    const boost::shared_ptr<TMenuBase> levels = Panel(EMenuId::ID_SELECT_LEVEL);
+    ASSERT_TRUE(levels);
+    ASSERT_TRUE(levels->FindButton("Stage00Button"));
+    EXPECT_EQ(levels->FindButton("Stage00Button")->GetWideText(), L"1");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -26,6 +27,8 @@
 #include "engine/scene/SceneVar.h"
 #include "engine/scene/TextRenderable.h"
 #include "game/hotel/Hotel.h"
+#include "game/hotel/HotelRoom.h"
+#include "game/model/GameplayLog.h"
 #include "game/model/HotelKinds.h"
 #include "tests/engine/scene/SceneTestSupport.h"
 #include "tests/support/FakeGame.h"
@@ -122,6 +125,17 @@ protected:
             EXPECT_TRUE(FindHotelKind(kind.c_str(), id)) << "unknown request kind " << kind;
             EXPECT_TRUE(scene.GetObject("_library.Items." + kind + ".Request")) << "no request picture for " << kind;
         }
+    }
+
+    // The text of a row of Text.xml, in lower case ("" without the row).
+    std::string RowText(const std::string& id) const {
+        const size_t row = texts.find(">" + id + "<");
+        const size_t open = row == std::string::npos ? row : texts.find("<Data", row + id.size());
+        const size_t begin = open == std::string::npos ? open : texts.find('>', open);
+        const size_t end = begin == std::string::npos ? begin : texts.find('<', begin);
+        std::string text = end == std::string::npos ? "" : texts.substr(begin + 1, end - begin - 1);
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
     }
 
     std::string texts;
@@ -575,20 +589,56 @@ TEST_F(CampaignDataTest, EveryLevelsPlainGuestsCarrySuitcasesOfTheirShirtsColour
     }
 }
 
+// Every guest a day sends can be matched by colour that day. The room match
+// reads the record's "Color" (the door frame takes it), and the player reads
+// the figure: its bags' colour (a plain figure's shirt, pinned above), so the
+// two agree; and a room of the day's rooms, as the level logic makes them, has
+// that colour. A blue figure recorded cyan turned the blue room's frame cyan
+// and earned no match, and no room of the lodge is cyan.
+TEST_F(CampaignDataTest, EveryGuestWearsTheColourItsRoomMatchUsesAndSomeRoomOfItsDayHasIt) {
+    ForEveryStage([&](int, int stage, const boost::shared_ptr<Kelm::Scene>& scene, const std::string&) {
+            const boost::shared_ptr<TGameBase> screen(new Kelm::testing_support::FakeScreen(scene));
+            testing::internal::CaptureStderr();
+            const boost::shared_ptr<THotelImpl> hotel = THotelImpl::Create(screen);
+            testing::internal::GetCapturedStderr();
+            ASSERT_TRUE(hotel);
+            std::set<int> roomColours;
+            for (const auto& room : hotel->GetRooms()) roomColours.insert(room.second->GetColorId());
+
+            const boost::shared_ptr<Kelm::sVar> record = scene->GetVariable(Name("Level%02dCfg", stage));
+            ASSERT_TRUE(record);
+            std::string customers;
+            record->GetString("Customers", customers, "");
+            const std::vector<std::string> entries = Split(customers);
+            std::set<std::string> clients;
+            for (size_t i = 1; i < entries.size(); i += 2) clients.insert(entries[i].substr(0, entries[i].find('[')));
+            for (const std::string& client : clients) {
+                SCOPED_TRACE(client);
+                const boost::shared_ptr<Kelm::sVar> guest = scene->GetVariable(client + "Cfg");
+                ASSERT_TRUE(guest);
+                std::string figure;
+                int colour = 0;
+                guest->GetString("Template", figure, "");
+                guest->GetInt("Color", colour, 0);
+                const boost::shared_ptr<Kelm::Clip> bag = scene->GetObject("_library." + figure + ".Luggage.Items.Item00");
+                const auto image = bag ? boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(bag->GetContent())
+                                       : boost::shared_ptr<Kelm::TImageExRenderable>();
+                ASSERT_TRUE(image) << figure << " has no bag";
+                const std::string prefix = "IMAGE_HOTEL_ITEM_LUGGAGE_";
+                std::string worn = image->GetImageId().compare(0, prefix.size(), prefix) == 0 ? image->GetImageId().substr(prefix.size()) : "";
+                for (char& c : worn) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                EXPECT_EQ(ColorNameToId(worn), colour) << figure << "'s bag is " << image->GetImageId() << ", its record's colour " << colour;
+                EXPECT_TRUE(roomColours.count(colour)) << "no room of the day has the colour " << colour << " of " << figure;
+            }
+        });
+}
+
 // An intruder is introduced by the briefing of the first day it comes: a
 // person reads of the huckster's traps and of the granny on the day they
 // first show, not days before (the garden wing told of the huckster two
 // days ahead of his first visit).
 TEST_F(CampaignDataTest, EachIntrudersFirstDayBriefsIt) {
-    const auto briefing = [&](const std::string& id) {
-        const size_t row = texts.find(">" + id + "<");
-        const size_t open = row == std::string::npos ? row : texts.find("<Data", row + id.size());
-        const size_t begin = open == std::string::npos ? open : texts.find('>', open);
-        const size_t end = begin == std::string::npos ? begin : texts.find('<', begin);
-        std::string text = end == std::string::npos ? "" : texts.substr(begin + 1, end - begin - 1);
-        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return text;
-    };
+    const auto briefing = [&](const std::string& id) { return RowText(id); };
     const std::map<std::string, std::string> intruders = {{"Huckster", "huckster"}, {"Granny", "granny"}};
     std::set<std::string> met;
     ForEveryStage([&](int, int stage, const boost::shared_ptr<Kelm::Scene>& scene, const std::string&) {
@@ -608,6 +658,72 @@ TEST_F(CampaignDataTest, EachIntrudersFirstDayBriefsIt) {
             }
         });
     EXPECT_EQ(met.size(), intruders.size());
+}
+
+// A briefing tells what is new that day. A lesson (luggage, laundry, room
+// colours, combos, quick service) is told on one day of the campaign, the
+// first that names it (the first day's tutorial tells the colours): the
+// lodge's fourth day told of luggage as if new after the first day had taught
+// it. A new kind of guest's first day may say how the guest meets a lesson
+// (the headless horseman's luggage).
+TEST_F(CampaignDataTest, EachLessonIsToldOnTheOneDayItIsNew) {
+    const std::map<std::string, std::regex> lessons = {{"luggage", std::regex("\\b(luggage|suitcases?)\\b")},
+                                                       {"laundry", std::regex("\\blaundry\\b")},
+                                                       {"colours", std::regex("\\bcolou?rs?\\b")},
+                                                       {"combos", std::regex("\\bcombos?\\b")},
+                                                       {"quick service", std::regex("\\bquick\\b")}};
+    std::map<std::string, std::string> toldOn;  // lesson to where it was told first
+    std::string tutorial;
+    for (size_t at = texts.find(">TUTORIAL_00_"); at != std::string::npos; at = texts.find(">TUTORIAL_00_", at + 1))
+        tutorial += RowText(texts.substr(at + 1, texts.find('<', at) - at - 1)) + " ";
+    ASSERT_FALSE(tutorial.empty());
+    for (const auto& [lesson, words] : lessons)
+        if (std::regex_search(tutorial, words)) toldOn[lesson] = "level 0 stage 0";
+    std::set<std::string> figuresMet;
+    ForEveryStage([&](int level, int stage, const boost::shared_ptr<Kelm::Scene>& scene, const std::string&) {
+            const std::string day = Name("level %d", level) + Name(" stage %d", stage);
+            const boost::shared_ptr<Kelm::sVar> record = scene->GetVariable(Name("Level%02dCfg", stage));
+            ASSERT_TRUE(record);
+            std::string customers, id;
+            record->GetString("Customers", customers, "");
+            record->GetString("BriefingText", id, "");
+            bool newKind = false;
+            const std::vector<std::string> entries = Split(customers);
+            for (size_t i = 1; i < entries.size(); i += 2) {
+                const boost::shared_ptr<Kelm::sVar> guest = scene->GetVariable(entries[i].substr(0, entries[i].find('[')) + "Cfg");
+                std::string figure;
+                if (guest) guest->GetString("Template", figure, "");
+                if (figuresMet.insert(figure).second && day != "level 0 stage 0") newKind = true;
+            }
+            const std::string text = RowText(id);
+            for (const auto& [lesson, words] : lessons) {
+                if (!std::regex_search(text, words)) continue;
+                const auto told = toldOn.emplace(lesson, day);
+                EXPECT_TRUE(told.second || told.first->second == day || newKind)
+                    << day << "'s briefing tells of " << lesson << " as new, told on " << told.first->second << ": " << text;
+            }
+        });
+}
+
+// One name for a day throughout: the briefing's and the summary's number (the
+// campaign's day, 1 to 50, as the grid's day buttons number them) follows the
+// word the grid's label uses, and no text calls a day a level or a stage.
+TEST_F(CampaignDataTest, TheGridTheBriefingAndTheSummaryNameADayAlike) {
+    std::string word = RowText("COMMON_LEVEL");
+    word.erase(word.find_last_not_of(' ') + 1);
+    ASSERT_FALSE(word.empty());
+    EXPECT_EQ(RowText("MENU_STAGES").compare(0, word.size(), word), 0) << RowText("MENU_STAGES");
+    EXPECT_NE(RowText("MENU_SELECT_LEVEL").find(word), std::string::npos) << RowText("MENU_SELECT_LEVEL");
+    const std::regex other("\\b(levels?|stages?)\\b");
+    int rows = 0;
+    for (size_t at = texts.find("<Row"); at != std::string::npos; at = texts.find("<Row", at + 1)) {
+        const size_t idAt = texts.find("String\">", at);
+        if (idAt == std::string::npos) break;
+        const std::string id = texts.substr(idAt + 8, texts.find('<', idAt) - idAt - 8);
+        EXPECT_FALSE(std::regex_search(RowText(id), other)) << id << ": " << RowText(id);
+        ++rows;
+    }
+    EXPECT_GT(rows, 100);
 }
 
 // Each hotel asks a little more than the one before: the most patient guest's

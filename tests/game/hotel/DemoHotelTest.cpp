@@ -244,7 +244,7 @@ TEST_F(DemoHotelTest, TheLevelLogicFindsRoomsLiftDesksAndPlayerPerStage) {
             EXPECT_EQ(room.second->GetFloor(), room.first <= 2 ? 1 : 2);
         }
         EXPECT_EQ(rooms, stage.rooms);
-        EXPECT_EQ(hotel->GetRooms().at(1)->GetColorId(), 1);  // red
+        EXPECT_EQ(hotel->GetRooms().at(1)->GetColorId(), 4);  // yellow
         EXPECT_EQ(hotel->GetRooms().at(3)->GetColorId(), 3);  // blue
         ASSERT_EQ(hotel->GetElevators().size(), 1u);
         EXPECT_EQ(hotel->GetElevators()[0]->GetFloors().size(), 3u);

@@ -213,7 +213,8 @@ TEST_F(DemoDataTest, TitleOnesCutscenesInGameMenuAndCredits) {
     const boost::shared_ptr<TMenuBase> menu = TMenuBase::Create(app, "properties/menu/MenuInGame.xml");
     menu->LoadLayout();
     EXPECT_EQ(ButtonNames(*menu),
-              "MainMenuButton:ID_MAIN OptionsButton:ID_SETTINGS_DIALOG ResumeButton:ID_BACK RetryButton:ID_HOTEL_GAME ");
+              "MainMenuButton:ID_MAIN MapButton:ID_SELECT_LEVEL OptionsButton:ID_SETTINGS_DIALOG ResumeButton:ID_BACK "
+              "RetryButton:ID_HOTEL_GAME ");
     const boost::shared_ptr<TMenuBase> credits = TMenuBase::Create(app, "properties/menu/MenuCredits.xml");
     credits->LoadLayout();
     EXPECT_EQ(ButtonNames(*credits), "BackButton:ID_BACK ");

@@ -420,10 +420,11 @@ TEST_F(CampaignDataTest, EveryLevelsTraysOverThePlayerLeaveTheRoomsPlateAndBubbl
                 for (const auto& sign : signs)
                     EXPECT_FALSE(overlap(trayBox, sign.second))
                         << where << " covers the picture of the " << sign.first << " shelf " << boxText(sign.second);
-                for (const Icon& icon : icons)
-                    if (icon.floor == places[node->id])
-                        EXPECT_FALSE(overlap(trayBox, icon.box))
-                            << where << " covers the errand " << icon.name << " " << boxText(icon.box);
+                for (const Icon& icon : icons) {
+                    if (icon.floor != places[node->id]) continue;
+                    EXPECT_FALSE(overlap(trayBox, icon.box))
+                        << where << " covers the errand " << icon.name << " " << boxText(icon.box);
+                }
             }
             for (int n = 1; n < 10; ++n) {
                 const boost::shared_ptr<Kelm::Clip> room = scene->GetObject(Name("_root.Room%02d", n));

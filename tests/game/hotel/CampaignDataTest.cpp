@@ -305,7 +305,8 @@ TEST_F(CampaignDataTest, EveryLevelTakesClicksOnItsRoomsAndShelves) {
 // Wherever the player stands to serve (a room, a shelf), the tray also covers
 // no shelf's picture (the bubble a shelf wears) and no errand icon the queue
 // stacks at the top right corner of a shelf on the same floor: at a shelf the
-// tray hid the picture of the shelf beside it and the icons queued there.
+// tray hid the picture of the shelf beside it and the icons queued there. No
+// shelf's picture lies where a click cancels a shelf's errand.
 TEST_F(CampaignDataTest, EveryLevelsTraysOverThePlayerLeaveTheRoomsPlateAndBubbleInSight) {
     struct Box {
         float left, top, right, bottom;
@@ -401,6 +402,21 @@ TEST_F(CampaignDataTest, EveryLevelsTraysOverThePlayerLeaveTheRoomsPlateAndBubbl
                 const float top = y - 3 * bh < 0 ? y + slot * bh : y - slot * bh;
                 icons.push_back(Icon{entry.first + Name(" icon %d", slot), places[entry.first], Box{x, top, x + bw, top + bh}});
             }
+        }
+
+        // A click on an icon's place cancels its errand: the place reaches a
+        // picture's size right and down from the centre of the icon's picture.
+        // A shelf's picture lies outside every such place, edges included, so
+        // that fetching from it never cancels an errand queued at another
+        // shelf (a click on the next shelf's picture did).
+        for (const Icon& icon : icons) {
+            const Box place{icon.box.left + bw / 2, icon.box.top + bh / 2, icon.box.right + bw / 2,
+                            icon.box.bottom + bh / 2};
+            for (const auto& sign : signs)
+                EXPECT_FALSE(sign.second.left <= place.right && place.left <= sign.second.right &&
+                             sign.second.top <= place.bottom && place.top <= sign.second.bottom)
+                    << "a click on the picture of the " << sign.first << " shelf " << boxText(sign.second)
+                    << " can cancel the errand " << icon.name << " " << boxText(place);
         }
 
         for (const char* chest : {"Chest00", "Chest01"}) {

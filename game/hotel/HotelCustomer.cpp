@@ -155,6 +155,9 @@ void THotelCustomer::SetState(int n) {
     }
     if (n == EGuestState::HAPPY) {
         if (old == EGuestState::HAPPY) return;
+        // A guest leaving the hotel sleeps no more, though its room stays its
+        // own until its laundry is taken.
+        if (mbSleeping) StopSleeping();
         SetAction(kJoy, 0);
         if (const boost::shared_ptr<THotelImpl> hotel = GetHotel()) hotel->OnCustomerServed(self);
         PlaySound("SOUND_QX_EVENT_CUSTOMER_SERVED");
@@ -169,6 +172,7 @@ void THotelCustomer::SetState(int n) {
     }
     if (n == EGuestState::UNHAPPY) {
         if (old == EGuestState::UNHAPPY) return;
+        if (mbSleeping) StopSleeping();
         SetAction(kSorrow, 0);
         if (mPartner) {
             mPartner->NotifyPassBy(self);
@@ -474,6 +478,14 @@ void THotelCustomer::LeaveRoom(const TAction& then) {
     SetAction(kIdle, 0);
     SetState(EGuestState::OUTSIDE);
     OpenDoors(then);
+}
+
+void THotelCustomer::StopSleeping() {
+    mbSleeping = false;
+    const boost::shared_ptr<THotelRoom> room = GetRoom();
+    TClipPtr zzz;
+    if (room) room->FindObject(zzz, "ZzzParticle");
+    if (zzz) zzz->SetVisible(false);
 }
 
 void THotelCustomer::ShowIndicator(bool shown) {

@@ -152,6 +152,8 @@ private:
     void AfterJoy();
     void WalkOut();
     void LeaveFinalLaundry();
+    // The guest no longer sleeps: its room's sleep marks go.
+    void StopSleeping();
     bool IsTutorialStepShown(std::string* action) const;
     bool IsTutorialRunning() const;
     bool IsTutorialFinished() const;

@@ -331,12 +331,7 @@ void THotelCustomer::OnRequestOver(const boost::shared_ptr<TRequest>& r, bool ha
     if (miState == EGuestState::REQUEST || (handled && miState == EGuestState::SERVING)) SetState(EGuestState::OUTSIDE);
     if (handled) PlaySound("SOUND_QX_ACTION_REQUEST_HANDLED");
     const boost::shared_ptr<THotelRoom> room = GetRoom();
-    if (kind == 18 && room) {
-        TClipPtr zzz;
-        room->FindObject(zzz, "ZzzParticle");
-        if (zzz) zzz->SetVisible(false);
-        mbSleeping = false;
-    }
+    if (kind == 18 && room) StopSleeping();
     if (mTarget) {
         mTarget->ReturnFromFlash();
         mTarget.reset();

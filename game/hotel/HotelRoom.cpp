@@ -318,7 +318,12 @@ void THotelRoom::SetCustomer(const boost::shared_ptr<TCustomer>& customer) {
     if (const boost::shared_ptr<THotelDoor> door = boost::dynamic_pointer_cast<THotelDoor>(
             FindDoor(GetClip() ? GetClip()->GetName() : std::string())))
         if (door->GetDnd()) door->GetDnd()->SetVisible(static_cast<bool>(customer));
-    if (!customer) return;
+    if (!customer) {
+        // Nobody sleeps in a room its guest has left: the sleep marks go with
+        // the guest. The colour stays: the room is now the last guest's colour.
+        if (mZzzParticleClip) mZzzParticleClip->SetVisible(false);
+        return;
+    }
     if (GetColorId() == customer->GetColorId()) {
         miMultiplier = std::min(miMultiplier + 1, static_cast<int>(mMultiplierClips.size()));
     } else {

@@ -61,7 +61,8 @@ public:
     static boost::shared_ptr<THotelRoom> Create(const boost::shared_ptr<IGame>& game, const TClipPtr& clip,
                                                 const boost::shared_ptr<TRoomConfig>& config);
 
-    // The occupant's colour raises the multiplier, another colour repaints the room.
+    // The occupant's colour raises the multiplier, another colour repaints the room;
+    // an emptied room keeps that colour and shows no sleep marks.
     void SetCustomer(const boost::shared_ptr<TCustomer>& customer) override;
     void Update(float dt) override;
     // Calls off the doors' moves in that direction (true: opening): the room's

@@ -189,7 +189,13 @@ const int kDrinkX = 590, kFoodX = 650, kBookX = 710, kLaundryX = 770, kTrashX = 
 // The service shelves: where each stands, the picture it wears (that of the
 // bubble asking for what it gives; the trash wears none) and how far above the
 // floor, and its click area, which reaches up over the picture. Without the
-// picture a person could not tell which shelf holds what a bubble shows.
+// picture a person could not tell which shelf holds what a bubble shows. The
+// pictures hang in one row, under the errand icons the queue stacks from the
+// areas' top corners and over the tray above the player's head: at a shelf
+// the tray hid the pictures and icons of the shelves beside it. A click on an
+// icon's place (its picture's centre and a picture's size right and down)
+// cancels its errand, so the row starts below that place too: a click on the
+// next shelf's picture cancelled the errand queued at this one.
 struct Shelf {
     const char* name;
     int x;
@@ -197,11 +203,11 @@ struct Shelf {
     int signY, width, height;
 };
 const Shelf kShelves[] = {
-    {"Drink", kDrinkX, "IMAGE_HOTEL_REQUEST_DRINK", -126, 56, 142},
-    {"Food", kFoodX, "IMAGE_HOTEL_REQUEST_FOOD", -94, 48, 110},
-    {"Book", kBookX, "IMAGE_HOTEL_REQUEST_BOOK", -136, 56, 152},
-    {"Laundry", kLaundryX, "IMAGE_HOTEL_REQUEST_LAUNDRY", -78, 56, 94},
-    {"Trash", kTrashX, nullptr, 0, 48, 56},
+    {"Drink", kDrinkX, "IMAGE_HOTEL_REQUEST_DRINK", -157, 56, 200},
+    {"Food", kFoodX, "IMAGE_HOTEL_REQUEST_FOOD", -157, 48, 200},
+    {"Book", kBookX, "IMAGE_HOTEL_REQUEST_BOOK", -157, 56, 200},
+    {"Laundry", kLaundryX, "IMAGE_HOTEL_REQUEST_LAUNDRY", -157, 56, 200},
+    {"Trash", kTrashX, nullptr, 0, 48, 200},
 };
 
 // A room's request bubble and the guest's indicator sit lower where the floors

@@ -394,7 +394,9 @@ const Cutscene kCutscenes[] = {
 // up to two arrows (room 3's front spans x 220-380 above y 250, its bubble's
 // top is near y 60; the desk's first place is x 150 on the ground floor's line
 // y 690, the first suitcase place x 440, the drinks shelf x 590, the food
-// shelf x 650, the laundry basket x 770, the clock x 960 in the bottom bar).
+// shelf x 650, the laundry basket x 770, whose pictures hang in a row from y
+// 519 down, so the arrows to them stop just above it, the clock x 960 in the
+// bottom bar).
 // The panel stands right of room 3 and its bubble, and the Skip button in the
 // top left corner, clear of both.
 struct TutorialArrow {
@@ -440,19 +442,19 @@ const TutorialStep kTutorial[] = {
      "And up to room 3 with it."},
     {"DrinkWish", "ShowRequest", false, 0, kPanelX, kPanelY, {{0, 0}, {0, 0}}, ""},
     {"DrinkBubble", "", false, 5.0f, kPanelX, kPanelY, {{0, 0}, {0, 0}}, ""},
-    {"TakeDrink", "DrinkDef", false, 0, kPanelX, kPanelY, {{590, 520}, {350, 56}},
+    {"TakeDrink", "DrinkDef", false, 0, kPanelX, kPanelY, {{590, 517}, {350, 56}},
      "Now the bubble shows a drink. Click the drinks shelf to take one."},
     {"ServeDrink", "Room03Def", false, 0, kPanelX, kPanelY, {{300, 130}, {0, 0}},
      "Click room 3 to bring the drink."},
     {"FoodWish", "ShowRequest", false, 0, kPanelX, kPanelY, {{0, 0}, {0, 0}}, ""},
     {"FoodBubble", "", false, 8.0f, kPanelX, kPanelY, {{0, 0}, {0, 0}}, ""},
-    {"TakeFood", "FoodDef", false, 0, kPanelX, kPanelY, {{650, 575}, {350, 56}},
+    {"TakeFood", "FoodDef", false, 0, kPanelX, kPanelY, {{650, 517}, {350, 56}},
      "The last wish: food. Click the food shelf, then room 3."},
     {"ServeFood", "Room03Def", false, 0, kPanelX, kPanelY, {{300, 130}, {0, 0}}, "Click room 3 to bring the food."},
     {"LaundryBag", "", false, 3.0f, kPanelX, kPanelY, {{0, 0}, {0, 0}}, ""},
     {"TakeLaundry", "Room03Def", false, 0, kPanelX, kPanelY, {{300, 130}, {0, 0}},
      "All served: the guest leaves happy and its laundry waits at the door. Click room 3 to pick it up."},
-    {"Basket", "LaundryDef", false, 0, kPanelX, kPanelY, {{770, 594}, {0, 0}},
+    {"Basket", "LaundryDef", false, 0, kPanelX, kPanelY, {{770, 517}, {0, 0}},
      "Bring the laundry to the basket: click it. Laundry earns points too."},
     {"Queue", "", true, 0, kPanelX, kPanelY, {{960, 712}, {0, 0}},
      "Each click becomes a numbered errand, done in turn: click several in a row. The clock at the bottom "

@@ -316,6 +316,11 @@ TEST_F(CampaignDataTest, EveryLevelTakesClicksOnItsRoomsAndShelves) {
 // while the player stands at the room, on every level: the tray hid the number
 // of the room the player served, and in the grand house, whose floors stand
 // closer, the bubble above it. Pictures are drawn centred on their clips.
+// Wherever the player stands to serve (a room, a shelf), the tray also covers
+// no shelf's picture (the bubble a shelf wears) and no errand icon the queue
+// stacks at the top right corner of a shelf on the same floor: at a shelf the
+// tray hid the picture of the shelf beside it and the icons queued there. No
+// shelf's picture lies where a click cancels a shelf's errand.
 TEST_F(CampaignDataTest, EveryLevelsTraysOverThePlayerLeaveTheRoomsPlateAndBubbleInSight) {
     struct Box {
         float left, top, right, bottom;
@@ -330,6 +335,11 @@ TEST_F(CampaignDataTest, EveryLevelsTraysOverThePlayerLeaveTheRoomsPlateAndBubbl
     };
     const auto overlap = [](const Box& a, const Box& b) {
         return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    const auto boxText = [](const Box& b) {
+        std::ostringstream out;
+        out << "(" << b.left << ", " << b.top << ") - (" << b.right << ", " << b.bottom << ")";
+        return out.str();
     };
     for (int level = 0; level < kLevels; ++level) {
         SCOPED_TRACE(Name("level %d", level));
@@ -350,6 +360,79 @@ TEST_F(CampaignDataTest, EveryLevelsTraysOverThePlayerLeaveTheRoomsPlateAndBubbl
             wishHeight = std::max(wishHeight, wish.bottom - wish.top);
         }
         ASSERT_GT(wishWidth, 0.0f);
+
+        // What the shelves wear.
+        std::vector<std::pair<std::string, Box> > signs;
+        const boost::shared_ptr<Kelm::Clip> shelves = scene->GetObject("_root.Shelves");
+        ASSERT_TRUE(shelves);
+        for (const auto& shelf : shelves->GetChildren()) {
+            const boost::shared_ptr<Kelm::Clip> sign = shelf->FindChild("Sign");
+            Box box;
+            if (sign && sign->IsVisible() && pictureBox(sign, sign->GetAbsolutePosition().x, sign->GetAbsolutePosition().y, box))
+                signs.emplace_back(shelf->GetName(), box);
+        }
+        EXPECT_GE(signs.size(), 4u);
+
+        // The floor of each place the player serves ("FloorNN" of its node).
+        std::map<std::string, std::string> places;
+        for (const auto& node : scene->GetGraphs().front()->GetNodes())
+            if (node->id.size() > 3 && node->id.compare(node->id.size() - 3, 3, "Def") == 0)
+                places[node->id] = node->name.substr(0, 7);
+        // The errand icons of the shelves, as the queue lays them out: at the
+        // top right corner of the shelf's click area (centred on it when the
+        // area is over three icons tall), four stacked upward.
+        const boost::shared_ptr<Kelm::Clip> iconBack = scene->GetObject("_library.RequestQueueTemplate.Background");
+        ASSERT_TRUE(iconBack);
+        Box iconSize;
+        ASSERT_TRUE(pictureBox(iconBack, 0, 0, iconSize));
+        const float bw = iconSize.right - iconSize.left, bh = iconSize.bottom - iconSize.top;
+        struct Icon {
+            std::string name, floor;
+            Box box;
+        };
+        std::vector<Icon> icons;
+        for (const auto& entry : scene->GetVariables()) {
+            const Kelm::sVar& record = *entry.second;
+            std::string clipPath, align, valign;
+            int width = 0, height = 0;
+            if (entry.first.size() < 4 || entry.first.compare(entry.first.size() - 3, 3, "Def") != 0 ||
+                !record.GetString("clip", clipPath, "") || !record.GetInt("width", width, 0) ||
+                !record.GetInt("height", height, 0))
+                continue;
+            const boost::shared_ptr<Kelm::Clip> clip = scene->GetObject("_root." + clipPath);
+            const bool shelf = clipPath.compare(0, 8, "Shelves.") == 0 || clipPath == "GiftShelf";
+            if (!clip || !shelf || !places.count(entry.first)) continue;
+            record.GetString("align", align, "");
+            record.GetString("valign", valign, "");
+            const float w = static_cast<float>(width), h = static_cast<float>(height);
+            const Kelm::KelmVector2 at = clip->GetWorldPosition();
+            const float ax = at.x + (align == "left" ? w / 2 : align == "right" ? -w / 2 : 0.0f);
+            const float ay = at.y + (valign == "top" ? h / 2 : valign == "bottom" ? -h / 2 : 0.0f);
+            float x = ax + w / 2, y = ay - h / 2;
+            if (3 * bw < w) x -= bw / 2;
+            if (3 * bh < h) y -= bh / 2;
+            if (x + bw > 1024.0f) x = 1024.0f - bw - 5.0f;
+            for (int slot = 0; slot < 4; ++slot) {
+                const float top = y - 3 * bh < 0 ? y + slot * bh : y - slot * bh;
+                icons.push_back(Icon{entry.first + Name(" icon %d", slot), places[entry.first], Box{x, top, x + bw, top + bh}});
+            }
+        }
+
+        // A click on an icon's place cancels its errand: the place reaches a
+        // picture's size right and down from the centre of the icon's picture.
+        // A shelf's picture lies outside every such place, edges included, so
+        // that fetching from it never cancels an errand queued at another
+        // shelf (a click on the next shelf's picture did).
+        for (const Icon& icon : icons) {
+            const Box place{icon.box.left + bw / 2, icon.box.top + bh / 2, icon.box.right + bw / 2,
+                            icon.box.bottom + bh / 2};
+            for (const auto& sign : signs)
+                EXPECT_FALSE(sign.second.left <= place.right && place.left <= sign.second.right &&
+                             sign.second.top <= place.bottom && place.top <= sign.second.bottom)
+                    << "a click on the picture of the " << sign.first << " shelf " << boxText(sign.second)
+                    << " can cancel the errand " << icon.name << " " << boxText(place);
+        }
+
         for (const char* chest : {"Chest00", "Chest01"}) {
             const boost::shared_ptr<Kelm::Clip> tray = player->FindChild(std::string("Inventory.") + chest + ".Idle.Tray");
             ASSERT_TRUE(tray) << chest;
@@ -358,6 +441,20 @@ TEST_F(CampaignDataTest, EveryLevelsTraysOverThePlayerLeaveTheRoomsPlateAndBubbl
             for (boost::shared_ptr<Kelm::Clip> c = tray; c && c != player; c = c->GetParent()) {
                 offset.x += c->GetLocalPosition().x;
                 offset.y += c->GetLocalPosition().y;
+            }
+            for (const auto& node : scene->GetGraphs().front()->GetNodes()) {
+                if (!places.count(node->id)) continue;
+                Box trayBox;
+                ASSERT_TRUE(pictureBox(tray, node->x + offset.x, node->y + offset.y, trayBox)) << chest;
+                const std::string where = std::string(chest) + " at " + node->id + " " + boxText(trayBox);
+                for (const auto& sign : signs)
+                    EXPECT_FALSE(overlap(trayBox, sign.second))
+                        << where << " covers the picture of the " << sign.first << " shelf " << boxText(sign.second);
+                for (const Icon& icon : icons) {
+                    if (icon.floor != places[node->id]) continue;
+                    EXPECT_FALSE(overlap(trayBox, icon.box))
+                        << where << " covers the errand " << icon.name << " " << boxText(icon.box);
+                }
             }
             for (int n = 1; n < 10; ++n) {
                 const boost::shared_ptr<Kelm::Clip> room = scene->GetObject(Name("_root.Room%02d", n));

@@ -248,6 +248,10 @@ TEST_F(DemoHotelGuests, AGuestAsksAtItsDoorSleepsWhenDoneAndAnUnservedOneLeavesI
     hotel->PickItem(3);
     hotel->ServeRoom(room);
     EXPECT_EQ(guest->GetState(), EGuestState::HAPPY);
+    // Leaving, it sleeps no more: the marks stayed over its room, emptied once
+    // its laundry was taken, until the next guest came.
+    EXPECT_FALSE(guest->IsSleeping());
+    EXPECT_FALSE(zzz->IsVisible());
     EXPECT_EQ(hotel->GetCustomersServed(), 1);
 
     // Client02 in Room02 is never served: its patience (five hearts, 320 s) runs out at its door,

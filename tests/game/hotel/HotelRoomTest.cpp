@@ -121,6 +121,34 @@ TEST(HotelRoom, OwnColourRaisesTheMultiplierAnotherRepaintsAndResets) {
     EXPECT_EQ(image.mBlue, 255);
 }
 
+// A guest leaving empties the room: its door hanger and the sleep marks of
+// the guest who slept there go (the marks stayed over the empty room), while
+// the colour the guest gave the room and its door frame stays: the next guest
+// of that colour is the match.
+TEST(HotelRoom, AnEmptiedRoomKeepsItsLastGuestsColourAndShowsNoSleepMarks) {
+    Building b;
+    const ClipPtr clip = b.AddRoom("Room03", true);
+    const ClipPtr dnd = Add(clip, "DND");
+    const ClipPtr zzz = Add(clip, "ZzzParticle");
+    const boost::shared_ptr<THotelRoom> room = THotelRoom::Create(b.game, clip, boost::shared_ptr<TRoomConfig>());
+    room->SetColorId(2);
+    const boost::shared_ptr<THotelDoor> door = boost::dynamic_pointer_cast<THotelDoor>(room->FindDoor("Room03"));
+    ASSERT_TRUE(door);
+    EXPECT_FALSE(zzz->IsVisible());
+
+    room->UpdateState(b.NewGuest(4));
+    zzz->SetVisible(true);  // the guest went to sleep in it
+    EXPECT_TRUE(dnd->IsVisible());
+    room->UpdateState(boost::shared_ptr<TCustomer>());
+    EXPECT_FALSE(zzz->IsVisible());
+    EXPECT_FALSE(dnd->IsVisible());
+    EXPECT_EQ(room->GetColorId(), 4);
+    EXPECT_EQ(door->GetColorId(), 4);
+
+    room->UpdateState(b.NewGuest(4));
+    EXPECT_EQ(room->GetMultiplier(), 1);
+}
+
 TEST(HotelRoom, LayersDefaultToTheItemLayerAndTheRoomClip) {
     Building b;
     const ClipPtr bare = b.AddRoom("Room01", false);

@@ -6,7 +6,10 @@
 // on both sides inside its picture, text that rolls over a screen never
 // passes a fixed text of it, and typed text starts inside its field's frame.
 // Screens whose buttons show by state (the summary) are checked in each
-// state. A failure names the file, the object and the id.
+// state. A hint panel, wherever its code places it, covers no button of the
+// panel open with it nor a tutorial step's panel, in the upgrade shop over
+// every level and in the garden's item and buy panels. A failure names the
+// file, the object and the id.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,10 +35,18 @@
 #include "game/framework/ScreenTable.h"
 #include "engine/scene/TimeAnimation.h"
 #include "engine/widgets/EditWidget.h"
+#include "engine/widgets/WidgetManager.h"
+#include "game/boardinghouse/BoardingHouseGame.h"
+#include "game/boardinghouse/BoardingHouseImpl.h"
 #include "game/menus/MakeScreen.h"
 #include "game/menus/MenuCreateProfileDialog.h"
 #include "game/menus/MenuCutscene.h"
+#include "game/menus/MenuUpgradeDialog.h"
+#include "game/model/Config.h"
+#include "game/model/ProfileValues.h"
+#include "game/model/UpgradeConfig.h"
 #include "tests/game/menus/MenusTestSupport.h"
+#include "tests/support/FakeGame.h"
 #include "tests/support/PngSizes.h"
 
 namespace {
@@ -103,6 +114,93 @@ float WorldScale(const boost::shared_ptr<Clip>& clip) {
     for (boost::shared_ptr<Clip> c = clip; c; c = c->GetParent()) scale *= c->GetScale().x;
     return scale;
 }
+
+// A picture as drawn: centred on its clip, at the clip's drawn scale; false
+// for a clip without a picture.
+bool PictureBox(const boost::shared_ptr<Clip>& clip, Box& box) {
+    const auto image = clip ? boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(clip->GetContent())
+                            : boost::shared_ptr<Kelm::TImageExRenderable>();
+    if (!image || image->GetWidth() <= 0) return false;
+    const Kelm::KelmVector2 at = clip->GetWorldPosition();
+    const float w = image->GetWidth() * WorldScale(clip) / 2, h = image->GetHeight() * WorldScale(clip) / 2;
+    box = Box{clip->GetFullPath(), at.x - w, at.y - h, at.x + w, at.y + h, nullptr, false};
+    return true;
+}
+
+// What a panel draws: the pictures below it that show with it (the panel's
+// own visibility aside), as one box named after the panel; false when none.
+bool PanelBox(const boost::shared_ptr<Clip>& panel, Box& box) {
+    bool any = false;
+    std::function<void(const boost::shared_ptr<Clip>&)> walk = [&](const boost::shared_ptr<Clip>& clip) {
+        if (clip != panel && !clip->IsVisible()) return;
+        Box picture;
+        if (PictureBox(clip, picture)) {
+            if (!any) box = picture;
+            box.left = std::min(box.left, picture.left);
+            box.top = std::min(box.top, picture.top);
+            box.right = std::max(box.right, picture.right);
+            box.bottom = std::max(box.bottom, picture.bottom);
+            any = true;
+        }
+        for (const boost::shared_ptr<Clip>& child : clip->GetChildren()) walk(child);
+    };
+    walk(panel);
+    box.name = panel->GetFullPath();
+    return any;
+}
+
+// A button as its widget stands: centred on its clip and its anchor.
+Box ButtonBox(const TButtonPtr& button) {
+    const Kelm::KelmVector2 at = button->GetClip()->GetWorldPosition();
+    const float w = button->mWidget->GetWidth() / 2.0f, h = button->mWidget->GetHeight() / 2.0f;
+    const float x = at.x + button->mAnchorX, y = at.y + button->mAnchorY;
+    return Box{button->mName, x - w, y - h, x + w, y + h, nullptr, false};
+}
+
+std::string BoxText(const Box& b) {
+    std::ostringstream out;
+    out << b.name << " (" << b.left << ", " << b.top << ") - (" << b.right << ", " << b.bottom << ")";
+    return out.str();
+}
+
+// The tutorial's step panels under the layout's "Tutorial" clip, and the
+// places its next button moves to (a step's "Next" anchor).
+void TutorialPanels(const boost::shared_ptr<Clip>& root, std::vector<Box>& panels,
+                    std::vector<Kelm::KelmVector2>& nextAnchors) {
+    const boost::shared_ptr<Clip> tutorial = root ? root->FindChild("Tutorial") : boost::shared_ptr<Clip>();
+    if (!tutorial) return;
+    for (const boost::shared_ptr<Clip>& step : tutorial->GetChildren()) {
+        Box box;
+        if (PanelBox(step, box)) panels.push_back(box);
+        if (const boost::shared_ptr<Clip> next = step->FindChild("Next")) nextAnchors.push_back(next->GetWorldPosition());
+    }
+}
+
+// A button that draws something: a picture or a label. An upgrade record
+// without a button description gets an empty one.
+bool Drawn(const TButtonPtr& button) {
+    return button->GetClip() && button->mWidget && (!button->mNormalImage.empty() || !button->GetWideText().empty());
+}
+
+// The tutorial's next button where its steps move it (it shows only there).
+void NextButtonPlaces(const TButtonPtr& next, const std::vector<Kelm::KelmVector2>& anchors, std::vector<Box>& boxes) {
+    if (!next || !Drawn(next)) return;
+    const float w = next->mWidget->GetWidth() / 2.0f, h = next->mWidget->GetHeight() / 2.0f;
+    for (const Kelm::KelmVector2& anchor : anchors) {
+        const float x = anchor.x + next->mAnchorX, y = anchor.y + next->mAnchorY;
+        boxes.push_back(Box{next->mName + " at its step", x - w, y - h, x + w, y + h, nullptr, false});
+    }
+}
+
+// Sets a widget's pointer-over flag as the widget manager does on entry.
+struct LayoutOverFlag : Kelm::Widget {
+    static void Set(Kelm::Widget& widget, bool on) { widget.*(&LayoutOverFlag::mIsOver) = on; }
+};
+
+class LayoutNoView : public Kelm::WidgetViewHost {
+public:
+    void ApplyWidgetView(Kelm::Widget*) override {}
+};
 
 class LayoutCheckTest : public menustest::MenusTest {
 protected:
@@ -417,6 +515,18 @@ protected:
 
     boost::shared_ptr<TMenuBase> MakePlain(const std::string& layout) { return MakeScreen<TMenuBase>(app, layout); }
 
+    // A shown hint covers none of the buttons and tutorial panels that can
+    // show with it.
+    static void CheckHint(const std::string& where, const Box& hint, const std::vector<Box>& buttons,
+                          const std::vector<Box>& panels) {
+        for (const Box& button : buttons)
+            EXPECT_FALSE(Overlap(hint, button)) << where << ": the hint " << BoxText(hint) << " covers the button "
+                                                << BoxText(button);
+        for (const Box& panel : panels)
+            EXPECT_FALSE(Overlap(hint, panel)) << where << ": the hint " << BoxText(hint)
+                                               << " and the tutorial's panel " << BoxText(panel) << " overlap";
+    }
+
     std::unique_ptr<Kelm::testfiles::ScopedCurrentFolder> inData;
     boost::shared_ptr<Kelm::test::TestResourceManager> realResources;
     Kelm::Font* defaultFont = nullptr;
@@ -552,6 +662,165 @@ TEST_F(LayoutCheckTest, TitleOnesUpgradeButtonsOnEveryLevel) {
         }
     }
     EXPECT_GE(buttons, 25);
+}
+
+// The upgrade shop over every level's records: the hint of each listed
+// upgrade, placed as the shop places it beside its button, covers no other
+// button of the shop (the tutorial's next button also where its steps move
+// it) and no panel of the shop's tutorial. The hint of the first row hid the
+// tutorial's "Skip tutorial" button.
+TEST_F(LayoutCheckTest, TitleOnesUpgradeHintsCoverNoButtonOfTheShop) {
+    EnterTitle("dataQX", "Quister Lodes");
+    SetProfileBool("UpgradeDialog.Tutorial.Enable", false);  // its panels are measured in the layout
+    LayoutNoView host;
+    Kelm::WidgetManager widgets(&host);
+    widgets.Resize(Kelm::TRect<int>(0, 0, 1024, 768), Kelm::TRect<int>(0, 0, 1024, 768));
+    const std::string file = "dataQX/properties/menu/MenuUpgradeDialog.xml";
+    int hints = 0;
+    for (int level = 0; level < 5; ++level) {
+        char name[48];
+        std::snprintf(name, sizeof name, "properties/level/Level_%02d.xml", level);
+        SCOPED_TRACE(name);
+        const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
+        scene->SetActiveGroups(1);
+        testing::internal::CaptureStderr();
+        const bool loaded = scene->Load(name);
+        testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(loaded);
+        const boost::shared_ptr<Kelm::testing_support::FakeGame> game =
+            Kelm::testing_support::MakeConfiguredGame<THotelConfig>(scene);
+        ASSERT_TRUE(game->config);
+        app->SetCurrentGame(game);
+        const boost::shared_ptr<TMenuUpgradeDialog> shop = boost::dynamic_pointer_cast<TMenuUpgradeDialog>(
+            TMenuUpgradeDialog::Create(app, "properties/menu/MenuUpgradeDialog.xml"));
+        ASSERT_TRUE(shop);
+        testing::internal::CaptureStderr();
+        widgets.AddWidget(shop.get());  // loads the layout, lists the level's upgrades
+        testing::internal::GetCapturedStderr();
+        ASSERT_FALSE(shop->GetUpgradeButtons().empty());
+
+        std::vector<std::pair<TButtonPtr, Box> > buttons;
+        for (const TButtonPtr& button : shop->GetButtons()) {
+            if (!Drawn(button) || button->mName == "TutorialNextButton") continue;
+            const Box box = ButtonBox(button);
+            // The widget where the scene's drawing puts it: the shop places the hint from it.
+            button->mWidget->Resize(box.left, box.top, button->mWidget->GetWidth(), button->mWidget->GetHeight());
+            buttons.emplace_back(button, box);
+        }
+        std::vector<Box> panels, nextPlaces;
+        std::vector<Kelm::KelmVector2> nextAnchors;
+        TutorialPanels(shop->GetLayoutScene()->GetRoot(), panels, nextAnchors);
+        EXPECT_GE(panels.size(), 1u);
+        NextButtonPlaces(shop->FindButton("TutorialNextButton"), nextAnchors, nextPlaces);
+        for (const Box& place : nextPlaces) buttons.emplace_back(TButtonPtr(), place);
+
+        for (const TButtonPtr& button : shop->GetUpgradeButtons()) {
+            if (!Drawn(button)) continue;  // nothing to point at
+            const auto record = game->config->upgradeConfigs.find(button->mName);
+            ASSERT_NE(record, game->config->upgradeConfigs.end()) << button->mName;
+            const boost::shared_ptr<TUpgrade> step = record->second->GetNextUpgrade();
+            if (!step) continue;
+            shop->ShowUpgradeHint(true, button, step);
+            boost::shared_ptr<Clip> panel;
+            for (const char* hintName : {"UpgradeEnabled", "UpgradeDisabled"}) {
+                const boost::shared_ptr<Clip> candidate = shop->GetLayoutScene()->GetRoot()->FindChild(hintName);
+                if (candidate && candidate->IsVisible()) panel = candidate;
+            }
+            ASSERT_TRUE(panel) << button->mName << "'s hint did not show";
+            Box hint;
+            ASSERT_TRUE(PanelBox(panel, hint));
+            std::vector<Box> others;
+            for (const auto& other : buttons)
+                if (other.first != button) others.push_back(other.second);
+            CheckHint(file + ", " + name + ", the hint of " + button->mName, hint, others, panels);
+            ++hints;
+        }
+        widgets.RemoveWidget(shop.get());
+        app->SetCurrentGame(boost::shared_ptr<IGame>());
+    }
+    EXPECT_GE(hints, 25);
+}
+
+// The garden's hints as its shop places them: over each item slot of both
+// pages (the item panel's buttons and the tutorial's shown with it), and
+// beside each kind of every item's buy panel (the buy panel's buttons). No
+// hint and tutorial panel overlap: the first step's panel, drawn above the
+// hint, covered the bench's hint that the step asks a person to read.
+TEST_F(LayoutCheckTest, TitleOnesGardenHintsCoverNoButtonNorTutorialPanel) {
+    EnterTitle("dataQX", "Quister Lodes");
+    profile->SetSpecialPointCount(100);
+    profile->SetAllTutorialsState(true, true);  // its panels are measured in the layout
+    const std::string file = "dataQX/properties/level/BoardingHouse.xml";
+    const boost::shared_ptr<TBoardingHouseGame> screen =
+        boost::dynamic_pointer_cast<TBoardingHouseGame>(TBoardingHouseGame::Create(app, ""));
+    ASSERT_TRUE(screen);
+    testing::internal::CaptureStderr();
+    screen->LoadLayout();
+    testing::internal::GetCapturedStderr();
+    const boost::shared_ptr<TBoardingHouseImpl> house = screen->GetBoardingHouse();
+    ASSERT_TRUE(house);
+    const boost::shared_ptr<Clip> root = screen->GetScene()->GetRoot();
+    std::vector<Box> panels;
+    std::vector<Kelm::KelmVector2> nextAnchors;
+    TutorialPanels(root, panels, nextAnchors);
+    EXPECT_GE(panels.size(), 2u);
+    // The buttons drawn now, but for the pointed one; the tutorial's skip
+    // button shows over either panel while it runs, its next button where a
+    // step moves it.
+    std::vector<Box> nextPlaces;
+    NextButtonPlaces(screen->FindButton("TutorialNextButton"), nextAnchors, nextPlaces);
+    const auto shownButtons = [&](const TButtonPtr& pointed) {
+        std::vector<Box> boxes = nextPlaces;
+        for (const TButtonPtr& button : screen->GetButtons()) {
+            if (button == pointed || !Drawn(button) || button->mName == "TutorialNextButton") continue;
+            if (IsObjectShown(button->GetClip()) || button->mName == "TutorialSkipButton")
+                boxes.push_back(ButtonBox(button));
+        }
+        return boxes;
+    };
+    const auto shownHint = [&](Box& hint) {
+        const boost::shared_ptr<Clip> panel = house->GetItemHintPanel();
+        return panel && panel->IsVisible() && PanelBox(panel, hint);
+    };
+
+    int hints = 0;
+    const int pageSize = static_cast<int>(house->GetItemSlots().size());
+    const int items = static_cast<int>(house->GetItems().size());
+    ASSERT_GT(pageSize, 0);
+    for (int first = 0; first < items; first += pageSize) {
+        house->SetScroll(first);
+        house->RefreshItemPanel();
+        for (const auto& slot : house->GetItemSlots()) {
+            if (!slot->mButton) continue;
+            LayoutOverFlag::Set(*slot->mButton->mWidget, true);
+            house->UpdateItemHover();
+            LayoutOverFlag::Set(*slot->mButton->mWidget, false);
+            Box hint;
+            ASSERT_TRUE(shownHint(hint)) << slot->mButton->mName;
+            CheckHint(file + ", item panel, the hint of " + slot->mButton->mName, hint, shownButtons(slot->mButton),
+                      panels);
+            ++hints;
+        }
+    }
+    for (int i = 0; i < items; ++i) {
+        house->SetScroll(i - i % pageSize);
+        house->RefreshItemPanel();
+        const TButtonPtr itemButton = house->GetItemSlots()[i % pageSize]->mButton;
+        ASSERT_TRUE(itemButton);
+        house->OnButton(itemButton);
+        ASSERT_EQ(house->GetState(), TBoardingHouseImpl::kStateBuyPanel) << itemButton->mName;
+        for (const auto& slot : house->GetBuySlots()) {
+            if (!slot->mButton || !slot->mStep) continue;
+            house->ShowBuyHint(slot);
+            Box hint;
+            ASSERT_TRUE(shownHint(hint)) << slot->mButton->mName;
+            CheckHint(file + ", buy panel, the hint of " + slot->mButton->mName, hint, shownButtons(slot->mButton),
+                      panels);
+            ++hints;
+        }
+        house->SetState(TBoardingHouseImpl::kStateItemPanel);
+    }
+    EXPECT_GE(hints, 10);
 }
 
 }  // namespace

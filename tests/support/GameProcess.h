@@ -58,9 +58,9 @@ public:
     fs::path root;
 };
 
-// A stored setting as the game left it on disk; -99 when absent.
-inline int StoredSetting(const Sandbox& box, const std::string& name) {
-    Kelm::SetUserDataFolder(box.UserFolder().wstring());
+// A stored setting as the game left it on disk in `folder`; -99 when absent.
+inline int StoredSetting(const fs::path& folder, const std::string& name) {
+    Kelm::SetUserDataFolder(folder.wstring());
     Kelm::ProfileManager settings(1);
     settings.LoadGlobalConfiguration();
     int value = -99;
@@ -68,6 +68,7 @@ inline int StoredSetting(const Sandbox& box, const std::string& name) {
     Kelm::SetUserDataFolder(std::wstring());
     return value;
 }
+inline int StoredSetting(const Sandbox& box, const std::string& name) { return StoredSetting(box.UserFolder(), name); }
 
 // Stores a setting before the game reads it.
 inline void StoreSetting(const Sandbox& box, const std::string& name, int value) {

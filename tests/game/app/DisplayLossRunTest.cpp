@@ -65,17 +65,6 @@ void MakeNia(const Sandbox& box, bool expertChosen) {
     Kelm::SetUserDataFolder(std::wstring());
 }
 
-// A stored setting of title 1 as the game left it on disk; -99 when absent.
-int StoredTitleOneSetting(const Sandbox& box, const std::string& name) {
-    Kelm::SetUserDataFolder(TitleOneFolder(box).wstring());
-    Kelm::ProfileManager settings(1);
-    settings.LoadGlobalConfiguration();
-    int value = -99;
-    settings.GetInt(settings.MakeKeyName(name), value, -99);
-    Kelm::SetUserDataFolder(std::wstring());
-    return value;
-}
-
 // Clicks at (x, y) until `done`; false when the game ended or two minutes
 // (a sanitizer build starts slowly) went by.
 bool ClickUntil(const xserver::XServer& server, Game& game, int x, int y, const std::function<bool()>& done) {
@@ -139,7 +128,7 @@ TEST(DisplayLossRun, TheGameEndsWithItsOwnCodeKeepingThePlayerAndTheSettings) {
                    // at the end; what this run checks is the ending itself.
                    {"ASAN_OPTIONS", std::string(given ? given : "") + ":detect_leaks=0"}});
         const auto running = Clock::now() + kDeadline;
-        while (Clock::now() < running && !game.Poll() && StoredTitleOneSetting(box, "InProgress") != 1)
+        while (Clock::now() < running && !game.Poll() && StoredSetting(TitleOneFolder(box), "InProgress") != 1)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ASSERT_FALSE(game.Poll()) << game.Stderr();
         ASSERT_TRUE(row.reach(server, game)) << game.Stderr();

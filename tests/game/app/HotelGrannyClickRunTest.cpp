@@ -26,18 +26,8 @@ protected:
 
 TEST_F(HotelGrannyClickRun, AClickOnHerBodyQueuesTheErrandAtHerNotTheRoomBehindHer) {
     StartHotelStage(4, 2, 49);
-    boost::shared_ptr<THotelGrannyIntruder> granny;
-    afterEveryFrame = [&] {
-        const boost::shared_ptr<THotelImpl> hotel = Hotel();
-        if (!hotel || granny) return;
-        for (const auto& intruder : hotel->GetIntruders()) {
-            const auto g = boost::dynamic_pointer_cast<THotelGrannyIntruder>(intruder);
-            if (g && g->GetAction() == 5 && !g->IsMoving() && g->GetTarget()) granny = g;
-        }
-    };
-    for (int round = 0; round < 400 && !granny; ++round) ASSERT_FALSE(PlayLikeAPerson(2)) << "the day ended first";
-    afterEveryFrame = nullptr;
-    ASSERT_TRUE(granny) << "she never knocked";
+    const boost::shared_ptr<THotelGrannyIntruder> granny = PlayUntilTheGrannyKnocks();
+    ASSERT_TRUE(granny);
     const std::string door = granny->GetTarget()->name;
     // Her body: half her height above her feet, where her picture is drawn.
     const Kelm::KelmVector2 feet = granny->GetClip()->GetAbsolutePosition();

@@ -29,6 +29,7 @@
 #include "engine/scene/TextRenderable.h"
 #include "game/framework/MenuBase.h"
 #include "game/framework/MenuManager.h"
+#include "game/hotel/HotelGrannyIntruder.h"
 #include "tests/game/app/HotelStageRun.h"
 #include "tests/game/app/InProcessGame.h"
 
@@ -693,6 +694,28 @@ protected:
     std::map<std::string, Kelm::KelmVector2> shooedAt;  // granny to where she was last clicked
     std::map<std::string, int> straySince;  // guest to the frame it was first seen out of its room
     std::set<std::string> moved;                // guests whose place changed since the last look
+
+    // Plays like a person until the granny stands knocking at a door; empty
+    // (and a failure noted) when the day ended first or she never knocked.
+    boost::shared_ptr<THotelGrannyIntruder> PlayUntilTheGrannyKnocks() {
+        boost::shared_ptr<THotelGrannyIntruder> granny;
+        afterEveryFrame = [&] {
+            const boost::shared_ptr<THotelImpl> hotel = Hotel();
+            if (!hotel || granny) return;
+            for (const auto& intruder : hotel->GetIntruders()) {
+                const auto g = boost::dynamic_pointer_cast<THotelGrannyIntruder>(intruder);
+                if (g && g->GetAction() == 5 && !g->IsMoving() && g->GetTarget()) granny = g;
+            }
+        };
+        for (int round = 0; round < 400 && !granny; ++round)
+            if (PlayLikeAPerson(2)) {
+                ADD_FAILURE() << "the day ended first";
+                break;
+            }
+        afterEveryFrame = nullptr;
+        if (!granny) ADD_FAILURE() << "she never knocked";
+        return granny;
+    }
 
     // Plays until the level-end panel shows; false when it does not within the frames.
     bool PlayLikeAPerson(int frames) {

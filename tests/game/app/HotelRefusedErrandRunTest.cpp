@@ -78,18 +78,8 @@ TEST_F(HotelRefusedErrandRun, TheBellhopDeniesWithTheClearingSoundAndTheDroppedE
     StartHotelStage(4, 2, 49);
 
     // The person plays until the granny stands knocking at a door.
-    boost::shared_ptr<THotelGrannyIntruder> granny;
-    afterEveryFrame = [&] {
-        const boost::shared_ptr<THotelImpl> hotel = Hotel();
-        if (!hotel || granny) return;
-        for (const auto& intruder : hotel->GetIntruders()) {
-            const auto g = boost::dynamic_pointer_cast<THotelGrannyIntruder>(intruder);
-            if (g && g->GetAction() == 5 && !g->IsMoving() && g->GetTarget()) granny = g;
-        }
-    };
-    for (int round = 0; round < 400 && !granny; ++round) ASSERT_FALSE(PlayLikeAPerson(2)) << "the day ended first";
-    afterEveryFrame = nullptr;
-    ASSERT_TRUE(granny) << "she never knocked";
+    const boost::shared_ptr<THotelGrannyIntruder> granny = PlayUntilTheGrannyKnocks();
+    ASSERT_TRUE(granny);
     const boost::shared_ptr<THotelImpl> hotel = Hotel();
     boost::shared_ptr<THotelRoom> room;
     for (const auto& entry : hotel->GetRooms())

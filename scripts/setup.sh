@@ -29,8 +29,11 @@ packages=(
   libboost-dev libboost-serialization-dev
   liblua5.1-0-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libogg-dev libvorbis-dev libmpg123-dev libopenal-dev
-  libsdl2-dev libx11-dev libgl-dev libegl-mesa0 libgl1-mesa-dri xvfb
+  libsdl2-dev libx11-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev
+  # The tests that act as a person under an X server of their own: its server,
+  # the mouse and a look at the screen (they would skip without them).
+  xvfb xdotool imagemagick
 )
 
 missing=()

@@ -2,6 +2,7 @@
 // Runs data generators in a stand-in for the source root and compares what
 // they write with the committed files (see GeneratedDataTest.cpp).
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,8 +48,12 @@ inline std::vector<std::string> Words(const std::string& command) {
     return std::vector<std::string>(std::istream_iterator<std::string>(in), std::istream_iterator<std::string>());
 }
 
+// Generous: the longest run takes seconds, on a busy machine some more.
+const int kRunLimitMs = 300000;
+
 // Runs the command with `root` as its current folder; its output goes to `log`.
-// The exit code, or 128 + the signal that ended it, or -1 when it did not start.
+// The exit code, or 128 + the signal that ended it; -1 when it did not start,
+// -2 when it was still running after kRunLimitMs.
 inline int RunInFolder(const fs::path& bin, const std::string& command, const fs::path& root, const fs::path& log) {
     std::vector<std::string> words = Words(command);
     if (words.empty()) return -1;
@@ -68,8 +73,19 @@ inline int RunInFolder(const fs::path& bin, const std::string& command, const fs
     }
     ::close(out);
     if (pid < 0) return -1;
+    // A generator that hangs is ended, so that the test names it instead of
+    // ctest's timeout ending the whole entry.
     int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) return -1;
+    pid_t ended = 0;
+    for (int waited = 0; (ended = ::waitpid(pid, &status, WNOHANG)) == 0; waited += 10) {
+        if (waited >= kRunLimitMs) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -2;
+        }
+        ::usleep(10000);
+    }
+    if (ended != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 

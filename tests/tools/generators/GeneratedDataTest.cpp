@@ -22,7 +22,11 @@ void ExpectUpToDate(const GeneratorRun& run) {
 }
 
 TEST(GeneratedByImagegen, CommittedFilesAreUpToDate) {
-    ExpectUpToDate({{"imagegen data/images/demo", "imagegen dataQX/images/demo"}, {}, {}, {}, {}});
+    ExpectUpToDate({{"imagegen data/images/demo", "imagegen dataQX/images/demo"},
+                    {},
+                    {},
+                    {"data/images/demo", "dataQX/images/demo"},
+                    {}});
 }
 
 // Title 1's adventure screen shows six of the pictures.
@@ -30,7 +34,12 @@ TEST(GeneratedByDemoart, CommittedFilesAreUpToDate) {
     std::vector<std::string> notKept;
     for (const char* name : {"Coin", "Cup", "Door", "DoorOpen", "Key", "Pointer", "PointerOver", "Stone", "Strike"})
         notKept.push_back(std::string("dataQX/images/adventure/") + name + ".png");
-    ExpectUpToDate({{"demoart data", "demoart dataQX --quister"}, {}, notKept, {}, {}});
+    std::vector<std::string> owned;
+    for (const char* data : {"data", "dataQX"})
+        for (const char* folder :
+             {"fonts", "images/adventure", "images/common", "images/game", "images/layout", "images/title"})
+            owned.push_back(std::string(data) + "/" + folder);
+    ExpectUpToDate({{"demoart data", "demoart dataQX --quister"}, {}, notKept, owned, {}});
 }
 
 // The corpus and the fixtures do not depend on the data folder; each title keeps

@@ -1,0 +1,130 @@
+// The committed data is what the generators of tools/ write today: each
+// generator runs in a stand-in for the source root below the work folder (the
+// source tree is never written), and every file it writes must equal the
+// committed one. A generator changed without its data made again fails here,
+// naming the first file that differs and the command that makes it.
+//
+// One suite per generator, so that ctest runs them side by side.
+#include <gtest/gtest.h>
+
+#include "tests/support/TestFiles.h"
+#include "tests/tools/generators/GeneratorRuns.h"
+
+namespace {
+
+using generated::GeneratorRun;
+
+void ExpectUpToDate(const GeneratorRun& run) {
+    const std::filesystem::path work = Kelm::testfiles::FreshFolder("run");
+    const std::string fault = generated::CheckRun(run, KELM_SOURCE_DIR, KELM_GENERATOR_DIR, work);
+    EXPECT_EQ(fault, "");
+    if (fault.empty()) std::filesystem::remove_all(work);
+}
+
+TEST(GeneratedByImagegen, CommittedFilesAreUpToDate) {
+    ExpectUpToDate({{"imagegen data/images/demo", "imagegen dataQX/images/demo"},
+                    {},
+                    {},
+                    {"data/images/demo", "dataQX/images/demo"},
+                    {}});
+}
+
+// Title 1's adventure screen shows six of the pictures.
+TEST(GeneratedByDemoart, CommittedFilesAreUpToDate) {
+    std::vector<std::string> notKept;
+    for (const char* name : {"Coin", "Cup", "Door", "DoorOpen", "Key", "Pointer", "PointerOver", "Stone", "Strike"})
+        notKept.push_back(std::string("dataQX/images/adventure/") + name + ".png");
+    std::vector<std::string> owned;
+    for (const char* data : {"data", "dataQX"})
+        for (const char* folder :
+             {"fonts", "images/adventure", "images/common", "images/game", "images/layout", "images/title"})
+            owned.push_back(std::string(data) + "/" + folder);
+    ExpectUpToDate({{"demoart data", "demoart dataQX --quister"}, {}, notKept, owned, {}});
+}
+
+// The corpus and the fixtures do not depend on the data folder; each title keeps
+// the sounds it plays.
+TEST(GeneratedByMakesounds, CommittedFilesAreUpToDate) {
+    ExpectUpToDate({{"makesounds data tests/corpus/sound tests/fixtures/sound",
+                     "makesounds dataQX tests/corpus/sound tests/fixtures/sound"},
+                    {"tests/fixtures/sound/tone.mp3"},
+                    {"data/sounds/hotel_*", "dataQX/sounds/over.wav"},
+                    {"data/sounds", "data/music", "dataQX/sounds", "dataQX/music", "tests/fixtures/sound"},
+                    {}});
+}
+
+TEST(GeneratedByMakeparticles, CommittedFilesAreUpToDate) {
+    ExpectUpToDate({{"makeparticles data tests/corpus/particle", "makeparticles dataQX tests/corpus/particle"},
+                    {},
+                    {"dataQX/particles/HintCircle.xml", "dataQX/particles/HintTrail.xml"},
+                    {"data/particles", "dataQX/particles"},
+                    {}});
+}
+
+TEST(GeneratedByMenuart, CommittedFilesAreUpToDate) {
+    ExpectUpToDate({{"menuart data 0", "menuart dataQX 1"},
+                    {},
+                    {},
+                    {"data/images/menu", "dataQX/images/menu", "dataQX/images/hud"},
+                    {}});
+}
+
+// The garden's visitors are figureart figures; their image records live in the
+// title's manifest, not in figureart's own.
+TEST(GeneratedByGardenart, CommittedFilesAreUpToDate) {
+    const std::string visitor =
+        " --actions Idle,Walk --directions Right,Left,UpRight,UpLeft,DownRight,DownLeft --size 48x72 --colors ";
+    ExpectUpToDate(
+        {{"gardenart dataQX",
+          "figureart dataQX/images/boardinghouse VisitorA" + visitor + "C04060,F0C8A0,404050,603010",
+          "figureart dataQX/images/boardinghouse VisitorB" + visitor + "40A060,D0A080,503020,202020"},
+         {},
+         {"dataQX/images/boardinghouse/VisitorAManifest.xml", "dataQX/images/boardinghouse/VisitorBManifest.xml"},
+         {"dataQX/images/boardinghouse"},
+         {}});
+}
+
+// The model showcase's figures (their commands are in the folder's README.txt).
+TEST(GeneratedByFigureart, CommittedFilesAreUpToDate) {
+    const std::string look = " --actions Idle,Walk,Joy --directions Right,Left --size 40x64 --colors ";
+    ExpectUpToDate({{"figureart data/images/model Porter" + look + "3060C0,F0C8A0,303848,402818",
+                     "figureart data/images/model Guest" + look + "C04040,E0B090,404030,202020",
+                     "figureart data/images/model Customer --actions Idle,Walk,Joy,Sorrow --directions Right,Left "
+                     "--size 40x64 --colors 40A060,F0C8A0,504060,806020"},
+                    {},
+                    {},
+                    {"data/images/model"},
+                    {"data/images/model/README.txt"}});
+}
+
+TEST(GeneratedByHandart, CommittedFilesAreUpToDate) {
+    ExpectUpToDate({{"handart dataQX"}, {}, {}, {"dataQX/images/hand"}, {}});
+}
+
+TEST(GeneratedByHotelart, CommittedFilesAreUpToDate) {
+    ExpectUpToDate({{"hotelart dataQX"}, {}, {}, {"dataQX/images/hotel"}, {}});
+}
+
+// stagegen and levelgen rewrite their rows of the text table in place: the
+// committed table must be what each of them makes of it. The cutscenes of the
+// first days and the last one, before the credits, are kept by hand.
+TEST(GeneratedByStagegen, CommittedFilesAreUpToDate) {
+    ExpectUpToDate(
+        {{"stagegen dataQX"},
+         {"dataQX/properties/localized/Text.xml"},
+         {},
+         {"dataQX/properties/cutscene"},
+         {"dataQX/properties/cutscene/Cutscene_00_00.xml", "dataQX/properties/cutscene/Cutscene_00_01.xml",
+          "dataQX/properties/cutscene/PostCutscene_00_00.xml", "dataQX/properties/cutscene/PostCutscene_04_09.xml"}});
+}
+
+TEST(GeneratedByLevelgen, CommittedFilesAreUpToDate) {
+    ExpectUpToDate({{"levelgen dataQX"}, {"dataQX/properties/localized/Text.xml"}, {}, {}, {}});
+}
+
+// atlasgen packs the committed pictures: it runs on a copy of the whole title.
+TEST(GeneratedByAtlasgen, CommittedFilesAreUpToDate) {
+    ExpectUpToDate({{"atlasgen dataQX"}, {"dataQX"}, {}, {"dataQX/properties/atlases/textures"}, {}});
+}
+
+}  // namespace

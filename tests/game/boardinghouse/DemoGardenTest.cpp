@@ -136,10 +136,29 @@ TEST_F(DemoGardenTest, BuyingTheBenchAndTheFountainOpensWalkPoints) {
     Press("ItemFountainButton");
     Press("ItemFountainKind01Button");  // 15 > 7: refused
     EXPECT_EQ(TakeSounds(), std::vector<std::string>{"SOUND_BH_DENY_BUY"});
+    Press("BackButton");
     const auto& graph = screen->GetScene()->GetGraphs().front();
     EXPECT_EQ(graph->FindNodesByName("Offscreen", -1).size(), 2u);
-    const int mask = screen->GetScene()->GetActiveGroups();
-    EXPECT_EQ(graph->FindNode("FountainSide")->groupMask & mask, 0);
+    const auto open = [&](const char* node) {
+        return (graph->FindNode(node)->groupMask & screen->GetScene()->GetActiveGroups()) != 0;
+    };
+    EXPECT_FALSE(open("FountainSide"));
+    EXPECT_FALSE(open("SwingSide"));
+    // The second page's items are offered once the first page is bought (their
+    // kinds stand in the garden's own group too), and each opens its walk point.
+    for (const char* item : {"ItemFountainButton", "ItemSwingButton"})
+        EXPECT_TRUE(screen->FindButton(item)->IsEnabled()) << item;
+    app->GetCurrentGameProfile()->SetSpecialPointCount(20);
+    Press("ItemFountainButton");
+    Press("ItemFountainKind00Button");
+    EXPECT_TRUE(Drawn("BandBack.Fountain.Small"));
+    EXPECT_TRUE(open("FountainSide"));
+    EXPECT_FALSE(open("SwingSide"));
+    Press("ItemSwingButton");
+    Press("ItemSwingKind01Button");
+    EXPECT_TRUE(Drawn("BandBack.Swing.Garden"));
+    EXPECT_TRUE(open("SwingSide"));
+    EXPECT_EQ(Points(), 1);
 
     // Two visitors of six-direction figures, sorted among the furniture.
     ASSERT_EQ(house->GetVisitors().size(), 2u);

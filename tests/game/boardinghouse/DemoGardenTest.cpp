@@ -5,6 +5,7 @@
 #include "engine/scene/ImageRenderable.h"
 #include "engine/scene/NavigationGraph.h"
 #include "game/boardinghouse/BoardingHouseVisitor.h"
+#include "game/model/GameplayLog.h"
 
 namespace {
 
@@ -160,11 +161,33 @@ TEST_F(DemoGardenTest, BuyingTheBenchAndTheFountainOpensWalkPoints) {
     EXPECT_TRUE(open("SwingSide"));
     EXPECT_EQ(Points(), 1);
 
-    // Two visitors of six-direction figures, sorted among the furniture.
+    // Two visitors of six-direction figures, sorted among the furniture, their
+    // shirts in the colour each was given and their faces in their own.
     ASSERT_EQ(house->GetVisitors().size(), 2u);
     for (const auto& visitor : house->GetVisitors()) {
         EXPECT_EQ(visitor->GetAnimations().size(), 12u);
         EXPECT_TRUE(visitor->GetClip()->GetParent());
+        const Kelm::Color colour = ColorIdToColor(visitor->GetColorId()), white(255, 255, 255, 255);
+        EXPECT_FALSE(colour == white);
+        for (const auto& animation : visitor->GetAnimations()) {
+            const Kelm::Clip::Ptr normal = animation.second->FindChild("Normal");
+            ASSERT_TRUE(normal) << animation.first;
+            const Kelm::Clip::Ptr shirt = normal->FindChild("Shirt");
+            ASSERT_TRUE(shirt) << animation.first;
+            const auto tint = [](const Kelm::Clip::Ptr& clip) {
+                return boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(clip->GetContent())->GetTint();
+            };
+            EXPECT_TRUE(tint(normal) == white) << animation.first;
+            EXPECT_TRUE(tint(shirt) == colour) << animation.first;
+        }
+    }
+    // Once they walk, each shows one animation at a time.
+    for (int frame = 0; frame < 400; ++frame) house->Update(0.1f);
+    for (const auto& visitor : house->GetVisitors()) {
+        int shown = 0;
+        for (const auto& animation : visitor->GetAnimations())
+            shown += IsObjectShown(animation.second->FindChild("Normal")) ? 1 : 0;
+        EXPECT_EQ(shown, 1) << visitor->GetClip()->GetName();
     }
     ASSERT_EQ(house->GetBands().size(), 1u);
     EXPECT_EQ(house->GetBands()[0]->mChildren.size(), 1u);

@@ -76,7 +76,12 @@ void TBoardingHouseImpl::RefreshItemPanel() {
         if (slot->mButton) DiscardButton(slot->mButton);
         slot->mButton.reset();
         const ItemPtr item = ItemAt(miScroll + static_cast<int>(k));
-        if (!item) continue;
+        if (!item) {
+            // A slot past the last item holds nothing: no star left over from
+            // the item that stood there on the page shown before.
+            if (slot->mCheckClip) slot->mCheckClip->SetVisible(false);
+            continue;
+        }
         slot->mButton = CreateItemButton(slot, item);
         if (slot->mButton) {
             if (lockedBefore) slot->mButton->SetEnabled(false);

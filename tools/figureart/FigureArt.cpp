@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 const char kUsage[] =
     "usage: figureart OUT NAME [--actions Idle,Walk] [--directions Right,Left]\n"
-    "                 [--colors RRGGBB,...] [--size WxH] [--cels N]\n"
+    "                 [--colors RRGGBB,...] [--size WxH] [--cels N] [--tinted-shirt]\n"
     "Draws the figure NAME into the folder OUT: a PNG cel sheet per action and\n"
     "direction (NAME_Action_Direction.png, cels in a row), NAMEManifest.xml with\n"
     "their image records (ids IMAGE_NAME_ACTION_DIRECTION, upper case; their path\n"
@@ -27,7 +27,11 @@ const char kUsage[] =
     "level library's \"include\". --directions \"\" gives one sheet per action.\n"
     "Actions: Idle Walk Deny Clean Hit Reception Pick Joy Sorrow Wheelchair Room\n"
     "GoOut Special SpecialEnd Ring Wash GetOut Bad. Directions: Right Left Up\n"
-    "UpRight UpLeft Down DownRight DownLeft. Colours: shirt, skin, trousers, hair.\n";
+    "UpRight UpLeft Down DownRight DownLeft. Colours: shirt, skin, trousers, hair.\n"
+    "--tinted-shirt draws the shirt white and again on a sheet of its own\n"
+    "(NAME_Action_Direction_Shirt.png, id + _SHIRT) hung under each animation's\n"
+    "picture \"Normal\" in a clip \"Anim\" + action + direction: a character's colour\n"
+    "then tints the shirt only.\n";
 
 std::vector<std::string> SplitList(const std::string& text) {
     std::vector<std::string> parts;
@@ -117,8 +121,8 @@ void Limb(Picture& p, float x0, float y0, float x1, float y1, float thickness, u
 }
 
 // One cel: feet at the bottom centre, facing the direction, posed for the
-// action at phase (0..1) of its cycle.
-void DrawCel(Picture& sheet, int celX, const FigureOptions& o, int action, int direction, float phase) {
+// action at phase (0..1) of its cycle, its shirt in that colour.
+Picture DrawCel(const FigureOptions& o, int action, int direction, float phase, uint32_t shirtRgb) {
     Picture cel(o.celWidth, o.celHeight, 0);
     const float w = static_cast<float>(o.celWidth), h = static_cast<float>(o.celHeight);
     const float pi = 3.14159265f;
@@ -131,7 +135,7 @@ void DrawCel(Picture& sheet, int celX, const FigureOptions& o, int action, int d
         case 9: lift = -1.0f; armSwing = 0.0f; break;                                        // Sorrow: slumped
         default: armSwing = swing * w * 0.1f; break;
     }
-    const uint32_t shirt = Opaque(o.colors[0]), skin = Opaque(o.colors[1]), trousers = Opaque(o.colors[2]),
+    const uint32_t shirt = Opaque(shirtRgb), skin = Opaque(o.colors[1]), trousers = Opaque(o.colors[2]),
                    hair = Opaque(o.colors[3]);
     const float cx = w / 2, feet = h - 1, hip = h * 0.62f - lift, shoulder = h * 0.36f - lift;
     const float headR = std::min(w * 0.2f, h * 0.12f), headY = shoulder - headR * 1.1f;
@@ -145,7 +149,7 @@ void DrawCel(Picture& sheet, int celX, const FigureOptions& o, int action, int d
              shirt);
     // Arms: down and swinging, or raised.
     const float handY = armRaise > 0 ? shoulder - h * 0.2f : hip - h * 0.02f;
-    Limb(cel, cx - w * 0.2f, shoulder + 1, cx - w * 0.26f + armSwing * (1 - armRaise), handY, limb * 0.8f, Darker(o.colors[0]));
+    Limb(cel, cx - w * 0.2f, shoulder + 1, cx - w * 0.26f + armSwing * (1 - armRaise), handY, limb * 0.8f, Darker(shirtRgb));
     Limb(cel, cx + w * 0.2f, shoulder + 1, cx + w * 0.26f - armSwing * (1 - armRaise), handY, limb * 0.8f, shirt);
     // Head: the back of it when facing up, a face toward the viewer or the side otherwise.
     FillEllipse(cel, cx, headY, headR, headR, skin);
@@ -164,8 +168,21 @@ void DrawCel(Picture& sheet, int celX, const FigureOptions& o, int action, int d
             FillEllipse(cel, cx + side * headR * 0.5f, eyeY, 1.0f, 1.0f, eye);
         }
     }
+    return cel;
+}
+
+// A cel into its sheet (every pixel, so that transparent ones stay so) and,
+// with a shirt sheet, the shirt's pixels into that one: those that change with
+// the shirt's colour, drawn white and black, are the shirt as it shows.
+void DrawCelInto(Picture& sheet, Picture* shirtSheet, int celX, const FigureOptions& o, int action, int direction,
+                 float phase) {
+    const Picture cel = DrawCel(o, action, direction, phase, shirtSheet ? 0xFFFFFFu : o.colors[0]);
+    const Picture marked = shirtSheet ? DrawCel(o, action, direction, phase, 0x000000u) : Picture();
     for (int y = 0; y < cel.height; ++y)
-        for (int x = 0; x < cel.width; ++x) sheet.At(celX + x, y) = cel.At(x, y);
+        for (int x = 0; x < cel.width; ++x) {
+            sheet.At(celX + x, y) = cel.At(x, y);
+            if (shirtSheet && cel.At(x, y) != marked.At(x, y)) shirtSheet->At(celX + x, y) = cel.At(x, y);
+        }
 }
 
 }  // namespace
@@ -181,6 +198,10 @@ int ParseFigureArguments(const std::vector<std::string>& args, FigureOptions& o,
         }
         if (a.compare(0, 2, "--") != 0) {
             positional.push_back(a);
+            continue;
+        }
+        if (a == "--tinted-shirt") {
+            o.tintedShirt = true;
             continue;
         }
         if (i + 1 >= args.size()) {
@@ -262,19 +283,30 @@ bool WriteFigure(const FigureOptions& o, std::ostream& err) {
     for (const std::string& action : o.actions) {
         for (const std::string& direction : directions) {
             Picture sheet(o.celWidth * o.cels, o.celHeight, 0);
+            Picture shirt(o.tintedShirt ? o.celWidth * o.cels : 0, o.tintedShirt ? o.celHeight : 0, 0);
             for (int c = 0; c < o.cels; ++c)
-                DrawCel(sheet, c * o.celWidth, o, ActionNumber(action), direction.empty() ? 1 : DirectionNumber(direction),
-                        static_cast<float>(c) / o.cels);
-            const std::string stem = SheetStem(o, action, direction);
-            const std::string file = (fs::path(o.outFolder) / (stem + ".png")).string();
-            if (!WriteFileBytes(file, EncodePng(sheet, PngKind::kRgba8, false))) {
-                err << "figureart: cannot write " << file << "\n";
-                return false;
-            }
-            manifest << "    <Image path=\"" << stem << "\" id=\"" << ImageId(o, action, direction) << "\" cols=\""
-                     << o.cels << "\" anim=\"loop\" framedelay=\"" << (action == "Walk" ? 100 : 160) << "\"/>\n";
-            library << "    <ImageEx name=\"Anim" << action << direction << "\" Path=\"" << ImageId(o, action, direction)
-                    << "\" align=\"center\" valign=\"bottom\"/>\n";
+                DrawCelInto(sheet, o.tintedShirt ? &shirt : nullptr, c * o.celWidth, o, ActionNumber(action),
+                            direction.empty() ? 1 : DirectionNumber(direction), static_cast<float>(c) / o.cels);
+            const std::string stem = SheetStem(o, action, direction), id = ImageId(o, action, direction);
+            const auto write = [&](const Picture& picture, const std::string& sheetStem, const std::string& sheetId) {
+                const std::string file = (fs::path(o.outFolder) / (sheetStem + ".png")).string();
+                if (!WriteFileBytes(file, EncodePng(picture, PngKind::kRgba8, false))) {
+                    err << "figureart: cannot write " << file << "\n";
+                    return false;
+                }
+                manifest << "    <Image path=\"" << sheetStem << "\" id=\"" << sheetId << "\" cols=\"" << o.cels
+                         << "\" anim=\"loop\" framedelay=\"" << (action == "Walk" ? 100 : 160) << "\"/>\n";
+                return true;
+            };
+            if (!write(sheet, stem, id)) return false;
+            if (o.tintedShirt && !write(shirt, stem + "_Shirt", id + "_SHIRT")) return false;
+            if (o.tintedShirt)
+                library << "    <clip name=\"Anim" << action << direction << "\">\n      <ImageEx name=\"Normal\" Path=\""
+                        << id << "\" align=\"center\" valign=\"bottom\">\n        <ImageEx name=\"Shirt\" Path=\"" << id
+                        << "_SHIRT\"/>\n      </ImageEx>\n    </clip>\n";
+            else
+                library << "    <ImageEx name=\"Anim" << action << direction << "\" Path=\"" << id
+                        << "\" align=\"center\" valign=\"bottom\"/>\n";
         }
     }
     manifest << "  </Resources>\n</ResourceManifest>\n";

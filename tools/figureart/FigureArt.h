@@ -21,6 +21,12 @@ struct FigureOptions {
     int celWidth = 32;
     int celHeight = 48;
     int cels = 4;
+    // The shirt left for the character's colour: drawn white, and repeated on a
+    // sheet of its own ("_Shirt", ids + "_SHIRT") that the template hangs under
+    // each animation's picture, so that colouring the figure's clip tints the
+    // shirt alone (the image-group rule: images reached below an image whose
+    // parent holds only images) while face, hair and trousers keep their colours.
+    bool tintedShirt = false;
 };
 
 // Reads the arguments after the program name. 0 with options filled, 1 after

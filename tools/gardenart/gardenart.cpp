@@ -1,8 +1,10 @@
 // gardenart: draws the boarding house's pictures into dataQX/images/boardinghouse:
 // the garden backdrop, each furniture kind as it stands in the scene, its shop
 // icon with a greyed "_DISABLED" copy, the lock icon, the panels of the shop,
-// the hint panel, the progress bar and the star. Shapes and colours only; the
-// outputs are committed, run it again only to change them:
+// the hint panel, the progress bar and the star, and the visitors (figureart
+// figures whose shirts take the colour the garden gives each visitor, with the
+// template each level library includes). Shapes and colours only; the outputs
+// are committed, run it again only to change them:
 //
 //   build/bin/gardenart dataQX
 #include <algorithm>
@@ -10,8 +12,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <string>
 
+#include "tools/figureart/FigureArt.h"
 #include "tools/imagegen/ImageWriters.h"
 
 namespace {
@@ -125,6 +129,25 @@ bool Save(const fs::path& folder, const std::string& name, const Picture& pictur
     return KelmTools::SavePicturePng(folder.string(), name, picture, "gardenart");
 }
 
+// A visitor: Idle and Walk in the six directions the garden's walkers face, its
+// shirt left white for the colour the garden gives it. The resource manifest
+// holds its sheets' records, so figureart's own manifest is not kept.
+bool WriteVisitor(const fs::path& folder, const char* name, uint32_t skin, uint32_t trousers, uint32_t hair) {
+    KelmTools::FigureOptions options;
+    options.outFolder = folder.string();
+    options.name = name;
+    options.actions = {"Idle", "Walk"};
+    options.directions = {"Right", "Left", "UpRight", "UpLeft", "DownRight", "DownLeft"};
+    options.colors = {0xFFFFFF, skin, trousers, hair};
+    options.celWidth = 48;
+    options.celHeight = 72;
+    options.tintedShirt = true;
+    if (!KelmTools::WriteFigure(options, std::cerr)) return false;
+    std::error_code error;
+    fs::remove(folder / (std::string(name) + "Manifest.xml"), error);
+    return true;
+}
+
 struct Kind {
     const char* name;
     Shape shape;
@@ -170,5 +193,7 @@ int main(int argc, char** argv) {
     ok = Save(folder, "ProgressTrack", Panel(300, 24, Argb(255, 60, 50, 40))) && ok;
     Picture fill(296, 18, Argb(255, 240, 180, 50));
     ok = Save(folder, "ProgressFill", fill) && ok;
+    ok = WriteVisitor(folder, "VisitorA", 0xF0C8A0, 0x404050, 0x603010) && ok;
+    ok = WriteVisitor(folder, "VisitorB", 0xD0A080, 0x503020, 0x202020) && ok;
     return ok ? 0 : 1;
 }

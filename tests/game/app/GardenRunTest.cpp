@@ -13,6 +13,10 @@
 
 #include "engine/core/GameRand.h"
 #include "engine/core/TextUtils.h"
+#include "engine/scene/Clip.h"
+#include "engine/scene/ImageRenderable.h"
+#include "engine/scene/NavigationGraph.h"
+#include "engine/scene/Scene.h"
 #include "game/boardinghouse/BoardingHouseGame.h"
 #include "game/boardinghouse/BoardingHouseImpl.h"
 #include "game/framework/MenuBase.h"
@@ -182,6 +186,128 @@ TEST_F(GardenRun, ANewPlayerEarnsStarsAndReachesTheGardenThroughASummary) {
     ASSERT_FALSE(items.empty());
     EXPECT_EQ(items[0]->mConfig->name, "ItemBench");
     EXPECT_EQ(items[0]->mConfig->GetLevel(), 0);
+}
+
+// A player with the stars for the whole garden opens it from the start-up
+// pair and buys every kind of every item with the mouse, page after page, as
+// the shop offers them: each bought kind stands drawn in the garden in place
+// of the item's other kind, its item's slot wears the star, a slot without an
+// item shows nothing, and the fountain and the swing open the walk points
+// beside them.
+class GardenShelvesRun : public GardenRun {
+protected:
+    void Open(int stars) {
+        Kelm::SeedGameRand(49);
+        StartGame("Quister Lodes", "dataQX", "screen=ID_BOARDING_HOUSE_GAME", 100, [this, stars]() {
+            app->SetTimeScale(2.5f);
+            ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Gardener"));
+            app->GetCurrentGameProfile()->SetSpecialPointCount(stars);
+        });
+        // The tutorial's question over the garden: Yes, the tutorial is followed.
+        ASSERT_TRUE(Reach(EMenuId::ID_SKIP_TUTORIAL_DIALOG, Frames(60))) << "the top screen is " << Top();
+        ClickButton("YesButton");
+        ASSERT_TRUE(Reach(EMenuId::ID_BOARDING_HOUSE_GAME, Frames(10))) << "the top screen is " << Top();
+        garden = boost::dynamic_pointer_cast<TBoardingHouseGame>(app->GetMenuManager()->GetTopScreen());
+        ASSERT_TRUE(garden);
+        house = garden->GetBoardingHouse();
+        ASSERT_TRUE(house);
+    }
+    boost::shared_ptr<Kelm::Clip> GardenObject(const std::string& path) {
+        return garden->GetScene()->GetRoot()->FindChild(path);
+    }
+    // Drawn: the clip and all above it shown, in a group the scene shows, and
+    // the picture in it shown (a picture hidden in the file stays hidden).
+    bool Drawn(const std::string& path) {
+        const boost::shared_ptr<Kelm::Clip> clip = GardenObject(path);
+        if (!gamerun::IsDrawn(clip) || (clip->GetGroupMask() & garden->GetScene()->GetActiveGroups()) == 0) return false;
+        for (const boost::shared_ptr<Kelm::Clip>& child : clip->GetChildren())
+            if (const auto picture = boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(child->GetContent()))
+                return picture->IsVisible();
+        return false;
+    }
+    bool WalkPointOpen(const char* node) {
+        const auto& graph = garden->GetScene()->GetGraphs().front();
+        return (graph->FindNode(node)->groupMask & garden->GetScene()->GetActiveGroups()) != 0;
+    }
+    // The pointer off every button, where no hover previews a kind.
+    void PointerAway() {
+        MouseMove(60.0f, 140.0f, 0);
+        Step();
+    }
+    // Each item slot of the page shown: a star exactly on the bought items, none
+    // on a slot past the last item.
+    void ExpectStarsOnPage() {
+        for (size_t k = 0; k < house->GetItemSlots().size(); ++k) {
+            const size_t i = house->GetScroll() + k;
+            const bool bought = i < house->GetItems().size() && house->GetItems()[i]->mConfig->GetLevel() >= 0;
+            EXPECT_EQ(gamerun::IsDrawn(house->GetItemSlots()[k]->mCheckClip), bought)
+                << "page " << house->GetScroll() << ", slot " << k;
+        }
+    }
+    boost::shared_ptr<TBoardingHouseGame> garden;
+    boost::shared_ptr<TBoardingHouseImpl> house;
+};
+
+TEST_F(GardenShelvesRun, EveryKindOfEveryItemIsBoughtPageByPageWithTheMouse) {
+    Open(68);  // the price of every kind
+    if (HasFatalFailure()) return;
+    const std::string front = "BandBack.BandFront.", back = "BandBack.";
+    const struct Purchase {
+        const char* item;
+        int kind, page, price;
+        std::string shown, other;
+    } purchases[] = {
+        // The first page: the tutorial asks for the bench first.
+        {"ItemBench", 0, 0, 3, front + "Bench.Wood", front + "Bench.Painted"},
+        {"ItemLamp", 0, 0, 2, front + "Lamp.Old", front + "Lamp.Bright"},
+        {"ItemTable", 0, 0, 5, front + "Table.Round", front + "Table.Long"},
+        // The second page opens once the first is bought.
+        {"ItemFountain", 0, 3, 10, back + "Fountain.Small", back + "Fountain.Grand"},
+        {"ItemSwing", 0, 3, 6, back + "Swing.Rope", back + "Swing.Garden"},
+        {"ItemFountain", 1, 3, 15, back + "Fountain.Grand", back + "Fountain.Small"},
+        {"ItemSwing", 1, 3, 9, back + "Swing.Garden", back + "Swing.Rope"},
+        // Back to the first page for the other kinds.
+        {"ItemBench", 1, 0, 6, front + "Bench.Painted", front + "Bench.Wood"},
+        {"ItemLamp", 1, 0, 4, front + "Lamp.Bright", front + "Lamp.Old"},
+        {"ItemTable", 1, 0, 8, front + "Table.Long", front + "Table.Round"},
+    };
+    EXPECT_FALSE(WalkPointOpen("FountainSide"));
+    EXPECT_FALSE(WalkPointOpen("SwingSide"));
+    for (const Purchase& buy : purchases) {
+        const std::string kind = std::string(buy.item) + "Kind0" + std::to_string(buy.kind) + "Button";
+        SCOPED_TRACE(kind);
+        if (house->GetScroll() != buy.page) {
+            ClickButton(buy.page > house->GetScroll() ? "ScrollRightButton" : "ScrollLeftButton");
+            PointerAway();
+        }
+        ASSERT_EQ(house->GetScroll(), buy.page);
+        ExpectStarsOnPage();
+        const TButtonPtr itemButton = garden->FindButton(std::string(buy.item) + "Button");
+        ASSERT_TRUE(itemButton && Visible(garden, itemButton->mName));
+        ASSERT_TRUE(itemButton->IsEnabled()) << "the item wears its padlock";
+        ClickButton(itemButton->mName);
+        ASSERT_TRUE(FramesUntil([&] { return Visible(garden, kind); }, Frames(5)));
+        const int before = house->GetPoints();
+        ClickButton(kind);
+        PointerAway();
+        EXPECT_EQ(house->GetState(), TBoardingHouseImpl::kStateItemPanel);
+        EXPECT_EQ(before - house->GetPoints(), buy.price);
+        EXPECT_TRUE(Drawn(buy.shown));
+        EXPECT_FALSE(Drawn(buy.other));
+    }
+    EXPECT_EQ(house->GetPoints(), 0);
+    EXPECT_EQ(house->GetProgressTextId(), "BH_PROGRESS_TEXT_FINAL");
+    EXPECT_TRUE(WalkPointOpen("FountainSide"));
+    EXPECT_TRUE(WalkPointOpen("SwingSide"));
+    ExpectStarsOnPage();
+    for (const char* kind : {"Bench.Painted", "Lamp.Bright", "Table.Long"}) EXPECT_TRUE(Drawn(front + kind)) << kind;
+    for (const char* kind : {"Fountain.Grand", "Swing.Garden"}) EXPECT_TRUE(Drawn(back + kind)) << kind;
+    // The second page: two items and an empty slot.
+    ClickButton("ScrollRightButton");
+    PointerAway();
+    ASSERT_EQ(house->GetScroll(), 3);
+    EXPECT_FALSE(house->GetItemSlots()[2]->mButton);
+    ExpectStarsOnPage();
 }
 
 }  // namespace

@@ -171,6 +171,16 @@ TEST_F(BoardingHouseTest, TheFirstOpenPageIsShownAndLaterPagesStayLocked) {
     house->RefreshItemPanel();
     EXPECT_TRUE(house->GetItemSlots()[0]->mButton->IsEnabled());
     EXPECT_TRUE(screen->FindButton("ScrollRightButton")->IsEnabled());
+    // The last page holds items 8 and 9: its other two slots show neither a
+    // button nor the star of the bought item that stood there a page before.
+    for (const auto& slot : house->GetItemSlots()) EXPECT_TRUE(slot->mCheckClip->IsVisible());
+    Press("ScrollRightButton");
+    ASSERT_EQ(house->GetScroll(), 8);
+    const auto& slots = house->GetItemSlots();
+    for (size_t k = 0; k < slots.size(); ++k) {
+        EXPECT_EQ(static_cast<bool>(slots[k]->mButton), k < 2) << k;
+        EXPECT_EQ(slots[k]->mCheckClip->IsVisible(), k < 2) << k;
+    }
 }
 
 class PurchaseTest : public BoardingHouseTest {

@@ -5,6 +5,7 @@
 #include "engine/scene/ImageRenderable.h"
 #include "engine/scene/NavigationGraph.h"
 #include "game/boardinghouse/BoardingHouseVisitor.h"
+#include "game/model/GameplayLog.h"
 
 namespace {
 
@@ -136,16 +137,57 @@ TEST_F(DemoGardenTest, BuyingTheBenchAndTheFountainOpensWalkPoints) {
     Press("ItemFountainButton");
     Press("ItemFountainKind01Button");  // 15 > 7: refused
     EXPECT_EQ(TakeSounds(), std::vector<std::string>{"SOUND_BH_DENY_BUY"});
+    Press("BackButton");
     const auto& graph = screen->GetScene()->GetGraphs().front();
     EXPECT_EQ(graph->FindNodesByName("Offscreen", -1).size(), 2u);
-    const int mask = screen->GetScene()->GetActiveGroups();
-    EXPECT_EQ(graph->FindNode("FountainSide")->groupMask & mask, 0);
+    const auto open = [&](const char* node) {
+        return (graph->FindNode(node)->groupMask & screen->GetScene()->GetActiveGroups()) != 0;
+    };
+    EXPECT_FALSE(open("FountainSide"));
+    EXPECT_FALSE(open("SwingSide"));
+    // The second page's items are offered once the first page is bought (their
+    // kinds stand in the garden's own group too), and each opens its walk point.
+    for (const char* item : {"ItemFountainButton", "ItemSwingButton"})
+        EXPECT_TRUE(screen->FindButton(item)->IsEnabled()) << item;
+    app->GetCurrentGameProfile()->SetSpecialPointCount(20);
+    Press("ItemFountainButton");
+    Press("ItemFountainKind00Button");
+    EXPECT_TRUE(Drawn("BandBack.Fountain.Small"));
+    EXPECT_TRUE(open("FountainSide"));
+    EXPECT_FALSE(open("SwingSide"));
+    Press("ItemSwingButton");
+    Press("ItemSwingKind01Button");
+    EXPECT_TRUE(Drawn("BandBack.Swing.Garden"));
+    EXPECT_TRUE(open("SwingSide"));
+    EXPECT_EQ(Points(), 1);
 
-    // Two visitors of six-direction figures, sorted among the furniture.
+    // Two visitors of six-direction figures, sorted among the furniture, their
+    // shirts in the colour each was given and their faces in their own.
     ASSERT_EQ(house->GetVisitors().size(), 2u);
     for (const auto& visitor : house->GetVisitors()) {
         EXPECT_EQ(visitor->GetAnimations().size(), 12u);
         EXPECT_TRUE(visitor->GetClip()->GetParent());
+        const Kelm::Color colour = ColorIdToColor(visitor->GetColorId()), white(255, 255, 255, 255);
+        EXPECT_FALSE(colour == white);
+        for (const auto& animation : visitor->GetAnimations()) {
+            const Kelm::Clip::Ptr normal = animation.second->FindChild("Normal");
+            ASSERT_TRUE(normal) << animation.first;
+            const Kelm::Clip::Ptr shirt = normal->FindChild("Shirt");
+            ASSERT_TRUE(shirt) << animation.first;
+            const auto tint = [](const Kelm::Clip::Ptr& clip) {
+                return boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(clip->GetContent())->GetTint();
+            };
+            EXPECT_TRUE(tint(normal) == white) << animation.first;
+            EXPECT_TRUE(tint(shirt) == colour) << animation.first;
+        }
+    }
+    // Once they walk, each shows one animation at a time.
+    for (int frame = 0; frame < 400; ++frame) house->Update(0.1f);
+    for (const auto& visitor : house->GetVisitors()) {
+        int shown = 0;
+        for (const auto& animation : visitor->GetAnimations())
+            shown += IsObjectShown(animation.second->FindChild("Normal")) ? 1 : 0;
+        EXPECT_EQ(shown, 1) << visitor->GetClip()->GetName();
     }
     ASSERT_EQ(house->GetBands().size(), 1u);
     EXPECT_EQ(house->GetBands()[0]->mChildren.size(), 1u);

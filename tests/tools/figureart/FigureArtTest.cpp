@@ -149,6 +149,74 @@ TEST(FigureArt, FigureStandsOnItsPositionAndIsHitOverItsPicture) {
     EXPECT_FALSE(guest->HitTest(124, 280));
 }
 
+// With the shirt left to the character's colour, colouring the figure tints
+// the shirt's own sheet and nothing else: face, hair and trousers keep their
+// colours, and the shirt sheet holds only the shirt as it shows.
+TEST(FigureArt, ATintedShirtTakesTheCharactersColourAloneAndLeavesTheFace) {
+    const fs::path folder = Kelm::testfiles::FreshFolder("tinted") / "data" / "images" / "figures";
+    ASSERT_EQ(Figureart({folder.string(), "Walker", "--actions", "Idle,Walk", "--directions", "Right,DownLeft",
+                         "--size", "48x72", "--tinted-shirt"})
+                  .code,
+              0);
+    const fs::path dataRoot = folder.parent_path().parent_path();
+    FigureData data(dataRoot);
+    for (const char* action : {"Idle", "Walk"})
+        for (const char* direction : {"Right", "DownLeft"})
+            for (const char* layer : {"", "_Shirt"})
+                data.loads.sizes[std::string("images/figures/Walker_") + action + "_" + direction + layer] = {4 * 48, 72};
+    ASSERT_TRUE(data.resources->LoadManifest("images/figures/WalkerManifest.xml")) << data.resources->GetErrorText();
+    ASSERT_TRUE(data.resources->LoadGroupNow("FigureWalker"));
+    Kelm::testfiles::WriteBytes(dataRoot / "Level.xml",
+                                "<scene><library><include name=\"images/figures/Walker.xml\"/></library>"
+                                "<root><import name=\"Walker\" id=\"Walker\" transx=\"100\" transy=\"300\"/></root>"
+                                "</scene>");
+    const boost::shared_ptr<Kelm::Scene> scene = Kelm::Scene::Create();
+    ASSERT_TRUE(scene->Load("Level.xml"));
+    const boost::shared_ptr<Kelm::Clip> clip = scene->GetObject("_root.Walker");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(ChildNames(clip), "AnimIdleRight AnimIdleDownLeft AnimWalkRight AnimWalkDownLeft ");
+    const boost::shared_ptr<TCharacter> walker(new TCharacter);
+    walker->Init(walker, boost::weak_ptr<IGame>(), clip, boost::shared_ptr<TCharacterConfig>());
+    walker->SetColorId(3);
+    const Kelm::Color white(255, 255, 255, 255), blue(0, 50, 190, 255);
+    const auto tintOf = [](const boost::shared_ptr<Kelm::Clip>& c) {
+        const auto picture = c ? boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(c->GetContent())
+                               : boost::shared_ptr<Kelm::TImageExRenderable>();
+        return picture ? picture->GetTint() : Kelm::Color(1, 2, 3, 4);
+    };
+    for (const auto& animation : clip->GetChildren()) {
+        SCOPED_TRACE(animation->GetName());
+        const boost::shared_ptr<Kelm::Clip> normal = animation->FindChild("Normal");
+        ASSERT_TRUE(normal);
+        EXPECT_TRUE(tintOf(normal) == white);
+        EXPECT_TRUE(tintOf(normal->FindChild("Shirt")) == blue);
+    }
+    // The walk toward the viewer: the face (default skin F0C8A0) is on the
+    // figure's sheet and not on the shirt's; every shirt pixel is the figure's
+    // own pixel there, in greys that the tint turns into the colour.
+    Kelm::PixelBuffer figure, shirt;
+    int width = 0, height = 0, shirtWidth = 0, shirtHeight = 0;
+    ASSERT_TRUE(Kelm::LoadImageFile((folder / "Walker_Walk_DownLeft.png").string(), figure, width, height, false));
+    ASSERT_TRUE(
+        Kelm::LoadImageFile((folder / "Walker_Walk_DownLeft_Shirt.png").string(), shirt, shirtWidth, shirtHeight, false));
+    ASSERT_EQ(shirtWidth, width);
+    ASSERT_EQ(shirtHeight, height);
+    int skin = 0, shirtPixels = 0;
+    for (size_t i = 0; i < figure.size(); ++i) {
+        const uint32_t f = figure[i], t = shirt[i];
+        if ((f & 0xFFFFFFu) == 0xA0C8F0u || (f & 0xFFFFFFu) == 0xF0C8A0u) {  // either byte order
+            ++skin;
+            EXPECT_EQ(t >> 24, 0u) << "face pixel " << i << " on the shirt sheet";
+        }
+        if (t >> 24 == 0) continue;
+        ++shirtPixels;
+        EXPECT_EQ(t, f) << i;
+        EXPECT_TRUE((t & 0xFF) == (t >> 8 & 0xFF) && (t & 0xFF) == (t >> 16 & 0xFF)) << std::hex << t;
+    }
+    EXPECT_GT(skin, 40);
+    EXPECT_GT(shirtPixels, 200);
+}
+
 TEST(FigureArt, WithoutDirectionsOneSheetPerAction) {
     const fs::path folder = Kelm::testfiles::FreshFolder("plain");
     ASSERT_EQ(Figureart({folder.string(), "Cat", "--actions", "Walk", "--directions", ""}).code, 0);

@@ -69,19 +69,10 @@ TEST(GeneratedByMenuart, CommittedFilesAreUpToDate) {
                     {}});
 }
 
-// The garden's visitors are figureart figures; their image records live in the
-// title's manifest, not in figureart's own.
+// gardenart draws the garden's visitors through figureart too; their image
+// records live in the title's manifest, so figureart's own is not kept.
 TEST(GeneratedByGardenart, CommittedFilesAreUpToDate) {
-    const std::string visitor =
-        " --actions Idle,Walk --directions Right,Left,UpRight,UpLeft,DownRight,DownLeft --size 48x72 --colors ";
-    ExpectUpToDate(
-        {{"gardenart dataQX",
-          "figureart dataQX/images/boardinghouse VisitorA" + visitor + "C04060,F0C8A0,404050,603010",
-          "figureart dataQX/images/boardinghouse VisitorB" + visitor + "40A060,D0A080,503020,202020"},
-         {},
-         {"dataQX/images/boardinghouse/VisitorAManifest.xml", "dataQX/images/boardinghouse/VisitorBManifest.xml"},
-         {"dataQX/images/boardinghouse"},
-         {}});
+    ExpectUpToDate({{"gardenart dataQX"}, {}, {}, {"dataQX/images/boardinghouse"}, {}});
 }
 
 // The model showcase's figures (their commands are in the folder's README.txt).

@@ -81,10 +81,10 @@ const Level kLevels[] = {
          // waits at the desk; the goal forgives one guest lost while learning (each
          // costs 100), the expert goal asks for every guest served with combos.
          {150, 150, 400, "2, Client01, 14, Client02, 30, Client04, 48, Client03, 70, Client01",
-          "Your first shift at the lodge. Drag each guest from the desk into a free room. Click a guest's "
-          "suitcase by the desk, then the room, to carry it up; bring what a bubble shows from the shelves; "
-          "take laundry from a door to the basket. A gold coin in a bubble is a tip: click the room. A devil's "
-          "face beside a bubble: a grumpy guest on that floor is waiting; serve it and the face goes."},
+          "Your first shift at the lodge. Drag each guest from the desk into a free room; click its suitcase, "
+          "then the room; bring what a bubble shows from the shelves; take laundry to the basket. A gold coin "
+          "in a bubble is a tip: click the room. A devil's face by a bubble: serve the grumpy guest on that "
+          "floor."},
          // The later stages follow the rule of the levels below: a bellhop who takes 7 s
          // an errand (most urgent wish first) loses no guest, one who takes 10 s at most
          // one. This lodge has three rooms (four from stage 1 on), three desk places and

@@ -641,11 +641,12 @@ struct RoomRecord {
 };
 
 // The first two levels' scene files are kept by hand; their rooms' records are
-// written here with the others (the first level's fourth room is in its second
-// day only). The lodge's three rooms of every day wear its guests' three
+// written here with the others (the first level's fourth room opens on its
+// second day and stays open: a room's stars bought in the shop must not vanish
+// with the room the day after). The lodge's three rooms of every day wear its guests' three
 // colours (yellow, green, blue), so each guest has its room on every day.
 std::vector<RoomRecord> RoomsOfLevel(int level) {
-    if (level == 0) return {{"yellow", ""}, {"green", ""}, {"blue", ""}, {"red", "10"}};
+    if (level == 0) return {{"yellow", ""}, {"green", ""}, {"blue", ""}, {"red", "1111111110"}};
     if (level == 1) return {{"red", ""}, {"green", ""}, {"blue", ""}, {"yellow", ""}};
     for (const Plan& plan : kPlans)
         if (plan.number == level) {

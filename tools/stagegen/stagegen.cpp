@@ -48,7 +48,7 @@ struct Level {
 const int kEndlessStage = 10;
 
 // Guests: "arrival second, record name", the reception's index in brackets (from 0; the first when left out).
-// Level 0 has rooms 1-3 (room 4 opens in stage 1); level 1 its own four rooms;
+// Level 0 has rooms 1-3 (room 4 from stage 1 on); level 1 its own four rooms;
 // levels 2 to 4 the rooms of their plans (tools/levelgen). Client05 (with a
 // cat) and Client06 (who makes a mess for the servant) are every level's; the
 // special guests Client07 to Client18 are the later levels' (the level plan
@@ -57,7 +57,20 @@ const int kEndlessStage = 10;
 // hotel's luggage rule on the day it first comes to that hotel, a lesson
 // (combos, colours, quick service, luggage, laundry) once in the campaign, on
 // the day it is first told (the first day's tutorial tells the colours). Other
-// days get a line of the hotel's life, which presents nothing as new.
+// days get a line of the hotel's life, which presents nothing as new. Whatever
+// a guest can show over its room (a wish, a neighbour's annoyance) is told on
+// the first day of the campaign it can come, with what to click.
+// Every day's goal is at most nine tenths of what its guests pay when each is
+// served in full without a loss, in a room of its colour, with nothing a
+// person's pace decides (no quick service, no combo but a guest's own
+// suitcases, a tip at one heart); the expert goal no more than a quick hand
+// adds to that without combos (CampaignDataTest counts both from the guests'
+// records). The tower wing's first day sent four guests worth 280 against a
+// goal of 370: a person served all four and lost the day. That day got two
+// plain guests more, the garden wing's first and fifth days and the grand
+// house's first and third one more, its fifth two more; the harbour wing,
+// whose guests ask for less, got goals that much lower (340 -> 320, 400 ->
+// 360, 450 -> 440, 500 -> 440, 510 -> 500, 540 -> 500, 700 -> 640).
 const Level kLevels[] = {
     {0,
      "Well done! The guests of the lodge will tell their friends.",
@@ -68,12 +81,13 @@ const Level kLevels[] = {
          // waits at the desk; the goal forgives one guest lost while learning (each
          // costs 100), the expert goal asks for every guest served with combos.
          {150, 150, 400, "2, Client01, 14, Client02, 30, Client04, 48, Client03, 70, Client01",
-          "Your first shift at the lodge. Drag each arriving guest from the desk into a free room. Click a "
-          "guest's suitcase by the desk, then the room, to carry it up; bring what a bubble shows from the "
-          "shelves; take the laundry a leaving guest leaves at the door to the laundry basket."},
+          "Your first shift at the lodge. Drag each guest from the desk into a free room; click its suitcase, "
+          "then the room; bring what a bubble shows from the shelves; take laundry to the basket. A gold coin "
+          "in a bubble is a tip: click the room. A devil's face by a bubble: serve the grumpy guest on that "
+          "floor."},
          // The later stages follow the rule of the levels below: a bellhop who takes 7 s
          // an errand (most urgent wish first) loses no guest, one who takes 10 s at most
-         // one. This lodge has three rooms (four in stage 1), three desk places and
+         // one. This lodge has three rooms (four from stage 1 on), three desk places and
          // three luggage places; a guest the desk cannot take yet waits outside, and its
          // waiting counts from its second in this table. Stages 3 and 5 to 9 had their
          // guests 4 to 13 s apart and lost, at 7 s / 10 s an errand: stage 3 1/1,
@@ -97,9 +111,11 @@ const Level kLevels[] = {
           "2, Client01, 6, Client02, 8, Client05, 12, Client04, 20, Client03, 25, Client06, 30, Client02, 40, "
           "Client01",
           // The first day of the huckster and the granny (their "group" in
-          // Level_00_Intruders.xml): this briefing introduces them.
-          "A fourth room is open today, and visitors make trouble: click a huckster's trap and the servant "
-          "takes it away; click the granny to send her off."},
+          // Level_00_Intruders.xml), of the cat and of the mess: this briefing
+          // introduces them, saying what a click does.
+          "Room 4 opens today. Visitors make trouble: click a huckster's trap or the knocking granny and the "
+          "servant clears the trap or sends her off. A cat in a bubble: click the guest's cat, then its room. "
+          "A mess in a bubble: click the room and the servant cleans it."},
          {180, 400, 550, "2, Client02, 6, Client01, 14, Client03, 22, Client04, 34, Client01, 48, Client02",
           "Serve the same thing twice in a row for a combo: combos lead to the expert goal."},
          {190, 410, 620, "2, Client01, 7, Client03, 14, Client02, 24, Client04, 36, Client01, 51, Client02, 68, Client03",
@@ -151,23 +167,26 @@ const Level kLevels[] = {
      "Splendid! The harbour wing runs like a ship's clock.",
      "The harbour wing was too busy today. Try again!",
      {
-         {160, 340, 450, "2, Client01, 6, Client02, 12, Client03, 20, Client04, 32, Client01",
+         {160, 320, 450, "2, Client01, 6, Client02, 12, Client03, 20, Client04, 32, Client01",
           "The harbour wing opens. Four rooms over two floors: the lift is your friend."},
          {170, 340, 520, "2, Client02, 6, Client01, 12, Client04, 20, Client03, 30, Client02, 42, Client01",
-          "Sailors like their drinks. Keep the shelves in reach."},
-         {180, 400, 580, "2, Client01, 5, Client03, 11, Client02, 19, Client04, 29, Client01, 39, Client03",
+          // The huckster and the granny come to the harbour wing today (their
+          // "group" in Level_00_Intruders.xml, which Level_01.xml merges).
+          "Sailors like their drinks, and the huckster and the granny found the harbour wing: click a trap "
+          "or the granny and the servant deals with it."},
+         {180, 360, 580, "2, Client01, 5, Client03, 11, Client02, 19, Client04, 29, Client01, 39, Client03",
           "A ferry has come in: the wing fills up early today."},
-         {190, 450, 650,
+         {190, 440, 650,
           "2, Client04, 6, Client02, 12, Client01, 20, Client03, 28, Client04, 38, Client02, 50, Client01",
           "The harbour market is on: guests come and go all day."},
-         {200, 500, 720,
+         {200, 440, 720,
           "2, Client01, 5, Client02, 10, Client03, 17, Client04, 25, Client01, 34, Client02, 46, Client03",
           "A regatta in the bay: the rooms fill before noon."},
-         {210, 510, 780,
+         {210, 500, 780,
           "2, Client03, 8, Client01, 17, Client04, 29, Client02, 44, Client03, 59, Client01, 78, Client04, 101, "
           "Client02",
           "The fishing fleet is in. Eight guests today."},
-         {220, 540, 850,
+         {220, 500, 850,
           "2, Client01, 6, Client02, 15, Client03, 27, Client04, 42, Client01, 57, Client02, 76, Client03, 99, "
           "Client04",
           "Fog over the harbour: the guests stay in and ask for more."},
@@ -179,7 +198,7 @@ const Level kLevels[] = {
           "2, Client01, 7, Client03, 16, Client02, 28, Client04, 43, Client01, 60, Client03, 79, Client02, 100, "
           "Client04, 129, Client01",
           "Plan your trips by floor: every step counts today."},
-         {272, 700, 1100,
+         {272, 640, 1100,
           "2, Client01, 8, Client02, 18, Client03, 33, Client04, 52, Client01, 73, Client02, 95, Client03, 120, "
           "Client04, 148, Client01, 182, Client02",
           "The harbour festival: the wing is full all day long."},
@@ -230,19 +249,19 @@ const Level kLevels[] = {
      "Lovely! The garden wing is in full bloom.",
      "The garden wing wilted under the rush. Try again!",
      {
-         {170, 350, 480, "2, Client01, 5, Client02, 10, Client03, 16, Client04",
+         {170, 350, 480, "2, Client01, 5, Client02, 10, Client03, 16, Client04, 24, Client02",
           "The garden wing opens: five rooms, three of them on the first floor."},
          {180, 360, 560, "2, Client02, 5, Client01, 9, Client05, 15, Client03, 22, Client04, 32, Client02",
           "A granny knits in the corridor and bothers the guests: shoo her off with a click."},
          {190, 370, 620,
           "2, Client01, 5, Client07, 9, Client02, 14, Client06, 21, Client04, 29, Client01, 39, Client02",
           "A guest asks for a wake-up call: when the alarm clock shows over the room, go there before the guest "
-          "oversleeps."},
+          "oversleeps. The huckster lays his traps here from today: click one and the servant clears it."},
          {195, 380, 650,
           "2, Client04, 5, Client08, 10, Client01, 15, Client03, 22, Client05, 31, Client07",
           "A sleepwalker wanders the corridor: click the guest to lead it back to bed."},
          {205, 390, 650,
-          "2, Client01, 4, Client07, 9, Client03, 22, Client08, 31, Client06",
+          "2, Client01, 4, Client07, 9, Client03, 22, Client08, 31, Client06, 40, Client02",
           "The roses are in bloom: visitors from town fill the garden wing."},
          {284, 390, 810,
           "2, Client02, 26, Client09, 50, Client01, 74, Client04, 98, Client05, 122, Client02, 146, "
@@ -270,12 +289,13 @@ const Level kLevels[] = {
      "Marvellous! The tower wing stands proud.",
      "The tower wing was too much today. Try again!",
      {
-         {180, 370, 520, "2, Client01, 5, Client11, 9, Client01, 22, Client07",
+         {180, 370, 520, "2, Client01, 5, Client11, 9, Client01, 22, Client07, 34, Client02, 48, Client03",
           "The tower wing: six rooms on two floors. A singer practises in her room and her song bothers her "
-          "floor: go to her room to quieten her."},
+          "floor: go to her room to quieten her. The granny knocks on doors here too: click her to send her "
+          "off."},
          {190, 370, 600,
           "2, Client02, 5, Client01, 12, Client05, 21, Client03, 31, Client04, 45, Client02",
-          "The granny walks the second floor here."},
+          "The huckster finds the tower today: click his traps and the servant clears them."},
          {200, 380, 670,
           "2, Client01, 6, Client12, 13, Client11, 20, Client06, 31, Client04, 43, Client08, 60, Client02, 79, "
           "Client03",
@@ -314,20 +334,21 @@ const Level kLevels[] = {
      "The grand house needs a better day. Try again!",
      {
          {190, 390, 560,
-          "2, Client01, 4, Client16, 8, Client03, 19, Client09, 48, Client11",
+          "2, Client01, 4, Client16, 8, Client03, 19, Client09, 30, Client01, 48, Client11",
           "The grand house: eight rooms on three floors above the lobby. A headless horseman has booked a room: "
-          "carry his luggage up quickly, he cannot see where it went."},
+          "carry his luggage up quickly, he cannot see where it went. The granny and the huckster come here "
+          "too: click her or a trap and the servant deals with it."},
          {200, 410, 640,
           "2, Client02, 5, Client01, 8, Client05, 14, Client03, 20, Client04, 29, Client02, 40, Client01",
-          "The granny keeps to the top floor here; the huckster comes every day."},
+          "The granny keeps to the top floor here."},
          {210, 420, 700,
-          "2, Client01, 5, Client17, 8, Client02, 14, Client06, 20, Client04, 28, Client12, 50, Client13",
+          "2, Client01, 5, Client17, 8, Client02, 14, Client06, 20, Client04, 28, Client12, 36, Client01, 50, Client13",
           "A vampire stays in the grand house: the granny's knitting does not upset it."},
          {232, 440, 780,
           "2, Client04, 7, Client02, 14, Client01, 22, Client03, 34, Client05, 50, Client02, 67, Client01",
           "Seven guests today."},
          {232, 470, 780,
-          "2, Client18, 23, Client14, 49, Client06, 67, Client15, 142, Client10",
+          "2, Client18, 12, Client01, 23, Client14, 36, Client03, 49, Client06, 67, Client15, 142, Client10",
           "A count in a red cape: his tips are four times as large when he leaves happy."},
          {332, 470, 920,
           "2, Client02, 26, Client03, 50, Client01, 74, Client04, 98, Client05, 122, Client02, 146, "

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -28,8 +30,10 @@
 #include "engine/scene/TextRenderable.h"
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelRoom.h"
+#include "game/model/Config.h"
 #include "game/model/GameplayLog.h"
 #include "game/model/HotelKinds.h"
+#include "game/model/UpgradeConfig.h"
 #include "tests/engine/scene/SceneTestSupport.h"
 #include "tests/support/FakeGame.h"
 #include "tests/support/PngSizes.h"
@@ -730,31 +734,105 @@ TEST_F(CampaignDataTest, EveryGuestWearsTheColourItsRoomMatchUsesAndSomeRoomOfIt
         });
 }
 
-// An intruder is introduced by the briefing of the first day it comes: a
-// person reads of the huckster's traps and of the granny on the day they
-// first show, not days before (the garden wing told of the huckster two
-// days ahead of his first visit).
-TEST_F(CampaignDataTest, EachIntrudersFirstDayBriefsIt) {
-    const auto briefing = [&](const std::string& id) { return RowText(id); };
-    const std::map<std::string, std::string> intruders = {{"Huckster", "huckster"}, {"Granny", "granny"}};
-    std::set<std::string> met;
-    ForEveryStage([&](int, int stage, const boost::shared_ptr<Kelm::Scene>& scene, const std::string&) {
-            const boost::shared_ptr<Kelm::Clip> characters = scene->GetObject("_root.Characters");
-            const boost::shared_ptr<Kelm::sVar> record = scene->GetVariable(Name("Level%02dCfg", stage));
-            ASSERT_TRUE(characters && record);
-            std::string id;
-            record->GetString("BriefingText", id, "");
-            for (const auto& [prefix, word] : intruders) {
-                if (met.count(prefix)) continue;
-                for (const boost::shared_ptr<Kelm::Clip>& child : characters->GetChildren()) {
-                    if (child->GetName().compare(0, prefix.size(), prefix) != 0 || !Active(child->GetGroupMask(), 1 << stage)) continue;
-                    EXPECT_NE(briefing(id).find(word), std::string::npos) << prefix << " first comes here; the briefing: " << briefing(id);
-                    met.insert(prefix);
-                    break;
-                }
+// Everything a guest can show over its room (a wish, an annoyance from a
+// neighbour or a visitor) and every kind of visitor is introduced by the
+// briefing of the first day of the campaign it can appear on, in words that
+// say what to click; the first day's tutorial counts for that day. The
+// huckster and the granny are introduced again on their first day in each
+// hotel, where they walk other floors. The granny, the huckster and his traps
+// came to later hotels on days whose briefings did not name them, and the
+// lodge's first days showed a gold coin, a devil's face, a cat and a mess
+// that no briefing told of.
+TEST_F(CampaignDataTest, EachWishAnnoyanceAndVisitorIsIntroducedByTheBriefingOfItsFirstDay) {
+    // What can appear, and the words that introduce it.
+    const std::map<std::string, std::regex> words = {
+        {"Luggage", std::regex("\\b(suitcases?|luggage)\\b")},
+        {"Drink", std::regex("\\b(drinks?|shel(f|ves))\\b")},
+        {"Food", std::regex("\\b(food|shel(f|ves))\\b")},
+        {"Book", std::regex("\\b(books?|shel(f|ves))\\b")},
+        {"Laundry", std::regex("\\blaundry\\b")},
+        {"Cash", std::regex("\\b(coin|tip)\\b")},
+        {"DevilAnnoy", std::regex("\\bdevil's face\\b")},
+        {"Cat", std::regex("\\bcat\\b")},
+        {"IgorMess", std::regex("\\bmess\\b")},
+        {"WakeUp", std::regex("\\bwake-up\\b")},
+        {"Sleepwalk", std::regex("\\bsleepwalker\\b")},
+        {"Yeti", std::regex("\\bcomb\\b")},
+        {"Vantro", std::regex("\\bsinger\\b")},
+        {"VantroAnnoy", std::regex("\\bsong\\b")},
+        {"Flasher", std::regex("\\b(startles|frightened)\\b")},
+        {"Scientist", std::regex("\\bscientist\\b")},
+        {"Werewolf", std::regex("\\bwerewolf\\b")},
+        {"Frankenstein", std::regex("\\bmonster\\b")},
+        {"Zombie", std::regex("\\bzombie\\b")},
+        {"Headless", std::regex("\\bhorseman\\b")},
+        {"Vampire", std::regex("\\bvampire\\b")},
+        {"Dracula", std::regex("\\bcount\\b")},
+        // Said with the click that deals with it, in one sentence.
+        {"Granny", std::regex("\\bclick\\b[^.]*\\bgranny\\b|\\bgranny\\b[^.]*\\bclick\\b")},
+        {"Huckster", std::regex("\\bhuckster\\b")},
+        {"Trap", std::regex("\\bclick\\b[^.]*\\btraps?\\b|\\btraps?\\b[^.]*\\bclick\\b")},
+    };
+    std::string tutorial;
+    for (size_t at = texts.find(">TUTORIAL_00_"); at != std::string::npos; at = texts.find(">TUTORIAL_00_", at + 1))
+        tutorial += RowText(texts.substr(at + 1, texts.find('<', at) - at - 1)) + " ";
+    std::set<std::string> met;                          // over the campaign
+    std::set<std::pair<int, std::string> > metInHotel;  // the intruders, hotel by hotel
+    std::set<std::string> seen;
+    ForEveryStage([&](int level, int stage, const boost::shared_ptr<Kelm::Scene>& scene, const std::string&) {
+        const boost::shared_ptr<Kelm::sVar> record = scene->GetVariable(Name("Level%02dCfg", stage));
+        const boost::shared_ptr<Kelm::Clip> characters = scene->GetObject("_root.Characters");
+        ASSERT_TRUE(record && characters);
+        std::string id, customers;
+        record->GetString("BriefingText", id, "");
+        record->GetString("Customers", customers, "");
+        const std::string briefing = RowText(id) + (level == 0 && stage == 0 ? " " + tutorial : std::string());
+
+        std::set<std::string> shown;
+        const std::vector<std::string> entries = Split(customers);
+        for (size_t i = 1; i < entries.size(); i += 2) {
+            const std::string client = entries[i].substr(0, entries[i].find('['));
+            const boost::shared_ptr<Kelm::sVar> guest = scene->GetVariable(client + "Cfg");
+            ASSERT_TRUE(guest) << client;
+            std::string figure, tag, requests;
+            guest->GetString("Template", figure, "");
+            guest->GetString("Tag", tag, "");
+            guest->GetString("Requests", requests, "");
+            const boost::shared_ptr<Kelm::Clip> bags = scene->GetObject("_library." + figure + ".Luggage.Items");
+            if (bags && bags->GetChildCount() > 0) shown.insert("Luggage");
+            shown.insert("Laundry");  // left at the door by every guest who leaves its room
+            if (tag == "Devil") shown.insert("DevilAnnoy");
+            else if (tag == "Invisible") shown.insert("Flasher");
+            else if (!tag.empty()) shown.insert(tag);
+            const std::vector<std::string> parts = Split(requests);
+            for (size_t j = 1; j < parts.size(); j += 2) {
+                const std::string kind = parts[j].substr(0, parts[j].find('('));
+                shown.insert(kind);
+                if (kind == "Vantro") shown.insert("VantroAnnoy");
             }
-        });
-    EXPECT_EQ(met.size(), intruders.size());
+        }
+        for (const boost::shared_ptr<Kelm::Clip>& child : characters->GetChildren()) {
+            if (!Active(child->GetGroupMask(), 1 << stage)) continue;
+            const std::string& name = child->GetName();
+            for (const char* intruder : {"Granny", "Huckster"}) {
+                if (name.compare(0, std::strlen(intruder), intruder) != 0) continue;
+                shown.insert(intruder);
+                if (std::string(intruder) == "Huckster") shown.insert("Trap");
+                if (metInHotel.insert({level, intruder}).second) met.erase(intruder);  // new in this hotel
+                if (std::string(intruder) == "Huckster" && metInHotel.insert({level, "Trap"}).second) met.erase("Trap");
+            }
+        }
+        for (const std::string& kind : shown) {
+            seen.insert(kind);
+            if (!met.insert(kind).second) continue;
+            const auto word = words.find(kind);
+            ASSERT_NE(word, words.end()) << "no words known for " << kind << ": add them to this test";
+            EXPECT_TRUE(std::regex_search(briefing, word->second))
+                << kind << " first appears on this day; its briefing does not introduce it: " << briefing;
+        }
+    });
+    for (const char* kind : {"Granny", "Huckster", "Trap", "Cash", "DevilAnnoy", "Cat", "IgorMess", "Vantro"})
+        EXPECT_TRUE(seen.count(kind)) << kind;
 }
 
 // A briefing tells what is new that day. A lesson (luggage, laundry, room
@@ -879,6 +957,129 @@ TEST_F(CampaignDataTest, EachLaterHotelAsksALittleMoreThanTheOneBefore) {
         EXPECT_LE(now.grannyEvery, before.grannyEvery);
         EXPECT_LE(now.hucksterEvery, before.hucksterEvery);
     }
+}
+
+// What a day's guests can pay, from their records, as the hotel's service
+// awards it: a wish brought 10 (the cat carried back 20), a suitcase 10 and
+// the next one handed over in a row 20, the laundry at the door 10, a wake-up
+// call or a combing 20, a tip 50 and 10 a heart left (four times that from
+// the count), a guest dropped in a room of its colour 20, a wish served
+// within three seconds 20 more. A wish that may not come (a chance below 1)
+// counts for nothing. `pay` is a guest served in full, in a room of its colour
+// when the day has one, with nothing a person's pace decides: no quick
+// service, no combo but its own suitcases, its tip at one heart. `best` adds
+// what a quick hand makes: each wish and the suitcases served within three
+// seconds, the tip at five hearts; combos across guests are left out.
+struct DayPay {
+    int pay = 0, best = 0;
+};
+
+DayPay GuestPay(const Kelm::Scene& scene, const std::string& client, const std::set<int>& roomColours) {
+    DayPay out;
+    const boost::shared_ptr<Kelm::sVar> guest = scene.GetVariable(client + "Cfg");
+    if (!guest) return out;
+    std::string figure, tag, requests;
+    int colour = 0;
+    guest->GetString("Template", figure, "");
+    guest->GetString("Tag", tag, "");
+    guest->GetString("Requests", requests, "");
+    guest->GetInt("Color", colour, 0);
+    const boost::shared_ptr<Kelm::Clip> bags = scene.GetObject("_library." + figure + ".Luggage.Items");
+    const int pieces = bags ? bags->GetChildCount() : 0;
+    out.pay += 10 * pieces * (pieces + 1) / 2 + 10;  // the suitcases in a row, the laundry
+    if (pieces > 0) out.best += 20;
+    if (roomColours.count(colour)) out.pay += 20;
+    const int tipFactor = tag == "Dracula" ? 4 : 1;
+    const std::vector<std::string> parts = Split(requests);
+    for (size_t i = 1; i < parts.size(); i += 2) {
+        if (parts[i].find('(') != std::string::npos && std::stof(parts[i].substr(parts[i].find('(') + 1)) < 1.0f) continue;
+        const std::string kind = parts[i].substr(0, parts[i].find('('));
+        int id = -1;
+        if (!FindHotelKind(kind.c_str(), id)) continue;
+        const THotelKind* row = FindHotelKindById(id);
+        if (kind == "Cash") {
+            out.pay += 50 + 10 * tipFactor;
+            out.best += 40 * tipFactor;
+        } else if (kind == "WakeUp" || kind == "Yeti") {
+            out.pay += 20;
+        } else if (row && (row->group & 2)) {
+            out.pay += kind == "Cat" ? 20 : 10;
+            out.best += 20;
+        }
+    }
+    out.best += out.pay;
+    return out;
+}
+
+// Every day's goal is reached by a person who serves every guest without a
+// loss, and by a margin: nine tenths of what the guests pay (a colour room
+// taken when a guest comes, a wish that comes late). The expert goal asks
+// more, and no more than a quick hand can make without counting on combos.
+// The tower wing's first day sent four guests worth 280 with its goal at
+// 370: all four were served, none lost, and the day ended 310 of 370, lost.
+TEST_F(CampaignDataTest, EveryDaysGoalIsReachedByServingEveryGuestAndItsExpertGoalCanBe) {
+    ForEveryStage([&](int, int stage, const boost::shared_ptr<Kelm::Scene>& scene, const std::string&) {
+        const boost::shared_ptr<TGameBase> screen(new Kelm::testing_support::FakeScreen(scene));
+        testing::internal::CaptureStderr();
+        const boost::shared_ptr<THotelImpl> hotel = THotelImpl::Create(screen);
+        testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(hotel);
+        std::set<int> roomColours;
+        for (const auto& room : hotel->GetRooms()) roomColours.insert(room.second->GetColorId());
+        const boost::shared_ptr<Kelm::sVar> record = scene->GetVariable(Name("Level%02dCfg", stage));
+        ASSERT_TRUE(record);
+        std::string customers;
+        int goal = 0, expert = 0;
+        record->GetString("Customers", customers, "");
+        record->GetInt("GoalPoints", goal, 0);
+        record->GetInt("ExpertPoints", expert, 0);
+        DayPay day;
+        const std::vector<std::string> entries = Split(customers);
+        for (size_t i = 1; i < entries.size(); i += 2) {
+            const DayPay guest = GuestPay(*scene, entries[i].substr(0, entries[i].find('[')), roomColours);
+            day.pay += guest.pay;
+            day.best += guest.best;
+        }
+        EXPECT_LE(goal * 10, day.pay * 9) << "goal " << goal << ", the guests served in full pay " << day.pay;
+        EXPECT_LT(goal, expert);
+        EXPECT_LE(expert, day.best) << "expert goal " << expert << ", a quick hand makes " << day.best;
+    });
+}
+
+// A room that has opened on a day of a hotel stays open on the hotel's later
+// days, and the shop, which sells for the coming day, sells stars only for a
+// room that day has. The lodge's fourth room was open on its second day only:
+// its stars, bought for 150 points, were gone with it from the third day on.
+TEST_F(CampaignDataTest, EveryRoomStaysOpenOnItsHotelsLaterDaysAndTheShopSellsOnlyTheDaysRooms) {
+    std::map<int, std::set<int> > opened;  // level to the rooms of its days so far
+    int sold = 0;
+    ForEveryStage([&](int level, int, const boost::shared_ptr<Kelm::Scene>& scene, const std::string&) {
+        const boost::shared_ptr<TGameBase> screen(new Kelm::testing_support::FakeScreen(scene));
+        testing::internal::CaptureStderr();
+        const boost::shared_ptr<THotelImpl> hotel = THotelImpl::Create(screen);
+        testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(hotel);
+        std::set<int> rooms;
+        for (const auto& room : hotel->GetRooms()) rooms.insert(room.first);
+        for (const int before : opened[level]) EXPECT_TRUE(rooms.count(before)) << "room " << before << " closed again";
+        opened[level].insert(rooms.begin(), rooms.end());
+
+        ASSERT_TRUE(hotel->GetConfig());
+        for (const auto& entry : hotel->GetConfig()->upgradeConfigs) {
+            if (!entry.second || !entry.second->IsAvailable(hotel)) continue;
+            for (const boost::shared_ptr<TUpgrade>& step : entry.second->steps) {
+                const boost::shared_ptr<TClipSet> clips = step ? step->GetClipSet() : boost::shared_ptr<TClipSet>();
+                if (!clips) continue;
+                for (const std::string& path : clips->clips) {
+                    if (path.size() < 6 || path.compare(0, 4, "Room") != 0 || !std::isdigit(static_cast<unsigned char>(path[4])))
+                        continue;
+                    EXPECT_TRUE(rooms.count(std::stoi(path.substr(4, 2)))) << entry.first << " sells " << path;
+                    ++sold;
+                }
+            }
+        }
+    });
+    EXPECT_GT(sold, 0);
 }
 
 }  // namespace

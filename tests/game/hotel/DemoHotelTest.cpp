@@ -126,7 +126,8 @@ TEST_F(DemoHotelTest, TheSceneHoldsEveryNameOfTheLevel) {
         EXPECT_TRUE(scene->GetVariable(name)) << name;
     std::string group;
     scene->GetVariable("Room04Def")->GetString("group", group, "");
-    EXPECT_EQ(group, "10");
+    // From the second day on: a room once open stays open for the rest of the lodge's days.
+    EXPECT_EQ(group, "1111111110");
     int width = 0, height = 0;
     scene->GetVariable("ElevatorShaft00")->GetInt("Width", width, 0);
     scene->GetVariable("ElevatorShaft00")->GetInt("Height", height, 0);
@@ -213,7 +214,7 @@ TEST_F(DemoHotelTest, TheGraphHasEveryNodeAndEachLinkGoesBothWays) {
             for (const auto& reverse : other->links) back = back || reverse->targetName == node->name;
             EXPECT_TRUE(back) << node->name << " -> " << other->name;
         }
-    // Every room is reachable from the start in both stages; Room04 only in stage 1.
+    // Every room is reachable from the start in both stages; Room04 from stage 1 on.
     const auto start = graph->FindNode("Floor00Start");
     for (const char* room : {"Floor01Room01Door", "Floor01Room02Door", "Floor02Room03Door"}) {
         EXPECT_FALSE(graph->FindPath(start, graph->FindNode(room), 1).empty()) << room;
@@ -221,13 +222,14 @@ TEST_F(DemoHotelTest, TheGraphHasEveryNodeAndEachLinkGoesBothWays) {
     }
     EXPECT_TRUE(graph->FindPath(start, graph->FindNode("Floor02Room04Door"), 1).empty());
     EXPECT_FALSE(graph->FindPath(start, graph->FindNode("Floor02Room04Door"), 2).empty());
+    EXPECT_FALSE(graph->FindPath(start, graph->FindNode("Floor02Room04Door"), 1 << 9).empty());
 }
 
 TEST_F(DemoHotelTest, TheLevelLogicFindsRoomsLiftDesksAndPlayerPerStage) {
     const struct {
         int walkMask;
         std::vector<int> rooms;
-    } stages[] = {{1, {1, 2, 3}}, {2, {1, 2, 3, 4}}};
+    } stages[] = {{1, {1, 2, 3}}, {2, {1, 2, 3, 4}}, {4, {1, 2, 3, 4}}};
     for (const auto& stage : stages) {
         const boost::shared_ptr<Kelm::Scene> scene = Load(stage.walkMask);
         ASSERT_TRUE(loaded) << said;

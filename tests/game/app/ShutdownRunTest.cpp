@@ -19,6 +19,7 @@
 #include "game/model/GameProfile.h"
 #include "game/model/ProfileManager.h"
 #include "tests/game/app/InProcessGame.h"
+#include "tests/support/WriteFailureSupport.h"
 
 namespace {
 
@@ -171,6 +172,27 @@ TEST_F(SuddenEnd, TheSettingsAndThePlayerAreWrittenOnceEach) {
     EXPECT_EQ(DescribeSuddenEndSaves(system.SaveOnSuddenEnd()), "there was nothing to save");
     EXPECT_EQ(FilesPutInPlace(watch), (std::map<std::string, int>()));
     close(watch);
+}
+
+// A full disk when the display goes away: the stderr line says what could not
+// be written rather than that it was saved, and the files before stay whole.
+TEST_F(SuddenEnd, AWriteThatFailsIsNotReportedAsSaved) {
+    headless = true;
+    StartGame("Quister Lodes", "dataQX", "", 100, [this]() {
+        ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Nia"));
+    });
+    ASSERT_TRUE(StepUntil([&] { return Top() == EMenuId::ID_MAIN; }));
+    const fs::path folder = share / "Velkor Strand" / "QX";
+    const std::string settingsBefore = testfiles::ReadBytes(folder / "globalcfg.xml");
+    const std::string niaBefore = testfiles::ReadBytes(folder / "Profile_01.xml");
+    std::string said;
+    {
+        testing_support::FileSizeLimit full(64);
+        said = DescribeSuddenEndSaves(system.SaveOnSuddenEnd());
+    }
+    EXPECT_EQ(said, "the settings could not be saved, the current player could not be saved");
+    EXPECT_EQ(testfiles::ReadBytes(folder / "globalcfg.xml"), settingsBefore);
+    EXPECT_EQ(testfiles::ReadBytes(folder / "Profile_01.xml"), niaBefore);
 }
 
 // The display going away in the middle of a shutdown, while the hotel's

@@ -36,12 +36,14 @@ void SetCurrentPlayerProfile(const boost::shared_ptr<PlayerProfile>& profile) {
 
 boost::shared_ptr<PlayerProfile> GetCurrentPlayerProfile() { return CurrentProfile(); }
 
-bool SaveCurrentProfile() {
+bool SaveCurrentProfile(bool* settingsWritten) {
     const boost::shared_ptr<ProfileManager> manager = GetProfileManager();
+    bool written = false;
     if (manager) {
         manager->StoreCurrentProfilePath();
-        manager->SaveConfiguration();
+        written = manager->SaveConfiguration();
     }
+    if (settingsWritten) *settingsWritten = written;
     const boost::shared_ptr<PlayerProfile> profile = CurrentProfile();
     if (!profile) return false;
     const CurrentProfileHooks hooks = Hooks();

@@ -55,8 +55,9 @@ bool SetPlayerProfileAside(const std::wstring& name);
 
 // Remembers the current profile and writes the settings (even when the rest
 // fails), copies the live volumes and cursor choice into the current profile and
-// writes it. True only when the current profile was written.
-bool SaveCurrentProfile();
+// writes it. True only when the current profile was written; `settingsWritten`,
+// when given, tells whether the settings were.
+bool SaveCurrentProfile(bool* settingsWritten = nullptr);
 
 // Shutdown: drops the current profile without telling anyone, and the hooks.
 void ReleaseGamesBaseGlobals();

@@ -219,6 +219,7 @@ void KelmAppBase::Shutdown() {
     if (mBackRenderTarget) mBackRenderTarget->Reset();
     if (const boost::shared_ptr<MusicInterface> music = GetMusicInterface()) music->StopAllMusic();
     SaveSettings();
+    mSettingsSavedByShutdown = true;
     DeleteDeferredObjects();
     mResourceManager.reset();
     mWidgetManager.reset();
@@ -523,10 +524,47 @@ void KelmAppBase::SaveSettings() {
     if (const boost::shared_ptr<ProfileManager> settings = Kelm::GetProfileManager()) settings->SaveConfiguration();
 }
 
-void KelmAppBase::SaveOnSuddenEnd() {
+SuddenEndSaves KelmAppBase::SaveOnSuddenEnd() {
+    SuddenEndSaves saves;
+    const bool hasPlayer = GetCurrentPlayerProfile() != nullptr;
+    // The shutdown under way wrote the settings and has let the player go.
+    if (mSettingsSavedByShutdown && !hasPlayer) {
+        saves.settings = SuddenSave::ByShutdown;
+        return saves;
+    }
     StoreSettings();
     // The settings first (they name the current player), then the player.
-    SaveCurrentProfile();
+    bool settingsWritten = false;
+    const bool playerWritten = SaveCurrentProfile(&settingsWritten);
+    saves.settings = settingsWritten ? SuddenSave::Saved : SuddenSave::Failed;
+    if (hasPlayer) saves.player = playerWritten ? SuddenSave::Saved : SuddenSave::Failed;
+    return saves;
+}
+
+std::string DescribeSuddenEndSaves(const SuddenEndSaves& saves) {
+    if (saves.settings == SuddenSave::Saved && saves.player == SuddenSave::Saved)
+        return "the settings and the current player are saved";
+    if (saves.settings == SuddenSave::Nothing && saves.player == SuddenSave::Nothing)
+        return "there was nothing to save";
+    if (saves.settings == SuddenSave::ByShutdown && saves.player != SuddenSave::Saved &&
+        saves.player != SuddenSave::Failed)
+        return saves.player == SuddenSave::ByShutdown ? "the shutdown had saved the settings and the current player"
+                                                      : "the shutdown had saved the settings";
+    std::string words;
+    const auto add = [&words](const char* part) { words += (words.empty() ? "" : ", ") + std::string(part); };
+    switch (saves.settings) {
+        case SuddenSave::Nothing: add("the settings are left as they were"); break;
+        case SuddenSave::Saved: add("the settings are saved"); break;
+        case SuddenSave::Failed: add("the settings could not be saved"); break;
+        case SuddenSave::ByShutdown: add("the shutdown had saved the settings"); break;
+    }
+    switch (saves.player) {
+        case SuddenSave::Nothing: add("there is no current player"); break;
+        case SuddenSave::Saved: add("the current player is saved"); break;
+        case SuddenSave::Failed: add("the current player could not be saved"); break;
+        case SuddenSave::ByShutdown: add("the shutdown had saved the current player"); break;
+    }
+    return words;
 }
 
 bool KelmAppBase::StoreSettings() {

@@ -29,6 +29,21 @@ class SoundInstance;
 class TCommandManager;
 class WidgetManager;
 
+// What a save at a sudden end (the display went away) did with a file.
+enum class SuddenSave {
+    Nothing,     // there was nothing to write (no current player, no application)
+    Saved,       // written whole now
+    Failed,      // the write failed; the file before it is left
+    ByShutdown,  // the shutdown under way had written it already
+};
+struct SuddenEndSaves {
+    SuddenSave settings = SuddenSave::Nothing;  // the settings, the window's among them
+    SuddenSave player = SuddenSave::Nothing;    // the current player
+};
+// What was saved, in words for a stderr line ("the settings and the current
+// player are saved"); it never claims a write that failed or did not happen.
+std::string DescribeSuddenEndSaves(const SuddenEndSaves& saves);
+
 class KelmAppBase : public ScreenManager, public TextTable {
 public:
     // Text id -> text; a later entry for an id replaces the earlier text.
@@ -162,11 +177,12 @@ public:
     // into the settings store without writing it; nothing (false) before the
     // settings were loaded.
     bool StoreSettings();
-    // The process is about to end without its shutdown (its display went away):
-    // the settings and the current player profile are written, each file once.
-    // Nothing may be torn down or waited for here. The game adds its own
-    // values to the profile first.
-    virtual void SaveOnSuddenEnd();
+    // The process is about to end without its shutdown, or without the rest of
+    // one under way (its display went away): the settings and the current player
+    // profile are written, each file once, unless the shutdown has written the
+    // settings and closed the player already. Nothing may be torn down or waited
+    // for here. The game adds its own values to the profile first.
+    virtual SuddenEndSaves SaveOnSuddenEnd();
     // The player profile's volumes and cursor choice; nothing without a profile.
     virtual void ApplyProfileSettings(const boost::shared_ptr<PlayerProfile>& profile);
     // The profile-changed operation: reloads the notebook (when there is one)
@@ -331,6 +347,8 @@ private:
     // Only settings that were read are written back: a run that ends before
     // they were read leaves the stored ones alone.
     bool mSettingsLoaded = false;
+    // The shutdown has written the settings (SaveSettings).
+    bool mSettingsSavedByShutdown = false;
     // The first error of a required text table, for the message.
     std::string mTextTableError;
     boost::shared_ptr<AppParticleHolder> mParticleHolder;

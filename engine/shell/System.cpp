@@ -87,15 +87,25 @@ int System::Run(int count, const char* const* arguments, int profileNumber) {
     return 0;
 }
 
-void System::SaveOnSuddenEnd() {
-    if (mShuttingDown || !mApplication || mApplication->IsShutDown()) return;
-    if (mMainLoop) mMainLoop->StoreWindowSettings();
-    mApplication->SaveOnSuddenEnd();
+SuddenEndSaves System::SaveOnSuddenEnd() {
+    SuddenEndSaves saves;
+    if (!mApplication) {
+        // Let go by the shutdown after its saves.
+        if (mShuttingDown) saves.settings = SuddenSave::ByShutdown;
+        return saves;
+    }
+    // A shutdown stored them before it touched the display.
+    if (mMainLoop && !mShuttingDown) mMainLoop->StoreWindowSettings();
+    return mApplication->SaveOnSuddenEnd();
 }
 
 void System::Shutdown() {
     if (mShuttingDown) return;
     mShuttingDown = true;
+    // Before anything talks to the display: should it go away in the middle of
+    // the shutdown, the settings written (by the shutdown or by the save of a
+    // lost display) hold the window's.
+    if (mMainLoop) mMainLoop->StoreWindowSettings();
     if (mApplication) mApplication->Shutdown();
     if (mMainLoop) mMainLoop->Shutdown();
     if (mZoomManager) mZoomManager->Shutdown();

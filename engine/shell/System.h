@@ -23,6 +23,8 @@ struct ExitRequest {
 // to run (it shows its own message first).
 typedef boost::function<void(boost::shared_ptr<KelmAppBase>&)> ApplicationFactory;
 
+struct SuddenEndSaves;
+
 class System : public ServiceRegistry {
 public:
     System() = default;
@@ -54,9 +56,9 @@ public:
     // The display went away (engine/platform/sdl/DisplayLoss.h): the window
     // settings and what the application's shutdown would save are written, each
     // file once, without touching the window, a screen or a thread; the process
-    // ends right after. Nothing while a shutdown runs or after one (it saves on
-    // its own), or without an application.
-    void SaveOnSuddenEnd();
+    // ends right after. In the middle of a shutdown only what it has not
+    // written yet; nothing after one, or without an application.
+    SuddenEndSaves SaveOnSuddenEnd();
 
     const char* const* GetArguments() const { return mArguments; }
     int GetArgumentCount() const { return mArgumentCount; }

@@ -231,14 +231,19 @@ void TApplication::Shutdown() {
     mMenuManager.reset();
     mCommandScheduler.reset();
     KelmAppBase::Shutdown();
-    if (mProfileManager) mProfileManager->CloseCurrentProfile();
+    if (mProfileManager && mProfileManager->GetCurrentProfile()) {
+        mProfileManager->CloseCurrentProfile();
+        mPlayerClosedByShutdown = true;
+    }
     mProfileManager.reset();
     mTrophyManager.reset();
 }
 
-void TApplication::SaveOnSuddenEnd() {
+Kelm::SuddenEndSaves TApplication::SaveOnSuddenEnd() {
     if (mProfileManager) mProfileManager->EndCurrentPeriod();
-    KelmAppBase::SaveOnSuddenEnd();
+    Kelm::SuddenEndSaves saves = KelmAppBase::SaveOnSuddenEnd();
+    if (mPlayerClosedByShutdown && saves.player == Kelm::SuddenSave::Nothing) saves.player = Kelm::SuddenSave::ByShutdown;
+    return saves;
 }
 
 void TApplication::Quit() {

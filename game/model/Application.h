@@ -132,9 +132,9 @@ public:
 
     void Startup() override;
     void Shutdown() override;
-    // The current player's trophies and playing time first, then the engine's
-    // save of the settings and the player.
-    void SaveOnSuddenEnd() override;
+    // The current player's playing time so far first, then the engine's save
+    // of the settings and the player (a player the shutdown closed is saved).
+    Kelm::SuddenEndSaves SaveOnSuddenEnd() override;
     // Fades the music out, then the engine's quit.
     void Quit() override;
     // The engine's update, then the command scheduler, then the menu manager.
@@ -231,4 +231,6 @@ private:
     int mStartLevel = -1;
     int mStartStage = -1;
     bool mbStartPairsBad = false;
+    // The shutdown has closed (saved and let go) the current player.
+    bool mPlayerClosedByShutdown = false;
 };

@@ -1,13 +1,12 @@
 #pragma once
-// The box program's argument list (engine/platform/box/BoxRequest.h) read from
-// a file whose arguments each end with a NUL, as /proc/<pid>/cmdline shows
-// them (the program's own name left out). Accepted when the box reads a
-// question; a question read must come back the same through the list the game
-// would make of it, else the outcome says "does not read back".
+// The question the box program reads on its stdin (engine/platform/box/BoxRequest.h),
+// from a file: words that each end with a NUL. Accepted when the box reads a
+// question; a question read must come back the same through the bytes the game
+// would make of it, and be one the game would ask, else the outcome says "does
+// not read back".
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <vector>
 
 #include "engine/platform/box/BoxRequest.h"
 
@@ -23,22 +22,14 @@ struct BoxArgumentsOutcome {
 inline BoxArgumentsOutcome RunBoxArguments(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::vector<std::string> arguments;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\0', start);
-        if (end == std::string::npos) end = bytes.size();
-        arguments.push_back(bytes.substr(start, end - start));
-        start = end + 1;
-    }
-    BoxArgumentsOutcome outcome;
     BoxRequest request;
-    outcome.accepted = ReadBoxArguments(arguments, request, outcome.error);
+    BoxArgumentsOutcome outcome;
+    outcome.accepted = ReadBoxQuestion(bytes, request, outcome.error);
     if (!outcome.accepted) return outcome;
     BoxRequest again;
     std::string error;
-    if (!ReadBoxArguments(MakeBoxArguments(request), again, error) ||
-        MakeBoxArguments(again) != MakeBoxArguments(request) || again.title != request.title ||
+    if (!CheckBoxRequest(request, error) || !ReadBoxQuestion(MakeBoxQuestion(request), again, error) ||
+        MakeBoxQuestion(again) != MakeBoxQuestion(request) || again.title != request.title ||
         again.message != request.message || again.buttons.size() != request.buttons.size()) {
         outcome.accepted = false;
         outcome.error = "the question does not read back";

@@ -1,4 +1,4 @@
-// libFuzzer target: the box program's argument list (see BoxArgumentsEntries.h).
+// libFuzzer target: the question the box program reads (see BoxArgumentsEntries.h).
 // A question read that does not come back the same is a find.
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,6 @@
 // build/bin/kelmbox: shows one question in SDL's box and writes the chosen
-// button's id to descriptor 3 (BoxRequest.h). The game starts it afresh for
+// button's id to descriptor 3 (BoxRequest.h). It is started with the single
+// argument "--ask" and reads the question from its standard input. The game starts it afresh for
 // every question, so no lock, thread or exit handler of the game is here.
 //
 // It leads a process group of its own (the game made it so before starting
@@ -18,6 +19,8 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +35,7 @@ namespace {
 using namespace Kelm;
 
 const int kNoAnswer = -1;
-// Exit codes: the answer was written; it could not be; the arguments are not a question.
+// Exit codes: the answer was written; it could not be; no question was read.
 const int kExitAnswered = 0;
 const int kExitNotAnswered = 3;
 const int kExitBadArguments = 2;
@@ -115,13 +118,35 @@ int StandIn(const std::string& mode, const BoxRequest& request) {
     return kNoAnswer;
 }
 
+// The question's bytes from stdin, up to one byte beyond the most a question
+// may take (so that a longer one is refused, not cut); false when it could not be read.
+bool ReadQuestion(std::string& bytes, std::string& error) {
+    char buffer[65536];
+    while (bytes.size() <= kBoxMaxQuestionBytes) {
+        const ssize_t n = ::read(0, buffer, std::min(sizeof buffer, kBoxMaxQuestionBytes + 1 - bytes.size()));
+        if (n == 0) return true;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = std::string("the question could not be read: ") + std::strerror(errno);
+            return false;
+        }
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     TieToTheGame();
+    // Started by hand (a terminal on stdin), it must not wait for a question.
+    if (argc != 2 || std::strcmp(argv[1], kBoxAskWord) != 0) {
+        std::fprintf(stderr, "kelmbox: not a question (the box program is started by the game)\n");
+        return kExitBadArguments;
+    }
+    std::string bytes, error;
     BoxRequest request;
-    std::string error;
-    if (!ReadBoxArguments(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), request, error)) {
+    if (!ReadQuestion(bytes, error) || !ReadBoxQuestion(bytes, request, error)) {
         std::fprintf(stderr, "kelmbox: %s\n", error.c_str());
         return kExitBadArguments;
     }

@@ -6,12 +6,10 @@
 namespace Kelm {
 
 const char kBoxProgramName[] = "kelmbox";
+// Says what follows, so that a program started with something else gives up at once.
+const char kBoxAskWord[] = "--ask";
 
 namespace {
-
-// The first argument: says what follows, so that a program started with
-// something else gives up at once.
-const char kAskWord[] = "--ask";
 
 const char* const kKindNames[] = {"information", "warning", "error"};
 
@@ -31,7 +29,7 @@ bool ReadNumber(const std::string& text, int low, int high, int& out) {
 // --ask <kind> <title> <message> <button count> then, for each button,
 // <id> <keys: 0 none, 1 Enter, 2 Escape, 3 both> <text>.
 std::vector<std::string> MakeBoxArguments(const BoxRequest& request) {
-    std::vector<std::string> arguments{kAskWord, kKindNames[static_cast<int>(request.kind)], UpToNul(request.title),
+    std::vector<std::string> arguments{kBoxAskWord, kKindNames[static_cast<int>(request.kind)], UpToNul(request.title),
                                        UpToNul(request.message), std::to_string(request.buttons.size())};
     for (const BoxButton& button : request.buttons) {
         arguments.push_back(std::to_string(button.id));
@@ -41,9 +39,30 @@ std::vector<std::string> MakeBoxArguments(const BoxRequest& request) {
     return arguments;
 }
 
+bool CheckBoxRequest(const BoxRequest& request, std::string& error) {
+    if (request.buttons.empty() || request.buttons.size() > static_cast<size_t>(kBoxMaxButtons)) {
+        error = "it has " + std::to_string(request.buttons.size()) + " buttons, not 1 to " +
+                std::to_string(kBoxMaxButtons);
+        return false;
+    }
+    for (size_t i = 0; i < request.buttons.size(); ++i) {
+        if (request.buttons[i].id < 0) {
+            error = "button " + std::to_string(i + 1) + " has a negative id (" +
+                    std::to_string(request.buttons[i].id) + ")";
+            return false;
+        }
+    }
+    const size_t size = MakeBoxQuestion(request).size();
+    if (size > kBoxMaxQuestionBytes) {
+        error = "it takes " + std::to_string(size) + " bytes, more than " + std::to_string(kBoxMaxQuestionBytes);
+        return false;
+    }
+    return true;
+}
+
 bool ReadBoxArguments(const std::vector<std::string>& arguments, BoxRequest& request, std::string& error) {
     const size_t kHead = 5;
-    if (arguments.size() < kHead || arguments[0] != kAskWord) {
+    if (arguments.size() < kHead || arguments[0] != kBoxAskWord) {
         error = "not a question (the box program is started by the game)";
         return false;
     }
@@ -85,6 +104,33 @@ bool ReadBoxArguments(const std::vector<std::string>& arguments, BoxRequest& req
     }
     request = read;
     return true;
+}
+
+std::string MakeBoxQuestion(const BoxRequest& request) {
+    std::string bytes;
+    for (const std::string& word : MakeBoxArguments(request)) {
+        bytes += word;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+bool ReadBoxQuestion(const std::string& bytes, BoxRequest& request, std::string& error) {
+    if (bytes.size() > kBoxMaxQuestionBytes) {
+        error = "the question is longer than " + std::to_string(kBoxMaxQuestionBytes) + " bytes";
+        return false;
+    }
+    if (bytes.empty() || bytes.back() != '\0') {
+        error = "the question is cut short (its last word does not end)";
+        return false;
+    }
+    std::vector<std::string> words;
+    for (size_t start = 0; start < bytes.size();) {
+        const size_t end = bytes.find('\0', start);
+        words.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+    }
+    return ReadBoxArguments(words, request, error);
 }
 
 }  // namespace Kelm

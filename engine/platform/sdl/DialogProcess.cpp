@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,17 +26,13 @@ const int kChildNotStarted = 127;
 const int kPollMs = 20;
 
 // Runs in the child between fork and exec: system calls only, on values made
-// before the fork.
-[[noreturn]] void BecomeBoxProgram(pid_t parent, int answerFd, const char* program, char* const* argv,
-                                   char* const* envp, long maxFd) {
+// before the fork. Both descriptors lie above the ones they become.
+[[noreturn]] void BecomeBoxProgram(pid_t parent, int questionFd, int answerFd, const char* program,
+                                   char* const* argv, char* const* envp, long maxFd) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent) ::_exit(kChildNotStarted);
     ::setpgid(0, 0);
-    if (answerFd == kBoxAnswerFd) {
-        if (::fcntl(answerFd, F_SETFD, 0) != 0) ::_exit(kChildNotStarted);
-    } else if (::dup2(answerFd, kBoxAnswerFd) != kBoxAnswerFd) {
-        ::_exit(kChildNotStarted);
-    }
+    if (::dup2(questionFd, 0) != 0 || ::dup2(answerFd, kBoxAnswerFd) != kBoxAnswerFd) ::_exit(kChildNotStarted);
     // Descriptors the game opened without close-on-exec stay the game's.
     if (::close_range(kBoxAnswerFd + 1, ~0U, 0) != 0)
         for (long fd = kBoxAnswerFd + 1; fd < maxFd; ++fd) ::close(static_cast<int>(fd));
@@ -49,6 +46,35 @@ const int kPollMs = 20;
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::execve(program, argv, envp);
     ::_exit(kChildNotStarted);
+}
+
+// `fd` moved above the descriptors the box program holds (a game started with
+// stdin closed gets its next files there), close-on-exec; -1 when it could not be.
+int AboveTheBoxsOwn(int fd) {
+    if (fd < 0 || fd > kBoxAnswerFd) return fd;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, kBoxAnswerFd + 1);
+    ::close(fd);
+    return moved;
+}
+
+// The question in a file in memory, read from its start; -1 when it could not be made.
+int QuestionFile(const std::string& bytes) {
+    const int fd = AboveTheBoxsOwn(::memfd_create("kelmbox-question", MFD_CLOEXEC));
+    if (fd < 0) return -1;
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ::close(fd);
+            return -1;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 void KillChild(pid_t child) {
@@ -76,28 +102,44 @@ std::string BoxProgramPath() {
 
 int AskInChildProcess(const BoxRequest& request, const std::function<bool()>& giveUp) {
     if (giveUp && giveUp()) return kDialogUnanswered;
-    if (request.buttons.empty() || request.buttons.size() > static_cast<size_t>(kBoxMaxButtons))
-        return kDialogUnanswered;
-    const std::string program = BoxProgramPath();
-    if (program.empty()) {
-        std::cerr << "DialogProcess: no box program \"" << kBoxProgramName << "\" next to the executable; \""
-                  << request.title << "\" is not asked\n";
+    std::string error;
+    if (!CheckBoxRequest(request, error)) {
+        std::cerr << "DialogProcess: \"" << request.title.substr(0, 80) << "\" is not asked: " << error << "\n";
         return kDialogUnanswered;
     }
-    std::vector<std::string> arguments = MakeBoxArguments(request);
-    arguments.insert(arguments.begin(), program);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    std::string program = BoxProgramPath();
+    if (program.empty()) {
+        std::cerr << "DialogProcess: no box program \"" << kBoxProgramName << "\" next to the executable; \""
+                  << request.title.substr(0, 80) << "\" is not asked\n";
+        return kDialogUnanswered;
+    }
+    std::string argument = kBoxAskWord;
+    char* const argv[] = {program.data(), argument.data(), nullptr};
     const long maxFd = ::sysconf(_SC_OPEN_MAX) > 0 ? ::sysconf(_SC_OPEN_MAX) : 1024;
 
+    const int questionFd = QuestionFile(MakeBoxQuestion(request));
+    if (questionFd < 0) {
+        std::cerr << "DialogProcess: the question \"" << request.title.substr(0, 80)
+                  << "\" could not be handed to the box program: " << std::strerror(errno) << "\n";
+        return kDialogUnanswered;
+    }
     int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return kDialogUnanswered;
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        ::close(questionFd);
+        return kDialogUnanswered;
+    }
+    pipeFds[1] = AboveTheBoxsOwn(pipeFds[1]);
+    if (pipeFds[1] < 0) {
+        ::close(pipeFds[0]);
+        ::close(questionFd);
+        return kDialogUnanswered;
+    }
     const pid_t parent = ::getpid();
     // _Fork runs no fork handlers: nothing of the game's runs in the child.
     const pid_t child = ::_Fork();
-    if (child == 0) BecomeBoxProgram(parent, pipeFds[1], program.c_str(), argv.data(), environ, maxFd);
+    if (child == 0) BecomeBoxProgram(parent, questionFd, pipeFds[1], program.c_str(), argv, environ, maxFd);
     ::close(pipeFds[1]);
+    ::close(questionFd);
     if (child < 0) {
         ::close(pipeFds[0]);
         return kDialogUnanswered;

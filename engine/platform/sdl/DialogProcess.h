@@ -9,9 +9,9 @@
 // between the fork and the exec the child makes system calls only (no memory,
 // no locks, no fork handlers). It dies with the game, runs in a process group
 // of its own so that what it starts (SDL may show the box from a further
-// process) goes with it, and inherits no file of the game's but stdin,
-// stdout, stderr and the answer pipe. The question travels as separate
-// arguments, never through a shell.
+// process) goes with it, and inherits no file of the game's but stdout and
+// stderr, the question (as its stdin, a file in memory) and the answer pipe.
+// No shell is involved.
 #include <functional>
 #include <string>
 
@@ -29,8 +29,9 @@ std::string BoxProgramPath();
 // Shows `request` in the box program and waits for the chosen button's id.
 // `giveUp` is asked every few milliseconds while the box is up; when it says
 // true the box and everything it started are killed and the answer is
-// unanswered. A request without buttons, or with more than kBoxMaxButtons,
-// is unanswered at once.
+// unanswered. A request the box program does not take (CheckBoxRequest: no
+// buttons or too many, a negative id, too long) is unanswered at once, with a
+// stderr line that says why.
 int AskInChildProcess(const BoxRequest& request, const std::function<bool()>& giveUp);
 
 }  // namespace Kelm

@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
 
+#include "engine/shell/KelmAppBase.h"
 #include "engine/shell/System.h"
 
 namespace Kelm {
@@ -19,7 +21,14 @@ namespace {
 std::atomic<pid_t> gInstalledBy{0};
 std::atomic<bool> gEnding{false};
 
-extern "C" void LeaveAfterTheSaveTimedOut(int) { _exit(kExitDisplayLost); }
+extern "C" void LeaveAfterTheSaveTimedOut(int) {
+    static const char kLine[] = "SdlMainLoop: the display went away and the saves did not end in time; the game ends "
+                                "(exit code 3)\n";
+    static_assert(kExitDisplayLost == 3, "the line names the code");
+    const ssize_t ignored = write(2, kLine, sizeof kLine - 1);
+    (void)ignored;
+    _exit(kExitDisplayLost);
+}
 
 [[noreturn]] void EndOnDisplayLoss() {
     // A forked copy owns none of the files it holds in memory.
@@ -29,23 +38,23 @@ extern "C" void LeaveAfterTheSaveTimedOut(int) { _exit(kExitDisplayLost); }
     if (gEnding.exchange(true)) {
         for (;;) pause();
     }
-    std::fprintf(stderr,
-                 "SdlMainLoop: the display went away; the settings and the current player are saved and the game "
-                 "ends (exit code %d)\n",
-                 kExitDisplayLost);
     struct sigaction timeout;
     std::memset(&timeout, 0, sizeof timeout);
     timeout.sa_handler = LeaveAfterTheSaveTimedOut;
     sigemptyset(&timeout.sa_mask);
     sigaction(SIGALRM, &timeout, nullptr);
     alarm(kDisplayLostSaveSeconds);
+    // The line comes after the saves, so that it says only what they did.
+    std::string saved = DescribeSuddenEndSaves(SuddenEndSaves());
     try {
-        if (System* system = System::Instance()) system->SaveOnSuddenEnd();
+        if (System* system = System::Instance()) saved = DescribeSuddenEndSaves(system->SaveOnSuddenEnd());
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "SdlMainLoop: saving after the display went away failed: %s\n", error.what());
+        saved = std::string("saving failed: ") + error.what();
     } catch (...) {
-        std::fprintf(stderr, "SdlMainLoop: saving after the display went away failed\n");
+        saved = "saving failed";
     }
+    std::fprintf(stderr, "SdlMainLoop: the display went away; %s; the game ends (exit code %d)\n", saved.c_str(),
+                 kExitDisplayLost);
     std::fflush(stdout);
     std::fflush(stderr);
     _exit(kExitDisplayLost);

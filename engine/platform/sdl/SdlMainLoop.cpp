@@ -618,6 +618,11 @@ void SdlMainLoop::Shutdown() {
     mApplication.reset();
     mCursorManager.reset();
     mInputManager.reset();
+    // Written before the window goes: hiding it talks to the display, and a
+    // display that has gone away ends the process there.
+    StoreWindowSettings();
+    const boost::shared_ptr<ProfileManager> pm = GetProfileManager();
+    if (pm && mWindowSettingsRead) pm->SaveConfiguration();
     if (mWindow != nullptr) {
         SDL_HideWindow(mWindow);
         SDL_DestroyWindow(mWindow);
@@ -625,9 +630,6 @@ void SdlMainLoop::Shutdown() {
         mTranslator.SetMainWindow(nullptr);
         if (SdlServices* services = Services()) services->SetMainWindow(nullptr);
     }
-    StoreWindowSettings();
-    const boost::shared_ptr<ProfileManager> pm = GetProfileManager();
-    if (pm && mWindowSettingsRead) pm->SaveConfiguration();
     ReleaseGamesBaseGlobals();
 }
 

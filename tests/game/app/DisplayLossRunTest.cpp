@@ -7,11 +7,13 @@
 // already destroyed state (SIGSEGV), and a difficulty chosen in that run was
 // lost.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <array>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "engine/io/Files.h"
@@ -63,6 +65,42 @@ void MakeNia(const Sandbox& box, bool expertChosen) {
         ASSERT_TRUE(profiles.SaveConfiguration());
     }
     Kelm::SetUserDataFolder(std::wstring());
+}
+
+// The files the game left, whole and readable: the settings no longer marked
+// running and holding the window's (full screen), the player still current
+// and with the difficulty (now or before) chosen, no temporary file.
+void ExpectSavedWhole(const Sandbox& box) {
+    std::set<std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(TitleOneFolder(box)))
+        files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{"Profile_01.xml", "globalcfg.xml"}));
+    Kelm::SetUserDataFolder(TitleOneFolder(box).wstring());
+    Kelm::ProfileManager profiles(1);
+    boost::shared_ptr<Kelm::PlayerProfile> settings, nia;
+    const bool settingsRead = profiles.LoadProfile(settings, std::string("globalcfg"));
+    const bool niaRead = profiles.LoadProfile(nia, std::string("Profile_01"));
+    Kelm::SetUserDataFolder(std::wstring());
+    ASSERT_TRUE(settingsRead) << Slurp(TitleOneFolder(box) / "globalcfg.xml");
+    ASSERT_TRUE(niaRead) << Slurp(TitleOneFolder(box) / "Profile_01.xml");
+    EXPECT_EQ(settings->GetInt("1.InProgress", -1), 0);
+    EXPECT_EQ(settings->GetInt("1.ScreenMode", -1), 1) << Slurp(TitleOneFolder(box) / "globalcfg.xml");
+    EXPECT_TRUE(settings->HasValue("1.PreferredX"));
+    EXPECT_EQ(settings->GetString("CurrentProfilePath", ""), "Profile_01");
+    EXPECT_EQ(nia->m_Name, L"Nia");
+    EXPECT_EQ(nia->GetInt("1.DifficultySelected", -1), 1);
+    EXPECT_EQ(nia->GetInt("1.ExpertMode", -1), 1);
+    EXPECT_GE(nia->GetInt("1.PlayingTime", -1), 100);
+}
+
+// The game's environment on `server`.
+std::map<std::string, std::string> OnServer(const xserver::XServer& server) {
+    const char* given = std::getenv("ASAN_OPTIONS");
+    return {{"SDL_VIDEODRIVER", "x11"},
+            {"DISPLAY", server.Display()},
+            // The desktop libraries of a real X server keep allocations
+            // at the end; what this run checks is the ending itself.
+            {"ASAN_OPTIONS", std::string(given ? given : "") + ":detect_leaks=0"}};
 }
 
 // Clicks at (x, y) until `done`; false when the game ended or two minutes
@@ -120,13 +158,7 @@ TEST(DisplayLossRun, TheGameEndsWithItsOwnCodeKeepingThePlayerAndTheSettings) {
         const std::string exe = TitleOneGameIn(box);
         MakeNia(box, row.expertStored);
         if (HasFatalFailure()) return;
-        const char* given = std::getenv("ASAN_OPTIONS");
-        Game game(box, exe, row.words, "game",
-                  {{"SDL_VIDEODRIVER", "x11"},
-                   {"DISPLAY", server.Display()},
-                   // The desktop libraries of a real X server keep allocations
-                   // at the end; what this run checks is the ending itself.
-                   {"ASAN_OPTIONS", std::string(given ? given : "") + ":detect_leaks=0"}});
+        Game game(box, exe, row.words, "game", OnServer(server));
         const auto running = Clock::now() + kDeadline;
         while (Clock::now() < running && !game.Poll() && StoredSetting(TitleOneFolder(box), "InProgress") != 1)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -141,32 +173,69 @@ TEST(DisplayLossRun, TheGameEndsWithItsOwnCodeKeepingThePlayerAndTheSettings) {
         EXPECT_LT(Clock::now() - stopped, std::chrono::seconds(10));
         EXPECT_EQ(code, 3) << game.Stderr();  // not 139 (SIGSEGV), not Xlib's 1
         EXPECT_NE(game.Stderr().find("SdlMainLoop: the display went away; the settings and the current player are "
-                                     "saved and the game ends (exit code 3)\n"),
+                                     "saved; the game ends (exit code 3)\n"),
                   std::string::npos)
             << game.Stderr();
 
-        // Whole and readable, the settings no longer marked running, the player
-        // still current and with the difficulty (now or before) chosen.
-        std::set<std::string> files;
-        for (const fs::directory_entry& entry : fs::directory_iterator(TitleOneFolder(box)))
-            files.insert(entry.path().filename().string());
-        EXPECT_EQ(files, (std::set<std::string>{"Profile_01.xml", "globalcfg.xml"}));  // no temporary file
-        Kelm::SetUserDataFolder(TitleOneFolder(box).wstring());
-        Kelm::ProfileManager profiles(1);
-        boost::shared_ptr<Kelm::PlayerProfile> settings, nia;
-        const bool settingsRead = profiles.LoadProfile(settings, std::string("globalcfg"));
-        const bool niaRead = profiles.LoadProfile(nia, std::string("Profile_01"));
-        Kelm::SetUserDataFolder(std::wstring());
-        ASSERT_TRUE(settingsRead) << Slurp(TitleOneFolder(box) / "globalcfg.xml");
-        ASSERT_TRUE(niaRead) << Slurp(TitleOneFolder(box) / "Profile_01.xml");
-        EXPECT_EQ(settings->GetInt("1.InProgress", -1), 0);
-        EXPECT_EQ(settings->GetInt("1.ScreenMode", -1), 1);  // the window's settings too (full screen)
-        EXPECT_EQ(settings->GetString("CurrentProfilePath", ""), "Profile_01");
-        EXPECT_EQ(nia->m_Name, L"Nia");
-        EXPECT_EQ(nia->GetInt("1.DifficultySelected", -1), 1);
-        EXPECT_EQ(nia->GetInt("1.ExpertMode", -1), 1);
-        EXPECT_GE(nia->GetInt("1.PlayingTime", -1), 100);
+        ExpectSavedWhole(box);
     }
+}
+
+// A shutdown (SIGTERM, the game at the main menu) and the display going away
+// in the middle of it, as at a logout: whichever gets there first, the game
+// ends with 0 or with the code of a lost display, and the window settings,
+// the settings and the player are on disk whole; the stderr line of a lost
+// display says only what was saved. The shutdown hid the window, which talks
+// to the display, before it stored the window's settings, and the save of a
+// lost display did nothing once a shutdown had begun: globalcfg.xml lost
+// "ScreenMode" while stderr said the settings were saved.
+TEST(DisplayLossRun, TheDisplayGoingAwayInTheMiddleOfAShutdownLosesNothing) {
+    if (!xserver::HaveProgram("Xvfb")) GTEST_SKIP() << "no Xvfb";
+    int lost = 0;
+    std::string codes;
+    // After the signal: from before the loop's next pass to the window's end.
+    for (int delayMs : {0, 20, 40, 60, 80, 100, 150}) {
+        SCOPED_TRACE("the display ends " + std::to_string(delayMs) + " ms after the signal");
+        xserver::XServer server;
+        ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+        Sandbox box;
+        const std::string exe = TitleOneGameIn(box);
+        MakeNia(box, true);
+        if (HasFatalFailure()) return;
+        Game game(box, exe, {}, "game", OnServer(server));
+        const auto running = Clock::now() + kDeadline;
+        while (Clock::now() < running && !game.Poll() && StoredSetting(TitleOneFolder(box), "InProgress") != 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_FALSE(game.Poll()) << game.Stderr();
+        // The intro skipped to the main menu, where the mouse can.
+        if (xserver::HaveProgram("xdotool")) server.Click(900, 713);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ASSERT_FALSE(game.Poll()) << game.Stderr();
+
+        game.Signal(SIGTERM);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        server.Stop();
+        int code = -1;
+        ASSERT_TRUE(game.Wait(code, std::chrono::seconds(30))) << "still running 30 s after the display went away";
+        codes += "\n  " + std::to_string(delayMs) + " ms: " + std::to_string(code);
+        EXPECT_TRUE(code == 0 || code == 3) << code << "\n" << game.Stderr();
+        const std::string err = game.Stderr();
+        const size_t line = err.find("SdlMainLoop: the display went away; ");
+        EXPECT_EQ(line != std::string::npos, code == 3) << err;
+        if (code == 3) {
+            ++lost;
+            const std::string said = err.substr(line, err.find('\n', line) - line);
+            EXPECT_EQ(said.find("could not"), std::string::npos) << said;
+            EXPECT_EQ(said.find("nothing to save"), std::string::npos) << said;
+            EXPECT_NE(said.find("current player"), std::string::npos) << said;
+            codes += " \"" + said.substr(said.find("; ") + 2) + "\"";
+        }
+        ExpectSavedWhole(box);
+    }
+    std::printf("exit codes by delay:%s\n", codes.c_str());
+    // Otherwise the shutdown always ended before the display did, and nothing
+    // was tried here.
+    EXPECT_GT(lost, 0) << codes;
 }
 
 }  // namespace

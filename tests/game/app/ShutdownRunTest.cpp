@@ -10,6 +10,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <map>
 
 #include "engine/core/GameRand.h"
@@ -18,6 +19,7 @@
 #include "game/model/GameProfile.h"
 #include "game/model/ProfileManager.h"
 #include "tests/game/app/InProcessGame.h"
+#include "tests/support/WriteFailureSupport.h"
 
 namespace {
 
@@ -115,13 +117,21 @@ std::map<std::string, int> FilesPutInPlace(int watch) {
     return renamed;
 }
 
+// The profiles' calendar, put back when the test ends.
+struct Calendar {
+    Calendar() { TProfile::SetClock([this]() { return now; }); }
+    ~Calendar() { TProfile::SetClock(boost::function<int64_t()>()); }
+    int64_t now = 1700000000;
+};
+
 // What the display's loss saves (System::SaveOnSuddenEnd), in-process on title
 // 1 at the main menu: the settings and the current player are written once
-// each, the difficulty chosen in this run and the trophies and playing time so
-// far in the player, the settings no longer marked running. Once the program
-// is shut down the same call writes nothing.
+// each, the difficulty chosen in this run and the playing time so far (to the
+// second) in the player, the settings no longer marked running. Once the
+// program is shut down the same call writes nothing.
 TEST_F(SuddenEnd, TheSettingsAndThePlayerAreWrittenOnceEach) {
     headless = true;
+    Calendar calendar;
     StartGame("Quister Lodes", "dataQX", "", 100, [this]() {
         ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Nia"));
     });
@@ -131,6 +141,8 @@ TEST_F(SuddenEnd, TheSettingsAndThePlayerAreWrittenOnceEach) {
     // As the difficulty question's Expert does: nothing is written yet.
     app->SetExpertMode(true);
     profile->SetDifficultySelected(true);
+    // Played for 75 s since the player was chosen.
+    calendar.now += 75;
 
     const fs::path folder = share / "Velkor Strand" / "QX";
     const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -138,8 +150,9 @@ TEST_F(SuddenEnd, TheSettingsAndThePlayerAreWrittenOnceEach) {
     // The temporary files' creation too: two renames to one name in a row would
     // reach the watch as one event.
     ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO), 0);
-    system.SaveOnSuddenEnd();
+    const SuddenEndSaves saves = system.SaveOnSuddenEnd();
     EXPECT_EQ(FilesPutInPlace(watch), (std::map<std::string, int>{{"Profile_01.xml", 1}, {"globalcfg.xml", 1}}));
+    EXPECT_EQ(DescribeSuddenEndSaves(saves), "the settings and the current player are saved");
 
     SetUserDataFolder(folder.wstring());
     ProfileManager profiles(1);
@@ -150,15 +163,95 @@ TEST_F(SuddenEnd, TheSettingsAndThePlayerAreWrittenOnceEach) {
     EXPECT_EQ(settings->GetString("CurrentProfilePath", ""), "Profile_01");
     EXPECT_EQ(nia->GetInt("1.ExpertMode", -1), 1);
     EXPECT_EQ(nia->GetInt("1.DifficultySelected", -1), 1);
-    EXPECT_TRUE(nia->HasValue("1.PlayingTime"));
+    EXPECT_EQ(nia->GetInt("1.PlayingTime", -1), 75);
 
     system.Shutdown();
     loop.Shutdown();
     started = false;
     FilesPutInPlace(watch);
-    system.SaveOnSuddenEnd();
+    EXPECT_EQ(DescribeSuddenEndSaves(system.SaveOnSuddenEnd()), "there was nothing to save");
     EXPECT_EQ(FilesPutInPlace(watch), (std::map<std::string, int>()));
     close(watch);
+}
+
+// A full disk when the display goes away: the stderr line says what could not
+// be written rather than that it was saved, and the files before stay whole.
+TEST_F(SuddenEnd, AWriteThatFailsIsNotReportedAsSaved) {
+    headless = true;
+    StartGame("Quister Lodes", "dataQX", "", 100, [this]() {
+        ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Nia"));
+    });
+    ASSERT_TRUE(StepUntil([&] { return Top() == EMenuId::ID_MAIN; }));
+    const fs::path folder = share / "Velkor Strand" / "QX";
+    const std::string settingsBefore = testfiles::ReadBytes(folder / "globalcfg.xml");
+    const std::string niaBefore = testfiles::ReadBytes(folder / "Profile_01.xml");
+    std::string said;
+    {
+        testing_support::FileSizeLimit full(64);
+        said = DescribeSuddenEndSaves(system.SaveOnSuddenEnd());
+    }
+    EXPECT_EQ(said, "the settings could not be saved, the current player could not be saved");
+    EXPECT_EQ(testfiles::ReadBytes(folder / "globalcfg.xml"), settingsBefore);
+    EXPECT_EQ(testfiles::ReadBytes(folder / "Profile_01.xml"), niaBefore);
+}
+
+// The display going away in the middle of a shutdown, while the hotel's
+// teardown asks its rate question (before the shutdown has written anything):
+// the save of a lost display writes what the shutdown has not: the settings,
+// and the player with its playing time so far (the window's settings are
+// DisplayLossRun's: here the window is not the platform object's). It
+// did nothing once a shutdown had begun, and the process then ended with
+// nothing saved.
+TEST_F(SuddenEnd, InTheMiddleOfAShutdownWhatItHasNotWrittenIsWritten) {
+    headless = true;
+    Calendar calendar;
+    SeedGameRand(41);
+    StartGame("Quister Lodes", "dataQX", "screen=ID_HOTEL_GAME level=0 stage=10", 100, [this]() {
+        ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Rita"));
+        const boost::shared_ptr<TGameProfile> profile = app->GetCurrentGameProfile();
+        ASSERT_TRUE(profile);
+        profile->SetDifficultySelected(true);
+        profile->SetRateMyAppStage(1);
+        profile->SetRateMyAppTimeStamp(0.0f);
+        GetCurrentPlayerProfile()->SetInt("1.PlayingTime", 5000);
+        app->mbEndlessMode = true;
+    });
+    const boost::shared_ptr<BoxServices> box(new BoxServices);
+    box->now = services->now;
+    box->fixedStep = services->fixedStep;
+    box->SetMainWindow(services->GetMainWindow());
+    system.mOSServices = box;
+    services = box.get();
+    ASSERT_TRUE(StepUntil([&] { return Top() == EMenuId::ID_BREIFING; }));
+    calendar.now += 40;
+
+    const fs::path folder = share / "Velkor Strand" / "QX";
+    std::string said, settingsText, ritaText;
+    box->whileUp = [&]() {
+        said = DescribeSuddenEndSaves(system.SaveOnSuddenEnd());
+        settingsText = testfiles::ReadBytes(folder / "globalcfg.xml");
+        ritaText = testfiles::ReadBytes(folder / "Profile_01.xml");
+    };
+    system.Shutdown();
+    loop.Shutdown();
+    started = false;
+    ASSERT_EQ(box->asked, 1);
+    EXPECT_EQ(said, "the settings and the current player are saved");
+
+    // As the files were when the process would have ended.
+    const fs::path copy = share / "copy";
+    fs::create_directories(copy);
+    std::ofstream(copy / "globalcfg.xml", std::ios::binary) << settingsText;
+    std::ofstream(copy / "Profile_01.xml", std::ios::binary) << ritaText;
+    SetUserDataFolder(copy.wstring());
+    ProfileManager profiles(1);
+    boost::shared_ptr<PlayerProfile> settings, rita;
+    ASSERT_TRUE(profiles.LoadProfile(settings, std::string("globalcfg"))) << settingsText;
+    ASSERT_TRUE(profiles.LoadProfile(rita, std::string("Profile_01"))) << ritaText;
+    EXPECT_EQ(settings->GetInt("1.InProgress", -1), 0);
+    EXPECT_EQ(settings->GetString("CurrentProfilePath", ""), "Profile_01");
+    EXPECT_EQ(rita->m_Name, L"Rita");
+    EXPECT_EQ(rita->GetInt("1.PlayingTime", -1), 5040);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The question's trip to the box program: every text arrives as it was sent,
-// whatever it holds, and the box program refuses any argument list the game
-// does not make, without answering.
+// whatever it holds and however long, the box program refuses any question the
+// game does not make, without answering, and the game asks exactly the
+// questions the box program takes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,14 @@
 
 namespace Kelm {
 namespace {
+
+BoxRequest TwoButtons() {
+    BoxRequest request;
+    request.title = "Title";
+    request.message = "Text";
+    request.buttons = {{0, true, false, "Yes"}, {1, false, true, "No"}};
+    return request;
+}
 
 bool SameRequest(const BoxRequest& a, const BoxRequest& b) {
     if (a.kind != b.kind || a.title != b.title || a.message != b.message || a.buttons.size() != b.buttons.size())
@@ -40,7 +50,8 @@ TEST(BoxRequest, EveryTextArrivesAsItWasSent) {
         "line one\nline two\r\n\ttabbed",
         "\xC3\xA9t\xC3\xA9 \xE2\x9C\x93 \xF0\x9F\x8F\xA8",
         "\xFF\xFE not UTF-8",
-        std::string(100000, 'x'),
+        // Beyond what an argument list carries (128 KiB a word).
+        std::string(200000, 'x'),
     };
     for (const std::string& text : texts) {
         for (BoxKind kind : {BoxKind::Information, BoxKind::Warning, BoxKind::Error}) {
@@ -51,7 +62,7 @@ TEST(BoxRequest, EveryTextArrivesAsItWasSent) {
             sent.buttons = {{0, true, false, text}, {1, false, true, "No"}, {INT_MAX, true, true, text}};
             BoxRequest read;
             std::string error;
-            ASSERT_TRUE(ReadBoxArguments(MakeBoxArguments(sent), read, error)) << error << " for " << text;
+            ASSERT_TRUE(ReadBoxQuestion(MakeBoxQuestion(sent), read, error)) << error << " for " << text.substr(0, 40);
             EXPECT_TRUE(SameRequest(sent, read)) << text.substr(0, 40);
         }
     }
@@ -61,7 +72,7 @@ TEST(BoxRequest, EveryTextArrivesAsItWasSent) {
     sent.buttons = {{0, false, false, std::string("Yes\0No", 6)}};
     BoxRequest read;
     std::string error;
-    ASSERT_TRUE(ReadBoxArguments(MakeBoxArguments(sent), read, error)) << error;
+    ASSERT_TRUE(ReadBoxQuestion(MakeBoxQuestion(sent), read, error)) << error;
     EXPECT_EQ(read.title, "Rate");
     EXPECT_EQ(read.buttons.at(0).text, "Yes");
 }
@@ -109,25 +120,86 @@ TEST(BoxRequest, AnyOtherArgumentListIsRefused) {
     std::string error;
     EXPECT_FALSE(ReadBoxArguments(longer, read, error));
     EXPECT_TRUE(ReadBoxArguments(good, read, error)) << error;
+
+    // As bytes: the last word must end, and the whole stays within the bound.
+    BoxRequest question;
+    question.buttons = {{0, false, false, "OK"}};
+    const std::string bytes = MakeBoxQuestion(question);
+    EXPECT_TRUE(ReadBoxQuestion(bytes, read, error)) << error;
+    EXPECT_FALSE(ReadBoxQuestion(bytes.substr(0, bytes.size() - 1), read, error));
+    EXPECT_FALSE(ReadBoxQuestion(std::string(), read, error));
+    question.message.assign(kBoxMaxQuestionBytes, 'x');
+    EXPECT_FALSE(ReadBoxQuestion(MakeBoxQuestion(question), read, error));
+    EXPECT_NE(error.find("longer than"), std::string::npos) << error;
+}
+
+// What the game checks before it asks and what the box program reads agree: a
+// question is refused up front exactly when the box would refuse it (a negative
+// id was sent, and the box answered nothing but "button 1 has no id or keys").
+TEST(BoxRequest, TheGameAsksExactlyTheQuestionsTheBoxTakes) {
+    struct Case {
+        const char* name;
+        std::vector<BoxButton> buttons;
+        size_t messageBytes;
+        bool taken;
+    };
+    const std::vector<BoxButton> nine(static_cast<size_t>(kBoxMaxButtons) + 1, BoxButton{0, false, false, "B"});
+    const Case cases[] = {
+        {"one button", {{0, true, true, "OK"}}, 10, true},
+        {"the largest id", {{INT_MAX, false, false, "OK"}}, 10, true},
+        {"the most buttons", std::vector<BoxButton>(nine.begin() + 1, nine.end()), 10, true},
+        {"a long question", {{0, false, false, "OK"}}, 200000, true},
+        {"no buttons", {}, 10, false},
+        {"too many buttons", nine, 10, false},
+        {"a negative id", {{-5, false, false, "OK"}}, 10, false},
+        {"the id of no answer", {{0, false, false, "Yes"}, {-1, false, true, "No"}}, 10, false},
+        {"the smallest id", {{INT_MIN, false, false, "OK"}}, 10, false},
+        {"longer than the bound", {{0, false, false, "OK"}}, kBoxMaxQuestionBytes, false},
+    };
+    for (const Case& c : cases) {
+        BoxRequest request;
+        request.title = "Title";
+        request.message.assign(c.messageBytes, 'm');
+        request.buttons = c.buttons;
+        std::string checkError, readError;
+        BoxRequest read;
+        EXPECT_EQ(CheckBoxRequest(request, checkError), c.taken) << c.name << ": " << checkError;
+        EXPECT_EQ(ReadBoxQuestion(MakeBoxQuestion(request), read, readError), c.taken) << c.name << ": " << readError;
+        EXPECT_EQ(checkError.empty(), c.taken) << c.name;
+    }
 }
 
 // The fuzz target's seeds and every prefix of them: read or refused with a
 // reason, and a question read comes back the same.
 TEST(BoxRequest, CorpusReplay) { testfiles::ReplayCorpus("boxargs", &fuzz::RunBoxArguments, ""); }
 
-// The box program started by hand, or with a list the game never makes: it
+// The box program started by hand, or with a question the game never asks: it
 // says why on stderr, shows nothing and answers nothing.
-TEST(BoxRequest, TheBoxProgramAnswersNothingToAListItRefuses) {
+TEST(BoxRequest, TheBoxProgramAnswersNothingToAQuestionItRefuses) {
     const std::string program = std::string(KELM_BINARY_DIR) + "/bin/" + kBoxProgramName;
-    const std::vector<std::vector<std::string>> lists = {
-        {},
-        {"--help"},
-        {"--ask", "information", "Title", "Text", "2", "0", "1", "OK"},
+    BoxRequest negative;
+    negative.buttons = {{-1, false, false, "OK"}};
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string question;  // its stdin
     };
-    for (const std::vector<std::string>& list : lists) {
+    const Case cases[] = {
+        {"no argument", {}, MakeBoxQuestion(TwoButtons())},
+        {"another argument", {"--help"}, MakeBoxQuestion(TwoButtons())},
+        {"the question as arguments", MakeBoxArguments(TwoButtons()), MakeBoxQuestion(TwoButtons())},
+        {"nothing on stdin", {kBoxAskWord}, ""},
+        {"a question cut short", {kBoxAskWord}, MakeBoxQuestion(TwoButtons()).substr(0, 30)},
+        {"a negative id", {kBoxAskWord}, MakeBoxQuestion(negative)},
+    };
+    for (const Case& c : cases) {
+        const std::string questionPath = std::string(KELM_TEST_WORK_DIR) + "/boxquestion-" + std::to_string(::getpid());
+        {
+            std::ofstream(questionPath, std::ios::binary) << c.question;
+        }
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
-        std::vector<std::string> arguments = list;
+        std::vector<std::string> arguments = c.arguments;
         arguments.insert(arguments.begin(), program);
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -136,6 +208,8 @@ TEST(BoxRequest, TheBoxProgramAnswersNothingToAListItRefuses) {
         if (child == 0) {
             ::dup2(fds[1], kBoxAnswerFd);
             ::setenv("KELM_BOX_STAND_IN", "answer:0", 1);
+            const int question = ::open(questionPath.c_str(), O_RDONLY);
+            ::dup2(question, 0);
             const int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, 2);
             ::execv(program.c_str(), argv.data());
@@ -143,12 +217,13 @@ TEST(BoxRequest, TheBoxProgramAnswersNothingToAListItRefuses) {
         }
         ::close(fds[1]);
         char byte;
-        EXPECT_EQ(::read(fds[0], &byte, 1), 0) << list.size() << " argument(s)";
+        EXPECT_EQ(::read(fds[0], &byte, 1), 0) << c.name;
         ::close(fds[0]);
         int status = 0;
         ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 2) << list.size() << " argument(s)";
+        ::unlink(questionPath.c_str());
+        EXPECT_TRUE(WIFEXITED(status)) << c.name;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << c.name;
     }
 }
 

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -201,16 +202,38 @@ TEST_F(DialogProcessTest, TheAnswerComesBackAndNothingOfTheProgramsOwnRunsInTheB
     EXPECT_TRUE(WaitFor([&] { return GroupMembers(box).empty(); }));
     ::kill(-box, SIGKILL);  // a failed case leaves nothing to hold the test's output open
 
+    // A question far beyond what an argument list carries (128 KiB a word)
+    // reaches the box whole and is answered; one the box would refuse (a
+    // negative id) is not asked at all, and stderr says why.
+    StandIn("answer:1");
+    BoxRequest longQuestion = TwoButtonQuestion("Long");
+    longQuestion.message.assign(200000, 'w');
+    EXPECT_EQ(AskInChildProcess(longQuestion, [] { return false; }), 1);
+    BoxRequest negative = TwoButtonQuestion("Negative");
+    negative.buttons[1].id = -3;
+    const size_t before = ChildrenOf(::getpid()).size();
+    bool childSeen = false;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(AskInChildProcess(negative,
+                                [&] {
+                                    childSeen = childSeen || ChildrenOf(::getpid()).size() > before;
+                                    return false;
+                                }),
+              kDialogUnanswered);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "DialogProcess: \"Negative\" is not asked: button 2 has a negative id (-3)\n");
+    EXPECT_FALSE(childSeen);
+
     // The handler itself works: this process's own exit would run it.
     WriteExitMarker();
     EXPECT_TRUE(ExitHandlerRan());
 }
 
-// The box is the box program itself, started with the question as its
-// arguments (text a shell would read as commands arrives as text), holding
-// only stdin, stdout, stderr and the answer pipe; giving up kills it and the
-// further process it started.
-TEST_F(DialogProcessTest, TheBoxIsAFreshProgramWithTheQuestionAsItsArgumentsAndGivingUpLeavesNothing) {
+// The box is the box program itself, started with the single argument
+// "--ask" and the question on its stdin (text a shell would read as commands
+// arrives as text), holding only that, stdout, stderr and the answer pipe;
+// giving up kills it and the further process it started.
+TEST_F(DialogProcessTest, TheBoxIsAFreshProgramWithTheQuestionOnItsStdinAndGivingUpLeavesNothing) {
     const std::string title = "Rate \"it\"; $(touch pwned) `id` & 'x' \\ \n--ask * ~";
     const std::string marker = (folder / "pwned").string();
     // A file this process opens without close-on-exec stays its own.
@@ -222,6 +245,7 @@ TEST_F(DialogProcessTest, TheBoxIsAFreshProgramWithTheQuestionAsItsArgumentsAndG
     std::string executable;
     std::vector<std::string> arguments;
     std::vector<int> files;
+    std::string question;
     const auto start = Clock::now();
     const int answer = AskInChildProcess(TwoButtonQuestion(title), [&]() {
         if (box == 0) {
@@ -234,6 +258,8 @@ TEST_F(DialogProcessTest, TheBoxIsAFreshProgramWithTheQuestionAsItsArgumentsAndG
         executable = ExecutableOf(box);
         arguments = ArgumentsOf(box);
         files = OpenFiles(box);
+        std::ifstream stdinOfTheBox("/proc/" + std::to_string(box) + "/fd/0", std::ios::binary);
+        question.assign(std::istreambuf_iterator<char>(stdinOfTheBox), std::istreambuf_iterator<char>());
         return true;
     });
     ::close(leaky);
@@ -241,9 +267,8 @@ TEST_F(DialogProcessTest, TheBoxIsAFreshProgramWithTheQuestionAsItsArgumentsAndG
     ASSERT_GT(box, 0) << "no box program among the children";
     EXPECT_EQ(fs::path(executable), fs::path(KELM_BINARY_DIR) / "bin" / "kelmbox");
     EXPECT_EQ(group.size(), 2u) << "the box and the further process it started, in a group of their own";
-    std::vector<std::string> expected = MakeBoxArguments(TwoButtonQuestion(title));
-    expected.insert(expected.begin(), BoxProgramPath());
-    EXPECT_EQ(arguments, expected);
+    EXPECT_EQ(arguments, (std::vector<std::string>{BoxProgramPath(), kBoxAskWord}));
+    EXPECT_EQ(question, MakeBoxQuestion(TwoButtonQuestion(title)));
     EXPECT_EQ(files, (std::vector<int>{0, 1, 2, kBoxAnswerFd}));
     EXPECT_FALSE(fs::exists(marker));
     EXPECT_TRUE(WaitFor([&] { return GroupMembers(box).empty(); })) << "the box's group outlived the question";

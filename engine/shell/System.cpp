@@ -7,6 +7,7 @@
 #include "engine/animation/ParticleSystem.h"
 #include "engine/io/Files.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/resources/CurrentProfile.h"
 #include "engine/resources/ProfileManager.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/widgets/ICursorManager.h"
@@ -49,6 +50,8 @@ System::~System() {
 int System::Run(int count, const char* const* arguments, int profileNumber) {
     mArguments = arguments;
     mArgumentCount = count;
+    mShutDown = false;
+    mShutdownClosedPlayer = false;
     InitPlatform();
     mResourceManager.reset(new ResourceManager);
     mResourceManager->SetParticleLoader(CreateParticleLoader());
@@ -90,8 +93,12 @@ int System::Run(int count, const char* const* arguments, int profileNumber) {
 SuddenEndSaves System::SaveOnSuddenEnd() {
     SuddenEndSaves saves;
     if (!mApplication) {
-        // Let go by the shutdown after its saves.
-        if (mShuttingDown) saves.settings = SuddenSave::ByShutdown;
+        // Let go by the shutdown after its saves (the display can go in the
+        // shutdown's last steps or after it, while the process ends).
+        if (mShuttingDown || mShutDown) {
+            saves.settings = SuddenSave::ByShutdown;
+            if (mShutdownClosedPlayer) saves.player = SuddenSave::ByShutdown;
+        }
         return saves;
     }
     // A shutdown stored them before it touched the display.
@@ -106,6 +113,7 @@ void System::Shutdown() {
     // the shutdown, the settings written (by the shutdown or by the save of a
     // lost display) hold the window's.
     if (mMainLoop) mMainLoop->StoreWindowSettings();
+    mShutdownClosedPlayer = mApplication && GetCurrentPlayerProfile() != nullptr;
     if (mApplication) mApplication->Shutdown();
     if (mMainLoop) mMainLoop->Shutdown();
     if (mZoomManager) mZoomManager->Shutdown();
@@ -128,6 +136,7 @@ void System::Shutdown() {
         mRenderer.reset();
     }
     mShuttingDown = false;
+    mShutDown = true;
 }
 
 }  // namespace Kelm

@@ -57,7 +57,8 @@ public:
     // settings and what the application's shutdown would save are written, each
     // file once, without touching the window, a screen or a thread; the process
     // ends right after. In the middle of a shutdown only what it has not
-    // written yet; nothing after one, or without an application.
+    // written yet; nothing after one (it says the shutdown saved them), or
+    // without an application.
     SuddenEndSaves SaveOnSuddenEnd();
 
     const char* const* GetArguments() const { return mArguments; }
@@ -70,6 +71,10 @@ public:
 protected:
     // Set while Shutdown runs.
     bool mShuttingDown = false;
+    // A shutdown of this run has finished: what it wrote needs no second save.
+    bool mShutDown = false;
+    // That shutdown closed (and so saved) a current player.
+    bool mShutdownClosedPlayer = false;
 };
 
 }  // namespace Kelm

@@ -14,6 +14,10 @@ namespace {
 
 bool NameBeginsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
+// Her colour while lit under the mouse: warm and light, as a lamp held to her.
+const Kelm::Color kGrannyLit(255, 236, 120, 255);
+const Kelm::Color kGrannyPlain(255, 255, 255, 255);
+
 }  // namespace
 
 boost::shared_ptr<THotelGrannyIntruder> THotelGrannyIntruder::Create(const boost::shared_ptr<IGame>& game,
@@ -26,8 +30,12 @@ boost::shared_ptr<THotelGrannyIntruder> THotelGrannyIntruder::Create(const boost
 bool THotelGrannyIntruder::InitIntruder(const boost::weak_ptr<TCharacter>& self, const boost::shared_ptr<IGame>& game,
                                         const TClipPtr& clip) {
     if (!THotelIntruder::Init(self, game, clip, boost::shared_ptr<TCharacterConfig>())) return false;
+    // Her whole picture takes the click: the mask of one of her pictures
+    // missed her knocking pose, and a click between her arm and her stick
+    // went to the room behind her.
+    UseRectangleHitTest();
     mTimer = DrawAppearanceTime();
-    mBusy = mKnocked = false;
+    mBusy = mKnocked = mLit = false;
     return true;
 }
 
@@ -41,6 +49,7 @@ std::string THotelGrannyIntruder::GetFloorName() const {
 
 void THotelGrannyIntruder::Update(float dt, float remaining) {
     TCharacter::Update(dt);
+    UpdateHover();
     if (!IsMoving() && !mBusy) mTimer -= dt;
     if (mBusy || IsMoving() || !(mTimer < 0.0f) || !GetClip()) return;
     mTimer = DrawAppearanceTime();
@@ -125,6 +134,14 @@ void THotelGrannyIntruder::SendAway() {
                 boost::dynamic_pointer_cast<THotelGrannyIntruder>(weak.lock()))
             granny->EndWalk();
     });
+}
+
+void THotelGrannyIntruder::RefreshHover() {
+    const TClipPtr clip = GetClip();
+    const bool lit = mHovered && mTarget && !IsMoving() && clip && clip->IsVisible();
+    if (lit == mLit) return;
+    mLit = lit;
+    if (clip) clip->SetColor(lit ? kGrannyLit : kGrannyPlain);
 }
 
 // The end of the walk runs once: the stop at a door passes through here first

@@ -1,5 +1,6 @@
 #include "game/hotel/HotelGrannyIntruder.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/scene/Clip.h"
@@ -14,9 +15,16 @@ namespace {
 
 bool NameBeginsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
-// Her colour while lit under the mouse: warm and light, as a lamp held to her.
-const Kelm::Color kGrannyLit(255, 236, 120, 255);
+// While lit under the mouse she glows: her colour swings between her own and
+// a warm lamp light twice a second.
 const Kelm::Color kGrannyPlain(255, 255, 255, 255);
+const float kGrannyGlowGreen = 215.0f, kGrannyGlowBlue = 110.0f, kGrannyGlowPerSecond = 2.0f;
+
+Kelm::Color GrannyGlow(float seconds) {
+    const float t = 0.5f - 0.5f * std::cos(seconds * kGrannyGlowPerSecond * 6.2831853f);
+    return Kelm::Color(255, static_cast<int>(255.0f + (kGrannyGlowGreen - 255.0f) * t),
+                       static_cast<int>(255.0f + (kGrannyGlowBlue - 255.0f) * t), 255);
+}
 
 }  // namespace
 
@@ -50,6 +58,10 @@ std::string THotelGrannyIntruder::GetFloorName() const {
 void THotelGrannyIntruder::Update(float dt, float remaining) {
     TCharacter::Update(dt);
     UpdateHover();
+    if (mLit) {
+        mLitTime += dt;
+        if (const TClipPtr clip = GetClip()) clip->SetColor(GrannyGlow(mLitTime));
+    }
     if (!IsMoving() && !mBusy) mTimer -= dt;
     if (mBusy || IsMoving() || !(mTimer < 0.0f) || !GetClip()) return;
     mTimer = DrawAppearanceTime();
@@ -141,7 +153,9 @@ void THotelGrannyIntruder::RefreshHover() {
     const bool lit = mHovered && mTarget && !IsMoving() && clip && clip->IsVisible();
     if (lit == mLit) return;
     mLit = lit;
-    if (clip) clip->SetColor(lit ? kGrannyLit : kGrannyPlain);
+    // The glow starts a quarter swing in, so the first lit frame already shows it.
+    mLitTime = 0.25f / kGrannyGlowPerSecond;
+    if (clip) clip->SetColor(lit ? GrannyGlow(mLitTime) : kGrannyPlain);
 }
 
 // The end of the walk runs once: the stop at a door passes through here first

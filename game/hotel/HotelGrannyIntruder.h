@@ -47,4 +47,5 @@ private:
     bool mBusy = false;
     bool mKnocked = false;
     bool mLit = false;
+    float mLitTime = 0.0f;  // seconds lit, for her glow
 };

@@ -52,6 +52,9 @@ TEST_F(HotelGrannyClickRun, OnTheTowersFirstDaySheLightsUpAndAClickAtHerSideSend
     StartHotelStage(3, 0, 49);
     const boost::shared_ptr<THotelGrannyIntruder> granny = PlayUntilTheGrannyKnocks();
     ASSERT_TRUE(granny);
+    // The person lets the errands already given run out first, watching her.
+    ASSERT_TRUE(FramesUntil([&] { return !ErrandsQueued(); }, Frames(30)));
+    ASSERT_TRUE(granny->GetAction() == 5 && !granny->IsMoving()) << "she left before the person got to her";
     const Kelm::KelmVector2 feet = granny->GetClip()->GetAbsolutePosition();
     // Her side, level with her waist, beside her body.
     const float x = feet.x + 15.0f, y = feet.y - 32.0f;

@@ -114,7 +114,7 @@ TEST(HotelIntruderHand, TheServantClearsATrapOnceAndGoesHome) {
 }
 
 // Has the granny walk to room 2 of floor 1 and knock there.
-void KnockAtRoomTwo(World& w, const boost::shared_ptr<THotelGrannyIntruder>& granny) {
+void KnockAtRoomTwo(const boost::shared_ptr<THotelGrannyIntruder>& granny) {
     Kelm::SetGameRandScript({1});
     granny->Update(2.1f, 100.0f);
     for (float t = 0.0f; t < 10.0f && granny->IsMoving(); t += 0.1f) granny->Update(0.1f, 100.0f);
@@ -124,7 +124,7 @@ TEST(HotelIntruderHand, RingingForAKnockingGrannySendsHerOutAndEndsTheGuestsRequ
     World w(Figure("Igor") + Figure("Granny01"), kDefaultVariables, kTrapTemplate, {0});
     const boost::shared_ptr<THotelGrannyIntruder> granny = w.Intruder<THotelGrannyIntruder>();
     const boost::shared_ptr<FakeGuest> guest = w.Guest(2, 3);
-    KnockAtRoomTwo(w, granny);
+    KnockAtRoomTwo(granny);
     ASSERT_EQ(granny->GetTarget(), w.Node("Floor01Room02"));
     const boost::function<void()> out = [&w, granny]() { w.hotel->SendIntruderOut(granny); };
 
@@ -160,7 +160,7 @@ TEST(HotelIntruderHand, AKnockingGrannyIsRungForBeforeHerGuestsRequestIsOpen) {
     World w(Figure("Igor") + Figure("Granny01"), kDefaultVariables, kTrapTemplate, {0});
     const boost::shared_ptr<THotelGrannyIntruder> granny = w.Intruder<THotelGrannyIntruder>();
     const boost::shared_ptr<FakeGuest> guest = w.Guest(2, 3);
-    KnockAtRoomTwo(w, granny);
+    KnockAtRoomTwo(granny);
     ASSERT_EQ(granny->GetTarget(), w.Node("Floor01Room02"));
     w.hotel->RingForIntruder(granny, [&w, granny]() { w.hotel->SendIntruderOut(granny); });
     EXPECT_EQ(CountOf(w.sounds->sounds, "SOUND_QX_EVENT_CLEAR_ACTIONS"), 0);

@@ -299,6 +299,12 @@ public:
     // The servant's work at a trap is done: the trap ends its run.
     void RemoveTrap(const boost::shared_ptr<THotelTrap>& trap);
     void RingForIntruder(const boost::shared_ptr<THotelIntruder>& intruder, const boost::function<void()>& handler);
+    // She stands at a door, knocking ("Hit").
+    bool IsKnocking(const boost::shared_ptr<THotelGrannyIntruder>& granny) const;
+    // An errand of that name waits in the player's queue (not cancelled).
+    bool IsQueued(const std::string& name) const;
+    // The servant's queue holds a call for the guest of the room at that door.
+    bool IsServantCalledAt(const boost::shared_ptr<Kelm::TGraphNode>& node) const;
     void SendIntruderOut(const boost::shared_ptr<THotelIntruder>& intruder);
     // The anchor rows "IntruderAt" + node name and "TrapAt" + node name for the
     // pressed intruder or trap: the walk target replaces node (a cat is held at

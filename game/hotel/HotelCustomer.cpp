@@ -292,6 +292,7 @@ void THotelCustomer::Update(float dt) {
         mPartner.reset();
         Resume();
     }
+    ForgetEndedAnnoyers();
     if (IsDisturbable()) {
         // The flag is set after the raise: dismissing the interrupted request
         // clears it, and set before, a new urgent request followed every frame.

@@ -177,6 +177,7 @@ private:
     std::vector<TPtr> GuestsOnMyFloor() const;
     void StartAnnoyance(int kind);
     void OnAnnoyanceOver(const boost::shared_ptr<TRequest>& request);
+    void ForgetEndedAnnoyers();
     bool TryFlash(const TRequestPtr& request);
     void FlashArrived(const TPtr& victim);
     void ReturnFromFlash();

@@ -277,7 +277,9 @@ void THotelCustomer::OnRequestShown(const boost::shared_ptr<TRequest>& r) {
 void THotelCustomer::AnnounceRequest(const TRequestPtr& request) {
     PlaySound("SOUND_QX_EVENT_NEW_REQUEST");
     const int kind = KindOf(request);
-    if (const boost::shared_ptr<THotelRoom> room = GetRoom()) room->ShowRequest(kind != 9 && kind != 19, request);
+    // The singer's song shows its note in her bubble: the neighbours' bubbles
+    // complain of it, and hers is the one a click on her room ends.
+    if (const boost::shared_ptr<THotelRoom> room = GetRoom()) room->ShowRequest(kind != 9, request);
 }
 
 void THotelCustomer::OnRequestHidden(const boost::shared_ptr<TRequest>& r) {

@@ -107,6 +107,49 @@ void THotelCustomer::StartAnnoyance(int kind) {
     if (const boost::shared_ptr<THotelRoom> room = GetRoom()) room->ShowSecondRequest(annoyance);
 }
 
+// An annoyance lasts as long as its cause. The end of an annoying request is
+// told only to the guests standing on its floor at that moment, so a guest on
+// its way up (in the lift, or still at the desk) kept its annoyer and the
+// bubble it raised: a note nothing answers once the singer is gone. Annoyers
+// that are over or gone are forgotten here, and what no annoyer still causes ends.
+void THotelCustomer::ForgetEndedAnnoyers() {
+    std::vector<TRequestPtr> ended;
+    bool vantro = false, granny = false, devil = false;
+    for (auto it = mAnnoyers.begin(); it != mAnnoyers.end();) {
+        const TRequestPtr annoyer = it->lock();
+        if (!annoyer) {
+            it = mAnnoyers.erase(it);
+            continue;
+        }
+        if (annoyer->IsOver()) {
+            ended.push_back(annoyer);
+        } else {
+            const int kind = HotelRequestKind(annoyer);
+            const TPtr owner = boost::dynamic_pointer_cast<THotelCustomer>(annoyer->GetSource());
+            vantro = vantro || kind == 19;
+            granny = granny || kind == 16;
+            devil = devil || (owner && owner->IsDevil());
+        }
+        ++it;
+    }
+    for (const TRequestPtr& annoyer : ended) NoticeAnnoyer(annoyer);
+    if (!vantro) {
+        RemovePending(20, true);
+        if (mRequest && HotelRequestKind(mRequest) == 20 && !mRequest->IsOver()) {
+            mbNoFloorNotice = mbDismissing = false;
+            const TRequestPtr current = mRequest;
+            current->Dismiss();
+        }
+    }
+    if (mAnnoyRequest && !mAnnoyRequest->IsOver()) {
+        const int kind = HotelRequestKind(mAnnoyRequest);
+        if ((kind == 17 && !granny) || (kind == 21 && !devil)) {
+            const TRequestPtr annoyance = mAnnoyRequest;
+            annoyance->Dismiss();
+        }
+    }
+}
+
 void THotelCustomer::OnAnnoyanceOver(const boost::shared_ptr<TRequest>& r) {
     UpdateRequestSpeed();
     if (const boost::shared_ptr<THotelRoom> room = GetRoom()) room->RemoveSecondRequest(r);

@@ -1,5 +1,6 @@
 #include "game/hotel/HotelGrannyIntruder.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/scene/Clip.h"
@@ -14,6 +15,17 @@ namespace {
 
 bool NameBeginsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
+// While lit under the mouse she glows: her colour swings between her own and
+// a warm lamp light twice a second.
+const Kelm::Color kGrannyPlain(255, 255, 255, 255);
+const float kGrannyGlowGreen = 215.0f, kGrannyGlowBlue = 110.0f, kGrannyGlowPerSecond = 2.0f;
+
+Kelm::Color GrannyGlow(float seconds) {
+    const float t = 0.5f - 0.5f * std::cos(seconds * kGrannyGlowPerSecond * 6.2831853f);
+    return Kelm::Color(255, static_cast<int>(255.0f + (kGrannyGlowGreen - 255.0f) * t),
+                       static_cast<int>(255.0f + (kGrannyGlowBlue - 255.0f) * t), 255);
+}
+
 }  // namespace
 
 boost::shared_ptr<THotelGrannyIntruder> THotelGrannyIntruder::Create(const boost::shared_ptr<IGame>& game,
@@ -26,8 +38,12 @@ boost::shared_ptr<THotelGrannyIntruder> THotelGrannyIntruder::Create(const boost
 bool THotelGrannyIntruder::InitIntruder(const boost::weak_ptr<TCharacter>& self, const boost::shared_ptr<IGame>& game,
                                         const TClipPtr& clip) {
     if (!THotelIntruder::Init(self, game, clip, boost::shared_ptr<TCharacterConfig>())) return false;
+    // Her whole picture takes the click: the mask of one of her pictures
+    // missed her knocking pose, and a click between her arm and her stick
+    // went to the room behind her.
+    UseRectangleHitTest();
     mTimer = DrawAppearanceTime();
-    mBusy = mKnocked = false;
+    mBusy = mKnocked = mLit = false;
     return true;
 }
 
@@ -41,6 +57,11 @@ std::string THotelGrannyIntruder::GetFloorName() const {
 
 void THotelGrannyIntruder::Update(float dt, float remaining) {
     TCharacter::Update(dt);
+    UpdateHover();
+    if (mLit) {
+        mLitTime += dt;
+        if (const TClipPtr clip = GetClip()) clip->SetColor(GrannyGlow(mLitTime));
+    }
     if (!IsMoving() && !mBusy) mTimer -= dt;
     if (mBusy || IsMoving() || !(mTimer < 0.0f) || !GetClip()) return;
     mTimer = DrawAppearanceTime();
@@ -125,6 +146,16 @@ void THotelGrannyIntruder::SendAway() {
                 boost::dynamic_pointer_cast<THotelGrannyIntruder>(weak.lock()))
             granny->EndWalk();
     });
+}
+
+void THotelGrannyIntruder::RefreshHover() {
+    const TClipPtr clip = GetClip();
+    const bool lit = mHovered && mTarget && !IsMoving() && clip && clip->IsVisible();
+    if (lit == mLit) return;
+    mLit = lit;
+    // The glow starts a quarter swing in, so the first lit frame already shows it.
+    mLitTime = 0.25f / kGrannyGlowPerSecond;
+    if (clip) clip->SetColor(lit ? GrannyGlow(mLitTime) : kGrannyPlain);
 }
 
 // The end of the walk runs once: the stop at a door passes through here first

@@ -16,6 +16,9 @@ public:
     void Retire() override { mBusy = true; }
     // Knocking only: the guest is told, she walks on to her end node.
     void SendAway() override;
+    // While she knocks (a click on her then sends the receptionist to her) she
+    // is lit under the mouse.
+    void RefreshHover() override;
     virtual bool InitIntruder(const boost::weak_ptr<TCharacter>& self, const boost::shared_ptr<IGame>& game,
                               const TClipPtr& clip);
 
@@ -29,6 +32,7 @@ public:
     float GetTimer() const { return mTimer; }
     bool IsBusy() const { return mBusy; }
     int GetKnocks() const { return mKnocks; }
+    bool IsLit() const { return mLit; }
     const TNodePtr& GetStart() const { return mStart; }
     const TNodePtr& GetEnd() const { return mEnd; }
     // "Floor%02d" of the record's "Floor".
@@ -42,4 +46,6 @@ private:
     TNodePtr mEnd;
     bool mBusy = false;
     bool mKnocked = false;
+    bool mLit = false;
+    float mLitTime = 0.0f;  // seconds lit, for her glow
 };

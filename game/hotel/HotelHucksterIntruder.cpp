@@ -57,6 +57,7 @@ void THotelHucksterIntruder::Update(float dt, float remaining) {
     const TNodePtr spot = PickTrapNode();
     if (!entrance || !spot) return;
     PutAtNode(entrance);
+    if (const TClipPtr clip = GetClip()) clip->SetVisible(true);
     WalkToNode(spot, TAction());
     mSpot = spot;
     mTimer = mIntruderConfig ? mIntruderConfig->trapDeployTime : 3.0f;
@@ -92,8 +93,15 @@ void THotelHucksterIntruder::SendAway() {
     WalkOut();
 }
 
+// Out of the door he is out of the hotel: he does not stand in the doorway
+// until his next round (nor under the day's summary).
 void THotelHucksterIntruder::WalkOut() {
-    WalkToNode(PickEntranceNode(), TAction());
+    const boost::weak_ptr<TCharacter> weak = mSelf;
+    WalkToNode(PickEntranceNode(), [weak]() {
+        const boost::shared_ptr<THotelHucksterIntruder> huckster =
+            boost::dynamic_pointer_cast<THotelHucksterIntruder>(weak.lock());
+        if (huckster && !huckster->mSpot && huckster->GetClip()) huckster->GetClip()->SetVisible(false);
+    });
     mSpot.reset();
     mBusy = false;
 }

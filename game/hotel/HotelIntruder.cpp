@@ -44,6 +44,10 @@ bool THotelIntruder::Init(const boost::weak_ptr<TCharacter>& self, const boost::
 
 void THotelIntruder::Update(float dt, float /*remaining*/) {
     TCharacter::Update(dt);
+    UpdateHover();
+}
+
+void THotelIntruder::UpdateHover() {
     const boost::shared_ptr<Kelm::InputManager> input = Kelm::GetInputManager();
     const Kelm::KelmVector2 mouse = input ? input->GetMousePosition() : Kelm::KelmVector2(-1.0e6f, -1.0e6f);
     const bool over = HitTest(static_cast<int32_t>(mouse.x), static_cast<int32_t>(mouse.y));

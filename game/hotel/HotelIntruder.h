@@ -67,6 +67,8 @@ protected:
     // The nodes of the level's graph with that id under the scene's walk mask.
     std::vector<TNodePtr> FindNodesById(const std::string& id) const;
     void PlaySound(const std::string& id) const;
+    // The hover test at the mouse position, then RefreshHover.
+    void UpdateHover();
 
     bool mHovered = false;
     boost::shared_ptr<THotelIntruderConfig> mIntruderConfig;

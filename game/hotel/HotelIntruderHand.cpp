@@ -7,6 +7,7 @@
 #include "engine/scene/NavigationGraph.h"
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelCatIntruder.h"
+#include "game/hotel/HotelGrannyIntruder.h"
 #include "game/hotel/HotelCustomer.h"
 #include "game/hotel/HotelHucksterIntruder.h"
 #include "game/hotel/HotelIgor.h"
@@ -73,15 +74,27 @@ void THotelImpl::RemoveTrap(const boost::shared_ptr<THotelTrap>& trap) {
 void THotelImpl::RingForIntruder(const boost::shared_ptr<THotelIntruder>& intruder,
                                  const boost::function<void()>& handler) {
     if (!intruder) return;
+    const boost::shared_ptr<THotelGrannyIntruder> granny = boost::dynamic_pointer_cast<THotelGrannyIntruder>(intruder);
+    // A granny gone from the door before the receptionist got there (her guest
+    // left, or the servant sent her on) leaves nothing to do: the errand ends
+    // and the ones behind it go on.
+    if (granny && !IsKnocking(granny)) return;
     const boost::shared_ptr<THotelRoom> room = HotelRoomAtNode(*this, intruder->GetTarget());
     const boost::shared_ptr<TCustomer> guest = room ? room->GetCustomer() : boost::shared_ptr<TCustomer>();
     const std::string name = guest && guest->GetClip() ? guest->GetClip()->GetName() : std::string();
     const boost::shared_ptr<TRequest> request = FindActiveRequest(name);
-    if (!request) {
+    // A knocking granny is rung for even while her guest's wish is still on its
+    // way (it follows her knock by half a second, or waits behind a trap's):
+    // she is what the servant sends away.
+    if (!request && !(granny && guest)) {
         ClearActions(mActions);
         return;
     }
     RingServant(name, room->GetNode(), request, handler);
+}
+
+bool THotelImpl::IsKnocking(const boost::shared_ptr<THotelGrannyIntruder>& granny) const {
+    return granny && granny->GetTarget() && !granny->IsMoving() && granny->GetAction() == 5;
 }
 
 void THotelImpl::SendIntruderOut(const boost::shared_ptr<THotelIntruder>& intruder) {
@@ -155,6 +168,21 @@ bool THotelImpl::PressIntruderOrTrap(int x, int y) {
     return false;
 }
 
+bool THotelImpl::IsQueued(const std::string& name) const {
+    return mActions && std::any_of(mActions->begin(), mActions->end(), [&](const TActionPtr& action) {
+               return !action->mCancelled && action->mName == name;
+           });
+}
+
+bool THotelImpl::IsServantCalledAt(const boost::shared_ptr<Kelm::TGraphNode>& node) const {
+    const boost::shared_ptr<THotelRoom> room = HotelRoomAtNode(*this, node);
+    const boost::shared_ptr<TCustomer> guest = room ? room->GetCustomer() : boost::shared_ptr<TCustomer>();
+    const std::string name = guest && guest->GetClip() ? guest->GetClip()->GetName() : std::string();
+    return !name.empty() && mServantActions &&
+           std::any_of(mServantActions->begin(), mServantActions->end(),
+                       [&](const TActionPtr& action) { return action->mName == name; });
+}
+
 bool THotelImpl::ReleaseIntruderOrTrap(int x, int y) {
     if (const boost::shared_ptr<THotelTrap> trap = mTargetTrap) {
         // A trap whose errand is queued already is as good as claimed: a second
@@ -170,7 +198,12 @@ bool THotelImpl::ReleaseIntruderOrTrap(int x, int y) {
     }
     if (const boost::shared_ptr<THotelIntruder> intruder = mTargetIntruder) {
         const boost::shared_ptr<Kelm::TGraphNode> node = intruder->GetTarget();
-        if (intruder->HitTest(x, y) && node) QueueCharacterAction("Intruder", "", intruder, node);
+        // A granny whose errand is queued, or for whom the servant is called,
+        // takes no second one: it would be refused at her door, and the
+        // refusal drops the queue.
+        const bool taken = boost::dynamic_pointer_cast<THotelGrannyIntruder>(intruder) && node &&
+                           (IsQueued("IntruderAt" + node->name) || IsServantCalledAt(node));
+        if (intruder->HitTest(x, y) && node && !taken) QueueCharacterAction("Intruder", "", intruder, node);
         mTargetIntruder.reset();
         return true;
     }

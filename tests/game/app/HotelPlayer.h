@@ -481,8 +481,10 @@ protected:
         for (const auto& wish : Wishes()) {
             // A trap is rung for at the trap itself (ClickTraps); a visit to the room is
             // refused. A desk bell in a room's bubble has nothing to fetch and a visit
-            // does not serve it.
-            if (wish.second != "Trap" && wish.second != "Reception") wishes.emplace_back(wish.first, wish.second);
+            // does not serve it; nor does a neighbour's complaint of a song (the
+            // singer's room ends it).
+            if (wish.second != "Trap" && wish.second != "Reception" && wish.second != "Vantroannoy")
+                wishes.emplace_back(wish.first, wish.second);
         }
         // Suitcases taken for a room go there on the next walk, whatever its
         // bubble shows now (its guest takes them at any visit). Once the tray
@@ -554,8 +556,9 @@ protected:
             const int room = wish.first;
             if (kind.empty()) {
                 visits.push_back(Visit{"~", room});
-            } else if (kind == "Granny") {
-                // The granny bothers the guest: the visit rings for the servant, first of all.
+            } else if (kind == "Granny" || kind == "Vantro") {
+                // The granny bothers the guest: the visit rings for the servant, first of
+                // all. The singer's note bothers her floor: the visit hushes her, as early.
                 visits.push_back(Visit{" ", room});
             } else if (kind == "Laundry") {
                 if (free <= 0) continue;

@@ -79,11 +79,18 @@ TEST(HotelHucksterIntruder, LaysItsTrapAfterStandingAndLeavesWhenItHasEnded) {
     ASSERT_TRUE(w.huckster->IsMoving());
     w.Walk();
     EXPECT_EQ(w.huckster->GetCurrentNode(), w.Node("Floor00Entrance"));
+    // Out of the door he is out of sight until he comes in again, not standing
+    // in the doorway (a kept change: he stood there, under the day's summary too).
+    EXPECT_FALSE(w.huckster->GetClip()->IsVisible());
     // The finished trap leaves the level's list with the next playing frame.
     trap.reset();
     w.hotel->UpdatePlaying(0.0f);
     EXPECT_TRUE(w.hotel->GetTraps().empty());
     EXPECT_EQ(w.Object("_root.Floor02Trap")->GetChildCount(), 0u);
+    // His next round shows him at the entrance again.
+    w.Enter({0, 0, 1});
+    EXPECT_TRUE(w.huckster->IsMoving());
+    EXPECT_TRUE(w.huckster->GetClip()->IsVisible());
 }
 
 TEST(HotelHucksterIntruder, RetiresLateAndNeverEntersWithoutAGroundEntrance) {

@@ -113,20 +113,20 @@ TEST(HotelIntruderHand, TheServantClearsATrapOnceAndGoesHome) {
     EXPECT_EQ(w.hotel->GetIgor()->GetCurrentNode(), w.Node("Floor00Igor"));
 }
 
-TEST(HotelIntruderHand, RingingForAKnockingGrannyNeedsTheGuestsRequest) {
-    World w(Figure("Igor") + Figure("Granny01"), kDefaultVariables, kTrapTemplate, {0});
-    const boost::shared_ptr<THotelGrannyIntruder> granny = w.Intruder<THotelGrannyIntruder>();
-    const boost::shared_ptr<FakeGuest> guest = w.Guest(2, 3);
+// Has the granny walk to room 2 of floor 1 and knock there.
+void KnockAtRoomTwo(const boost::shared_ptr<THotelGrannyIntruder>& granny) {
     Kelm::SetGameRandScript({1});
     granny->Update(2.1f, 100.0f);
     for (float t = 0.0f; t < 10.0f && granny->IsMoving(); t += 0.1f) granny->Update(0.1f, 100.0f);
+}
+
+TEST(HotelIntruderHand, RingingForAKnockingGrannySendsHerOutAndEndsTheGuestsRequest) {
+    World w(Figure("Igor") + Figure("Granny01"), kDefaultVariables, kTrapTemplate, {0});
+    const boost::shared_ptr<THotelGrannyIntruder> granny = w.Intruder<THotelGrannyIntruder>();
+    const boost::shared_ptr<FakeGuest> guest = w.Guest(2, 3);
+    KnockAtRoomTwo(granny);
     ASSERT_EQ(granny->GetTarget(), w.Node("Floor01Room02"));
     const boost::function<void()> out = [&w, granny]() { w.hotel->SendIntruderOut(granny); };
-
-    // No open request of the guest: refused.
-    w.hotel->RingForIntruder(granny, out);
-    EXPECT_TRUE(w.hotel->GetServantActions()->empty());
-    EXPECT_EQ(CountOf(w.sounds->sounds, "SOUND_QX_EVENT_CLEAR_ACTIONS"), 1);
 
     // With the guest's Granny request: the servant goes to the room, sends her
     // out and completes the request.
@@ -144,6 +144,32 @@ TEST(HotelIntruderHand, RingingForAKnockingGrannyNeedsTheGuestsRequest) {
     EXPECT_TRUE(igor->IsMoving());
     RunServant(w);
     EXPECT_EQ(igor->GetCurrentNode(), w.Node("Floor00Igor"));
+
+    // An errand that reaches her door once she has gone has nothing to do: no
+    // call, and no refusal that would drop the errands behind it (a change
+    // from refusing every errand without an open request of the room's guest).
+    w.hotel->RingForIntruder(granny, out);
+    EXPECT_TRUE(w.hotel->GetServantActions()->empty());
+    EXPECT_EQ(CountOf(w.sounds->sounds, "SOUND_QX_EVENT_CLEAR_ACTIONS"), 0);
+}
+
+// The guest's Granny request follows her knock by half a second (or waits
+// behind a trap's): a receptionist already at the door still rings, and the
+// servant sends her away (a change: refused, and the queue dropped with it).
+TEST(HotelIntruderHand, AKnockingGrannyIsRungForBeforeHerGuestsRequestIsOpen) {
+    World w(Figure("Igor") + Figure("Granny01"), kDefaultVariables, kTrapTemplate, {0});
+    const boost::shared_ptr<THotelGrannyIntruder> granny = w.Intruder<THotelGrannyIntruder>();
+    const boost::shared_ptr<FakeGuest> guest = w.Guest(2, 3);
+    KnockAtRoomTwo(granny);
+    ASSERT_EQ(granny->GetTarget(), w.Node("Floor01Room02"));
+    w.hotel->RingForIntruder(granny, [&w, granny]() { w.hotel->SendIntruderOut(granny); });
+    EXPECT_EQ(CountOf(w.sounds->sounds, "SOUND_QX_EVENT_CLEAR_ACTIONS"), 0);
+    ASSERT_EQ(w.hotel->GetServantActions()->size(), 1u);
+    w.hotel->ServeActions();
+    const boost::shared_ptr<THotelIgor> igor = w.hotel->GetIgor();
+    for (float t = 0.0f; t < 10.0f && !w.hotel->GetServantActions()->empty(); t += 0.1f) igor->Update(0.1f);
+    EXPECT_EQ(guest->log, (std::vector<std::string>{"arrived", "left"}));
+    EXPECT_TRUE(granny->IsMoving());
 }
 
 TEST(HotelIntruderHand, IntruderAndTrapRowsChooseTheWalkTargetAndTheHandAction) {

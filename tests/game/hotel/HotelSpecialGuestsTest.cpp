@@ -99,6 +99,31 @@ TEST(SpecialGuests, AVantroHowlAnnoysItsFloorButNeverAWerewolf) {
     }
 }
 
+// The end of a howl reaches the guests standing on its floor; one that is
+// elsewhere at that moment (here: taken to the desk) kept the note bubble the
+// howl raised, which nothing serves, until its hearts ran out. A listener's
+// note ends with its howl wherever the listener was (a kept change: the
+// annoyance lasts as long as its cause).
+TEST(SpecialGuests, ANeighboursNoteEndsWithTheHowlEvenIfTheNeighbourWasOffTheFloor) {
+    Floor floor("Requests='3, Vantro'", "Requests='100, Drink'");
+    ASSERT_TRUE(floor.level.hotel);
+    ASSERT_TRUE(floor.Lodge());
+    const boost::shared_ptr<THotelCustomer>& singer = floor.first;
+    const boost::shared_ptr<THotelCustomer>& neighbour = floor.second;
+    ASSERT_TRUE(floor.level.RunUntil([&] { return KindOf(neighbour->GetRequest()) == 20; }, 60.0f));
+    const boost::shared_ptr<TVisualRequest> note = neighbour->GetRequest();
+    const boost::shared_ptr<Kelm::TGraphNode> door = neighbour->GetCurrentNode();
+    neighbour->PutAtNode(floor.level.hotel->FindNodeByName("Reception00Desk02"));
+    ASSERT_EQ(KindOf(singer->GetRequest()), 19);
+    singer->GetRequest()->Complete();
+    neighbour->PutAtNode(door);
+    floor.level.hotel->Update(0.05f);
+    EXPECT_TRUE(note->IsOver()) << "the note outlived the howl";
+    EXPECT_NE(KindOf(neighbour->GetRequest()), 20);
+    // The wish the note put aside comes back.
+    ASSERT_TRUE(floor.level.RunUntil([&] { return KindOf(neighbour->GetRequest()) == 2; }, 10.0f));
+}
+
 // A sleepwalk (kind 24) shown: the guest leaves its room and wanders between
 // its floor's sleepwalking places; the player's wake-up (the hand action of a
 // press on it) sends it back in with the request over. It is caught between

@@ -394,8 +394,15 @@ private:
     boost::function<void()> ChooseHandler(const std::string& name, boost::shared_ptr<Kelm::TGraphNode>& node);
     // The "...At" forms made from a pressed luggage, guest, intruder or trap.
     boost::function<void()> ChooseTargetHandler(const std::string& name, boost::shared_ptr<Kelm::TGraphNode>& node);
-    // Lets go of an intruder that the retired action was aimed at.
+    // Lets go of an intruder or a trap that the retired action was aimed at.
     void ReleaseActionTarget(const TActionPtr& action);
+    // A trap is claimed (no hover look, no second errand) while an errand to it
+    // waits uncancelled or the servant is rung for it; `leaving` no longer counts.
+    void UpdateTrapClaims(const TActionPtr& leaving = TActionPtr());
+    // A refusal for full hands: the tray and the trash flash, then the queue is cleared.
+    void RefuseForFullHands();
+    // Blinks a drawn clip for a moment; it ends shown.
+    void FlashClip(const TClipPtr& clip);
     void ServeQueue(const TActionQueue& queue, const boost::shared_ptr<TCharacter>& performer, bool player);
     void DropCancelled(const TActionQueue& queue);
     TClipPtr MakeActionIcon();

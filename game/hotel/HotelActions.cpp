@@ -16,6 +16,7 @@
 #include "engine/scene/ImageRenderable.h"
 #include "engine/scene/NavigationGraph.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneVar.h"
 #include "engine/shell/KelmAppBase.h"
 #include "engine/widgets/InputManager.h"
 #include "game/framework/Button.h"
@@ -31,6 +32,8 @@ const size_t kQueueLimit = 20;
 const int kIconsShown = 4;
 const char kClearSound[] = "SOUND_QX_EVENT_CLEAR_ACTIONS";
 const float kRefusedIconSeconds = 1.0f;  // how long a refused errand's icon stays crossed out
+const int kFlashBlinks = 4;              // a flashed clip goes out and back this many times
+const float kFlashHalf = 0.125f;         // seconds out, then as long back
 const char kIconTemplate[] = "_library.RequestQueueTemplate";
 
 typedef boost::shared_ptr<Kelm::Clip> TClipPtr;
@@ -203,6 +206,7 @@ void THotelImpl::AddAction(const std::string& name, Kelm::KelmVector2* point, co
     };
     mActions->push_back(action);
     LayoutActionIcons(mActions);
+    if (BeginsWith(name, "TrapAt")) UpdateTrapClaims();
 }
 
 // ---- Serving, finishing, retiring ----
@@ -272,6 +276,8 @@ bool THotelImpl::ToggleActionAt(const TActionQueue& queue) {
         if (x >= left && x <= left + static_cast<int>(w) && y >= top && y <= top + static_cast<int>(h)) {
             action->mCancelled = !action->mCancelled;
             LayoutActionIcons(queue);
+            // A trap whose errand is cancelled lights up for a click again.
+            if (BeginsWith(action->mName, "TrapAt")) UpdateTrapClaims();
             return true;
         }
     }
@@ -390,6 +396,27 @@ void THotelImpl::ShowRefusedIcon(const TClipPtr& icon) {
         0.0f, kRefusedIconSeconds);
 }
 
+void THotelImpl::FlashClip(const TClipPtr& clip) {
+    if (!clip || !mCommands) return;
+    for (int i = 0; i < 2 * kFlashBlinks; ++i) {
+        const bool shown = i % 2 == 1;  // out first, back last
+        mCommands->AddCommand([clip, shown]() { clip->SetVisible(shown); }, 0.0f, kFlashHalf * static_cast<float>(i));
+    }
+}
+
+void THotelImpl::RefuseForFullHands() {
+    // What says "your hands are full": the tray over the porter's head, and the
+    // trash, where a tray of things no bubble asks for any more is emptied.
+    if (mPlayer && mPlayer->GetClip()) FlashClip(mPlayer->GetClip()->FindChild("Inventory"));
+    const boost::shared_ptr<Kelm::Scene> scene = GetScene();
+    if (const boost::shared_ptr<Kelm::sVar> trash = scene ? scene->GetVariable("TrashDef") : boost::shared_ptr<Kelm::sVar>()) {
+        std::string path;
+        trash->GetString("clip", path, std::string());
+        if (!path.empty()) FlashClip(scene->GetObject("_root." + path));
+    }
+    ClearActions(mActions);
+}
+
 void THotelImpl::StopActions(bool silent) {
     if (!mActions) return;
     const bool moving = mPlayer && mPlayer->IsMoving();
@@ -397,5 +424,13 @@ void THotelImpl::StopActions(bool silent) {
         if (!action->mStarted || moving) action->mCancelled = true;
     if (!silent) PlayScreenSound(kClearSound);
     mActionsHeld = true;
+    // Stopped by the player's right button: the dropped errands show crossed
+    // out a moment, as a refusal's do, and are not merely gone.
+    if (!silent)
+        for (const TActionPtr& action : *mActions)
+            if (action->mCancelled && action->mIcon) {
+                ShowRefusedIcon(action->mIcon);
+                action->mIcon.reset();
+            }
     DropCancelled(mActions);
 }

@@ -18,7 +18,7 @@ const int32_t kKindIgorPool = 14;
 void THotelImpl::PickItem(int kind) {
     AdvanceTutorial();
     if (mPlayer && mPlayer->HasFreeSlot()) mPlayer->PickUpKind(kind);
-    else ClearActions(mActions);
+    else RefuseForFullHands();
 }
 
 void THotelImpl::Trash(bool silent) {
@@ -52,7 +52,11 @@ void THotelImpl::TakeLuggage(const boost::shared_ptr<TLuggage>& luggage) {
     const boost::shared_ptr<TLuggageSlot> place = owner ? owner->GetLuggageStore() : boost::shared_ptr<TLuggageSlot>();
     const boost::shared_ptr<TItem> piece = place && luggage->CountAvailable() > 0 ? luggage->FirstAvailable()
                                                                                  : boost::shared_ptr<TItem>();
-    if (!mPlayer || !mPlayer->HasFreeSlot() || !piece || mPlayer->HasItem(piece)) {
+    if (mPlayer && !mPlayer->HasFreeSlot()) {
+        RefuseForFullHands();
+        return;
+    }
+    if (!mPlayer || !piece || mPlayer->HasItem(piece)) {
         ClearActions(mActions);
         return;
     }

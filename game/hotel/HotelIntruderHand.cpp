@@ -18,6 +18,7 @@
 #include "game/model/Item.h"
 
 void THotelImpl::ReleaseActionTarget(const TActionPtr& action) {
+    if (action && action->mName.compare(0, 6, "TrapAt") == 0) UpdateTrapClaims(action);
     if (!action || action->mName.compare(0, 10, "IntruderAt") != 0) return;
     const boost::shared_ptr<Kelm::TGraphNode> node = FindNodeByName(action->mName.substr(10));
     if (!node) return;
@@ -28,6 +29,17 @@ void THotelImpl::ReleaseActionTarget(const TActionPtr& action) {
         else if (const boost::shared_ptr<THotelHucksterIntruder> huckster =
                      boost::dynamic_pointer_cast<THotelHucksterIntruder>(intruder))
             huckster->SetClaimed(false);
+    }
+}
+
+void THotelImpl::UpdateTrapClaims(const TActionPtr& leaving) {
+    for (const boost::shared_ptr<THotelTrap>& trap : mTraps) {
+        if (!trap || !trap->GetNode()) continue;
+        const std::string name = "TrapAt" + trap->GetNode()->name;
+        const bool queued = mActions && std::any_of(mActions->begin(), mActions->end(), [&](const TActionPtr& action) {
+                                return action != leaving && !action->mCancelled && action->mName == name;
+                            });
+        trap->SetClaimed(queued || trap->IsServantCalled());
     }
 }
 
@@ -42,7 +54,8 @@ void THotelImpl::PickUpCat(const boost::shared_ptr<THotelCatIntruder>& cat) {
         GivePlayerItem(item);
         return;
     }
-    ClearActions(mActions);
+    if (mPlayer && !mPlayer->HasFreeSlot()) RefuseForFullHands();
+    else ClearActions(mActions);
 }
 
 void THotelImpl::TrashCats() {
@@ -59,10 +72,11 @@ void THotelImpl::TrashCats() {
 void THotelImpl::RingForTrap(const boost::shared_ptr<THotelTrap>& trap, const boost::function<void()>& handler,
                              const boost::shared_ptr<Kelm::TGraphNode>& node) {
     if (!trap) return;
-    if (trap->IsClaimed()) {
+    if (trap->IsServantCalled()) {
         ClearActions(mActions);
         return;
     }
+    trap->SetServantCalled(true);
     trap->SetClaimed(true);
     RingServant("TrapAt" + trap->GetPlaceName(), node, boost::shared_ptr<TRequest>(), handler);
 }
@@ -185,13 +199,10 @@ bool THotelImpl::IsServantCalledAt(const boost::shared_ptr<Kelm::TGraphNode>& no
 
 bool THotelImpl::ReleaseIntruderOrTrap(int x, int y) {
     if (const boost::shared_ptr<THotelTrap> trap = mTargetTrap) {
-        // A trap whose errand is queued already is as good as claimed: a second
-        // errand would be refused at the trap, and the refusal drops the queue.
-        const std::string name = trap->GetNode() ? "TrapAt" + trap->GetNode()->name : std::string();
-        const bool queued = mActions && std::any_of(mActions->begin(), mActions->end(), [&](const TActionPtr& action) {
-                                return !action->mCancelled && action->mName == name;
-                            });
-        if (trap->HitTest(x, y) && trap->IsPickable() && !trap->IsClaimed() && !queued)
+        // A trap whose errand is queued, or whose servant is rung, is claimed: it
+        // no longer lights up under the mouse and takes no second errand (one
+        // would be refused at the trap, and the refusal drops the queue).
+        if (trap->HitTest(x, y) && trap->IsPickable() && !trap->IsClaimed())
             QueueTrapAction("Trap", "", trap->GetNode(), trap);
         mTargetTrap.reset();
         return true;

@@ -175,7 +175,10 @@ void THotelImpl::ServeRoom(const boost::shared_ptr<THotelRoom>& room) {
         RingServant(name, room->GetNode(), request, boost::function<void()>());
         return;
     }
-    if (!handedEarly) ClearActions(mActions);
+    if (handedEarly) return;
+    // The guest hands something over (laundry at the door) and the tray has no room.
+    if ((flags & kFlagHandOver) && !mPlayer->HasFreeSlot()) RefuseForFullHands();
+    else ClearActions(mActions);
 }
 
 int THotelImpl::HandOverLuggage(const boost::shared_ptr<THotelCustomer>& guest, const boost::shared_ptr<TRequest>& request) {

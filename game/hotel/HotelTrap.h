@@ -58,6 +58,9 @@ public:
     // Set while an action to remove it is queued (the servant has been called).
     void SetClaimed(bool claimed) { mClaimed = claimed; }
     bool IsClaimed() const { return mClaimed; }
+    // The servant has been rung for it (a second ring is refused).
+    void SetServantCalled(bool called) { mServantCalled = called; }
+    bool IsServantCalled() const { return mServantCalled; }
     bool IsStopping() const { return mStopping; }
     bool IsStopRequested() const { return mStopRequested; }
     bool IsFinished() const { return mFinished; }
@@ -85,6 +88,7 @@ private:
     bool mFinished = false;
     bool mHovered = false;
     bool mClaimed = false;
+    bool mServantCalled = false;
     bool mStopping = false;
     // A still "Run" or "Pick" looks again next frame; one such look waits at a time.
     bool mRecheckQueued = false;

@@ -8,6 +8,8 @@
 // queue is dropped, but the person sees why: the bellhop's "Deny" gesture with
 // the clearing sound, and the refused errand's icon with those dropped behind
 // it crossed out for a moment before they go.
+// A shelf refused for a full tray says why: the tray over the bellhop's head
+// and the trash blink before the crossed-out errands go.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +19,8 @@
 #include "engine/core/Services.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/NavigationGraph.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneVar.h"
 #include "engine/sound/SilentSound.h"
 #include "engine/sound/SoundInstance.h"
 #include "engine/sound/SoundManager.h"
@@ -145,6 +149,48 @@ TEST_F(HotelRefusedErrandRun, TheBellhopDeniesWithTheClearingSoundAndTheDroppedE
     ClickInside(drinks);
     Step();
     EXPECT_EQ(hotel->GetActions()->size(), 1u);
+}
+
+// A tray that holds three things takes no fourth: the shelf refuses, and the
+// refusal shows its reason where the person looks, the tray blinking over the
+// bellhop's head and the trash (where a tray of things no bubble wants any
+// more is emptied) blinking with it. Only the crossed-out icon said so, the
+// same as for every other refusal.
+TEST_F(HotelRefusedErrandRun, AFullTrayIsRefusedWithTheTrayAndTheTrashBlinking) {
+    StartHotelStage(4, 0, 49);
+    const boost::shared_ptr<THotelImpl> hotel = Hotel();
+    ASSERT_TRUE(hotel);
+    const boost::shared_ptr<THotelPlayer> bellhop = hotel->GetHotelPlayer();
+    for (const char* shelf : {"DrinkDef", "FoodDef", "BookDef"}) {
+        Area area;
+        ASSERT_TRUE(PlaceArea(shelf, area)) << shelf;
+        ClickInside(area);
+    }
+    ASSERT_TRUE(FramesUntil([&] { return !bellhop->HasFreeSlot() && hotel->GetActions()->empty(); }, Frames(40)));
+    Area drinks;
+    ASSERT_TRUE(PlaceArea("DrinkDef", drinks));
+    ClickInside(drinks);
+    Step();
+
+    const ClipPtr tray = Object("Characters.Player.Inventory");
+    std::string trashPath;
+    HotelScene()->GetVariable("TrashDef")->GetString("clip", trashPath, "");
+    const ClipPtr trash = Object(trashPath);
+    ASSERT_TRUE(tray && trash);
+    bool denied = false, trayOut = false, trashOut = false;
+    afterStep = [&] {
+        denied = denied || bellhop->GetAction() == kActionDeny;
+        if (!denied) return;
+        trayOut = trayOut || !tray->IsVisible();
+        trashOut = trashOut || !trash->IsVisible();
+    };
+    ASSERT_TRUE(FramesUntil([&] { return denied; }, Frames(30))) << "the fourth thing was not refused";
+    FramesUntil([] { return false; }, Frames(1.5f));
+    afterStep = nullptr;
+    EXPECT_TRUE(trayOut) << "the tray did not blink";
+    EXPECT_TRUE(trashOut) << "the trash did not blink";
+    EXPECT_TRUE(OnScreen(tray) && OnScreen(trash)) << "the blinking left one out";
+    EXPECT_FALSE(bellhop->HasFreeSlot());
 }
 
 }  // namespace

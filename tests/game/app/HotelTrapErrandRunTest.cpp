@@ -12,6 +12,9 @@
 //   tray and its errand to room 7 queued behind.
 // - A person clicks just above the huckster's trap, where its hidden figure
 //   stands, then on the trap.
+// - A person points at a trap, clicks it, points at it again, cancels the
+//   errand and clicks it once more: the trap lights up exactly while a click
+//   on it would queue an errand.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -171,6 +174,58 @@ TEST_F(HotelTrapErrandRun, APressAboveTheTrapWhereTheHiddenHucksterStandsLeavesT
         if (!before.count(action.get())) queued.push_back(action->mName);
     EXPECT_EQ(queued, std::vector<std::string>{"TrapAt" + trap->GetNode()->name});
     EXPECT_TRUE(FramesUntil([&] { return trap->IsFinished(); }, Frames(90))) << "the trap still lies";
+}
+
+// A click on a trap queues an errand only while nothing is on the way to it.
+// The trap lit up under the mouse all the same while its errand waited (it was
+// claimed only by the ring on arrival), so a person's second click did
+// nothing with nothing to say why. Now the errand claims it: it stays dark
+// under the mouse until the errand is cancelled.
+TEST_F(HotelTrapErrandRun, ATrapLightsUpUnderTheMouseExactlyWhileAClickOnItWouldQueueAnErrand) {
+    StartHotelStage(4, 0, 49);
+    const boost::shared_ptr<THotelImpl> hotel = Hotel();
+    ASSERT_TRUE(hotel);
+    const boost::shared_ptr<THotelTrap> trap =
+        THotelTrap::Create(hotel, hotel->FindNodeByName("Floor02Trap"), HotelScene()->GetObject("_library.TrapA"));
+    ASSERT_TRUE(trap);
+    hotel->AddTrap(trap);
+    ASSERT_TRUE(FramesUntil([&] { return trap->IsPickable(); }, Frames(10)));
+    Area picture;
+    ASSERT_TRUE(PictureArea(trap->GetClip()->FindChild("Run"), picture));
+    const Kelm::KelmVector2 at = trap->GetClip()->GetAbsolutePosition();
+    const float x = at.x, y = at.y - picture.h / 2;
+    const auto lit = [&] { return OnScreen(trap->GetClip()->FindChild("Pick")); };
+    const auto errands = [&] {
+        int n = 0;
+        for (const auto& action : *hotel->GetActions())
+            if (!action->mCancelled && action->mName == "TrapAtFloor02Trap") ++n;
+        return n;
+    };
+
+    GlideTo(x, y, 0);
+    EXPECT_TRUE(FramesUntil(lit, 3)) << "the trap does not light up under the mouse";
+    ClickAt(x, y);
+    Step();
+    EXPECT_EQ(errands(), 1);
+    EXPECT_TRUE(FramesUntil([&] { return !lit(); }, 3)) << "the trap still lights up with its errand queued";
+    EXPECT_TRUE(OnScreen(trap->GetClip()->FindChild("Run")));
+    ClickAt(x, y);
+    Step();
+    EXPECT_EQ(errands(), 1) << "a second errand to the same trap";
+
+    // The errand's icon cancels it: the trap lights up again and takes a click.
+    const std::vector<Area> icons = ErrandIcons();
+    ASSERT_FALSE(icons.empty());
+    GlideTo(icons.front().x + icons.front().w / 2, icons.front().y + icons.front().h / 2, 0);
+    ClickAt(icons.front().x + icons.front().w / 2, icons.front().y + icons.front().h / 2);
+    Step();
+    EXPECT_EQ(errands(), 0);
+    GlideTo(x, y, 0);
+    EXPECT_TRUE(FramesUntil(lit, 3)) << "the trap stays dark with its errand cancelled";
+    ClickAt(x, y);
+    Step();
+    EXPECT_EQ(errands(), 1);
+    EXPECT_TRUE(FramesUntil([&] { return trap->IsStopRequested(); }, Frames(60))) << "the servant never cleared it";
 }
 
 }  // namespace

@@ -197,10 +197,17 @@ TEST(HotelActionQueue, StopHoldsTheQueueUntilThePlayerStoodStill) {
     level.sounds->sounds.clear();
     level.hotel->StopActions(false);
     EXPECT_EQ(level.Queued(), 0u);
-    EXPECT_EQ(level.scene->GetObject("_root.RequestQueue")->GetChildCount(), 0u);
+    // The stopped errands stay a moment, crossed out, and then go.
+    const ClipPtr icons = level.scene->GetObject("_root.RequestQueue");
+    ASSERT_EQ(icons->GetChildCount(), 2u);
+    for (const ClipPtr& icon : icons->GetChildren()) {
+        EXPECT_TRUE(dynamic_cast<Kelm::TImageExRenderable*>(icon->FindChild("Canceled")->GetContent().get())->IsVisible());
+        EXPECT_FALSE(dynamic_cast<Kelm::TImageExRenderable*>(icon->FindChild("Checked")->GetContent().get())->IsVisible());
+    }
     EXPECT_EQ(level.sounds->sounds, std::vector<std::string>{"SOUND_QX_EVENT_CLEAR_ACTIONS"});
     level.Add("DrinkDef");
     level.Frames(20);
+    EXPECT_EQ(icons->GetChildCount(), 0u);
     // Stopped at B, where the walk's completion was dropped; then the new action ran.
     EXPECT_FALSE(level.hotel->GetHotelPlayer()->HasKind(3));
     EXPECT_TRUE(level.hotel->GetHotelPlayer()->HasKind(2));

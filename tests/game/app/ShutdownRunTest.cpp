@@ -169,7 +169,10 @@ TEST_F(SuddenEnd, TheSettingsAndThePlayerAreWrittenOnceEach) {
     loop.Shutdown();
     started = false;
     FilesPutInPlace(watch);
-    EXPECT_EQ(DescribeSuddenEndSaves(system.SaveOnSuddenEnd()), "there was nothing to save");
+    // After the shutdown nothing is written again, and the line says the
+    // shutdown saved them rather than that there was nothing to save.
+    EXPECT_EQ(DescribeSuddenEndSaves(system.SaveOnSuddenEnd()),
+              "the shutdown had saved the settings and the current player");
     EXPECT_EQ(FilesPutInPlace(watch), (std::map<std::string, int>()));
     close(watch);
 }

@@ -38,30 +38,39 @@ public:
     std::function<void()> whileUp;
 };
 
-class ShutdownTwice : public gamerun::InProcessGame {};
+// Runs that start an endless day of a player whose rate question is due at the
+// hotel's teardown, with the native box standing in for the platform's on the
+// same clock. The box is held by the caller as well: the shutdown lets the
+// system's reference go, and the checks still read it.
+class RateQuestionDueRun : public gamerun::InProcessGame {
+protected:
+    boost::shared_ptr<BoxServices> StartEndlessDayWithItsRateQuestionDue() {
+        StartGame("Quister Lodes", "dataQX", "screen=ID_HOTEL_GAME level=0 stage=10", 100, [this]() {
+            ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Rita"));
+            const boost::shared_ptr<TGameProfile> profile = app->GetCurrentGameProfile();
+            ASSERT_TRUE(profile);
+            profile->SetDifficultySelected(true);
+            profile->SetRateMyAppStage(1);
+            profile->SetRateMyAppTimeStamp(0.0f);
+            GetCurrentPlayerProfile()->SetInt("1.PlayingTime", 5000);
+            app->mbEndlessMode = true;
+        });
+        const boost::shared_ptr<BoxServices> box(new BoxServices);
+        box->now = services->now;
+        box->fixedStep = services->fixedStep;
+        box->SetMainWindow(services->GetMainWindow());
+        system.mOSServices = box;
+        services = box.get();
+        return box;
+    }
+};
+
+class ShutdownTwice : public RateQuestionDueRun {};
 
 TEST_F(ShutdownTwice, AShutdownCalledWhileOneRunsAndAnotherAfterItDoNothing) {
     headless = true;
     SeedGameRand(41);
-    StartGame("Quister Lodes", "dataQX", "screen=ID_HOTEL_GAME level=0 stage=10", 100, [this]() {
-        ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Rita"));
-        const boost::shared_ptr<TGameProfile> profile = app->GetCurrentGameProfile();
-        ASSERT_TRUE(profile);
-        profile->SetDifficultySelected(true);
-        profile->SetRateMyAppStage(1);
-        profile->SetRateMyAppTimeStamp(0.0f);
-        GetCurrentPlayerProfile()->SetInt("1.PlayingTime", 5000);
-        app->mbEndlessMode = true;
-    });
-    // The box stands in for the platform's, on the same clock.
-    // Held here as well: the shutdown lets the system's reference go, and the
-    // checks below still read the box.
-    const boost::shared_ptr<BoxServices> box(new BoxServices);
-    box->now = services->now;
-    box->fixedStep = services->fixedStep;
-    box->SetMainWindow(services->GetMainWindow());
-    system.mOSServices = box;
-    services = box.get();
+    const boost::shared_ptr<BoxServices> box = StartEndlessDayWithItsRateQuestionDue();
 
     ASSERT_TRUE(StepUntil([&] { return Top() == EMenuId::ID_BREIFING; }));
     boost::weak_ptr<TMenuBase> hotel;
@@ -99,7 +108,7 @@ TEST_F(ShutdownTwice, AShutdownCalledWhileOneRunsAndAnotherAfterItDoNothing) {
     EXPECT_EQ(testfiles::ReadBytes(file), saved);
 }
 
-class SuddenEnd : public gamerun::InProcessGame {};
+class SuddenEnd : public RateQuestionDueRun {};
 
 // The files put in place in the folder since the watch began (each write of a
 // player's file is a rename into place), by name.
@@ -209,22 +218,7 @@ TEST_F(SuddenEnd, InTheMiddleOfAShutdownWhatItHasNotWrittenIsWritten) {
     headless = true;
     Calendar calendar;
     SeedGameRand(41);
-    StartGame("Quister Lodes", "dataQX", "screen=ID_HOTEL_GAME level=0 stage=10", 100, [this]() {
-        ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Rita"));
-        const boost::shared_ptr<TGameProfile> profile = app->GetCurrentGameProfile();
-        ASSERT_TRUE(profile);
-        profile->SetDifficultySelected(true);
-        profile->SetRateMyAppStage(1);
-        profile->SetRateMyAppTimeStamp(0.0f);
-        GetCurrentPlayerProfile()->SetInt("1.PlayingTime", 5000);
-        app->mbEndlessMode = true;
-    });
-    const boost::shared_ptr<BoxServices> box(new BoxServices);
-    box->now = services->now;
-    box->fixedStep = services->fixedStep;
-    box->SetMainWindow(services->GetMainWindow());
-    system.mOSServices = box;
-    services = box.get();
+    const boost::shared_ptr<BoxServices> box = StartEndlessDayWithItsRateQuestionDue();
     ASSERT_TRUE(StepUntil([&] { return Top() == EMenuId::ID_BREIFING; }));
     calendar.now += 40;
 

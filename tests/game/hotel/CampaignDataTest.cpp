@@ -65,6 +65,18 @@ bool Active(int groupMask, int walkMask) { return (groupMask & walkMask) != 0; }
 
 class CampaignDataTest : public Kelm::test::SceneTest {
 protected:
+    // The level logic's hotel for a stage's scene, on a screen kept until the
+    // next one; what it says on stderr is the first test's business, not every
+    // later check's.
+    boost::shared_ptr<THotelImpl> CreateHotelQuietly(const boost::shared_ptr<Kelm::Scene>& scene) {
+        mHotelScreen.reset(new Kelm::testing_support::FakeScreen(scene));
+        testing::internal::CaptureStderr();
+        const boost::shared_ptr<THotelImpl> hotel = THotelImpl::Create(mHotelScreen);
+        testing::internal::GetCapturedStderr();
+        return hotel;
+    }
+    boost::shared_ptr<TGameBase> mHotelScreen;
+
     void SetUp() override {
         Kelm::RegisterAnimationObjectKinds();
         fs::current_path(fs::path(KELM_SOURCE_DIR) / "dataQX");
@@ -698,10 +710,7 @@ TEST_F(CampaignDataTest, EveryLevelsPlainGuestsCarrySuitcasesOfTheirShirtsColour
 // and earned no match, and no room of the lodge is cyan.
 TEST_F(CampaignDataTest, EveryGuestWearsTheColourItsRoomMatchUsesAndSomeRoomOfItsDayHasIt) {
     ForEveryStage([&](int, int stage, const boost::shared_ptr<Kelm::Scene>& scene, const std::string&) {
-            const boost::shared_ptr<TGameBase> screen(new Kelm::testing_support::FakeScreen(scene));
-            testing::internal::CaptureStderr();
-            const boost::shared_ptr<THotelImpl> hotel = THotelImpl::Create(screen);
-            testing::internal::GetCapturedStderr();
+            const boost::shared_ptr<THotelImpl> hotel = CreateHotelQuietly(scene);
             ASSERT_TRUE(hotel);
             std::set<int> roomColours;
             for (const auto& room : hotel->GetRooms()) roomColours.insert(room.second->GetColorId());
@@ -1019,10 +1028,7 @@ DayPay GuestPay(const Kelm::Scene& scene, const std::string& client, const std::
 // 370: all four were served, none lost, and the day ended 310 of 370, lost.
 TEST_F(CampaignDataTest, EveryDaysGoalIsReachedByServingEveryGuestAndItsExpertGoalCanBe) {
     ForEveryStage([&](int, int stage, const boost::shared_ptr<Kelm::Scene>& scene, const std::string&) {
-        const boost::shared_ptr<TGameBase> screen(new Kelm::testing_support::FakeScreen(scene));
-        testing::internal::CaptureStderr();
-        const boost::shared_ptr<THotelImpl> hotel = THotelImpl::Create(screen);
-        testing::internal::GetCapturedStderr();
+        const boost::shared_ptr<THotelImpl> hotel = CreateHotelQuietly(scene);
         ASSERT_TRUE(hotel);
         std::set<int> roomColours;
         for (const auto& room : hotel->GetRooms()) roomColours.insert(room.second->GetColorId());
@@ -1054,10 +1060,7 @@ TEST_F(CampaignDataTest, EveryRoomStaysOpenOnItsHotelsLaterDaysAndTheShopSellsOn
     std::map<int, std::set<int> > opened;  // level to the rooms of its days so far
     int sold = 0;
     ForEveryStage([&](int level, int, const boost::shared_ptr<Kelm::Scene>& scene, const std::string&) {
-        const boost::shared_ptr<TGameBase> screen(new Kelm::testing_support::FakeScreen(scene));
-        testing::internal::CaptureStderr();
-        const boost::shared_ptr<THotelImpl> hotel = THotelImpl::Create(screen);
-        testing::internal::GetCapturedStderr();
+        const boost::shared_ptr<THotelImpl> hotel = CreateHotelQuietly(scene);
         ASSERT_TRUE(hotel);
         std::set<int> rooms;
         for (const auto& room : hotel->GetRooms()) rooms.insert(room.first);

@@ -63,6 +63,18 @@ std::vector<std::string> Split(const std::string& list) {
 
 bool Active(int groupMask, int walkMask) { return (groupMask & walkMask) != 0; }
 
+// The guests a stage's record sends, in order, by their records' names (the
+// "Customers" list pairs a time with each, and a guest may carry options in
+// brackets).
+std::vector<std::string> GuestsOfTheDay(const Kelm::sVar& record) {
+    std::string customers;
+    record.GetString("Customers", customers, "");
+    const std::vector<std::string> entries = Split(customers);
+    std::vector<std::string> guests;
+    for (size_t i = 1; i < entries.size(); i += 2) guests.push_back(entries[i].substr(0, entries[i].find('[')));
+    return guests;
+}
+
 class CampaignDataTest : public Kelm::test::SceneTest {
 protected:
     // The level logic's hotel for a stage's scene, on a screen kept until the
@@ -76,6 +88,16 @@ protected:
         return hotel;
     }
     boost::shared_ptr<TGameBase> mHotelScreen;
+
+    // The colours of the rooms the level logic opens for a stage's day.
+    std::set<int> RoomColoursOfTheDay(const boost::shared_ptr<Kelm::Scene>& scene) {
+        std::set<int> colours;
+        const boost::shared_ptr<THotelImpl> hotel = CreateHotelQuietly(scene);
+        EXPECT_TRUE(hotel);
+        if (hotel)
+            for (const auto& room : hotel->GetRooms()) colours.insert(room.second->GetColorId());
+        return colours;
+    }
 
     void SetUp() override {
         Kelm::RegisterAnimationObjectKinds();
@@ -710,18 +732,12 @@ TEST_F(CampaignDataTest, EveryLevelsPlainGuestsCarrySuitcasesOfTheirShirtsColour
 // and earned no match, and no room of the lodge is cyan.
 TEST_F(CampaignDataTest, EveryGuestWearsTheColourItsRoomMatchUsesAndSomeRoomOfItsDayHasIt) {
     ForEveryStage([&](int, int stage, const boost::shared_ptr<Kelm::Scene>& scene, const std::string&) {
-            const boost::shared_ptr<THotelImpl> hotel = CreateHotelQuietly(scene);
-            ASSERT_TRUE(hotel);
             std::set<int> roomColours;
-            for (const auto& room : hotel->GetRooms()) roomColours.insert(room.second->GetColorId());
-
+            ASSERT_NO_FATAL_FAILURE(roomColours = RoomColoursOfTheDay(scene));
             const boost::shared_ptr<Kelm::sVar> record = scene->GetVariable(Name("Level%02dCfg", stage));
             ASSERT_TRUE(record);
-            std::string customers;
-            record->GetString("Customers", customers, "");
-            const std::vector<std::string> entries = Split(customers);
-            std::set<std::string> clients;
-            for (size_t i = 1; i < entries.size(); i += 2) clients.insert(entries[i].substr(0, entries[i].find('[')));
+            const std::vector<std::string> guests = GuestsOfTheDay(*record);
+            const std::set<std::string> clients(guests.begin(), guests.end());
             for (const std::string& client : clients) {
                 SCOPED_TRACE(client);
                 const boost::shared_ptr<Kelm::sVar> guest = scene->GetVariable(client + "Cfg");
@@ -1028,21 +1044,16 @@ DayPay GuestPay(const Kelm::Scene& scene, const std::string& client, const std::
 // 370: all four were served, none lost, and the day ended 310 of 370, lost.
 TEST_F(CampaignDataTest, EveryDaysGoalIsReachedByServingEveryGuestAndItsExpertGoalCanBe) {
     ForEveryStage([&](int, int stage, const boost::shared_ptr<Kelm::Scene>& scene, const std::string&) {
-        const boost::shared_ptr<THotelImpl> hotel = CreateHotelQuietly(scene);
-        ASSERT_TRUE(hotel);
         std::set<int> roomColours;
-        for (const auto& room : hotel->GetRooms()) roomColours.insert(room.second->GetColorId());
+        ASSERT_NO_FATAL_FAILURE(roomColours = RoomColoursOfTheDay(scene));
         const boost::shared_ptr<Kelm::sVar> record = scene->GetVariable(Name("Level%02dCfg", stage));
         ASSERT_TRUE(record);
-        std::string customers;
         int goal = 0, expert = 0;
-        record->GetString("Customers", customers, "");
         record->GetInt("GoalPoints", goal, 0);
         record->GetInt("ExpertPoints", expert, 0);
         DayPay day;
-        const std::vector<std::string> entries = Split(customers);
-        for (size_t i = 1; i < entries.size(); i += 2) {
-            const DayPay guest = GuestPay(*scene, entries[i].substr(0, entries[i].find('[')), roomColours);
+        for (const std::string& client : GuestsOfTheDay(*record)) {
+            const DayPay guest = GuestPay(*scene, client, roomColours);
             day.pay += guest.pay;
             day.best += guest.best;
         }

@@ -190,6 +190,12 @@ void TMenuSelectLevel::SetupLevels() {
     const boost::shared_ptr<Clip>& root = mLayoutScene->GetRoot();
     // The stages' heading goes with the stage buttons: an endless run has none.
     if (root) ShowObject(root->FindChild("StagesLabel"), !app->mbEndlessMode);
+    // An endless run picks a level and no stage: a layout with a title of its
+    // own for that shows it in place of the plain one.
+    if (const boost::shared_ptr<Clip> endlessTitle = root ? root->FindChild("EndlessTitle") : nullptr) {
+        endlessTitle->SetVisible(app->mbEndlessMode);
+        ShowObject(root->FindChild("Title"), !app->mbEndlessMode);
+    }
     const boost::shared_ptr<Clip> arrows = root ? root->FindChild("Arrows") : nullptr;
     const boost::shared_ptr<Clip> disabledArrows = arrows ? arrows->FindChild("Disabled") : nullptr;
     const boost::shared_ptr<Clip> enabledArrows = arrows ? arrows->FindChild("Enabled") : nullptr;

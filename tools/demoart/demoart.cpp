@@ -588,13 +588,14 @@ int main(int argc, char** argv) {
     if ((argc != 2 && !quister) || std::string(argv[1]) == "--help") {
         std::fprintf(stderr, "usage: demoart <data folder> [--quister]\n"
                              "Draws the demo pictures, the bitmap font and the title atlas set into the folder\n"
-                             "(with --quister in title 1's colours, and its plain font).\n");
+                             "(with --quister in title 1's colours).\n");
         return argc == 2 ? 0 : 64;
     }
     gQuisterLook = quister;
     const fs::path data(argv[1]);
-    // Title 1's plain font is the rooms' star buttons' (on their gold pictures).
-    const bool ok = WriteFont(data, "Default", true) && (!quister || WriteFont(data, "Plain", false)) &&
+    // The plain font is the name fields' (dark letters on a light field) in
+    // both titles, and title 1's rooms' star buttons' (on their gold pictures).
+    const bool ok = WriteFont(data, "Default", true) && WriteFont(data, "Plain", false) &&
                     WriteTitleAtlas(data) && WriteImages(data) && WriteLayoutImages(data) &&
                     WriteAdventureImages(data);
     return ok ? 0 : 1;

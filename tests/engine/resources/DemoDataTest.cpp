@@ -61,10 +61,10 @@ TEST_F(DemoData, ManifestsAtlasAndFontLoad) {
     EXPECT_TRUE(resources->LoadAtlasSet("Title"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
-    // Init: three loading-screen pictures, the cursor, the font, the click (also
+    // Init: three loading-screen pictures, the cursor, the two fonts, the click (also
     // under the settings dialog's id) and the three particle textures; the
     // particle descriptions all read.
-    EXPECT_EQ(resources->CountGroupResources("Init"), 10);
+    EXPECT_EQ(resources->CountGroupResources("Init"), 11);
     for (const char* particle : {"PARTICLE_SPARKS", "PARTICLE_SMOKE", "PARTICLE_GLOW"})
         EXPECT_TRUE(resources->GetParticle(particle)) << particle;
     // TitleScreen: the background, nine atlas cells, four format samples and the

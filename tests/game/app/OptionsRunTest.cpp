@@ -7,10 +7,12 @@
 
 #include <string>
 
+#include "engine/core/Services.h"
 #include "engine/core/TextUtils.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextRenderable.h"
+#include "engine/widgets/ICursorManager.h"
 #include "game/framework/MenuBase.h"
 #include "game/menus/MenuSettingsDialog.h"
 #include "game/model/GameProfile.h"
@@ -118,6 +120,23 @@ TEST_P(OptionsRun, TheKnobOverItsTrackStillDrags) {
     EXPECT_NEAR(music->GetSliderValue(), start - 0.25f, 0.01f);
     EXPECT_NEAR(app->GetMusicVolume(), start - 0.25f, 0.01f);
     EXPECT_EQ(Shown("Music.Text"), opened);
+}
+
+// The dialog keeps or takes back changes: its two buttons read so, not as the
+// answers to a question ("Yes" and "No" read as if something had been asked).
+TEST_P(OptionsRun, ItsButtonsReadOkAndCancel) {
+    OpenOptions();
+    ASSERT_TRUE(dialog);
+    const TButtonPtr keep = Button("YesButton"), back = Button("NoButton");
+    ASSERT_TRUE(keep && back);
+    EXPECT_EQ(keep->GetWideText(), L"OK");
+    EXPECT_EQ(back->GetWideText(), L"Cancel");
+    // Cancel, where it shows, still takes a change back.
+    const bool cursors = Button("UseGameCursorsButton")->mChecked;
+    ClickButton("UseGameCursorsButton");
+    ClickButton("NoButton");
+    ASSERT_TRUE(FramesUntil([&] { return Top() == EMenuId::ID_MAIN; }, 30));
+    EXPECT_EQ(Kelm::GetCursorManager()->AreCursorsEnabled(), cursors);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTitles, OptionsRun,

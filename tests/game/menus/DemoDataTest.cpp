@@ -175,6 +175,27 @@ TEST_F(DemoDataTest, TitleZerosGridSaysItsPlayStartsNoLevel) {
     scoped.system.mApplication.reset();
 }
 
+// Skip leaves a cutscene; a jump button beside it ("Skip ahead") offered a
+// second skip that only moved inside the slide. Each cutscene has one.
+TEST_F(DemoDataTest, TitleOnesCutscenesOfferOneSkip) {
+    EnterData("dataQX");
+    int files = 0;
+    for (const auto& entry : Kelm::testfiles::fs::directory_iterator("properties/cutscene")) {
+        const std::string file = entry.path().filename().string();
+        SCOPED_TRACE(file);
+        const boost::shared_ptr<TMenuCutscene> s =
+            boost::dynamic_pointer_cast<TMenuCutscene>(TMenuCutscene::Create(app, std::string()));
+        s->SetCutscene("properties\\cutscene\\" + file, TMenuCutsceneBase::kPreLevel);
+        s->LoadLayout();
+        int skips = 0;
+        for (const TButtonPtr& b : s->GetButtons())
+            if (b->mName == "SkipButton" || b->mName.find("JumpButton") != std::string::npos) ++skips;
+        EXPECT_EQ(skips, 1);
+        ++files;
+    }
+    EXPECT_GE(files, 12);
+}
+
 TEST_F(DemoDataTest, TitleOnesCutscenesInGameMenuAndCredits) {
     EnterData("dataQX");
     struct Case {
@@ -182,7 +203,7 @@ TEST_F(DemoDataTest, TitleOnesCutscenesInGameMenuAndCredits) {
         int slides;
         const char* buttons;
     } cases[] = {
-        {"Cutscene_00_00.xml", 3, "IntroJumpButton: NextButton: PlayButton: PreviousButton: SkipButton: "},
+        {"Cutscene_00_00.xml", 3, "NextButton: PlayButton: PreviousButton: SkipButton: "},
         {"Cutscene_00_01.xml", 1, "NextButton: PlayButton: PreviousButton: SkipButton: "},
         {"PostCutscene_00_00.xml", 1, "NextButton: PlayButton: PreviousButton: SkipButton: "},
         {"PostCutscene_04_09.xml", 1, "NextButton: PlayButton: PreviousButton: SkipButton: "},
@@ -202,7 +223,6 @@ TEST_F(DemoDataTest, TitleOnesCutscenesInGameMenuAndCredits) {
             EXPECT_EQ(a->GetNamedFrameCount("finish"), 1) << i;
         }
         if (c.slides != 3) continue;
-        EXPECT_EQ(TMenuCutscene::FindAnimation(slides->GetChild(0))->GetNamedFrameCount("next"), 2);
         EXPECT_TRUE(boost::dynamic_pointer_cast<Kelm::TSoundXAudio>(
             s->GetLayoutScene()->GetObject("_root.Slides.Guests.PIVOT_Chime.Chime")->GetContent()));
         // The slides follow one another by themselves.

@@ -5,6 +5,8 @@
 // screen overlap (nor touch, when both have labels), a button's label is drawn at full size with room
 // on both sides inside its picture, text that rolls over a screen never
 // passes a fixed text of it, and typed text starts inside its field's frame.
+// Dark typed letters and a label's outline copies are never drawn in a font
+// whose glyphs carry a dark outline of their own (they run into a blot or a box).
 // Screens whose buttons show by state (the summary) are checked in each
 // state. A hint panel, wherever its code places it, covers no button of the
 // panel open with it nor a tutorial step's panel, in the upgrade shop over
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -26,6 +29,7 @@
 #include "engine/core/TextUtils.h"
 #include "engine/graphics/Font.h"
 #include "engine/graphics/Image.h"
+#include "engine/graphics/ImageLib.h"
 #include "engine/io/XMLParser.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/RectRenderable.h"
@@ -192,6 +196,32 @@ void NextButtonPlaces(const TButtonPtr& next, const std::vector<Kelm::KelmVector
     }
 }
 
+// Whether the bitmap font's glyphs carry a dark outline of their own: its
+// picture (named by the definition's "LayerSetImage", "_" + name + ".png"
+// beside it) holds opaque dark pixels. Such glyphs stand edge to edge, so
+// dark letters in it, or dark outline copies of a label, run together into a
+// blot or a box.
+bool GlyphsCarryDarkOutline(Kelm::Font& font) {
+    const fs::path definition = font.GetPath();
+    std::ifstream in(definition);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string key = "LayerSetImage Main '";
+    const size_t at = text.find(key);
+    if (at == std::string::npos) return false;
+    const std::string name = text.substr(at + key.size(), text.find('\'', at + key.size()) - at - key.size());
+    const std::unique_ptr<Kelm::ImageLib::Image> picture =
+        Kelm::ImageLib::LoadPNG((definition.parent_path() / ("_" + name + ".png")).string());
+    EXPECT_TRUE(picture) << definition << ": no picture " << name;
+    if (!picture) return false;
+    const uint32_t* bits = picture->GetBits();
+    for (int i = 0; i < picture->GetWidth() * picture->GetHeight(); ++i) {
+        const uint32_t p = bits[i];  // ARGB
+        const int a = p >> 24, r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        if (a > 128 && r < 96 && g < 96 && b < 96) return true;
+    }
+    return false;
+}
+
 // Sets a widget's pointer-over flag as the widget manager does on entry.
 struct LayoutOverFlag : Kelm::Widget {
     static void Set(Kelm::Widget& widget, bool on) { widget.*(&LayoutOverFlag::mIsOver) = on; }
@@ -303,6 +333,13 @@ protected:
                 EXPECT_LE(defaultFont->StringWidth(label), width - 2 * kLabelRoom)
                     << file << ": the text \"" << Kelm::WideToUtf8(label) << "\" of " << button->mName
                     << " leaves less than " << kLabelRoom << " of its picture free on a side";
+            }
+            // Outline copies of a label in a font whose glyphs carry their own
+            // outline fill the gaps between the letters: a dark box.
+            if (!label.empty() && clip->FindChild("TextShadowLeft") && button->mWidget->GetFont()) {
+                EXPECT_FALSE(GlyphsCarryDarkOutline(*button->mWidget->GetFont()))
+                    << file << ": the label of " << button->mName << " is outlined in "
+                    << button->mWidget->GetFont()->GetResourceId() << ", whose glyphs carry an outline of their own";
             }
             if (!IsObjectShown(clip)) continue;
             if (!label.empty()) {
@@ -475,6 +512,15 @@ protected:
             field = Box{"EditButton's picture", cx - w, cy - h, cx + w, cy + h, nullptr, false};
         }
         ASSERT_FALSE(field.name.empty()) << file << ": no picture under the name field";
+        // Typed letters are dark on a light field: in a font of outlined
+        // glyphs they ran into one another.
+        ASSERT_NE(edit.GetFont(), nullptr) << file;
+        const Kelm::Color ink = const_cast<Kelm::EditWidget&>(edit).GetColor(2);
+        if (ink.mRed + ink.mGreen + ink.mBlue < 3 * 128) {
+            EXPECT_FALSE(GlyphsCarryDarkOutline(*edit.GetFont()))
+                << file << ": the name field writes dark letters in " << edit.GetFont()->GetResourceId()
+                << ", whose glyphs carry a dark outline";
+        }
         EXPECT_GE(edit.GetX() + kEditTextMargin - field.left, kFieldTextInset)
             << file << ": typed text starts " << edit.GetX() + kEditTextMargin - field.left << " inside the left edge of "
             << field.name;

@@ -526,6 +526,7 @@ void THotelImpl::UpdatePlaying(float dt) {
     ServeActions();
     UpdateServantQueue();
     RemoveFinishedTraps();
+    NoticeUnwantedHand();
 
     SortCharacters();
     ApplyTraps();

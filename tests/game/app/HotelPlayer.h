@@ -140,6 +140,8 @@ protected:
                 if (!IconCrossedOut(icon)) return true;
         return false;
     }
+    // Faded out: drawn in a colour without any cover (a blink's dark half).
+    static bool Faded(const ClipPtr& clip) { return clip && clip->GetColor().mAlpha == 0; }
     static bool IconCrossedOut(const ClipPtr& icon) {
         const boost::shared_ptr<Kelm::TImageExRenderable> cross = PictureAt(icon ? icon->FindChild("Canceled") : ClipPtr());
         return cross && cross->IsVisible();

@@ -9,6 +9,7 @@
 #include "engine/scene/Clip.h"
 #include "engine/scene/Command.h"
 #include "engine/scene/NavigationGraph.h"
+#include "engine/scene/RectRenderable.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneVar.h"
 #include "game/hotel/Hotel.h"
@@ -25,6 +26,8 @@ namespace {
 const char kClearSound[] = "SOUND_QX_EVENT_CLEAR_ACTIONS";
 const int kFlashBlinks = 4;       // a flashed clip goes out and back this many times
 const float kFlashHalf = 0.125f;  // seconds out, then as long back
+const float kGlowSize = 52.0f;    // the glow over a spot that draws nothing itself
+const char kGlowName[] = "RefusalGlow";
 
 }  // namespace
 
@@ -37,8 +40,22 @@ void THotelImpl::SignalRefusal(const std::vector<TClipPtr>& reasons, bool gestur
     for (const TClipPtr& reason : reasons) FlashClip(reason);
 }
 
-void THotelImpl::FlashClip(const TClipPtr& clip) {
-    if (!clip || !mCommands) return;
+void THotelImpl::FlashClip(const TClipPtr& spot) {
+    if (!spot || !mCommands) return;
+    // A spot that draws nothing itself (the trash is part of the hotel's
+    // picture) blinks a glow laid over it, taken away after the blink.
+    TClipPtr clip = spot;
+    const bool glow = !spot->GetContent() && (spot->GetChildCount() == 0 || spot->FindChild(kGlowName));
+    if (glow) {
+        clip = spot->FindChild(kGlowName);
+        if (!clip) {
+            const boost::shared_ptr<Kelm::TRectRenderable> light(new Kelm::TRectRenderable(kGlowSize, kGlowSize));
+            light->SetBaseColor(Kelm::Color(255, 236, 140, 170));
+            clip = spot->AddChild(light, kGlowName);
+            if (!clip) return;
+            clip->SetPosition(0.0f, -kGlowSize / 2.0f);
+        }
+    }
     // Faded, not hidden: the game reads the visibility of its signs (a room
     // with its trap sign up takes no guest), and a blink must not change it.
     // A blink over a blink ends in the colour the first one found.
@@ -48,13 +65,16 @@ void THotelImpl::FlashClip(const TClipPtr& clip) {
         const bool back = i % 2 == 1;  // out first, back last
         const bool last = i == 2 * kFlashBlinks - 1;
         mCommands->AddCommand(
-            [this, clip, back, last]() {
+            [this, clip, back, last, glow]() {
                 const auto found = mFlashes.find(clip);
                 if (found == mFlashes.end()) return;
                 Kelm::Color colour = found->second.rest;
                 if (!back) colour.mAlpha = 0;
                 clip->SetColor(colour);
-                if (last && --found->second.runs == 0) mFlashes.erase(found);
+                if (!last || --found->second.runs != 0) return;
+                mFlashes.erase(found);
+                if (glow)
+                    if (const TClipPtr parent = clip->GetParent()) parent->RemoveChildClip(clip);
             },
             0.0f, kFlashHalf * static_cast<float>(i));
     }
@@ -121,7 +141,7 @@ void THotelImpl::ShowDropRefused(const boost::shared_ptr<THotelRoom>& room) {
                 boost::dynamic_pointer_cast<THotelDoor>(room->FindDoor(room->GetClip() ? room->GetClip()->GetName() : std::string())))
             reasons.push_back(door->GetDnd());
     }
-    if (reasons.empty() || !reasons.front()) {
+    if (!occupant && (reasons.empty() || !reasons.front())) {
         // Too small for the guest: its do-not-disturb sign stays up while it blinks.
         room->SetDoNotDisturb(true);
         reasons.assign(1, room->GetSignDndClip());

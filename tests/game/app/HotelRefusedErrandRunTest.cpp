@@ -334,8 +334,17 @@ TEST_F(HotelRefusedErrandRun, TheTrashBlinksWhenTheTrayHoldsWhatNoBubbleAsksFor)
     ASSERT_TRUE(PlaceArea("BookDef", books));
     ClickInside(books);
     ASSERT_TRUE(FramesUntil([&] { return Hand().count("Book") == 1; }, Frames(40))) << "the book never reached the tray";
+    // The trash is part of the hotel's picture: a glow laid over it blinks.
+    bool lit = false;
+    afterStep = [&] {
+        const ClipPtr glow = trash->FindChild("RefusalGlow");
+        lit = lit || (glow && OnScreen(glow) && !Faded(glow));
+    };
     EXPECT_TRUE(FramesUntil([&] { return Faded(trash); }, Frames(1))) << "the trash did not blink";
     EXPECT_TRUE(FramesUntil([&] { return !Faded(trash); }, Frames(2)));
+    afterStep = nullptr;
+    EXPECT_TRUE(lit) << "no glow was drawn over the trash";
+    EXPECT_FALSE(trash->FindChild("RefusalGlow")) << "the glow stayed";
     // Told once: it does not go on blinking.
     EXPECT_FALSE(FramesUntil([&] { return Faded(trash); }, Frames(3)));
 }

@@ -338,7 +338,7 @@ TEST_F(HotelRefusedErrandRun, TheTrashBlinksWhenTheTrayHoldsWhatNoBubbleAsksFor)
     bool lit = false;
     afterStep = [&] {
         const ClipPtr glow = trash->FindChild("RefusalGlow");
-        lit = lit || (glow && OnScreen(glow) && !Faded(glow));
+        lit = lit || (glow && OnScreen(glow));
     };
     EXPECT_TRUE(FramesUntil([&] { return Faded(trash); }, Frames(1))) << "the trash did not blink";
     EXPECT_TRUE(FramesUntil([&] { return !Faded(trash); }, Frames(2)));

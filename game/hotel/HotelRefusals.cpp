@@ -9,7 +9,9 @@
 #include "engine/scene/Clip.h"
 #include "engine/scene/Command.h"
 #include "engine/scene/NavigationGraph.h"
+#include "engine/scene/ImageRenderable.h"
 #include "engine/scene/RectRenderable.h"
+#include "engine/scene/TextRenderable.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneVar.h"
 #include "game/hotel/Hotel.h"
@@ -29,6 +31,17 @@ const float kFlashHalf = 0.125f;  // seconds out, then as long back
 const float kGlowSize = 52.0f;    // the glow over a spot that draws nothing itself
 const char kGlowName[] = "RefusalGlow";
 
+// Whether the clip or a clip below it draws a picture, a text or a shape.
+bool DrawsSomething(const boost::shared_ptr<Kelm::Clip>& clip) {
+    const Kelm::TClipContent* content = clip->GetContent().get();
+    if (dynamic_cast<const Kelm::TImageExRenderable*>(content) || dynamic_cast<const Kelm::TRenderableString*>(content) ||
+        dynamic_cast<const Kelm::TRectRenderable*>(content))
+        return true;
+    for (const boost::shared_ptr<Kelm::Clip>& child : clip->GetChildren())
+        if (DrawsSomething(child)) return true;
+    return false;
+}
+
 }  // namespace
 
 void THotelImpl::SignalRefusal(const std::vector<TClipPtr>& reasons, bool gesture) {
@@ -45,7 +58,7 @@ void THotelImpl::FlashClip(const TClipPtr& spot) {
     // A spot that draws nothing itself (the trash is part of the hotel's
     // picture) blinks a glow laid over it, taken away after the blink.
     TClipPtr clip = spot;
-    const bool glow = !spot->GetContent() && (spot->GetChildCount() == 0 || spot->FindChild(kGlowName));
+    const bool glow = spot->FindChild(kGlowName) || !DrawsSomething(spot);
     if (glow) {
         clip = spot->FindChild(kGlowName);
         if (!clip) {

@@ -151,6 +151,14 @@ void THotelImpl::Reset() {
     mConfig.reset();
     mTimeLeft = mTimePlayed = 0.0f;
     mCommands.reset();
+    // Blinks cut short end in the colour they found, and their glows go.
+    for (const auto& flash : mFlashes) {
+        flash.first->SetColor(flash.second.rest);
+        if (flash.first->GetName() == "RefusalGlow")
+            if (const TClipPtr parent = flash.first->GetParent()) parent->RemoveChildClip(flash.first);
+    }
+    mFlashes.clear();
+    mUnwantedKinds.clear();
     mRooms.clear();
     mElevators.clear();
     if (mSteppingGuests)
@@ -526,6 +534,7 @@ void THotelImpl::UpdatePlaying(float dt) {
     ServeActions();
     UpdateServantQueue();
     RemoveFinishedTraps();
+    NoticeUnwantedHand();
 
     SortCharacters();
     ApplyTraps();

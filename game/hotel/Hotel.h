@@ -6,6 +6,7 @@
 #include <deque>
 #include <list>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -195,7 +196,9 @@ public:
     void FinishAction(const TActionQueue& queue, const boost::function<void()>& handler);
     bool RetireAction(const TActionPtr& action);
     void LayoutActionIcons(const TActionQueue& queue);
-    void ClearActions(const TActionQueue& queue);
+    // The refusal gesture and sound drop the queue's waiting actions; what says
+    // why (a full tray, a sleeping guest) blinks with them.
+    void ClearActions(const TActionQueue& queue, const std::vector<TClipPtr>& reasons = std::vector<TClipPtr>());
     void StopActions(bool silent);
     // The playing update's step: starts the head actions of both queues.
     void ServeActions();
@@ -401,8 +404,23 @@ private:
     void UpdateTrapClaims(const TActionPtr& leaving = TActionPtr());
     // A refusal for full hands: the tray and the trash flash, then the queue is cleared.
     void RefuseForFullHands();
-    // Blinks a drawn clip for a moment; it ends shown.
+    // Every refusal a person sees: the player's "Deny" gesture (when asked),
+    // the clearing sound, and the refusal's reasons blinking where they are drawn.
+    void SignalRefusal(const std::vector<TClipPtr>& reasons, bool gesture);
+    // Blinks a drawn clip for a moment (it fades out and back, its visibility
+    // untouched); it ends in the colour it had.
     void FlashClip(const TClipPtr& clip);
+    // The trash's clip, where a tray of things nobody asks for is emptied.
+    TClipPtr TrashClip() const;
+    // The trash blinks when something on the tray stops being asked for by any
+    // shown wish (the wish changed or went).
+    void NoticeUnwantedHand();
+    std::set<int> mUnwantedKinds;
+    struct TFlash {
+        Kelm::Color rest;
+        int runs = 0;
+    };
+    std::map<TClipPtr, TFlash> mFlashes;
     void ServeQueue(const TActionQueue& queue, const boost::shared_ptr<TCharacter>& performer, bool player);
     void DropCancelled(const TActionQueue& queue);
     TClipPtr MakeActionIcon();
@@ -425,6 +443,10 @@ private:
     void HighlightAt(int x, int y, bool luggage);
     bool HoldsAllPieces(const boost::shared_ptr<TLuggage>& luggage) const;
     void DropDraggedCustomer(int x, int y);
+    // The clip name of a guest of the list's entry `index`, unique among the guests present.
+    std::string GuestClipName(int index) const;
+    // A guest dropped on a room that does not take it: the room shows why.
+    void ShowDropRefused(const boost::shared_ptr<THotelRoom>& room);
     void AcceptDrop(const boost::shared_ptr<THotelCustomer>& guest, const boost::shared_ptr<THotelRoom>& room);
     // The intruders' and traps' part of a press and a release.
     void ClearPressedIntruders();

@@ -32,8 +32,6 @@ const size_t kQueueLimit = 20;
 const int kIconsShown = 4;
 const char kClearSound[] = "SOUND_QX_EVENT_CLEAR_ACTIONS";
 const float kRefusedIconSeconds = 1.0f;  // how long a refused errand's icon stays crossed out
-const int kFlashBlinks = 4;              // a flashed clip goes out and back this many times
-const float kFlashHalf = 0.125f;         // seconds out, then as long back
 const char kIconTemplate[] = "_library.RequestQueueTemplate";
 
 typedef boost::shared_ptr<Kelm::Clip> TClipPtr;
@@ -354,12 +352,8 @@ void THotelImpl::DropCancelled(const TActionQueue& queue) {
     LayoutActionIcons(queue);
 }
 
-void THotelImpl::ClearActions(const TActionQueue& queue) {
-    if (mPlayer) {
-        mPlayer->SetAction(kActionDeny, 0);
-        mPlayer->PlayActionOnce(kActionIdle, TCharacter::TAction());
-    }
-    PlayScreenSound(kClearSound);
+void THotelImpl::ClearActions(const TActionQueue& queue, const std::vector<TClipPtr>& reasons) {
+    SignalRefusal(reasons, true);
     // The refused errand and those dropped with it stay in sight a moment,
     // crossed out: the player sees what the refusal took away.
     if (mArrivedIcon) {
@@ -394,27 +388,6 @@ void THotelImpl::ShowRefusedIcon(const TClipPtr& icon) {
             if (const TClipPtr parent = icon->GetParent()) parent->RemoveChildClip(icon);
         },
         0.0f, kRefusedIconSeconds);
-}
-
-void THotelImpl::FlashClip(const TClipPtr& clip) {
-    if (!clip || !mCommands) return;
-    for (int i = 0; i < 2 * kFlashBlinks; ++i) {
-        const bool shown = i % 2 == 1;  // out first, back last
-        mCommands->AddCommand([clip, shown]() { clip->SetVisible(shown); }, 0.0f, kFlashHalf * static_cast<float>(i));
-    }
-}
-
-void THotelImpl::RefuseForFullHands() {
-    // What says "your hands are full": the tray over the porter's head, and the
-    // trash, where a tray of things no bubble asks for any more is emptied.
-    if (mPlayer && mPlayer->GetClip()) FlashClip(mPlayer->GetClip()->FindChild("Inventory"));
-    const boost::shared_ptr<Kelm::Scene> scene = GetScene();
-    if (const boost::shared_ptr<Kelm::sVar> trash = scene ? scene->GetVariable("TrashDef") : boost::shared_ptr<Kelm::sVar>()) {
-        std::string path;
-        trash->GetString("clip", path, std::string());
-        if (!path.empty()) FlashClip(scene->GetObject("_root." + path));
-    }
-    ClearActions(mActions);
 }
 
 void THotelImpl::StopActions(bool silent) {

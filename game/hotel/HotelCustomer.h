@@ -88,6 +88,8 @@ public:
     void SetLuggageStore(const boost::shared_ptr<TLuggageSlot>& place) { mLuggageStore = place; }
     boost::shared_ptr<TLuggageSlot> GetLuggageStore() const { return mLuggageStore.lock(); }
     int GetOccupancy() const;
+    // The entry of the level's guest list the guest came from.
+    const boost::shared_ptr<THotelCustomerConfig>& GetHotelConfig() const { return mHotelConfig; }
 
     // ---- Requests and patience ----
     const TRequestPtr& GetRequest() const { return mRequest; }

@@ -102,7 +102,7 @@ void THotelImpl::SpawnCustomer(const boost::shared_ptr<TCustomerInfo>& entry) {
     reception->MoveQueueForward();
     const TClipPtr clip = characters->AddChildCopy(templateClip);
     if (!clip) return;
-    clip->SetName(Kelm::FormatString("Customer%02d", entry->index));
+    clip->SetName(GuestClipName(entry->index));
     const boost::shared_ptr<THotelCustomerConfig> config =
         boost::dynamic_pointer_cast<THotelCustomerConfig>(mConfig ? mConfig->FindCustomerConfig(entry->name)
                                                                   : boost::shared_ptr<TCustomerConfig>());
@@ -145,6 +145,24 @@ void THotelImpl::SpawnCustomer(const boost::shared_ptr<TCustomerInfo>& entry) {
         mCustomerSchedule.push_back(entry);
     }
     guest->SetState(EGuestState::RECEPTION);
+}
+
+// A guest's clip is named after its entry of the level's list. In endless play
+// an entry comes back while its last guest may still be in the hotel: the
+// newcomer then takes the first number past the list that no guest present
+// wears, since the guests' requests are looked up by that name and a shared
+// one served a room's wish from the other guest's (a desk guest's) request.
+std::string THotelImpl::GuestClipName(int index) const {
+    const auto taken = [this](const std::string& name) {
+        for (const boost::shared_ptr<THotelCustomer>& guest : mCustomers)
+            if (guest && guest->GetClip() && guest->GetClip()->GetName() == name) return true;
+        return false;
+    };
+    std::string name = Kelm::FormatString("Customer%02d", index);
+    int listed = 0;
+    for (const auto& entry : mCustomerSchedule) listed = std::max(listed, entry ? entry->index + 1 : 0);
+    for (int n = std::max(listed, index + 1); taken(name); ++n) name = Kelm::FormatString("Customer%02d", n);
+    return name;
 }
 
 void THotelImpl::CheckCustomerSchedule() {

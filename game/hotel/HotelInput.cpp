@@ -251,6 +251,7 @@ void THotelImpl::DropDraggedCustomer(int x, int y) {
         ReturnDraggedCustomer();
         return;
     }
+    boost::shared_ptr<THotelRoom> refused;
     for (const auto& entry : scene->GetVariables()) {
         const std::string& name = entry.first;
         if (!entry.second || name.size() < 9 || name.compare(0, 4, "Room") != 0 || name.compare(6, 3, "Def") != 0)
@@ -272,11 +273,17 @@ void THotelImpl::DropDraggedCustomer(int x, int y) {
         const auto found = mRooms.find(number);
         if (found == mRooms.end() || !found->second) continue;
         const boost::shared_ptr<THotelRoom>& room = found->second;
-        if (room->IsDoNotDisturb() || room->GetCustomer() || room->IsTrapDenyShown()) continue;
+        if (room->IsDoNotDisturb() || room->GetCustomer() || room->IsTrapDenyShown()) {
+            if (!refused) refused = room;
+            continue;
+        }
         AcceptDrop(guest, room);
         return;
     }
     ReturnDraggedCustomer();
+    // Dropped on a room that does not take it: the guest goes back to the
+    // desk, and the room says why.
+    if (refused) ShowDropRefused(refused);
 }
 
 void THotelImpl::AcceptDrop(const boost::shared_ptr<THotelCustomer>& guest, const boost::shared_ptr<THotelRoom>& room) {

@@ -119,6 +119,8 @@ public:
     const TClipPtr& GetParticleClip() const { return mParticleClip; }
     const TClipPtr& GetHealthClip() const { return mHealthClip; }
     const TClipPtr& GetTrapDenyClip() const { return mTrapDenyClip; }
+    const TClipPtr& GetSignDndClip() const { return mSignDndClip; }
+    const TClipPtr& GetZzzParticleClip() const { return mZzzParticleClip; }
     const std::vector<TClipPtr>& GetRequestSlots() const { return mRequestSlots; }
 
     // ---- The servant's chores (IgorMess, IgorPool) ----

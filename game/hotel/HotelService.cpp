@@ -69,7 +69,10 @@ void THotelImpl::ServeRoom(const boost::shared_ptr<THotelRoom>& room) {
     // a refusal would drop every errand queued behind this one.
     const int handedEarly = request && RequestKind(request) == 0 ? 0 : HandOverLuggage(guest, request);
     if (!request) {
-        if (!handedEarly) ClearActions(mActions);
+        // A sleeping guest asks for nothing: its sleep marks blink with the refusal.
+        std::vector<TClipPtr> reasons;
+        if (guest && guest->IsSleeping() && room->GetZzzParticleClip()) reasons.push_back(room->GetZzzParticleClip());
+        if (!handedEarly) ClearActions(mActions, reasons);
         return;
     }
     const float shownFor = request->GetWorkTime() - request->GetWorkLeft();

@@ -140,6 +140,13 @@ protected:
                 if (!IconCrossedOut(icon)) return true;
         return false;
     }
+    // Faded out: drawn in a colour without any cover (a blink's dark half);
+    // for a spot that draws nothing itself (the trash), the glow laid over it.
+    static bool Faded(const ClipPtr& clip) {
+        if (!clip) return false;
+        const ClipPtr glow = clip->FindChild("RefusalGlow");
+        return clip->GetColor().mAlpha == 0 || (glow && glow->GetColor().mAlpha == 0);
+    }
     static bool IconCrossedOut(const ClipPtr& icon) {
         const boost::shared_ptr<Kelm::TImageExRenderable> cross = PictureAt(icon ? icon->FindChild("Canceled") : ClipPtr());
         return cross && cross->IsVisible();

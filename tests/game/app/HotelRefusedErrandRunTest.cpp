@@ -12,6 +12,8 @@
 // and the trash blink before the crossed-out errands go.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,8 +29,11 @@
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelGrannyIntruder.h"
 #include "game/hotel/HotelPlayer.h"
+#include "game/hotel/HotelCustomer.h"
 #include "game/hotel/HotelRoom.h"
+#include "game/hotel/HotelTrap.h"
 #include "game/model/Customer.h"
+#include "game/model/Request.h"
 #include "game/model/SceneText.h"
 #include "tests/game/app/HotelPlayer.h"
 
@@ -76,6 +81,55 @@ protected:
         sound = sounds;
     }
     boost::shared_ptr<NotingSound> sounds;
+
+    // The guest standing at the desk, as a person sees it: drawn, at a desk
+    // place, standing still since the last frame.
+    bool GuestAtDesk(Guest& found) {
+        for (const Guest& guest : Guests()) {
+            const auto seen = lastSeen.find(guest.name);
+            const bool still = seen != lastSeen.end() && seen->second.x == guest.at.x && seen->second.y == guest.at.y;
+            lastSeen[guest.name] = guest.at;
+            if (still && AtDesk(guest.at)) {
+                found = guest;
+                return true;
+            }
+        }
+        return false;
+    }
+    boost::shared_ptr<THotelCustomer> GuestNamed(const std::string& name) {
+        for (const auto& guest : Hotel()->GetCustomers())
+            if (guest->GetClip() && guest->GetClip()->GetName() == name) return guest;
+        return boost::shared_ptr<THotelCustomer>();
+    }
+    // Taken up at the desk and let go over the middle of the room's door.
+    void DragToRoom(const Guest& guest, int room) {
+        const float x = guest.at.x, y = guest.at.y - 30.0f;
+        GlideTo(x, y, 0);
+        MouseDown(x, y);
+        GlideTo(x + 6.0f, y - 6.0f, SDL_BUTTON_LMASK);
+        Area area;
+        ASSERT_TRUE(PlaceArea(Name("Room%02dDef", room), area));
+        GlideTo(area.x + area.w / 2, area.y + area.h / 2, SDL_BUTTON_LMASK);
+        MouseUp(area.x + area.w / 2, area.y + area.h / 2);
+    }
+    // Frames for a second and a half after a refusal: whether each clip faded
+    // out at some frame, and whether the clearing sound was heard.
+    struct Seen {
+        std::vector<bool> faded;
+        bool heard = false;
+    };
+    Seen WatchTheRefusal(const std::vector<ClipPtr>& clips) {
+        Seen seen;
+        seen.faded.assign(clips.size(), false);
+        const int clearSound = Kelm::GetResourceManager()->GetSoundId("SOUND_QX_EVENT_CLEAR_ACTIONS");
+        const size_t before = sounds->started.size();
+        for (int frame = 0; frame < Frames(1.5f); ++frame) {
+            Step();
+            for (size_t i = 0; i < clips.size(); ++i) seen.faded[i] = seen.faded[i] || Faded(clips[i]);
+        }
+        for (size_t i = before; i < sounds->started.size(); ++i) seen.heard = seen.heard || sounds->started[i] == clearSound;
+        return seen;
+    }
 };
 
 TEST_F(HotelRefusedErrandRun, TheBellhopDeniesWithTheClearingSoundAndTheDroppedErrandsShowCrossedOut) {
@@ -181,16 +235,198 @@ TEST_F(HotelRefusedErrandRun, AFullTrayIsRefusedWithTheTrayAndTheTrashBlinking) 
     afterStep = [&] {
         denied = denied || bellhop->GetAction() == kActionDeny;
         if (!denied) return;
-        trayOut = trayOut || !tray->IsVisible();
-        trashOut = trashOut || !trash->IsVisible();
+        trayOut = trayOut || Faded(tray);
+        trashOut = trashOut || Faded(trash);
     };
     ASSERT_TRUE(FramesUntil([&] { return denied; }, Frames(30))) << "the fourth thing was not refused";
     FramesUntil([] { return false; }, Frames(1.5f));
     afterStep = nullptr;
     EXPECT_TRUE(trayOut) << "the tray did not blink";
     EXPECT_TRUE(trashOut) << "the trash did not blink";
-    EXPECT_TRUE(OnScreen(tray) && OnScreen(trash)) << "the blinking left one out";
+    EXPECT_TRUE(OnScreen(tray) && OnScreen(trash) && !Faded(tray) && !Faded(trash)) << "the blinking left one out";
     EXPECT_FALSE(bellhop->HasFreeSlot());
+}
+
+// A guest dropped on a room whose "no entry" sign is up (a trap lies on its
+// floor) goes back to the desk, and the person sees why: the sign and the trap
+// that puts it up blink, with the clearing sound. It went back with nothing
+// said, the sign the same as when the guest was picked up.
+TEST_F(HotelRefusedErrandRun, AGuestDroppedBehindATrapSignGoesBackWithTheSignAndTheTrapBlinking) {
+    StartHotelStage(4, 0, 49);
+    const boost::shared_ptr<THotelImpl> hotel = Hotel();
+    ASSERT_TRUE(hotel);
+    const boost::shared_ptr<THotelTrap> trap =
+        THotelTrap::Create(hotel, hotel->FindNodeByName("Floor02Trap"), HotelScene()->GetObject("_library.TrapA"));
+    ASSERT_TRUE(trap);
+    hotel->AddTrap(trap);
+    int signed_ = 0;
+    const auto signUp = [&] {
+        for (const auto& entry : hotel->GetRooms())
+            if (OnScreen(entry.second->GetTrapDenyClip())) signed_ = entry.first;
+        return signed_ != 0;
+    };
+    ASSERT_TRUE(FramesUntil(signUp, Frames(10))) << "no room put its sign up";
+    Guest guest;
+    ASSERT_TRUE(FramesUntil([&] { return GuestAtDesk(guest); }, Frames(60))) << "nobody came to the desk";
+
+    DragToRoom(guest, signed_);
+    Step();
+    const Seen seen = WatchTheRefusal({hotel->GetRooms().at(signed_)->GetTrapDenyClip(), trap->GetClip()});
+    const boost::shared_ptr<THotelCustomer> customer = GuestNamed(guest.name);
+    ASSERT_TRUE(customer);
+    EXPECT_FALSE(customer->GetRoom()) << "the room took the guest";
+    EXPECT_TRUE(AtDesk(customer->GetClip()->GetAbsolutePosition())) << "the guest is not back at the desk";
+    EXPECT_TRUE(seen.faded[0]) << "the sign did not blink";
+    EXPECT_TRUE(seen.faded[1]) << "the trap did not blink";
+    EXPECT_TRUE(seen.heard) << "the refusal was not heard";
+    EXPECT_TRUE(OnScreen(hotel->GetRooms().at(signed_)->GetTrapDenyClip()) &&
+                !Faded(hotel->GetRooms().at(signed_)->GetTrapDenyClip()))
+        << "the blink took the sign down";
+}
+
+// A guest dropped on a room whose last guest's laundry waits at the door goes
+// back to the desk with the laundry blinking: the room is the last guest's
+// until its laundry is taken.
+TEST_F(HotelRefusedErrandRun, AGuestDroppedOnARoomWithLaundryAtItsDoorGoesBackWithTheLaundryBlinking) {
+    StartHotelStage(0, 0, 49);
+    const boost::shared_ptr<THotelImpl> hotel = Hotel();
+    ASSERT_TRUE(hotel);
+    int laundryAt = 0;
+    Guest guest;
+    bool ready = false;
+    afterEveryFrame = [&] {
+        laundryAt = 0;
+        for (const auto& wish : Wishes())
+            if (wish.second == "Laundry") laundryAt = wish.first;
+        ready = laundryAt != 0 && GuestAtDesk(guest);
+    };
+    for (int round = 0; round < 400 && !ready; ++round)
+        if (PlayLikeAPerson(2)) break;
+    afterEveryFrame = nullptr;
+    ASSERT_TRUE(ready) << "no guest waited while laundry stood at a door";
+
+    DragToRoom(guest, laundryAt);
+    Step();
+    const ClipPtr laundry = hotel->GetRooms().at(laundryAt)->GetItemClip();
+    const Seen seen = WatchTheRefusal({laundry});
+    const boost::shared_ptr<THotelCustomer> customer = GuestNamed(guest.name);
+    ASSERT_TRUE(customer);
+    EXPECT_NE(customer->GetRoom(), hotel->GetRooms().at(laundryAt)) << "the room took the guest";
+    EXPECT_TRUE(seen.faded[0]) << "the laundry did not blink";
+    EXPECT_TRUE(seen.heard) << "the refusal was not heard";
+    EXPECT_FALSE(Faded(laundry));
+}
+
+// A thing on the tray that no bubble asks for: the trash blinks once it is
+// there (picked for nobody, or the wish it was for changed or went), telling
+// the person where it goes. A porter kept a book after its room's wish had
+// changed, and nothing said that it was no longer wanted.
+TEST_F(HotelRefusedErrandRun, TheTrashBlinksWhenTheTrayHoldsWhatNoBubbleAsksFor) {
+    StartHotelStage(4, 0, 49);
+    const boost::shared_ptr<THotelImpl> hotel = Hotel();
+    ASSERT_TRUE(hotel);
+    ASSERT_TRUE(Wishes().empty());
+    std::string trashPath;
+    HotelScene()->GetVariable("TrashDef")->GetString("clip", trashPath, "");
+    const ClipPtr trash = Object(trashPath);
+    ASSERT_TRUE(trash);
+    Area books;
+    ASSERT_TRUE(PlaceArea("BookDef", books));
+    ClickInside(books);
+    ASSERT_TRUE(FramesUntil([&] { return Hand().count("Book") == 1; }, Frames(40))) << "the book never reached the tray";
+    // The trash is part of the hotel's picture: a glow laid over it blinks.
+    bool lit = false;
+    afterStep = [&] {
+        const ClipPtr glow = trash->FindChild("RefusalGlow");
+        lit = lit || (glow && OnScreen(glow));
+    };
+    EXPECT_TRUE(FramesUntil([&] { return Faded(trash); }, Frames(1))) << "the trash did not blink";
+    EXPECT_TRUE(FramesUntil([&] { return !Faded(trash); }, Frames(2)));
+    afterStep = nullptr;
+    EXPECT_TRUE(lit) << "no glow was drawn over the trash";
+    EXPECT_FALSE(trash->FindChild("RefusalGlow")) << "the glow stayed";
+    // Told once: it does not go on blinking.
+    EXPECT_FALSE(FramesUntil([&] { return Faded(trash); }, Frames(3)));
+}
+
+// Endless: the entries of the level's guest list come back, the same guest
+// to the desk while its earlier self may still stay in a room. The person
+// plays three minutes; the porter is never refused at a room whose bubble
+// shows what he holds. Both guests wore the same name, by which a room's wish
+// is looked up, and the room's visit found the desk guest's request instead:
+// the porter stood at the room holding the very thing its bubble showed, refused.
+TEST_F(HotelRefusedErrandRun, InEndlessPlayAWishIsServedWhileTheSameGuestIsBackAtTheDesk) {
+    StartEndless(1, 49);
+    const boost::shared_ptr<THotelImpl> hotel = Hotel();
+    ASSERT_TRUE(hotel);
+    const boost::shared_ptr<THotelPlayer> bellhop = hotel->GetHotelPlayer();
+    std::vector<std::string> wronged;
+    bool denying = false;
+    afterEveryFrame = [&] {
+        const bool deny = bellhop->GetAction() == kActionDeny;
+        if (deny && !denying) {
+            const auto at = bellhop->GetCurrentNode();
+            const std::multiset<std::string> hand = Hand();
+            for (const auto& wish : Wishes())
+                if (at && at->id == Name("Room%02dDef", wish.first) && hand.count(wish.second))
+                    wronged.push_back(Name("room %d: ", wish.first) + wish.second);
+        }
+        denying = deny;
+    };
+    PlayLikeAPerson(Frames(180));
+    afterEveryFrame = nullptr;
+    EXPECT_TRUE(wronged.empty()) << "refused with what the bubble showed in hand at " << wronged.front();
+}
+
+// A click on a room whose guest sleeps, with nothing asked yet: refused, and
+// the sleep marks blink with the refusal, so the person sees why. The person
+// clicks such a room whenever one shows while the porter has nothing to do;
+// the guest may wake and ask before the porter gets there (then the visit
+// serves or is refused for another reason), so the next chance is taken.
+TEST_F(HotelRefusedErrandRun, ARoomWhoseGuestSleepsIsRefusedWithItsSleepMarksBlinking) {
+    StartEndless(0, 49);
+    const boost::shared_ptr<THotelImpl> hotel = Hotel();
+    ASSERT_TRUE(hotel);
+    const boost::shared_ptr<THotelPlayer> bellhop = hotel->GetHotelPlayer();
+    const auto sleeper = [&]() -> boost::shared_ptr<THotelCustomer> {
+        const std::map<int, std::string> wishes = Wishes();
+        for (const auto& guest : hotel->GetCustomers()) {
+            const auto in = guest->GetRoom();
+            if (in && guest->GetState() == EGuestState::IN_ROOM && OnScreen(in->GetZzzParticleClip()) &&
+                !wishes.count(in->GetNumber()))
+                return guest;
+        }
+        return boost::shared_ptr<THotelCustomer>();
+    };
+    int tries = 0;
+    bool shown = false;
+    for (int round = 0; round < 600 && !shown && tries < 20; ++round) {
+        if (PlayLikeAPerson(2)) break;
+        const boost::shared_ptr<THotelCustomer> guest = sleeper();
+        if (!guest || ErrandsQueued() || bellhop->IsMoving()) continue;
+        ++tries;
+        const int room = guest->GetRoom()->GetNumber();
+        Area door;
+        ASSERT_TRUE(PlaceArea(Name("Room%02dDef", room), door));
+        ClickInside(door);
+        Step();
+        const ClipPtr marks = guest->GetRoom()->GetZzzParticleClip();
+        bool denied = false, faded = false, asleep = false;
+        afterStep = [&] {
+            if (!denied && bellhop->GetAction() == kActionDeny) {
+                denied = true;
+                asleep = guest->GetRequest() && guest->GetRequest()->GetState() == 0 && OnScreen(marks);
+            }
+            faded = faded || (denied && Faded(marks));
+        };
+        FramesUntil([&] { return !ErrandsQueued() && !bellhop->IsMoving(); }, Frames(30));
+        FramesUntil([] { return false; }, Frames(1.5f));
+        afterStep = nullptr;
+        if (!denied || !asleep) continue;
+        shown = true;
+        EXPECT_TRUE(faded) << "the sleep marks of room " << room << " did not blink";
+    }
+    EXPECT_TRUE(shown) << "no visit found a guest asleep (" << tries << " tries)";
 }
 
 }  // namespace

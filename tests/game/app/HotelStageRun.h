@@ -36,6 +36,22 @@ protected:
         ClickButton("CloseButton");
         ASSERT_TRUE(FramesUntil([&] { return Hotel() && Hotel()->GetState() == EHotelState::PLAYING; }, Frames(10)));
     }
+    // An endless day on the level, started the same way.
+    void StartEndless(int level, unsigned seed = 35) {
+        Kelm::SeedGameRand(seed);
+        char pairs[64];
+        std::snprintf(pairs, sizeof pairs, "screen=ID_HOTEL_GAME level=%d stage=0", level);
+        StartGame("Quister Lodes", "dataQX", pairs, 100, [this]() {
+            app->SetTimeScale(2.5f);
+            app->mbEndlessMode = true;
+            ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Tester"));
+            app->GetCurrentGameProfile()->SetAllTutorialsState(true, true);
+        });
+        ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_BREIFING) != nullptr; }, Frames(60)));
+        Step();
+        ClickButton("CloseButton");
+        ASSERT_TRUE(FramesUntil([&] { return Hotel() && Hotel()->GetState() == EHotelState::PLAYING; }, Frames(10)));
+    }
     // The hotel level of the game screen, wherever that stands in the stack.
     boost::shared_ptr<THotelImpl> Hotel() {
         for (const TMenuManager::Entry& entry : app->GetMenuManager()->GetStack())

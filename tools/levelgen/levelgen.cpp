@@ -549,6 +549,15 @@ std::string LevelFile(const Plan& plan) {
     for (int f = 1; f < floors; ++f) o << "    <clip name=\"" << Name("Floor%02dTrap", f) << "\"/>\n";
     o << "    <clip name=\"GiftShelf\" transx=\"" << X(plan, plan.giftX) << "\" transy=\"" << plan.floorY[1]
       << "\">\n      <ImageEx name=\"Picture\" Path=\"IMAGE_HAND_SHELF_GIFT\" align=\"center\" valign=\"bottom\"/>\n    </clip>\n";
+    o << "    <!-- Over the bare wall above the desk, under the first floor's rooms, as in the first\n"
+         "         hotels: the shelves' pictures stay in sight while the last guests are served, and\n"
+         "         its text wraps inside the sign. Drawn before the characters: the tray over the\n"
+         "         porter's head passes in front of it. -->\n"
+      << "    <clip name=\"EndOfShift\" transx=\"" << X(plan, 235) << "\" transy=\"" << ground - (Tight(plan) ? 128 : 168) << "\" visible=\"false\">\n"
+      << "      <ImageEx name=\"Sign\" Path=\"IMAGE_HOTEL_END_OF_SHIFT\"/>\n"
+         "      <text name=\"Text\" sText=\"HOTEL_END_OF_SHIFT\" transx=\"-205\" width=\"410\" WordWrap=\"410\" align=\"center\" "
+         "valign=\"center\" color=\"0xFFFFF0C0\"/>\n"
+         "    </clip>\n";
     o << "    <clip name=\"Characters\">\n"
       << "      <clip name=\"Player\">\n";
     for (const char* action : {"Idle", "Walk", "Pick", "Deny"})
@@ -576,14 +585,7 @@ std::string LevelFile(const Plan& plan) {
       << ground - 50 << "\" paused=\"true\"/>\n"
       << "    <clip name=\"MovableEffects\"/>\n    <clip name=\"PointEffects\"/>\n    <clip name=\"LargePointEffects\"/>\n"
          "    <clip name=\"LargeZoomPointEffects\"/>\n"
-      << "    <!-- Over the bare wall above the desk, under the first floor's rooms, as in the first\n"
-         "         hotels: the shelves' pictures stay in sight while the last guests are served, and\n"
-         "         its text wraps inside the sign. -->\n"
-      << "    <clip name=\"EndOfShift\" transx=\"" << X(plan, 235) << "\" transy=\"" << ground - (Tight(plan) ? 128 : 168) << "\" visible=\"false\">\n"
-      << "      <ImageEx name=\"Sign\" Path=\"IMAGE_HOTEL_END_OF_SHIFT\"/>\n"
-         "      <text name=\"Text\" sText=\"HOTEL_END_OF_SHIFT\" transx=\"-205\" width=\"410\" WordWrap=\"410\" align=\"center\" "
-         "valign=\"center\" color=\"0xFFFFF0C0\"/>\n"
-         "    </clip>\n    <clip name=\"HUD\">\n      <merge scene=\"properties/level/Level_00_Hud.xml\"/>\n    </clip>\n"
+      << "    <clip name=\"HUD\">\n      <merge scene=\"properties/level/Level_00_Hud.xml\"/>\n    </clip>\n"
          "    <merge scene=\"properties/level/Level_00_HandTop.xml\"/>\n  </root>\n  <variables>\n";
     for (size_t r = 0; r < plan.rooms.size(); ++r)
         o << "    <struct name=\"" << Name("Room%02dDef", static_cast<int>(r) + 1) << "\" clip=\""

@@ -1082,4 +1082,127 @@ TEST_F(CampaignDataTest, EveryRoomStaysOpenOnItsHotelsLaterDaysAndTheShopSellsOn
     EXPECT_GT(sold, 0);
 }
 
+// The windows painted on a level's background show: no room front stands over
+// one. The house's top-floor rooms hid two of its three windows, their tops
+// peeking out over the rooms' roofs.
+TEST_F(CampaignDataTest, EveryLevelsRoomsLeaveTheBackgroundsWindowsInSight) {
+    // The backgrounds' window glass (120, 160, 220), and as the harbour's bluer
+    // tint draws it (96, 144, 254).
+    const auto isGlass = [](uint32_t p) { return p == 0xFF78A0DCu || p == 0xFF6090FEu; };
+    for (int level = 0; level < kLevels; ++level) {
+        SCOPED_TRACE(Name("level %d", level));
+        std::string said;
+        const boost::shared_ptr<Kelm::Scene> scene = Load(level, kStages - 1, said);
+        ASSERT_TRUE(scene) << said;
+        const boost::shared_ptr<Kelm::Clip> background = scene->GetObject("_root.Background");
+        const auto backgroundImage = background ? boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(background->GetContent())
+                                                : boost::shared_ptr<Kelm::TImageExRenderable>();
+        ASSERT_TRUE(backgroundImage);
+        // IMAGE_HOTEL_BACKGROUND_04 is images/hotel/Background04.png.
+        std::string id = backgroundImage->GetImageId();
+        ASSERT_EQ(id.compare(0, 22, "IMAGE_HOTEL_BACKGROUND"), 0) << id;
+        const std::string file = "images/hotel/Background" + (id.size() > 23 ? id.substr(23) : std::string()) + ".png";
+        Kelm::PixelBuffer pixels;
+        int width = 0, height = 0;
+        ASSERT_TRUE(Kelm::LoadImageFile(file, pixels, width, height, false)) << file;
+        int windowPixels = 0;
+        for (const uint32_t p : pixels) windowPixels += isGlass(p);
+        EXPECT_GT(windowPixels, 0) << file << " has no window";
+        for (int n = 1; n < 10; ++n) {
+            const boost::shared_ptr<Kelm::Clip> front = scene->GetObject(Name("_root.Room%02d.Front", n));
+            if (!front) continue;
+            const auto picture = boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(front->GetContent());
+            ASSERT_TRUE(picture) << "room " << n;
+            // The picture is drawn centred on its clip (its alignment has moved the clip).
+            const Kelm::KelmVector2 at = front->GetAbsolutePosition();
+            const int left = static_cast<int>(at.x) - picture->GetWidth() / 2, top = static_cast<int>(at.y) - picture->GetHeight() / 2;
+            int hidden = 0;
+            for (int y = std::max(0, top); y < std::min(height, top + picture->GetHeight()); ++y)
+                for (int x = std::max(0, left); x < std::min(width, left + picture->GetWidth()); ++x)
+                    hidden += isGlass(pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]);
+            EXPECT_EQ(hidden, 0) << "room " << n << " at (" << at.x << ", " << at.y << ") hides window glass of " << file;
+        }
+    }
+}
+
+// The tray over the porter's head stays in sight wherever he walks: the
+// end-of-shift sign hangs on the wall behind the characters (its lower edge
+// reaches the ground floor's tray line), and no panel of the first day's
+// tutorial reaches down to the tray's line on any floor (at y 80 the panel
+// hid the tray on the top floor on the way to room 3).
+TEST_F(CampaignDataTest, TheTrayOverThePorterShowsThroughTheEndOfShiftSignAndTheTutorial) {
+    struct Box {
+        float left, top, right, bottom;
+    };
+    const auto pictureBox = [](const boost::shared_ptr<Kelm::Clip>& clip, Box& box) {
+        const auto image = clip ? boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(clip->GetContent())
+                                : boost::shared_ptr<Kelm::TImageExRenderable>();
+        if (!image || image->GetWidth() <= 0) return false;
+        const Kelm::KelmVector2 at = clip->GetAbsolutePosition();
+        const float w = static_cast<float>(image->GetWidth()), h = static_cast<float>(image->GetHeight());
+        box = Box{at.x - w / 2, at.y - h / 2, at.x + w / 2, at.y + h / 2};
+        return true;
+    };
+    for (int level = 0; level < kLevels; ++level) {
+        SCOPED_TRACE(Name("level %d", level));
+        std::string said;
+        const boost::shared_ptr<Kelm::Scene> scene = Load(level, 0, said);
+        ASSERT_TRUE(scene) << said;
+        int sign = -1, characters = -1, index = 0;
+        for (const auto& child : scene->GetRoot()->GetChildren()) {
+            if (child->GetName() == "EndOfShift") sign = index;
+            if (child->GetName() == "Characters") characters = index;
+            ++index;
+        }
+        ASSERT_GE(sign, 0);
+        ASSERT_GE(characters, 0);
+        EXPECT_LT(sign, characters) << "the end-of-shift sign is drawn over the porter's tray";
+
+        const boost::shared_ptr<Kelm::Clip> tutorial = scene->GetObject("_root.Tutorial");
+        if (!tutorial) continue;
+        const boost::shared_ptr<Kelm::Clip> player = scene->GetObject("_root.Characters.Player");
+        ASSERT_TRUE(player);
+        // The tray's line on each floor: from the leftmost to the rightmost
+        // node the porter stands on there (the guests' places at the doors,
+        // "RoomNNCustomer", are theirs alone).
+        std::map<float, std::pair<float, float> > floors;
+        for (const auto& node : scene->GetGraphs().front()->GetNodes()) {
+            if (node->id.size() > 8 && node->id.compare(node->id.size() - 8, 8, "Customer") == 0) continue;
+            auto found = floors.find(node->y);
+            if (found == floors.end()) floors[node->y] = std::make_pair(node->x, node->x);
+            else found->second = std::make_pair(std::min(found->second.first, node->x), std::max(found->second.second, node->x));
+        }
+        ASSERT_GE(floors.size(), 3u);
+        for (const char* chest : {"Chest00", "Chest01"}) {
+            const boost::shared_ptr<Kelm::Clip> tray = player->FindChild(std::string("Inventory.") + chest + ".Idle.Tray");
+            Box trayAtFeet;
+            ASSERT_TRUE(pictureBox(tray, trayAtFeet)) << chest;
+            const Kelm::KelmVector2 feet = player->GetAbsolutePosition();
+            // The panel's picture comes with the menus' pictures: its size from its file.
+            int panelWidth = 0, panelHeight = 0;
+            ASSERT_TRUE(Kelm::ReadImageFileSize("images/menu/HotelTutorialPanel.png", panelWidth, panelHeight));
+            int panels = 0;
+            for (const auto& step : tutorial->GetChildren()) {
+                const boost::shared_ptr<Kelm::Clip> picture = step->FindChild("Panel");
+                if (!picture) continue;
+                const auto image = boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(picture->GetContent());
+                ASSERT_TRUE(image && image->GetImageId() == "IMAGE_MENU_HOTEL_TUTORIAL_PANEL") << step->GetName();
+                const Kelm::KelmVector2 at = picture->GetAbsolutePosition();
+                const Box panel{at.x - panelWidth / 2.0f, at.y - panelHeight / 2.0f, at.x + panelWidth / 2.0f,
+                                at.y + panelHeight / 2.0f};
+                ++panels;
+                for (const auto& line : floors) {
+                    const Box band{line.second.first + trayAtFeet.left - feet.x, line.first + trayAtFeet.top - feet.y,
+                                   line.second.second + trayAtFeet.right - feet.x, line.first + trayAtFeet.bottom - feet.y};
+                    EXPECT_FALSE(panel.left < band.right && band.left < panel.right && panel.top < band.bottom &&
+                                 band.top < panel.bottom)
+                        << "the panel of the step " << step->GetName() << " (" << panel.left << ", " << panel.top << ") - ("
+                        << panel.right << ", " << panel.bottom << ") covers " << chest << " on the floor at y " << line.first;
+                }
+            }
+            EXPECT_GT(panels, 5);
+        }
+    }
+}
+
 }  // namespace

@@ -370,6 +370,12 @@ std::string GuestTemplate(const char* name, int pieces, const char* colour = "")
     o << "          <clip name=\"RoomPlate\" transx=\"" << (pieces > 1 ? 7 : 0)
       << "\" transy=\"-30\" visible=\"false\"><ImageEx name=\"Plate\" Path=\"IMAGE_HOTEL_PLATE\"><text name=\"Number\" "
          "sText=\"\" align=\"center\" valign=\"center\" color=\"0xFF402010\"/></ImageEx></clip>\n";
+    // Over the plate, how many pieces are still in the store: the pieces'
+    // pictures overlap, and the case left after the first trip looked like the
+    // one taken.
+    if (pieces > 1)
+        o << "          <clip name=\"Count\" transx=\"7\" transy=\"-50\" visible=\"false\"><text name=\"Number\" sText=\"\" "
+             "align=\"center\" valign=\"center\" color=\"0xFFFFFFFF\"/></clip>\n";
     o << "        </clip>\n        <clip name=\"Items\">\n";
     for (int p = 0; p < pieces; ++p)
         o << "          <ImageEx name=\"" << Name("Item%02d", p) << "\" Path=\"IMAGE_HOTEL_ITEM_LUGGAGE" << colour
@@ -573,6 +579,13 @@ std::string LevelFile(const Plan& plan) {
       << Figure("Igor", {"Idle", "Walk", "Clean", "Wash", "GetOut"}, X(plan, kIgorX), ground, "")
       << Figure("Granny01", {"Idle", "Walk", "Hit"}, -100, plan.floorY[plan.grannyFloor], plan.grannyStages)
       << Figure("Huckster01", {"Idle", "Walk"}, -100, ground, plan.hucksterStages) << "    </clip>\n";
+    // The store's labels (the room plate and the count of each guest's
+    // luggage) drawn over the figures that walk past the store.
+    o << "    <clip name=\"LuggageLabels\">\n";
+    for (int l = 0; l < 3; ++l)
+        o << "      <clip name=\"" << Name("Slot%02d", l + 1) << "\" transx=\"" << X(plan, kLuggageX[l]) << "\" transy=\"" << ground
+          << "\"/>\n";
+    o << "    </clip>\n";
     for (size_t r = 0; r < plan.rooms.size(); ++r) {
         const int x = X(plan, plan.rooms[r].x), y = plan.floorY[plan.rooms[r].floor];
         for (const char* layer : {"Overlay", "VeryOverlay"})

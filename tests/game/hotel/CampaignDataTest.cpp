@@ -1205,4 +1205,38 @@ TEST_F(CampaignDataTest, TheTrayOverThePorterShowsThroughTheEndOfShiftSignAndThe
     }
 }
 
+// The luggage store's labels (the room number, the pieces left) are drawn over
+// the figures walking past the store: each store place has its clip, at the
+// same place, in a layer after the characters; and every guest whose luggage
+// has more than one piece has its count.
+TEST_F(CampaignDataTest, EveryLevelsStoreLabelsAreDrawnOverTheWalkingFigures) {
+    for (int level = 0; level < kLevels; ++level) {
+        SCOPED_TRACE(Name("level %d", level));
+        std::string said;
+        const boost::shared_ptr<Kelm::Scene> scene = Load(level, kStages - 1, said);
+        ASSERT_TRUE(scene) << said;
+        int labels = -1, characters = -1, index = 0;
+        for (const auto& child : scene->GetRoot()->GetChildren()) {
+            if (child->GetName() == "LuggageLabels") labels = index;
+            if (child->GetName() == "Characters") characters = index;
+            ++index;
+        }
+        ASSERT_GE(labels, 0) << "no LuggageLabels";
+        EXPECT_GT(labels, characters);
+        const boost::shared_ptr<Kelm::Clip> store = scene->GetObject("_root.LuggageStore");
+        ASSERT_TRUE(store);
+        EXPECT_GE(store->GetChildCount(), 3);
+        for (const auto& place : store->GetChildren()) {
+            const boost::shared_ptr<Kelm::Clip> label = scene->GetObject("_root.LuggageLabels." + place->GetName());
+            ASSERT_TRUE(label) << place->GetName();
+            EXPECT_EQ(label->GetAbsolutePosition(), place->GetAbsolutePosition()) << place->GetName();
+        }
+        for (const auto& figure : scene->GetObject("_library")->GetChildren()) {
+            const boost::shared_ptr<Kelm::Clip> items = figure->FindChild("Luggage.Items");
+            if (!items || items->GetChildCount() < 2) continue;
+            EXPECT_TRUE(figure->FindChild("Luggage.Icon.Count.Number")) << figure->GetName() << " has no count";
+        }
+    }
+}
+
 }  // namespace

@@ -475,7 +475,9 @@ std::string RoomClip(const Plan& plan, int number, const Room& room) {
       << "      <clip name=\"Health\" transx=\"-50\" transy=\"" << health << "\"/>\n"
       << "      <clip name=\"Item\" transy=\"-30\"/>\n"
       << "      <clip name=\"BackItem\" transx=\"50\" transy=\"" << bubble - 4 << "\"/>\n"
-      << "      <clip name=\"Particle\" transy=\"-60\"/>\n"
+      // The point popups rise from the foot of the door and end under its
+      // number plate, which they covered from -60.
+      << "      <clip name=\"Particle\" transy=\"-20\"/>\n"
          "      <particle name=\"ColorMatchParticle\" Path=\"PARTICLE_HOTEL_COLOR_MATCH\" transy=\"-60\" paused=\"true\"/>\n"
          "    </clip>\n"
       << "    <clip name=\"" << Name("Room%02dDoors", number) << "\" transx=\"" << x << "\" transy=\"" << y << "\"/>\n";

@@ -30,9 +30,11 @@
 #include "engine/scene/TextRenderable.h"
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelRoom.h"
+#include "game/hotel/HotelPointEffect.h"
 #include "game/model/Config.h"
 #include "game/model/GameplayLog.h"
 #include "game/model/HotelKinds.h"
+#include "game/model/SceneText.h"
 #include "game/model/UpgradeConfig.h"
 #include "tests/engine/scene/SceneTestSupport.h"
 #include "tests/support/FakeGame.h"
@@ -1235,6 +1237,54 @@ TEST_F(CampaignDataTest, EveryLevelsStoreLabelsAreDrawnOverTheWalkingFigures) {
             const boost::shared_ptr<Kelm::Clip> items = figure->FindChild("Luggage.Items");
             if (!items || items->GetChildCount() < 2) continue;
             EXPECT_TRUE(figure->FindChild("Luggage.Icon.Count.Number")) << figure->GetName() << " has no count";
+        }
+    }
+}
+
+// A room's point popup ("+20", "Colour match") rises from the foot of the door
+// and ends under its number plate: from the popups' old place the plate was
+// hidden while they rose. Every frame of a popup's life, in every room.
+TEST_F(CampaignDataTest, EveryRoomsPointPopupsLeaveItsNumberPlateReadable) {
+    for (int level = 0; level < kLevels; ++level) {
+        SCOPED_TRACE(Name("level %d", level));
+        std::string said;
+        const boost::shared_ptr<Kelm::Scene> scene = Load(level, kStages - 1, said);
+        ASSERT_TRUE(scene) << said;
+        const boost::shared_ptr<TGameBase> screen(new Kelm::testing_support::FakeScreen(scene));
+        testing::internal::CaptureStderr();
+        const boost::shared_ptr<THotelImpl> hotel = THotelImpl::Create(screen);
+        testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(hotel);
+        ASSERT_FALSE(hotel->GetRooms().empty());
+        for (const auto& entry : hotel->GetRooms()) {
+            const boost::shared_ptr<Kelm::Clip> plate = entry.second->GetClip()->FindChild("Plate");
+            const auto plateImage = plate ? boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(plate->GetContent())
+                                          : boost::shared_ptr<Kelm::TImageExRenderable>();
+            ASSERT_TRUE(plateImage && plateImage->GetWidth() > 0) << "room " << entry.first;
+            const Kelm::KelmVector2 p = plate->GetAbsolutePosition();
+            const float pw = static_cast<float>(plateImage->GetWidth()), ph = static_cast<float>(plateImage->GetHeight());
+            const boost::shared_ptr<THotelPointEffect> effect = hotel->AddPointEffectAtRoom(entry.second);
+            ASSERT_TRUE(effect) << "room " << entry.first;
+            effect->AddPointsWithKind(20, 10, Kelm::Color(255, 255, 255, 255));
+            for (int frame = 0; effect->IsAlive() && frame < 200; ++frame) {
+                for (int line = 0; line < effect->GetLineCount(); ++line) {
+                    const boost::shared_ptr<Kelm::Clip> text = effect->GetClip()->FindChild(Name("Line%02d.Text", line));
+                    const auto words = text ? boost::dynamic_pointer_cast<Kelm::TRenderableString>(text->GetContent())
+                                            : boost::shared_ptr<Kelm::TRenderableString>();
+                    ASSERT_TRUE(words && words->GetFont()) << line;
+                    float w = 0, h = 0;
+                    MeasureText(words->GetFont(), words->GetWideText(), w, h);
+                    ASSERT_GT(w, 0.0f);
+                    // A line is drawn centred on its clip.
+                    const Kelm::KelmVector2 at = text->GetAbsolutePosition();
+                    EXPECT_FALSE(at.x - w / 2 < p.x + pw / 2 && p.x - pw / 2 < at.x + w / 2 && at.y - h / 2 < p.y + ph / 2 &&
+                                 p.y - ph / 2 < at.y + h / 2)
+                        << "room " << entry.first << ": the popup's line " << line << " at (" << at.x << ", " << at.y
+                        << ") covers the plate at (" << p.x << ", " << p.y << ") in frame " << frame;
+                    if (HasFailure()) return;
+                }
+                effect->Update(0.05f);
+            }
         }
     }
 }

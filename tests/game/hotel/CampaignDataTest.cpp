@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -1286,6 +1287,38 @@ TEST_F(CampaignDataTest, EveryRoomsPointPopupsLeaveItsNumberPlateReadable) {
                 effect->Update(0.05f);
             }
         }
+    }
+}
+
+// Once the day's goal is reached the goal bar gives way to the empty expert bar
+// and the number beside the goblet to the expert goal: the label there says so
+// ("Goal reached!" over "Expert goal", with the expert goblet), where it still
+// read "Goal" and a person saw no sign that the goal was met.
+TEST_F(CampaignDataTest, TheHudSaysTheGoalIsReachedAndNamesTheExpertGoalAfterIt) {
+    std::string said;
+    const boost::shared_ptr<Kelm::Scene> scene = Load(0, 0, said);
+    ASSERT_TRUE(scene) << said;
+    // The rows of the texts drawn under a clip, in lower case.
+    const auto texts = [this](const boost::shared_ptr<Kelm::Clip>& clip) {
+        std::vector<std::string> rows;
+        std::function<void(const boost::shared_ptr<Kelm::Clip>&)> walk = [&](const boost::shared_ptr<Kelm::Clip>& c) {
+            if (const auto words = boost::dynamic_pointer_cast<Kelm::TRenderableString>(c->GetContent()))
+                if (!words->GetText().empty()) rows.push_back(RowText(words->GetText()));
+            for (const auto& child : c->GetChildren()) walk(child);
+        };
+        if (clip) walk(clip);
+        return rows;
+    };
+    const boost::shared_ptr<Kelm::Clip> normal = scene->GetObject("_root.HUD.NormalBackground");
+    ASSERT_TRUE(normal);
+    const std::vector<std::string> before = texts(normal->FindChild("GoalGoblet"));
+    const std::vector<std::string> after = texts(normal->FindChild("ExpertGoalGoblet"));
+    EXPECT_EQ(before, std::vector<std::string>{"goal"});
+    EXPECT_EQ(after, (std::vector<std::string>{"goal reached!", "expert goal"}));
+    // No label outside the two clips stays up in both states.
+    for (const auto& child : normal->GetChildren()) {
+        if (child->GetName() == "GoalGoblet" || child->GetName() == "ExpertGoalGoblet") continue;
+        for (const std::string& row : texts(child)) EXPECT_EQ(row.find("goal"), std::string::npos) << child->GetName();
     }
 }
 

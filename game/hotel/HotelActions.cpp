@@ -3,6 +3,7 @@
 // idle; arrival retires it and runs its hand action. The servant's queue works
 // the same way without icons.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <map>
@@ -300,6 +301,13 @@ void THotelImpl::LayoutActionIcons(const TActionQueue& queue) {
         group.push_back(TActionDesc{number, static_cast<int>(group.size()), action});
     }
     const float screenWidth = 1024.0f;  // the logical screen
+    // The shown icons laid out so far (left, top, width, height).
+    std::vector<std::array<float, 4> > placed;
+    const auto coversPlaced = [&placed](float x, float y, float w, float h) {
+        for (const std::array<float, 4>& r : placed)
+            if (x < r[0] + r[2] && r[0] < x + w && y < r[1] + r[3] && r[1] < y + h) return true;
+        return false;
+    };
     for (const auto& entry : order) {
         const std::vector<TActionDesc>& group = groups[entry.first];
         const TActionDesc& desc = group[entry.second];
@@ -326,8 +334,23 @@ void THotelImpl::LayoutActionIcons(const TActionQueue& queue) {
         if (3.0f * bh < h) y -= bh / 2.0f;
         if (x + bw > screenWidth) x = screenWidth - bw - 5.0f;
         const float slot = static_cast<float>(desc.mSlot);
-        if (y - 3.0f * bh < 0.0f) icon->SetAbsolutePosition(x, y + slot * bh);
-        else icon->SetAbsolutePosition(x, y - slot * bh);
+        y = y - 3.0f * bh < 0.0f ? y + slot * bh : y - slot * bh;
+        if (icon->IsVisible()) {
+            // Targets side by side (the suitcases, a trap by a door) stack their
+            // icons over one another: an icon that would cover one laid out
+            // before it moves a picture's width aside, right then left, nearest
+            // first, on the screen.
+            float placedX = x;
+            for (int step = 1; step <= 16 && coversPlaced(placedX, y, bw, bh); ++step) {
+                const float offset = static_cast<float>((step + 1) / 2) * bw * (step % 2 ? 1.0f : -1.0f);
+                if (x + offset < 0.0f || x + offset + bw > screenWidth) continue;
+                placedX = x + offset;
+            }
+            // Crowded all round: it stays at its own place.
+            if (!coversPlaced(placedX, y, bw, bh)) x = placedX;
+            placed.push_back({{x, y, bw, bh}});
+        }
+        icon->SetAbsolutePosition(x, y);
 
         SetImageShown(icon->FindChild("Checked"), !action.mCancelled);
         SetImageShown(icon->FindChild("Canceled"), action.mCancelled);

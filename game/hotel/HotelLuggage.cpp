@@ -67,11 +67,24 @@ bool TLuggage::Init(const boost::shared_ptr<TLuggage>& self, const boost::shared
     }
     mHitMap = CreateImageHitMap(mIcon);
     if (!mHitMap) return false;
+    mPlate = mIcon->FindChild("RoomPlate");
+    mCount = mIcon->FindChild("Count");
+    for (const TClipPtr& label : {mPlate, mCount})
+        if (label) mLabels.push_back(label);
     // Every piece starts in the store. The figure's set-up may have taken a
     // row of piece pictures for a group of variants and shown only its first.
     for (const boost::shared_ptr<TSlot>& piece : mPieces) ShowIcons(*piece, true);
     mHighlighted = false;
+    ShowCount();
     return true;
+}
+
+void TLuggage::ShowCount() {
+    if (!mCount) return;
+    const int left = CountAvailable();
+    const bool shown = mPieces.size() > 1 && left > 0;
+    if (shown) SetChildTextWidened(mCount, "Number", "x" + std::to_string(left));
+    mCount->SetVisible(shown);
 }
 
 int TLuggage::FindPiece(const TItemPtr& item) const {
@@ -92,6 +105,7 @@ TLuggage::TItemPtr TLuggage::TakePiece(int index) {
     if (piece.delivered) return TItemPtr();
     piece.taken = true;
     ShowIcons(piece, false);
+    ShowCount();
     return piece.item;
 }
 
@@ -107,6 +121,7 @@ void TLuggage::ReturnItem(const TItemPtr& item) {
     if (piece.delivered) return;
     piece.taken = false;
     ShowIcons(piece, true);
+    ShowCount();
 }
 
 void TLuggage::DeliverItem(const TItemPtr& item) {
@@ -165,7 +180,11 @@ bool TLuggage::HitTest(int x, int y) const {
     const boost::shared_ptr<THotelCustomer> guest = mOwner.lock();
     const boost::shared_ptr<TLuggageSlot> place = guest ? guest->GetLuggageStore() : boost::shared_ptr<TLuggageSlot>();
     if (!place || !place->clip || place->clip->GetChildCount() == 0 || !mHitMap) return false;
-    return OnShownPicture(x, y, mIcon);
+    if (OnShownPicture(x, y, mIcon)) return true;
+    // The labels, wherever the store draws them.
+    for (const TClipPtr& label : mLabels)
+        if (OnShownPicture(x, y, label)) return true;
+    return false;
 }
 
 void TLuggage::SetHighlight(bool highlight) {
@@ -179,10 +198,9 @@ void TLuggage::SetHighlight(bool highlight) {
 }
 
 void TLuggage::ShowRoomNumber(int room) {
-    const TClipPtr plate = mIcon ? mIcon->FindChild("RoomPlate") : TClipPtr();
-    if (!plate) return;
-    SetChildText(plate, "Plate.Number", std::to_string(room));
-    plate->SetVisible(true);
+    if (!mPlate) return;
+    SetChildText(mPlate, "Plate.Number", std::to_string(room));
+    mPlate->SetVisible(true);
 }
 
 // ---- TLuggageSlot ----
@@ -193,11 +211,17 @@ void TLuggageSlot::ShowLuggage() {
     if (!clip->AttachChild(icon)) return;
     icon->SetLocalPosition(0.0f, 0.0f);
     icon->SetVisible(true);
+    // The labels keep their places: the labels' clip stands where the place's does.
+    if (labels)
+        for (const TLuggage::TClipPtr& label : luggage->GetLabels()) labels->AttachChild(label);
 }
 
 void TLuggageSlot::HideLuggage() {
     if (!clip || clip->GetChildCount() == 0 || !luggage) return;
     clip->RemoveChild(luggage->GetIcon());
+    if (labels)
+        for (const TLuggage::TClipPtr& label : luggage->GetLabels())
+            if (label->GetParent() == labels) labels->RemoveChildClip(label);
 }
 
 void TLuggageSlot::Release() {
@@ -227,6 +251,7 @@ bool TLuggageStore::Init(const boost::shared_ptr<TLuggageStore>& self, const boo
     const boost::shared_ptr<Kelm::Clip> root = scene ? scene->GetRoot() : boost::shared_ptr<Kelm::Clip>();
     const boost::shared_ptr<Kelm::Clip> store = root ? root->FindChild("LuggageStore") : boost::shared_ptr<Kelm::Clip>();
     if (!store) return false;
+    const boost::shared_ptr<Kelm::Clip> labels = root->FindChild("LuggageLabels");
     const int walkMask = scene->GetWalkMask();
     for (const boost::shared_ptr<Kelm::NavigationGraph>& graph : scene->GetGraphs()) {
         if (!graph) continue;
@@ -247,6 +272,7 @@ bool TLuggageStore::Init(const boost::shared_ptr<TLuggageStore>& self, const boo
             place->number = (digits[0] - '0') * 10 + (digits[1] - '0');
             place->node = node;
             place->clip = clip;
+            if (labels) place->labels = labels->FindChild("Slot" + digits);
             mPlaces.push_back(place);
         }
     }

@@ -65,6 +65,9 @@ public:
     // Two guests of one kind carry bags that look alike: the icon's "RoomPlate",
     // when the data gives one, shows the number of the room the bags go to.
     void ShowRoomNumber(int room);
+    // The icon's labels ("RoomPlate" and "Count", those the data gives): the
+    // store draws them over the walking figures (TLuggageSlot::ShowLuggage).
+    const std::vector<TClipPtr>& GetLabels() const { return mLabels; }
     bool IsHighlighted() const { return mHighlighted; }
     const TClipPtr& GetIcon() const { return mIcon; }
     int GetPieceCount() const { return static_cast<int>(mPieces.size()); }
@@ -74,12 +77,19 @@ public:
 private:
     int FindPiece(const TItemPtr& item) const;
     void ShowIcons(TSlot& piece, bool visible);
+    // The icon's "Count" shows "x" and the pieces still in the store while a
+    // luggage of several pieces has any there: the pieces' pictures overlap,
+    // and a person took the case left after the first trip for the one taken.
+    void ShowCount();
 
     boost::weak_ptr<TLuggage> mSelf;
     boost::weak_ptr<IGame> mGame;
     boost::weak_ptr<THotelCustomer> mOwner;
     std::vector<boost::shared_ptr<TSlot> > mPieces;
     TClipPtr mIcon;
+    TClipPtr mPlate;
+    TClipPtr mCount;
+    std::vector<TClipPtr> mLabels;
     boost::shared_ptr<Kelm::cImageHitMap> mHitMap;
     bool mHighlighted = false;
 };
@@ -90,7 +100,8 @@ class TLuggageStore;
 class TLuggageSlot {
 public:
     // The luggage's icon into the place clip at (0, 0), unless the clip holds
-    // something already or the place is free.
+    // something already or the place is free; its labels into the place's
+    // clip of the labels layer, when the level has one.
     void ShowLuggage();
     void HideLuggage();
     // Runs the release function once.
@@ -101,6 +112,9 @@ public:
     boost::shared_ptr<TLuggage> luggage;
     boost::shared_ptr<Kelm::TGraphNode> node;
     boost::shared_ptr<Kelm::Clip> clip;
+    // "LuggageLabels.SlotNN": drawn after the characters, so that a figure
+    // walking past the store covers no room number or count. May be empty.
+    boost::shared_ptr<Kelm::Clip> labels;
     boost::function<void()> release;
 };
 

@@ -181,6 +181,9 @@ struct LevelLook {
     bool mirrored;
     std::vector<uint32_t> walls;      // one a floor
     uint32_t roof, sky;
+    // The top floor's windows where its rooms stand elsewhere than below
+    // (empty: windowX): levelgen's rooms would hide windows drawn behind them.
+    std::vector<int> topWindowX;
 };
 
 Picture LevelBackground(const LevelLook& look) {
@@ -197,8 +200,9 @@ Picture LevelBackground(const LevelLook& look) {
         PaintRect(p, 10, y - 14, 1004, 14, Shade(colour, 0.7f));
         PaintRect(p, 0, y, 1024, kSlab, Argb(255, 110, 80, 56));
         PaintRect(p, 0, y, 1024, 3, Argb(255, 150, 112, 80));
+        const bool top = f == floors - 1 && !look.topWindowX.empty();
         if (f > 0)
-            for (const int wx : look.windowX) {
+            for (const int wx : top ? look.topWindowX : look.windowX) {
                 PaintRect(p, wx - 24, y - wall + 16, 48, 60, Argb(255, 60, 40, 30));
                 PaintRect(p, wx - 20, y - wall + 20, 40, 52, Argb(255, 120, 160, 220));
                 PaintRect(p, wx - 2, y - wall + 20, 4, 52, Argb(255, 60, 40, 30));
@@ -229,20 +233,23 @@ Picture LevelBackground(const LevelLook& look) {
 Picture Background02() {
     return LevelBackground({{690, 470, 250}, {280, 560, 830}, false,
                             {Argb(255, 150, 120, 96), Argb(255, 118, 150, 104), Argb(255, 150, 168, 110)},
-                            Argb(255, 70, 110, 50), Argb(255, 90, 150, 200)});
+                            Argb(255, 70, 110, 50), Argb(255, 90, 150, 200), {}});
 }
 
 Picture Background03() {
     return LevelBackground({{690, 470, 250}, {280, 560, 830}, true,
                             {Argb(255, 130, 120, 140), Argb(255, 120, 110, 150), Argb(255, 104, 96, 140)},
-                            Argb(255, 60, 50, 90), Argb(255, 60, 60, 120)});
+                            Argb(255, 60, 50, 90), Argb(255, 60, 60, 120), {}});
 }
 
 Picture Background04() {
     return LevelBackground({{690, 520, 350, 180}, {280, 560, 830}, false,
                             {Argb(255, 150, 120, 96), Argb(255, 170, 140, 100), Argb(255, 160, 110, 110),
                              Argb(255, 140, 100, 120)},
-                            Argb(255, 140, 110, 40), Argb(255, 40, 30, 70)});
+                            Argb(255, 140, 110, 40), Argb(255, 40, 30, 70),
+                            // Its top floor's rooms stand at x 300 and 620 (160 wide): the
+                            // windows go in the gaps beside them, clear of the lift.
+                            {110, 460, 800}});
 }
 
 // The hotels seen from the street for the levels' cutscenes (group

@@ -370,6 +370,12 @@ std::string GuestTemplate(const char* name, int pieces, const char* colour = "")
     o << "          <clip name=\"RoomPlate\" transx=\"" << (pieces > 1 ? 7 : 0)
       << "\" transy=\"-30\" visible=\"false\"><ImageEx name=\"Plate\" Path=\"IMAGE_HOTEL_PLATE\"><text name=\"Number\" "
          "sText=\"\" align=\"center\" valign=\"center\" color=\"0xFF402010\"/></ImageEx></clip>\n";
+    // Over the plate, how many pieces are still in the store: the pieces'
+    // pictures overlap, and the case left after the first trip looked like the
+    // one taken.
+    if (pieces > 1)
+        o << "          <clip name=\"Count\" transx=\"7\" transy=\"-50\" visible=\"false\"><text name=\"Number\" sText=\"\" "
+             "align=\"center\" valign=\"center\" color=\"0xFFFFFFFF\"/></clip>\n";
     o << "        </clip>\n        <clip name=\"Items\">\n";
     for (int p = 0; p < pieces; ++p)
         o << "          <ImageEx name=\"" << Name("Item%02d", p) << "\" Path=\"IMAGE_HOTEL_ITEM_LUGGAGE" << colour
@@ -469,7 +475,9 @@ std::string RoomClip(const Plan& plan, int number, const Room& room) {
       << "      <clip name=\"Health\" transx=\"-50\" transy=\"" << health << "\"/>\n"
       << "      <clip name=\"Item\" transy=\"-30\"/>\n"
       << "      <clip name=\"BackItem\" transx=\"50\" transy=\"" << bubble - 4 << "\"/>\n"
-      << "      <clip name=\"Particle\" transy=\"-60\"/>\n"
+      // The point popups rise from the foot of the door and end under its
+      // number plate, which they covered from -60.
+      << "      <clip name=\"Particle\" transy=\"-20\"/>\n"
          "      <particle name=\"ColorMatchParticle\" Path=\"PARTICLE_HOTEL_COLOR_MATCH\" transy=\"-60\" paused=\"true\"/>\n"
          "    </clip>\n"
       << "    <clip name=\"" << Name("Room%02dDoors", number) << "\" transx=\"" << x << "\" transy=\"" << y << "\"/>\n";
@@ -549,6 +557,15 @@ std::string LevelFile(const Plan& plan) {
     for (int f = 1; f < floors; ++f) o << "    <clip name=\"" << Name("Floor%02dTrap", f) << "\"/>\n";
     o << "    <clip name=\"GiftShelf\" transx=\"" << X(plan, plan.giftX) << "\" transy=\"" << plan.floorY[1]
       << "\">\n      <ImageEx name=\"Picture\" Path=\"IMAGE_HAND_SHELF_GIFT\" align=\"center\" valign=\"bottom\"/>\n    </clip>\n";
+    o << "    <!-- Over the bare wall above the desk, under the first floor's rooms, as in the first\n"
+         "         hotels: the shelves' pictures stay in sight while the last guests are served, and\n"
+         "         its text wraps inside the sign. Drawn before the characters: the tray over the\n"
+         "         porter's head passes in front of it. -->\n"
+      << "    <clip name=\"EndOfShift\" transx=\"" << X(plan, 235) << "\" transy=\"" << ground - (Tight(plan) ? 128 : 168) << "\" visible=\"false\">\n"
+      << "      <ImageEx name=\"Sign\" Path=\"IMAGE_HOTEL_END_OF_SHIFT\"/>\n"
+         "      <text name=\"Text\" sText=\"HOTEL_END_OF_SHIFT\" transx=\"-205\" width=\"410\" WordWrap=\"410\" align=\"center\" "
+         "valign=\"center\" color=\"0xFFFFF0C0\"/>\n"
+         "    </clip>\n";
     o << "    <clip name=\"Characters\">\n"
       << "      <clip name=\"Player\">\n";
     for (const char* action : {"Idle", "Walk", "Pick", "Deny"})
@@ -564,6 +581,13 @@ std::string LevelFile(const Plan& plan) {
       << Figure("Igor", {"Idle", "Walk", "Clean", "Wash", "GetOut"}, X(plan, kIgorX), ground, "")
       << Figure("Granny01", {"Idle", "Walk", "Hit"}, -100, plan.floorY[plan.grannyFloor], plan.grannyStages)
       << Figure("Huckster01", {"Idle", "Walk"}, -100, ground, plan.hucksterStages) << "    </clip>\n";
+    // The store's labels (the room plate and the count of each guest's
+    // luggage) drawn over the figures that walk past the store.
+    o << "    <clip name=\"LuggageLabels\">\n";
+    for (int l = 0; l < 3; ++l)
+        o << "      <clip name=\"" << Name("Slot%02d", l + 1) << "\" transx=\"" << X(plan, kLuggageX[l]) << "\" transy=\"" << ground
+          << "\"/>\n";
+    o << "    </clip>\n";
     for (size_t r = 0; r < plan.rooms.size(); ++r) {
         const int x = X(plan, plan.rooms[r].x), y = plan.floorY[plan.rooms[r].floor];
         for (const char* layer : {"Overlay", "VeryOverlay"})
@@ -576,14 +600,7 @@ std::string LevelFile(const Plan& plan) {
       << ground - 50 << "\" paused=\"true\"/>\n"
       << "    <clip name=\"MovableEffects\"/>\n    <clip name=\"PointEffects\"/>\n    <clip name=\"LargePointEffects\"/>\n"
          "    <clip name=\"LargeZoomPointEffects\"/>\n"
-      << "    <!-- Over the bare wall above the desk, under the first floor's rooms, as in the first\n"
-         "         hotels: the shelves' pictures stay in sight while the last guests are served, and\n"
-         "         its text wraps inside the sign. -->\n"
-      << "    <clip name=\"EndOfShift\" transx=\"" << X(plan, 235) << "\" transy=\"" << ground - (Tight(plan) ? 128 : 168) << "\" visible=\"false\">\n"
-      << "      <ImageEx name=\"Sign\" Path=\"IMAGE_HOTEL_END_OF_SHIFT\"/>\n"
-         "      <text name=\"Text\" sText=\"HOTEL_END_OF_SHIFT\" transx=\"-205\" width=\"410\" WordWrap=\"410\" align=\"center\" "
-         "valign=\"center\" color=\"0xFFFFF0C0\"/>\n"
-         "    </clip>\n    <clip name=\"HUD\">\n      <merge scene=\"properties/level/Level_00_Hud.xml\"/>\n    </clip>\n"
+      << "    <clip name=\"HUD\">\n      <merge scene=\"properties/level/Level_00_Hud.xml\"/>\n    </clip>\n"
          "    <merge scene=\"properties/level/Level_00_HandTop.xml\"/>\n  </root>\n  <variables>\n";
     for (size_t r = 0; r < plan.rooms.size(); ++r)
         o << "    <struct name=\"" << Name("Room%02dDef", static_cast<int>(r) + 1) << "\" clip=\""

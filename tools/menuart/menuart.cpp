@@ -363,8 +363,9 @@ int main(int argc, char** argv) {
                 if (px != 0) px = (px & 0x00FFFFFFu) | 0xE8000000u;
         ok = Write(folder, "HintPanel.png", hint) && Write(folder, "HintPanelLocked.png", hintLocked) && ok;
         ok = Write(folder, "TutorialPanel.png", RoundBox(340, 90, 16, Shade(accent, 0.55f))) && ok;
-        // The hotel tutorial's steps: a wider panel for the longer texts, and its pointer.
-        ok = Write(folder, "HotelTutorialPanel.png", RoundBox(440, 110, 18, Shade(base, 0.55f))) && ok;
+        // The hotel tutorial's steps: a wider panel for the longer texts (four lines), low
+        // enough to end above the tray over the porter's head on the top floor, and its pointer.
+        ok = Write(folder, "HotelTutorialPanel.png", RoundBox(440, 100, 18, Shade(base, 0.55f))) && ok;
         ok = Write(folder, "TutorialArrow.png", DownArrow(44, 56, Argb(255, 255, 200, 40), Argb(255, 60, 30, 10))) && ok;
         ok = WriteLevelFlow(folder, fs::path(argv[1]) / "images" / "hud", base, accent, grey) && ok;
     }

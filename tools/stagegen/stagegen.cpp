@@ -419,7 +419,11 @@ const Cutscene kCutscenes[] = {
 // 519 down, so the arrows to them stop just above it, the clock x 960 in the
 // bottom bar).
 // The panel stands right of room 3 and its bubble, and the Skip button in the
-// top left corner, clear of both.
+// top left corner, clear of both. The panel (100 high) ends above the trays
+// over the porter's head as he walks the top floor (the larger from y 107):
+// at y 80 it hid the tray on the way to room 3. The Next button below it
+// shows only on steps that take no errand, while the porter stands on the
+// ground floor.
 struct TutorialArrow {
     int x, y;  // where the arrow's tip points
 };
@@ -434,7 +438,7 @@ struct TutorialStep {
     const char* text;         // empty: no panel
 };
 
-const int kPanelX = 660, kPanelY = 80;
+const int kPanelX = 660, kPanelY = 52;
 
 const TutorialStep kTutorial[] = {
     {"Welcome", "", true, 0, kPanelX, kPanelY, {{0, 0}, {0, 0}},

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -30,9 +31,11 @@
 #include "engine/scene/TextRenderable.h"
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelRoom.h"
+#include "game/hotel/HotelPointEffect.h"
 #include "game/model/Config.h"
 #include "game/model/GameplayLog.h"
 #include "game/model/HotelKinds.h"
+#include "game/model/SceneText.h"
 #include "game/model/UpgradeConfig.h"
 #include "tests/engine/scene/SceneTestSupport.h"
 #include "tests/support/FakeGame.h"
@@ -1094,6 +1097,243 @@ TEST_F(CampaignDataTest, EveryRoomStaysOpenOnItsHotelsLaterDaysAndTheShopSellsOn
         }
     });
     EXPECT_GT(sold, 0);
+}
+
+// The windows painted on a level's background show: no room front stands over
+// one. The house's top-floor rooms hid two of its three windows, their tops
+// peeking out over the rooms' roofs.
+TEST_F(CampaignDataTest, EveryLevelsRoomsLeaveTheBackgroundsWindowsInSight) {
+    // The backgrounds' window glass (120, 160, 220), and as the harbour's bluer
+    // tint draws it (96, 144, 254).
+    const auto isGlass = [](uint32_t p) { return p == 0xFF78A0DCu || p == 0xFF6090FEu; };
+    for (int level = 0; level < kLevels; ++level) {
+        SCOPED_TRACE(Name("level %d", level));
+        std::string said;
+        const boost::shared_ptr<Kelm::Scene> scene = Load(level, kStages - 1, said);
+        ASSERT_TRUE(scene) << said;
+        const boost::shared_ptr<Kelm::Clip> background = scene->GetObject("_root.Background");
+        const auto backgroundImage = background ? boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(background->GetContent())
+                                                : boost::shared_ptr<Kelm::TImageExRenderable>();
+        ASSERT_TRUE(backgroundImage);
+        // IMAGE_HOTEL_BACKGROUND_04 is images/hotel/Background04.png.
+        std::string id = backgroundImage->GetImageId();
+        ASSERT_EQ(id.compare(0, 22, "IMAGE_HOTEL_BACKGROUND"), 0) << id;
+        const std::string file = "images/hotel/Background" + (id.size() > 23 ? id.substr(23) : std::string()) + ".png";
+        Kelm::PixelBuffer pixels;
+        int width = 0, height = 0;
+        ASSERT_TRUE(Kelm::LoadImageFile(file, pixels, width, height, false)) << file;
+        int windowPixels = 0;
+        for (const uint32_t p : pixels) windowPixels += isGlass(p);
+        EXPECT_GT(windowPixels, 0) << file << " has no window";
+        for (int n = 1; n < 10; ++n) {
+            const boost::shared_ptr<Kelm::Clip> front = scene->GetObject(Name("_root.Room%02d.Front", n));
+            if (!front) continue;
+            const auto picture = boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(front->GetContent());
+            ASSERT_TRUE(picture) << "room " << n;
+            // The picture is drawn centred on its clip (its alignment has moved the clip).
+            const Kelm::KelmVector2 at = front->GetAbsolutePosition();
+            const int left = static_cast<int>(at.x) - picture->GetWidth() / 2, top = static_cast<int>(at.y) - picture->GetHeight() / 2;
+            int hidden = 0;
+            for (int y = std::max(0, top); y < std::min(height, top + picture->GetHeight()); ++y)
+                for (int x = std::max(0, left); x < std::min(width, left + picture->GetWidth()); ++x)
+                    hidden += isGlass(pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]);
+            EXPECT_EQ(hidden, 0) << "room " << n << " at (" << at.x << ", " << at.y << ") hides window glass of " << file;
+        }
+    }
+}
+
+// The tray over the porter's head stays in sight wherever he walks: the
+// end-of-shift sign hangs on the wall behind the characters (its lower edge
+// reaches the ground floor's tray line), and no panel of the first day's
+// tutorial reaches down to the tray's line on any floor (at y 80 the panel
+// hid the tray on the top floor on the way to room 3).
+TEST_F(CampaignDataTest, TheTrayOverThePorterShowsThroughTheEndOfShiftSignAndTheTutorial) {
+    struct Box {
+        float left, top, right, bottom;
+    };
+    const auto pictureBox = [](const boost::shared_ptr<Kelm::Clip>& clip, Box& box) {
+        const auto image = clip ? boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(clip->GetContent())
+                                : boost::shared_ptr<Kelm::TImageExRenderable>();
+        if (!image || image->GetWidth() <= 0) return false;
+        const Kelm::KelmVector2 at = clip->GetAbsolutePosition();
+        const float w = static_cast<float>(image->GetWidth()), h = static_cast<float>(image->GetHeight());
+        box = Box{at.x - w / 2, at.y - h / 2, at.x + w / 2, at.y + h / 2};
+        return true;
+    };
+    for (int level = 0; level < kLevels; ++level) {
+        SCOPED_TRACE(Name("level %d", level));
+        std::string said;
+        const boost::shared_ptr<Kelm::Scene> scene = Load(level, 0, said);
+        ASSERT_TRUE(scene) << said;
+        int sign = -1, characters = -1, index = 0;
+        for (const auto& child : scene->GetRoot()->GetChildren()) {
+            if (child->GetName() == "EndOfShift") sign = index;
+            if (child->GetName() == "Characters") characters = index;
+            ++index;
+        }
+        ASSERT_GE(sign, 0);
+        ASSERT_GE(characters, 0);
+        EXPECT_LT(sign, characters) << "the end-of-shift sign is drawn over the porter's tray";
+
+        const boost::shared_ptr<Kelm::Clip> tutorial = scene->GetObject("_root.Tutorial");
+        if (!tutorial) continue;
+        const boost::shared_ptr<Kelm::Clip> player = scene->GetObject("_root.Characters.Player");
+        ASSERT_TRUE(player);
+        // The tray's line on each floor: from the leftmost to the rightmost
+        // node the porter stands on there (the guests' places at the doors,
+        // "RoomNNCustomer", are theirs alone).
+        std::map<float, std::pair<float, float> > floors;
+        for (const auto& node : scene->GetGraphs().front()->GetNodes()) {
+            if (node->id.size() > 8 && node->id.compare(node->id.size() - 8, 8, "Customer") == 0) continue;
+            auto found = floors.find(node->y);
+            if (found == floors.end()) floors[node->y] = std::make_pair(node->x, node->x);
+            else found->second = std::make_pair(std::min(found->second.first, node->x), std::max(found->second.second, node->x));
+        }
+        ASSERT_GE(floors.size(), 3u);
+        for (const char* chest : {"Chest00", "Chest01"}) {
+            const boost::shared_ptr<Kelm::Clip> tray = player->FindChild(std::string("Inventory.") + chest + ".Idle.Tray");
+            Box trayAtFeet;
+            ASSERT_TRUE(pictureBox(tray, trayAtFeet)) << chest;
+            const Kelm::KelmVector2 feet = player->GetAbsolutePosition();
+            // The panel's picture comes with the menus' pictures: its size from its file.
+            int panelWidth = 0, panelHeight = 0;
+            ASSERT_TRUE(Kelm::ReadImageFileSize("images/menu/HotelTutorialPanel.png", panelWidth, panelHeight));
+            int panels = 0;
+            for (const auto& step : tutorial->GetChildren()) {
+                const boost::shared_ptr<Kelm::Clip> picture = step->FindChild("Panel");
+                if (!picture) continue;
+                const auto image = boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(picture->GetContent());
+                ASSERT_TRUE(image && image->GetImageId() == "IMAGE_MENU_HOTEL_TUTORIAL_PANEL") << step->GetName();
+                const Kelm::KelmVector2 at = picture->GetAbsolutePosition();
+                const Box panel{at.x - panelWidth / 2.0f, at.y - panelHeight / 2.0f, at.x + panelWidth / 2.0f,
+                                at.y + panelHeight / 2.0f};
+                ++panels;
+                for (const auto& line : floors) {
+                    const Box band{line.second.first + trayAtFeet.left - feet.x, line.first + trayAtFeet.top - feet.y,
+                                   line.second.second + trayAtFeet.right - feet.x, line.first + trayAtFeet.bottom - feet.y};
+                    EXPECT_FALSE(panel.left < band.right && band.left < panel.right && panel.top < band.bottom &&
+                                 band.top < panel.bottom)
+                        << "the panel of the step " << step->GetName() << " (" << panel.left << ", " << panel.top << ") - ("
+                        << panel.right << ", " << panel.bottom << ") covers " << chest << " on the floor at y " << line.first;
+                }
+            }
+            EXPECT_GT(panels, 5);
+        }
+    }
+}
+
+// The luggage store's labels (the room number, the pieces left) are drawn over
+// the figures walking past the store: each store place has its clip, at the
+// same place, in a layer after the characters; and every guest whose luggage
+// has more than one piece has its count.
+TEST_F(CampaignDataTest, EveryLevelsStoreLabelsAreDrawnOverTheWalkingFigures) {
+    for (int level = 0; level < kLevels; ++level) {
+        SCOPED_TRACE(Name("level %d", level));
+        std::string said;
+        const boost::shared_ptr<Kelm::Scene> scene = Load(level, kStages - 1, said);
+        ASSERT_TRUE(scene) << said;
+        int labels = -1, characters = -1, index = 0;
+        for (const auto& child : scene->GetRoot()->GetChildren()) {
+            if (child->GetName() == "LuggageLabels") labels = index;
+            if (child->GetName() == "Characters") characters = index;
+            ++index;
+        }
+        ASSERT_GE(labels, 0) << "no LuggageLabels";
+        EXPECT_GT(labels, characters);
+        const boost::shared_ptr<Kelm::Clip> store = scene->GetObject("_root.LuggageStore");
+        ASSERT_TRUE(store);
+        EXPECT_GE(store->GetChildCount(), 3);
+        for (const auto& place : store->GetChildren()) {
+            const boost::shared_ptr<Kelm::Clip> label = scene->GetObject("_root.LuggageLabels." + place->GetName());
+            ASSERT_TRUE(label) << place->GetName();
+            EXPECT_EQ(label->GetAbsolutePosition(), place->GetAbsolutePosition()) << place->GetName();
+        }
+        for (const auto& figure : scene->GetObject("_library")->GetChildren()) {
+            const boost::shared_ptr<Kelm::Clip> items = figure->FindChild("Luggage.Items");
+            if (!items || items->GetChildCount() < 2) continue;
+            EXPECT_TRUE(figure->FindChild("Luggage.Icon.Count.Number")) << figure->GetName() << " has no count";
+        }
+    }
+}
+
+// A room's point popup ("+20", "Colour match") rises from the foot of the door
+// and ends under its number plate: from the popups' old place the plate was
+// hidden while they rose. Every frame of a popup's life, in every room.
+TEST_F(CampaignDataTest, EveryRoomsPointPopupsLeaveItsNumberPlateReadable) {
+    for (int level = 0; level < kLevels; ++level) {
+        SCOPED_TRACE(Name("level %d", level));
+        std::string said;
+        const boost::shared_ptr<Kelm::Scene> scene = Load(level, kStages - 1, said);
+        ASSERT_TRUE(scene) << said;
+        const boost::shared_ptr<TGameBase> screen(new Kelm::testing_support::FakeScreen(scene));
+        testing::internal::CaptureStderr();
+        const boost::shared_ptr<THotelImpl> hotel = THotelImpl::Create(screen);
+        testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(hotel);
+        ASSERT_FALSE(hotel->GetRooms().empty());
+        for (const auto& entry : hotel->GetRooms()) {
+            const boost::shared_ptr<Kelm::Clip> plate = entry.second->GetClip()->FindChild("Plate");
+            const auto plateImage = plate ? boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(plate->GetContent())
+                                          : boost::shared_ptr<Kelm::TImageExRenderable>();
+            ASSERT_TRUE(plateImage && plateImage->GetWidth() > 0) << "room " << entry.first;
+            const Kelm::KelmVector2 p = plate->GetAbsolutePosition();
+            const float pw = static_cast<float>(plateImage->GetWidth()), ph = static_cast<float>(plateImage->GetHeight());
+            const boost::shared_ptr<THotelPointEffect> effect = hotel->AddPointEffectAtRoom(entry.second);
+            ASSERT_TRUE(effect) << "room " << entry.first;
+            effect->AddPointsWithKind(20, 10, Kelm::Color(255, 255, 255, 255));
+            for (int frame = 0; effect->IsAlive() && frame < 200; ++frame) {
+                for (int line = 0; line < effect->GetLineCount(); ++line) {
+                    const boost::shared_ptr<Kelm::Clip> text = effect->GetClip()->FindChild(Name("Line%02d.Text", line));
+                    const auto words = text ? boost::dynamic_pointer_cast<Kelm::TRenderableString>(text->GetContent())
+                                            : boost::shared_ptr<Kelm::TRenderableString>();
+                    ASSERT_TRUE(words && words->GetFont()) << line;
+                    float w = 0, h = 0;
+                    MeasureText(words->GetFont(), words->GetWideText(), w, h);
+                    ASSERT_GT(w, 0.0f);
+                    // A line is drawn centred on its clip.
+                    const Kelm::KelmVector2 at = text->GetAbsolutePosition();
+                    EXPECT_FALSE(at.x - w / 2 < p.x + pw / 2 && p.x - pw / 2 < at.x + w / 2 && at.y - h / 2 < p.y + ph / 2 &&
+                                 p.y - ph / 2 < at.y + h / 2)
+                        << "room " << entry.first << ": the popup's line " << line << " at (" << at.x << ", " << at.y
+                        << ") covers the plate at (" << p.x << ", " << p.y << ") in frame " << frame;
+                    if (HasFailure()) return;
+                }
+                effect->Update(0.05f);
+            }
+        }
+    }
+}
+
+// Once the day's goal is reached the goal bar gives way to the empty expert bar
+// and the number beside the goblet to the expert goal: the label there says so
+// ("Goal reached!" over "Expert goal", with the expert goblet), where it still
+// read "Goal" and a person saw no sign that the goal was met.
+TEST_F(CampaignDataTest, TheHudSaysTheGoalIsReachedAndNamesTheExpertGoalAfterIt) {
+    std::string said;
+    const boost::shared_ptr<Kelm::Scene> scene = Load(0, 0, said);
+    ASSERT_TRUE(scene) << said;
+    // The rows of the texts drawn under a clip, in lower case.
+    const auto texts = [this](const boost::shared_ptr<Kelm::Clip>& clip) {
+        std::vector<std::string> rows;
+        std::function<void(const boost::shared_ptr<Kelm::Clip>&)> walk = [&](const boost::shared_ptr<Kelm::Clip>& c) {
+            if (const auto words = boost::dynamic_pointer_cast<Kelm::TRenderableString>(c->GetContent()))
+                if (!words->GetText().empty()) rows.push_back(RowText(words->GetText()));
+            for (const auto& child : c->GetChildren()) walk(child);
+        };
+        if (clip) walk(clip);
+        return rows;
+    };
+    const boost::shared_ptr<Kelm::Clip> normal = scene->GetObject("_root.HUD.NormalBackground");
+    ASSERT_TRUE(normal);
+    const std::vector<std::string> before = texts(normal->FindChild("GoalGoblet"));
+    const std::vector<std::string> after = texts(normal->FindChild("ExpertGoalGoblet"));
+    EXPECT_EQ(before, std::vector<std::string>{"goal"});
+    EXPECT_EQ(after, (std::vector<std::string>{"goal reached!", "expert goal"}));
+    // No label outside the two clips stays up in both states.
+    for (const auto& child : normal->GetChildren()) {
+        if (child->GetName() == "GoalGoblet" || child->GetName() == "ExpertGoalGoblet") continue;
+        for (const std::string& row : texts(child)) EXPECT_EQ(row.find("goal"), std::string::npos) << child->GetName();
+    }
 }
 
 }  // namespace

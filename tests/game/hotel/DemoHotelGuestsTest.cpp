@@ -295,8 +295,11 @@ TEST_F(DemoHotelGuests, AGuestAsksAtItsDoorSleepsWhenDoneAndAnUnservedOneLeavesI
 TEST_F(DemoHotelGuests, TheBagsOfTwoGuestsOfOneKindWearTheirOwnRoomsNumbers) {
     Start(1);
     ASSERT_TRUE(Until([&] { return Guest("Customer01") != nullptr; }, 16.0f));
+    // The plate leaves the icon for the store's labels layer while the icon is in the store.
     const auto plateOf = [](const boost::shared_ptr<THotelCustomer>& guest) {
-        return guest->GetLuggage()->GetIcon()->FindChild("RoomPlate");
+        for (const Kelm::Clip::Ptr& label : guest->GetLuggage()->GetLabels())
+            if (label->GetName() == "RoomPlate") return label;
+        return Kelm::Clip::Ptr();
     };
     ASSERT_TRUE(plateOf(Guest("Customer01")));
     EXPECT_FALSE(plateOf(Guest("Customer01"))->IsVisible());  // no room yet
@@ -311,6 +314,8 @@ TEST_F(DemoHotelGuests, TheBagsOfTwoGuestsOfOneKindWearTheirOwnRoomsNumbers) {
         const Kelm::Clip::Ptr plate = plateOf(guest);
         ASSERT_TRUE(plate);
         EXPECT_TRUE(plate->IsVisible());
+        ASSERT_TRUE(plate->GetParent() && plate->GetParent()->GetParent());
+        EXPECT_EQ(plate->GetParent()->GetParent()->GetName(), "LuggageLabels");
         const Kelm::Clip::Ptr number = plate->FindChild("Plate.Number");
         ASSERT_TRUE(number);
         const auto text = boost::dynamic_pointer_cast<Kelm::TRenderableString>(number->GetContent());

@@ -146,6 +146,39 @@ TEST(HotelActionQueue, IconsKeepOnScreen) {
     }
 }
 
+// Targets side by side (the suitcases 40 apart, a trap by a door) put their
+// icons over one another by the stacking rule alone: a person read neither
+// number. An icon that would cover one laid out before it moves aside by a
+// picture's width, nearest first; a click on its drawn place still cancels it.
+TEST(HotelActionQueue, IconsOfNeighbouringTargetsCoverNoneOfEachOther) {
+    QueueLevel level;
+    level.Add("DrinkDef", 500, 300);
+    level.Add("FoodDef", 505, 302);
+    level.Add("DrinkDef", 500, 300);
+    level.Add("FoodDef", 505, 302);
+    level.Add("Room07Def", 498, 296);
+    level.Add("FoodDef", 1010, 300);  // at the screen's right edge
+    level.Add("DrinkDef", 1012, 300);
+    ASSERT_EQ(level.Queued(), 7u);
+    // The first keeps the place the stacking rule gives it.
+    EXPECT_EQ(level.At(0).mIcon->GetWorldPosition(), Kelm::KelmVector2(500, 300));
+    for (size_t i = 0; i < level.Queued(); ++i) {
+        const Kelm::KelmVector2 a = level.At(i).mIcon->GetWorldPosition();
+        EXPECT_TRUE(a.x >= 0 && a.x + 20 <= 1024) << i << " off the screen at " << a.x;
+        for (size_t j = 0; j < i; ++j) {
+            const Kelm::KelmVector2 b = level.At(j).mIcon->GetWorldPosition();
+            EXPECT_FALSE(a.x < b.x + 20 && b.x < a.x + 20 && a.y < b.y + 10 && b.y < a.y + 10)
+                << "icon " << i << " at (" << a.x << ", " << a.y << ") covers icon " << j << " at (" << b.x << ", " << b.y << ")";
+        }
+    }
+    // The room's errand, moved aside, is cancelled by a click on its picture.
+    const Kelm::KelmVector2 room = level.At(4).mIcon->GetWorldPosition();
+    level.Mouse(room.x + 10, room.y + 5);
+    EXPECT_TRUE(level.hotel->ToggleActionAt(level.hotel->GetActions()));
+    EXPECT_TRUE(level.At(4).mCancelled);
+    for (size_t i = 0; i < 4; ++i) EXPECT_FALSE(level.At(i).mCancelled) << i;
+}
+
 TEST(HotelActionQueue, ClickOnAnIconTogglesItAndCancelledHeadsAreDroppedUnwalked) {
     QueueLevel level;
     level.Add("FoodDef");  // icon at (500, 300), 20 x 10

@@ -7,9 +7,11 @@
 #include "engine/scene/Clip.h"
 #include "engine/scene/ImageRenderable.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TextRenderable.h"
 #include "game/model/Config.h"
 #include "game/model/Item.h"
 #include "tests/game/hotel/GuestLevel.h"
+#include "tests/support/FakeFont.h"
 
 namespace {
 
@@ -116,9 +118,9 @@ TEST(Luggage, HighlightSwapsTheIconsVariants) {
 
 // A store over the level's scene graph with extra luggage nodes.
 boost::shared_ptr<TLuggageStore> MakeStore(const std::string& nodes, const std::string& slots,
-                                           boost::shared_ptr<FakeGame>& game) {
-    const boost::shared_ptr<Kelm::Scene> scene =
-        LoadScene("<clip name='LuggageStore'>" + slots + "</clip><graph name='Hotel'>" + nodes + "</graph>", "", "");
+                                           boost::shared_ptr<FakeGame>& game, const std::string& extraRoot = "") {
+    const boost::shared_ptr<Kelm::Scene> scene = LoadScene(
+        "<clip name='LuggageStore'>" + slots + "</clip><graph name='Hotel'>" + nodes + "</graph>" + extraRoot, "", "");
     game.reset(new FakeGame(scene));
     return TLuggageStore::Create(game);
 }
@@ -208,6 +210,81 @@ TEST(Luggage, HitTestCoversTheIconAsDrawnWhileItIsInTheStore) {
     g.Luggage()->GetIcon()->FindChild("Picture")->SetVisible(true);
     place->HideLuggage();
     EXPECT_FALSE(g.Luggage()->HitTest(200, 600));
+}
+
+// The room plate and the count of the pieces still in the store are drawn in
+// the labels layer, after the figures (a guest walking past the store hid
+// them), and the count says how many trips are left: the pieces' pictures
+// overlap, and the case left after the first trip looked like the one taken.
+TEST(Luggage, TheStoreDrawsTheRoomNumberAndThePiecesLeftOverTheWalkingFigures) {
+    const auto withLabels = [](int pieces) {
+        std::string t = Template("GuestA", pieces);
+        const std::string picture = "<clip name='Picture'/>";
+        t.replace(t.find(picture), picture.size(),
+                  picture + "<clip name='RoomPlate' transy='-30'><clip name='Plate'/></clip><clip name='Count' transy='-50'/>");
+        return t;
+    };
+    const auto text = [](const boost::shared_ptr<Kelm::Clip>& clip) {
+        if (!clip) return std::wstring(L"(none)");
+        const auto content = boost::dynamic_pointer_cast<Kelm::TRenderableString>(clip->GetContent());
+        return content ? content->GetWideText() : std::wstring(L"?");
+    };
+    Kelm::test::FakeFont font;
+    const std::string labelsLayer = "<clip name='LuggageLabels'><clip name='Slot01' transx='200' transy='600'/></clip>";
+    for (const bool layer : {true, false}) {
+        SCOPED_TRACE(layer ? "with the labels layer" : "without it");
+        Guest g(withLabels(2));
+        boost::shared_ptr<FakeGame> game;
+        const boost::shared_ptr<TLuggageStore> store = MakeStore(
+            Node("A", "LuggageSlot01", 0, 0, ""), "<clip name='Slot01' transx='200' transy='600'/>", game, layer ? labelsLayer : "");
+        const boost::shared_ptr<TLuggage> luggage = g.Luggage();
+        ASSERT_TRUE(store && luggage);
+        const TLuggageStore::TSlotPtr place = store->StoreLuggage(luggage);
+        g.guest->SetLuggageStore(place);
+        place->ShowLuggage();
+        ASSERT_EQ(luggage->GetLabels().size(), 2u);
+        const boost::shared_ptr<Kelm::Clip> plate = luggage->GetLabels()[0], count = luggage->GetLabels()[1];
+        plate->FindChild("Plate")->AddChild(boost::shared_ptr<Kelm::TClipContent>(new Kelm::TRenderableString("", &font)), "Number");
+        count->AddChild(boost::shared_ptr<Kelm::TClipContent>(new Kelm::TRenderableString("", &font)), "Number");
+        luggage->ShowRoomNumber(3);
+        ASSERT_EQ(count->GetName(), "Count");
+        const boost::shared_ptr<Kelm::Clip> drawnIn =
+            layer ? game->screen->GetLayoutScene()->GetObject("_root.LuggageLabels.Slot01") : luggage->GetIcon();
+        EXPECT_EQ(plate->GetParent(), drawnIn);
+        EXPECT_EQ(count->GetParent(), drawnIn);
+        // Where the icon would draw them.
+        EXPECT_EQ(plate->GetAbsolutePosition(), Kelm::KelmVector2(200, 570));
+        EXPECT_EQ(count->GetAbsolutePosition(), Kelm::KelmVector2(200, 550));
+        EXPECT_EQ(text(plate->FindChild("Plate.Number")), L"3");
+        EXPECT_TRUE(count->IsVisible());
+        const auto first = luggage->GetPieceItem(0), second = luggage->GetPieceItem(1);
+        luggage->TakeItem(first);
+        EXPECT_EQ(text(count->FindChild("Number")), L"x1");
+        EXPECT_TRUE(count->IsVisible());
+        luggage->ReturnItem(first);
+        EXPECT_EQ(text(count->FindChild("Number")), L"x2");
+        luggage->TakeItem(first);
+        luggage->TakeItem(second);
+        EXPECT_FALSE(count->IsVisible());  // none left in the store
+        luggage->ReturnItem(second);
+        EXPECT_TRUE(count->IsVisible());
+        EXPECT_EQ(text(count->FindChild("Number")), L"x1");
+
+        place->HideLuggage();
+        if (layer) {
+            EXPECT_EQ(drawnIn->GetChildCount(), 0);
+        }
+        place->ShowLuggage();
+        EXPECT_EQ(count->GetParent(), drawnIn);
+        place->Release();
+        if (layer) {
+            EXPECT_EQ(drawnIn->GetChildCount(), 0);
+        }
+    }
+    // A single piece needs one trip: no count.
+    Guest single(withLabels(1));
+    ASSERT_TRUE(single.Luggage());
+    EXPECT_FALSE(single.Luggage()->GetLabels().at(1)->IsVisible());
 }
 
 TEST(Luggage, EveryPieceShowsInTheStoreThoughTheFigureShowedOnePictureOfTheRow) {

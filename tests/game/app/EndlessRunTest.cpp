@@ -119,8 +119,11 @@ TEST_P(EndlessRun, BriefsSendsGuestsAndEndsWhenTheHeartsAreGone) {
     EXPECT_TRUE(Contains(Texts(EMenuId::ID_SUMMARY), L"hotel " + std::to_wstring(level + 1)));
 }
 
-// Every hotel the endless grid offers a player who has opened them all.
-INSTANTIATE_TEST_SUITE_P(EveryHotel, EndlessRun, testing::Values(0, 1, 2, 3, 4),
-                         [](const testing::TestParamInfo<int>& info) { return "Hotel" + std::to_string(info.param); });
+// Every hotel the endless grid offers a player who has opened them all: the
+// lodge and the harbour wing, and the later three, which had no endless day
+// (two suites, so that ctest runs them side by side).
+const auto kHotelName = [](const testing::TestParamInfo<int>& info) { return "Hotel" + std::to_string(info.param); };
+INSTANTIATE_TEST_SUITE_P(FirstHotels, EndlessRun, testing::Values(0, 1), kHotelName);
+INSTANTIATE_TEST_SUITE_P(LaterHotels, EndlessRun, testing::Values(2, 3, 4), kHotelName);
 
 }  // namespace

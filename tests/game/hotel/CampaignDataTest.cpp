@@ -878,6 +878,30 @@ TEST_F(CampaignDataTest, EachWishAnnoyanceAndVisitorIsIntroducedByTheBriefingOfI
         if (shown.count("Huckster")) shown.insert("Trap");
         return shown;
     };
+    // The endless grid offers a hotel once it is open, before its first day
+    // is played: its endless day shows what the earlier hotels' days
+    // introduced, or its briefing introduces it (a visitor always, as a
+    // hotel's first day does). The lodge is open from the start: its endless
+    // day shows what its first day, the tutorial's, introduced.
+    const auto checkEndless = [&](int level) {
+        std::string said;
+        const boost::shared_ptr<Kelm::Scene> endless = Load(level, 10, said);
+        const boost::shared_ptr<Kelm::sVar> endlessRecord = endless ? endless->GetVariable("Level10Cfg") : nullptr;
+        ASSERT_TRUE(endlessRecord) << "level " << level << " has no endless record";
+        std::string endlessId, endlessCustomers;
+        endlessRecord->GetString("BriefingText", endlessId, "");
+        endlessRecord->GetString("Customers", endlessCustomers, "");
+        const std::string endlessBriefing = RowText(endlessId);
+        for (const std::string& kind : shownOn(endless, 10, endlessCustomers)) {
+            const bool visitor = kind == "Granny" || kind == "Huckster" || kind == "Trap";
+            if (!visitor && met.count(kind)) continue;
+            const auto word = words.find(kind);
+            ASSERT_NE(word, words.end()) << "no words known for " << kind << ": add them to this test";
+            EXPECT_TRUE(std::regex_search(endlessBriefing, word->second))
+                << "level " << level << "'s endless day shows " << kind
+                << ", which no earlier hotel introduced and its briefing does not: " << endlessBriefing;
+        }
+    };
     ForEveryStage([&](int level, int stage, const boost::shared_ptr<Kelm::Scene>& scene, const std::string&) {
         const boost::shared_ptr<Kelm::sVar> record = scene->GetVariable(Name("Level%02dCfg", stage));
         ASSERT_TRUE(record && scene->GetObject("_root.Characters"));
@@ -886,30 +910,7 @@ TEST_F(CampaignDataTest, EachWishAnnoyanceAndVisitorIsIntroducedByTheBriefingOfI
         record->GetString("Customers", customers, "");
         const std::string briefing = RowText(id) + (level == 0 && stage == 0 ? " " + tutorial : std::string());
 
-        // The endless grid offers a hotel once it is open, before its first day
-        // is played: its endless day shows what the earlier hotels' days
-        // introduced, or its briefing introduces it (a visitor always, as a
-        // hotel's first day does).
-        if (stage == 0) {
-            std::string said;
-            const boost::shared_ptr<Kelm::Scene> endless = Load(level, 10, said);
-            const boost::shared_ptr<Kelm::sVar> endlessRecord = endless ? endless->GetVariable("Level10Cfg") : nullptr;
-            ASSERT_TRUE(endlessRecord) << "level " << level << " has no endless record";
-            std::string endlessId, endlessCustomers;
-            endlessRecord->GetString("BriefingText", endlessId, "");
-            endlessRecord->GetString("Customers", endlessCustomers, "");
-            const std::string endlessBriefing = RowText(endlessId);
-            for (const std::string& kind : shownOn(endless, 10, endlessCustomers)) {
-                const bool visitor = kind == "Granny" || kind == "Huckster" || kind == "Trap";
-                if (!visitor && met.count(kind)) continue;
-                const auto word = words.find(kind);
-                ASSERT_NE(word, words.end()) << "no words known for " << kind << ": add them to this test";
-                EXPECT_TRUE(std::regex_search(endlessBriefing, word->second))
-                    << "level " << level << "'s endless day shows " << kind
-                    << ", which no earlier hotel introduced and its briefing does not: " << endlessBriefing;
-            }
-        }
-
+        if (stage == 0 && level > 0) checkEndless(level);
         const std::set<std::string> shown = shownOn(scene, stage, customers);
         for (const char* intruder : {"Granny", "Huckster", "Trap"})  // new in each hotel
             if (shown.count(intruder) && metInHotel.insert({level, intruder}).second) met.erase(intruder);
@@ -921,6 +922,7 @@ TEST_F(CampaignDataTest, EachWishAnnoyanceAndVisitorIsIntroducedByTheBriefingOfI
             EXPECT_TRUE(std::regex_search(briefing, word->second))
                 << kind << " first appears on this day; its briefing does not introduce it: " << briefing;
         }
+        if (stage == 0 && level == 0) checkEndless(level);
     });
     for (const char* kind : {"Granny", "Huckster", "Trap", "Cash", "DevilAnnoy", "Cat", "IgorMess", "Vantro"})
         EXPECT_TRUE(seen.count(kind)) << kind;

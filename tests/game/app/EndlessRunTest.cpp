@@ -31,7 +31,7 @@ protected:
     // A player who has opened every hotel, on the main menu.
     void StartOnTheMainMenu() {
         StartGame("Quister Lodes", "dataQX", std::string(), 100, [this]() {
-            app->SetTimeScale(4.0f);
+            app->SetTimeScale(8.0f);  // 0.8 s of play a frame: the day lasts minutes
             ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Tester"));
             const boost::shared_ptr<TGameProfile> profile = app->GetCurrentGameProfile();
             ASSERT_TRUE(profile);
@@ -106,13 +106,13 @@ TEST_P(EndlessRun, BriefsSendsGuestsAndEndsWhenTheHeartsAreGone) {
     // Guests come; nobody serves them, so each leaves unhappy and takes a heart.
     const int hearts = Drawn(EMenuId::ID_HOTEL_GAME, "IMAGE_HUD_HEART");
     EXPECT_GE(hearts, 3);
-    EXPECT_TRUE(FramesUntil([&] { return Drawn(EMenuId::ID_HOTEL_GAME, "IMAGE_GUEST") > 0; }, Frames(20)))
+    EXPECT_TRUE(FramesUntil([&] { return Drawn(EMenuId::ID_HOTEL_GAME, "IMAGE_GUEST") > 0; }, Frames(10)))
         << "no guest came";
     int fewest = hearts;
     const bool ended = FramesUntil([&] {
         if (Top() == EMenuId::ID_HOTEL_GAME) fewest = std::min(fewest, Drawn(EMenuId::ID_HOTEL_GAME, "IMAGE_HUD_HEART"));
         return Panel(EMenuId::ID_SUMMARY) != nullptr;
-    }, Frames(1800));
+    }, Frames(900));
     EXPECT_LT(fewest, hearts) << "no heart was lost";
     ASSERT_TRUE(ended) << "the endless day did not end";
     Step();
@@ -121,9 +121,10 @@ TEST_P(EndlessRun, BriefsSendsGuestsAndEndsWhenTheHeartsAreGone) {
 
 // Every hotel the endless grid offers a player who has opened them all: the
 // lodge and the harbour wing, and the later three, which had no endless day
-// (two suites, so that ctest runs them side by side).
+// (three suites, so that ctest runs them side by side).
 const auto kHotelName = [](const testing::TestParamInfo<int>& info) { return "Hotel" + std::to_string(info.param); };
 INSTANTIATE_TEST_SUITE_P(FirstHotels, EndlessRun, testing::Values(0, 1), kHotelName);
-INSTANTIATE_TEST_SUITE_P(LaterHotels, EndlessRun, testing::Values(2, 3, 4), kHotelName);
+INSTANTIATE_TEST_SUITE_P(Garden, EndlessRun, testing::Values(2), kHotelName);
+INSTANTIATE_TEST_SUITE_P(LastHotels, EndlessRun, testing::Values(3, 4), kHotelName);
 
 }  // namespace

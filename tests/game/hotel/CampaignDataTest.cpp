@@ -3,7 +3,8 @@
 // up without one; every guest a stage record sends has its record, its figure
 // and a picture for each of its requests; every intruder the stage lets in has
 // its record and the nodes and layers it walks to; every text id of a stage
-// record has its row; every special guest kind comes in some stage.
+// record has its row; every special guest kind comes in some stage; every
+// hotel has its endless day.
 #include <gtest/gtest.h>
 
 #include <algorithm>

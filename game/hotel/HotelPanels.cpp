@@ -89,7 +89,10 @@ std::wstring THotelImpl::LevelStageText() const {
     const int stage = app ? app->mCurrentStage : mStage;
     const int shown = IsEndless() ? level + 1 : level * 10 + stage + 1;
     std::wstring text;
-    if (!Kelm::LookupText("COMMON_LEVEL", text)) text = L"COMMON_LEVEL";
+    // In endless play the number is the hotel's, not a day's: the word that
+    // goes with it is its own, where the text table has it.
+    if (!(IsEndless() && Kelm::LookupText("COMMON_ENDLESS_LEVEL", text)) && !Kelm::LookupText("COMMON_LEVEL", text))
+        text = L"COMMON_LEVEL";
     return text + Kelm::WidenString(std::to_string(shown));
 }
 

@@ -284,7 +284,14 @@ const Level kLevels[] = {
           "Client10, 170, Client04, 194, Client08, 218, Client02, 242, Client01",
           "The flower show: the garden wing is full all day."},
      },
-     {}},  // no endless play in this hotel
+     // A guest every 18 s or so: the list of six comes round every 108 s. The
+     // endless grid offers a hotel as soon as it opens, before its first day is
+     // played: the guests are the hotel's plain ones and kinds that the earlier
+     // hotels' days introduced, so the briefing needs to name none of them.
+     {108, 1000, 2000, "2, Client01, 20, Client02, 38, Client05, 56, Client03, 74, Client04, 92, Client06",
+      "An endless day in the garden wing: the guests keep coming to its five rooms. Every guest who leaves "
+      "unhappy costs a heart in the bar at the bottom; the day ends when the last heart is gone, and the points "
+      "you made are kept."}},
     {3,
      "Marvellous! The tower wing stands proud.",
      "The tower wing was too much today. Try again!",
@@ -328,7 +335,13 @@ const Level kLevels[] = {
           "Client15, 170, Client04, 194, Client14, 218, Client02, 242, Client07",
           "The tower's anniversary: the busiest day yet."},
      },
-     {}},  // no endless play in this hotel
+     // A guest every 17 s or so: the list of seven comes round every 120 s;
+     // the wake-up call and the scientist are the garden wing's.
+     {120, 1000, 2000,
+      "2, Client01, 19, Client07, 36, Client02, 53, Client03, 70, Client10, 87, Client04, 104, Client05",
+      "An endless day in the tower wing: the guests keep coming to its six rooms. Every guest who leaves "
+      "unhappy costs a heart in the bar at the bottom; the day ends when the last heart is gone, and the points "
+      "you made are kept."}},
     {4,
      "Magnificent! The grand house is the finest in the land.",
      "The grand house needs a better day. Try again!",
@@ -371,7 +384,14 @@ const Level kLevels[] = {
           "Client17, 170, Client04, 194, Client03, 218, Client07, 242, Client01, 266, Client11",
           "The last day of the campaign: the grand house is full from morning to night."},
      },
-     {}},  // no endless play in this hotel
+     // A guest every 16 s: the list of eight comes round every 128 s; the
+     // werewolf and the zombie are the tower wing's.
+     {128, 1000, 2000,
+      "2, Client01, 18, Client12, 34, Client02, 50, Client03, 66, Client15, 82, Client04, 98, Client06, 114, "
+      "Client01",
+      "An endless day in the grand house: the guests keep coming to its eight rooms. Every guest who leaves "
+      "unhappy costs a heart in the bar at the bottom; the day ends when the last heart is gone, and the points "
+      "you made are kept."}},
 };
 
 // The levels' own cutscenes: before a level's first stage ("Cutscene_LL_00")

@@ -3,7 +3,8 @@
 // up without one; every guest a stage record sends has its record, its figure
 // and a picture for each of its requests; every intruder the stage lets in has
 // its record and the nodes and layers it walks to; every text id of a stage
-// record has its row; every special guest kind comes in some stage.
+// record has its row; every special guest kind comes in some stage; every
+// hotel has its endless day.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -587,6 +588,44 @@ TEST_F(CampaignDataTest, EveryLevelsUpgradeButtonsTextReadsOnItsPicture) {
     EXPECT_GT(checked, 20);
 }
 
+// Every hotel has its endless day (stage 10), which the endless grid offers
+// once the hotel is open: guests with their records and figures, its texts, a
+// briefing that says it is endless and what the hearts are, with the hotel's
+// picture, and the hearts in its HUD. Only the lodge and the harbour wing had
+// one: the later hotels' endless days sent nobody and never ended.
+TEST_F(CampaignDataTest, EveryHotelHasAnEndlessDayWithGuestsHeartsAndABriefing) {
+    const std::string briefingLayout = Kelm::testfiles::ReadBytes("properties/menu/MenuBriefing.xml");
+    for (int level = 0; level < kLevels; ++level) {
+        SCOPED_TRACE(Name("level %d", level));
+        std::string said;
+        const boost::shared_ptr<Kelm::Scene> scene = Load(level, 10, said);
+        ASSERT_TRUE(scene) << said;
+        EXPECT_EQ(said, "");
+        const boost::shared_ptr<Kelm::sVar> record = scene->GetVariable("Level10Cfg");
+        ASSERT_TRUE(record) << "no endless record";
+        const std::vector<std::string> guests = GuestsOfTheDay(*record);
+        EXPECT_GE(guests.size(), 5u);
+        for (const std::string& guest : std::set<std::string>(guests.begin(), guests.end())) CheckGuest(*scene, guest);
+        int time = 0;
+        record->GetInt("Time", time, 0);
+        EXPECT_GT(time, 0) << "the list would never come round again";
+        for (const char* key : {"BriefingText", "WinText", "LoseText"}) {
+            std::string id;
+            record->GetString(key, id, "");
+            EXPECT_NE(texts.find(">" + id + "<"), std::string::npos) << key << " " << id;
+        }
+        std::string id;
+        record->GetString("BriefingText", id, "");
+        EXPECT_NE(RowText(id).find("endless"), std::string::npos) << RowText(id);
+        EXPECT_NE(RowText(id).find("heart"), std::string::npos) << RowText(id);
+        EXPECT_NE(briefingLayout.find(Name("\"Level%02dStage10\"", level)), std::string::npos) << "no briefing picture";
+        EXPECT_TRUE(scene->GetObject("_root.HUD.Health.Slot00")) << "no hearts to lose";
+        EXPECT_TRUE(CreateHotelQuietly(scene));
+    }
+    std::string heading = RowText("COMMON_ENDLESS_LEVEL");
+    EXPECT_NE(heading.find("hotel"), std::string::npos) << "the endless heading's number is the hotel's: " << heading;
+}
+
 // Every endless day's briefing puts the hearts where the HUD draws them: in
 // the bar at the bottom. It said they were at the top.
 TEST_F(CampaignDataTest, EveryEndlessBriefingPutsTheHeartsWhereTheHudDrawsThem) {
@@ -807,21 +846,16 @@ TEST_F(CampaignDataTest, EachWishAnnoyanceAndVisitorIsIntroducedByTheBriefingOfI
     std::set<std::string> met;                          // over the campaign
     std::set<std::pair<int, std::string> > metInHotel;  // the intruders, hotel by hotel
     std::set<std::string> seen;
-    ForEveryStage([&](int level, int stage, const boost::shared_ptr<Kelm::Scene>& scene, const std::string&) {
-        const boost::shared_ptr<Kelm::sVar> record = scene->GetVariable(Name("Level%02dCfg", stage));
+    // What a stage's day can show: its guests' wishes and kinds, its intruders.
+    const auto shownOn = [&](const boost::shared_ptr<Kelm::Scene>& scene, int stage, const std::string& customers) {
         const boost::shared_ptr<Kelm::Clip> characters = scene->GetObject("_root.Characters");
-        ASSERT_TRUE(record && characters);
-        std::string id, customers;
-        record->GetString("BriefingText", id, "");
-        record->GetString("Customers", customers, "");
-        const std::string briefing = RowText(id) + (level == 0 && stage == 0 ? " " + tutorial : std::string());
-
         std::set<std::string> shown;
         const std::vector<std::string> entries = Split(customers);
         for (size_t i = 1; i < entries.size(); i += 2) {
             const std::string client = entries[i].substr(0, entries[i].find('['));
             const boost::shared_ptr<Kelm::sVar> guest = scene->GetVariable(client + "Cfg");
-            ASSERT_TRUE(guest) << client;
+            EXPECT_TRUE(guest) << client;
+            if (!guest) continue;
             std::string figure, tag, requests;
             guest->GetString("Template", figure, "");
             guest->GetString("Tag", tag, "");
@@ -839,17 +873,51 @@ TEST_F(CampaignDataTest, EachWishAnnoyanceAndVisitorIsIntroducedByTheBriefingOfI
                 if (kind == "Vantro") shown.insert("VantroAnnoy");
             }
         }
-        for (const boost::shared_ptr<Kelm::Clip>& child : characters->GetChildren()) {
-            if (!Active(child->GetGroupMask(), 1 << stage)) continue;
-            const std::string& name = child->GetName();
-            for (const char* intruder : {"Granny", "Huckster"}) {
-                if (name.compare(0, std::strlen(intruder), intruder) != 0) continue;
-                shown.insert(intruder);
-                if (std::string(intruder) == "Huckster") shown.insert("Trap");
-                if (metInHotel.insert({level, intruder}).second) met.erase(intruder);  // new in this hotel
-                if (std::string(intruder) == "Huckster" && metInHotel.insert({level, "Trap"}).second) met.erase("Trap");
+        if (characters)
+            for (const boost::shared_ptr<Kelm::Clip>& child : characters->GetChildren()) {
+                if (!Active(child->GetGroupMask(), 1 << stage)) continue;
+                for (const char* intruder : {"Granny", "Huckster"})
+                    if (child->GetName().compare(0, std::strlen(intruder), intruder) == 0) shown.insert(intruder);
             }
+        if (shown.count("Huckster")) shown.insert("Trap");
+        return shown;
+    };
+    // The endless grid offers a hotel once it is open, before its first day
+    // is played: its endless day shows what the earlier hotels' days
+    // introduced, or its briefing introduces it (a visitor always, as a
+    // hotel's first day does). The lodge is open from the start: its endless
+    // day shows what its first day, the tutorial's, introduced.
+    const auto checkEndless = [&](int level) {
+        std::string said;
+        const boost::shared_ptr<Kelm::Scene> endless = Load(level, 10, said);
+        const boost::shared_ptr<Kelm::sVar> endlessRecord = endless ? endless->GetVariable("Level10Cfg") : nullptr;
+        ASSERT_TRUE(endlessRecord) << "level " << level << " has no endless record";
+        std::string endlessId, endlessCustomers;
+        endlessRecord->GetString("BriefingText", endlessId, "");
+        endlessRecord->GetString("Customers", endlessCustomers, "");
+        const std::string endlessBriefing = RowText(endlessId);
+        for (const std::string& kind : shownOn(endless, 10, endlessCustomers)) {
+            const bool visitor = kind == "Granny" || kind == "Huckster" || kind == "Trap";
+            if (!visitor && met.count(kind)) continue;
+            const auto word = words.find(kind);
+            ASSERT_NE(word, words.end()) << "no words known for " << kind << ": add them to this test";
+            EXPECT_TRUE(std::regex_search(endlessBriefing, word->second))
+                << "level " << level << "'s endless day shows " << kind
+                << ", which no earlier hotel introduced and its briefing does not: " << endlessBriefing;
         }
+    };
+    ForEveryStage([&](int level, int stage, const boost::shared_ptr<Kelm::Scene>& scene, const std::string&) {
+        const boost::shared_ptr<Kelm::sVar> record = scene->GetVariable(Name("Level%02dCfg", stage));
+        ASSERT_TRUE(record && scene->GetObject("_root.Characters"));
+        std::string id, customers;
+        record->GetString("BriefingText", id, "");
+        record->GetString("Customers", customers, "");
+        const std::string briefing = RowText(id) + (level == 0 && stage == 0 ? " " + tutorial : std::string());
+
+        if (stage == 0 && level > 0) checkEndless(level);
+        const std::set<std::string> shown = shownOn(scene, stage, customers);
+        for (const char* intruder : {"Granny", "Huckster", "Trap"})  // new in each hotel
+            if (shown.count(intruder) && metInHotel.insert({level, intruder}).second) met.erase(intruder);
         for (const std::string& kind : shown) {
             seen.insert(kind);
             if (!met.insert(kind).second) continue;
@@ -858,6 +926,7 @@ TEST_F(CampaignDataTest, EachWishAnnoyanceAndVisitorIsIntroducedByTheBriefingOfI
             EXPECT_TRUE(std::regex_search(briefing, word->second))
                 << kind << " first appears on this day; its briefing does not introduce it: " << briefing;
         }
+        if (stage == 0 && level == 0) checkEndless(level);
     });
     for (const char* kind : {"Granny", "Huckster", "Trap", "Cash", "DevilAnnoy", "Cat", "IgorMess", "Vantro"})
         EXPECT_TRUE(seen.count(kind)) << kind;

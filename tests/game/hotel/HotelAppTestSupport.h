@@ -44,6 +44,7 @@ public:
 
 inline bool HotelTexts(const std::string& id, std::wstring& text) {
     if (id == "COMMON_LEVEL") text = L"Level ";
+    else if (id == "COMMON_ENDLESS_LEVEL") text = L"Endless hotel ";
     else return false;
     return true;
 }

@@ -131,10 +131,11 @@ TEST_F(HotelPanelsTest, TheBriefingNamesLevelStageTextPictureAndGoals) {
 
     // Endless play shows the level's own number and no goals, but its stage's
     // picture all the same (an empty frame looks broken; the game's endless
-    // stage is 10, whose picture is the level's first).
+    // stage is 10, whose picture is the level's first). The number is the
+    // hotel's, so it goes with the endless heading's word, not a day's.
     Begin(1, 4, true);
     const boost::shared_ptr<Kelm::Scene> endless = Top()->GetLayoutScene();
-    EXPECT_EQ(TextAt(endless, "Panel.LevelStageText"), L"Level 2");
+    EXPECT_EQ(TextAt(endless, "Panel.LevelStageText"), L"Endless hotel 2");
     EXPECT_FALSE(Shown(endless, "Panel.GoalPanel"));
     EXPECT_TRUE(Shown(endless, "Panel.BriefingImages.Level01Stage04"));
 }
@@ -156,7 +157,7 @@ TEST_F(HotelPanelsTest, TheLevelEndDecidesShowsAndWritesTheProfile) {
         Begin(0, 0, row.endless);
         PlayToTheEnd(row.points, row.endless);
 
-        EXPECT_EQ(TextAt(Panel(), "Panel.LevelStageText"), L"Level 1");
+        EXPECT_EQ(TextAt(Panel(), "Panel.LevelStageText"), row.endless ? L"Endless hotel 1" : L"Level 1");
         EXPECT_EQ(Shown(Panel(), "Panel.WinImage"), row.won);
         EXPECT_EQ(Shown(Panel(), "Panel.FailImage"), !row.won && !row.endless);
         EXPECT_EQ(Shown(Panel(), "Panel.WinButtons"), row.won);

@@ -76,7 +76,8 @@ const char* const kCodeTextIds[] = {"COMMON_TITLE",   "COMMON_WELCOME", "EXTRAS_
                                     "EXTRAS_OK",      "EXTRAS_CANCEL",  "URL_MORE_GAMES", "URL_EXTRAS",
                                     "RATE_TITLE",     "RATE_MESSAGE",   "RATE_OK",      "RATE_CANCEL",
                                     "URL_RATE_MY_APP"};
-const char* const kTitleOneCodeTextIds[] = {"COMMON_LEVEL", "BH_PROGRESS_TEXT_FINAL", "LEVEL_SELECT_GARDEN_NOTE"};
+const char* const kTitleOneCodeTextIds[] = {"COMMON_LEVEL", "COMMON_ENDLESS_LEVEL", "BH_PROGRESS_TEXT_FINAL",
+                                            "LEVEL_SELECT_GARDEN_NOTE"};
 
 struct Box {
     std::string name;

@@ -30,6 +30,7 @@
 #include "game/framework/MenuBase.h"
 #include "game/framework/MenuManager.h"
 #include "game/hotel/HotelGrannyIntruder.h"
+#include "game/hotel/HotelTrap.h"
 #include "tests/game/app/HotelStageRun.h"
 #include "tests/game/app/InProcessGame.h"
 
@@ -91,6 +92,15 @@ protected:
         for (const TMenuManager::Entry& entry : app->GetMenuManager()->GetStack())
             if (entry.index == EMenuId::ID_HOTEL_GAME && entry.screen) return entry.screen->GetLayoutScene();
         return boost::shared_ptr<Kelm::Scene>();
+    }
+    // A trap of the level's library laid at a node, as the huckster lays one.
+    boost::shared_ptr<THotelTrap> LayTrap(const char* node) {
+        const boost::shared_ptr<THotelImpl> hotel = Hotel();
+        if (!hotel) return boost::shared_ptr<THotelTrap>();
+        const boost::shared_ptr<THotelTrap> trap =
+            THotelTrap::Create(hotel, hotel->FindNodeByName(node), HotelScene()->GetObject("_library.TrapA"));
+        if (trap) hotel->AddTrap(trap);
+        return trap;
     }
     ClipPtr Object(const std::string& path) {
         const boost::shared_ptr<Kelm::Scene> scene = HotelScene();

@@ -255,10 +255,8 @@ TEST_F(HotelRefusedErrandRun, AGuestDroppedBehindATrapSignGoesBackWithTheSignAnd
     StartHotelStage(4, 0, 49);
     const boost::shared_ptr<THotelImpl> hotel = Hotel();
     ASSERT_TRUE(hotel);
-    const boost::shared_ptr<THotelTrap> trap =
-        THotelTrap::Create(hotel, hotel->FindNodeByName("Floor02Trap"), HotelScene()->GetObject("_library.TrapA"));
+    const boost::shared_ptr<THotelTrap> trap = LayTrap("Floor02Trap");
     ASSERT_TRUE(trap);
-    hotel->AddTrap(trap);
     int signed_ = 0;
     const auto signUp = [&] {
         for (const auto& entry : hotel->GetRooms())

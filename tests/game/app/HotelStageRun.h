@@ -22,28 +22,16 @@ namespace gamerun {
 
 class HotelStageRun : public InProcessGame {
 protected:
-    void StartHotelStage(int level, int stage, unsigned seed = 35) {
+    void StartHotelStage(int level, int stage, unsigned seed = 35) { StartDay(level, stage, false, seed); }
+    // An endless day on the level, started the same way.
+    void StartEndless(int level, unsigned seed = 35) { StartDay(level, 0, true, seed); }
+    void StartDay(int level, int stage, bool endless, unsigned seed) {
         Kelm::SeedGameRand(seed);
         char pairs[64];
         std::snprintf(pairs, sizeof pairs, "screen=ID_HOTEL_GAME level=%d stage=%d", level, stage);
-        StartGame("Quister Lodes", "dataQX", pairs, 100, [this]() {
+        StartGame("Quister Lodes", "dataQX", pairs, 100, [this, endless]() {
             app->SetTimeScale(2.5f);
-            ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Tester"));
-            app->GetCurrentGameProfile()->SetAllTutorialsState(true, true);
-        });
-        ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_BREIFING) != nullptr; }, Frames(60)));
-        Step();
-        ClickButton("CloseButton");
-        ASSERT_TRUE(FramesUntil([&] { return Hotel() && Hotel()->GetState() == EHotelState::PLAYING; }, Frames(10)));
-    }
-    // An endless day on the level, started the same way.
-    void StartEndless(int level, unsigned seed = 35) {
-        Kelm::SeedGameRand(seed);
-        char pairs[64];
-        std::snprintf(pairs, sizeof pairs, "screen=ID_HOTEL_GAME level=%d stage=0", level);
-        StartGame("Quister Lodes", "dataQX", pairs, 100, [this]() {
-            app->SetTimeScale(2.5f);
-            app->mbEndlessMode = true;
+            app->mbEndlessMode = endless;
             ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Tester"));
             app->GetCurrentGameProfile()->SetAllTutorialsState(true, true);
         });

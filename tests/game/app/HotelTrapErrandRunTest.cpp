@@ -42,11 +42,8 @@ protected:
     HotelTrapErrandRun() { headless = true; }
     // A trap laid on the floor's spot, clicked once it lies there.
     boost::shared_ptr<THotelTrap> LayAndClickTrap(const std::string& spot) {
-        const boost::shared_ptr<THotelImpl> hotel = Hotel();
-        const boost::shared_ptr<THotelTrap> trap =
-            THotelTrap::Create(hotel, hotel->FindNodeByName(spot), HotelScene()->GetObject("_library.TrapA"));
+        const boost::shared_ptr<THotelTrap> trap = LayTrap(spot.c_str());
         if (!trap) return trap;
-        hotel->AddTrap(trap);
         if (!FramesUntil([&] { return trap->IsPickable(); }, Frames(10))) return boost::shared_ptr<THotelTrap>();
         ClickTraps();
         return trap;
@@ -185,10 +182,8 @@ TEST_F(HotelTrapErrandRun, ATrapLightsUpUnderTheMouseExactlyWhileAClickOnItWould
     StartHotelStage(4, 0, 49);
     const boost::shared_ptr<THotelImpl> hotel = Hotel();
     ASSERT_TRUE(hotel);
-    const boost::shared_ptr<THotelTrap> trap =
-        THotelTrap::Create(hotel, hotel->FindNodeByName("Floor02Trap"), HotelScene()->GetObject("_library.TrapA"));
+    const boost::shared_ptr<THotelTrap> trap = LayTrap("Floor02Trap");
     ASSERT_TRUE(trap);
-    hotel->AddTrap(trap);
     ASSERT_TRUE(FramesUntil([&] { return trap->IsPickable(); }, Frames(10)));
     Area picture;
     ASSERT_TRUE(PictureArea(trap->GetClip()->FindChild("Run"), picture));

@@ -144,11 +144,11 @@ void THotelImpl::FillLevelEnd(const boost::shared_ptr<TMenuBase>& panel) {
     const bool won = points >= goal && !endless;
     const bool expert = points >= expertGoal && !endless;
     if (won || endless) {
-        mTotalPoints += unbanked;
-        if (profile) {
-            profile->SetPointCount(mTotalPoints);
-            profile->SetSpecialPointCount(profile->GetSpecialPointCount() + mStarsCollected);
-        }
+        // Banked as every banking is: the player's unbanked points move into
+        // the bank, so the level's points keep their sum and the endless bar,
+        // which adds the unbanked points to the total, counts them once.
+        BankPoints(unbanked);
+        if (profile) profile->SetSpecialPointCount(profile->GetSpecialPointCount() + mStarsCollected);
     }
     if (won) {
         if (screen) screen->PlaySound("SOUND_QX_EVENT_WIN");

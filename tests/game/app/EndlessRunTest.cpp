@@ -117,6 +117,22 @@ TEST_P(EndlessRun, BriefsSendsGuestsAndEndsWhenTheHeartsAreGone) {
     ASSERT_TRUE(ended) << "the endless day did not end";
     Step();
     EXPECT_TRUE(Contains(Texts(EMenuId::ID_SUMMARY), L"hotel " + std::to_wstring(level + 1)));
+
+    // The bar behind the summary shows the points the player holds now, the
+    // day's counted once: the day's end added its points to the total and the
+    // bar added them again (-960 beside a day of -480).
+    const boost::shared_ptr<Kelm::Scene> hotel = SceneOf(EMenuId::ID_HOTEL_GAME);
+    ASSERT_TRUE(hotel);
+    const ClipPtr count = hotel->GetObject("_root.HUD.PointCount");
+    ASSERT_TRUE(count);
+    std::vector<std::wstring> shown;
+    Look(EMenuId::ID_HOTEL_GAME, [&](const ClipPtr& clip) {
+        if (clip != count && clip->GetParent() != count) return;
+        if (const auto text = boost::dynamic_pointer_cast<Kelm::TRenderableString>(clip->GetContent()))
+            shown.push_back(text->GetWideText());
+    });
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), std::to_wstring(app->GetCurrentGameProfile()->GetPointCount()));
 }
 
 // Every hotel the endless grid offers a player who has opened them all: the

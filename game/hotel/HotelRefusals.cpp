@@ -112,21 +112,17 @@ void THotelImpl::RefuseForFullHands() {
 
 void THotelImpl::NoticeUnwantedHand() {
     if (!mPlayer) return;
-    // The shelf things a bubble asks for; a gift also decorates a free room,
-    // so it is never left without a use.
+    // The shelf things a bubble asks for that the tray holds; a gift also
+    // decorates a free room, so it is never left without a use. Most frames
+    // the tray holds none, and the guests are not looked at.
     std::set<int> unwanted;
-    for (const int kind : {1, 2, 3, 4, 7, 8}) {
-        if (!mPlayer->HasKind(kind)) continue;
-        bool wanted = false;
-        for (const boost::shared_ptr<THotelCustomer>& guest : mCustomers) {
-            const boost::shared_ptr<TRequest> request =
-                guest && guest->GetClip() ? FindActiveRequest(guest->GetClip()->GetName()) : boost::shared_ptr<TRequest>();
-            if (request && HotelRequestKind(request) == kind) {
-                wanted = true;
-                break;
-            }
-        }
-        if (!wanted) unwanted.insert(kind);
+    for (const int kind : {1, 2, 3, 4, 7, 8})
+        if (mPlayer->HasKind(kind)) unwanted.insert(kind);
+    for (const boost::shared_ptr<THotelCustomer>& guest : mCustomers) {
+        if (unwanted.empty()) break;
+        if (guest && guest->GetClip())
+            if (const boost::shared_ptr<TRequest> request = FindActiveRequest(guest->GetClip()->GetName()))
+                unwanted.erase(HotelRequestKind(request));
     }
     bool fresh = false;
     for (const int kind : unwanted) fresh = fresh || !mUnwantedKinds.count(kind);

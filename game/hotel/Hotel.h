@@ -304,8 +304,9 @@ public:
     void RingForIntruder(const boost::shared_ptr<THotelIntruder>& intruder, const boost::function<void()>& handler);
     // She stands at a door, knocking ("Hit").
     bool IsKnocking(const boost::shared_ptr<THotelGrannyIntruder>& granny) const;
-    // An errand of that name waits in the player's queue (not cancelled).
-    bool IsQueued(const std::string& name) const;
+    // An errand of that name waits in the player's queue (not cancelled), other
+    // than `leaving` (one on its way out).
+    bool IsQueued(const std::string& name, const TActionPtr& leaving = TActionPtr()) const;
     // The servant's queue holds a call for the guest of the room at that door.
     bool IsServantCalledAt(const boost::shared_ptr<Kelm::TGraphNode>& node) const;
     void SendIntruderOut(const boost::shared_ptr<THotelIntruder>& intruder);

@@ -35,11 +35,7 @@ void THotelImpl::ReleaseActionTarget(const TActionPtr& action) {
 void THotelImpl::UpdateTrapClaims(const TActionPtr& leaving) {
     for (const boost::shared_ptr<THotelTrap>& trap : mTraps) {
         if (!trap || !trap->GetNode()) continue;
-        const std::string name = "TrapAt" + trap->GetNode()->name;
-        const bool queued = mActions && std::any_of(mActions->begin(), mActions->end(), [&](const TActionPtr& action) {
-                                return action != leaving && !action->mCancelled && action->mName == name;
-                            });
-        trap->SetClaimed(queued || trap->IsServantCalled());
+        trap->SetClaimed(IsQueued("TrapAt" + trap->GetNode()->name, leaving) || trap->IsServantCalled());
     }
 }
 
@@ -182,9 +178,9 @@ bool THotelImpl::PressIntruderOrTrap(int x, int y) {
     return false;
 }
 
-bool THotelImpl::IsQueued(const std::string& name) const {
+bool THotelImpl::IsQueued(const std::string& name, const TActionPtr& leaving) const {
     return mActions && std::any_of(mActions->begin(), mActions->end(), [&](const TActionPtr& action) {
-               return !action->mCancelled && action->mName == name;
+               return action != leaving && !action->mCancelled && action->mName == name;
            });
 }
 

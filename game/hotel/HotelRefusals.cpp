@@ -22,6 +22,7 @@
 #include "game/hotel/HotelTrap.h"
 #include "game/hotel/HotelIntruder.h"
 #include "game/model/Request.h"
+#include "game/model/SceneText.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ void THotelImpl::FlashClip(const TClipPtr& spot) {
     }
 }
 
-TClipPtr THotelImpl::TrashClip() const {
+THotelImpl::TClipPtr THotelImpl::TrashClip() const {
     const boost::shared_ptr<Kelm::Scene> scene = GetScene();
     const boost::shared_ptr<Kelm::sVar> trash = scene ? scene->GetVariable("TrashDef") : boost::shared_ptr<Kelm::sVar>();
     std::string path;

@@ -16,6 +16,7 @@
 #include "game/hotel/HotelCatIntruder.h"
 #include "game/hotel/HotelGrannyIntruder.h"
 #include "game/hotel/HotelLuggage.h"
+#include "game/hotel/HotelScoring.h"
 #include "game/model/Application.h"
 #include "game/model/Config.h"
 #include "game/model/GameBase.h"
@@ -199,9 +200,9 @@ void THotelImpl::BankPoints(int points) {
 
 void THotelImpl::AddQuickBonus(float seconds, const boost::shared_ptr<TRequest>& request,
                                const boost::shared_ptr<TPointEffect>& effect) {
-    if (!(seconds < 3.0f) || !request || request->GetRounds() != 0) return;
-    if (effect) effect->AddPointsWithKind(20, 9, Kelm::Color(255, 128, 0, 255));
-    AwardPoints(20);
+    if (!(seconds < kHotelQuickSeconds) || !request || request->GetRounds() != 0) return;
+    if (effect) effect->AddPointsWithKind(kHotelQuickPoints, 9, Kelm::Color(255, 128, 0, 255));
+    AwardPoints(kHotelQuickPoints);
 }
 
 // ---- Outcomes ----
@@ -218,10 +219,10 @@ void THotelImpl::OnCustomerServed(const boost::shared_ptr<THotelCustomer>& guest
 
 void THotelImpl::OnCustomerLost(const boost::shared_ptr<THotelCustomer>& guest) {
     ++mCustomersLost;
-    AwardPoints(-100);
-    mLostPoints += -100;
+    AwardPoints(kHotelLostGuestPoints);
+    mLostPoints += kHotelLostGuestPoints;
     if (const boost::shared_ptr<THotelPointEffect> effect = AddPointEffectAtCustomer(guest))
-        effect->AddPointsWithKind(-100, 21, Kelm::Color(255, 0, 0, 255));
+        effect->AddPointsWithKind(kHotelLostGuestPoints, 21, Kelm::Color(255, 0, 0, 255));
     if (mHealth) mHealth->SetLevel(mHealth->GetLevel() - 1);
     ForgetCat(guest, true);
     // A granny knocking at the door of the guest who left has no one to wait for.

@@ -13,6 +13,7 @@
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelLuggage.h"
 #include "game/hotel/HotelRoom.h"
+#include "game/hotel/HotelScoring.h"
 #include "game/model/GameBase.h"
 #include "game/model/Patience.h"
 #include "game/model/Request.h"
@@ -302,18 +303,18 @@ void THotelImpl::AcceptDrop(const boost::shared_ptr<THotelCustomer>& guest, cons
                 request->SetWorkTime(request->GetWorkLeft());
             patience->ShowHalfIcon(false);
         }
-        if (effect) effect->AddPointsWithKind(10, 14, kWhite);
-        AwardPoints(10);
+        if (effect) effect->AddPointsWithKind(kHotelFlowersPoints, 14, kWhite);
+        AwardPoints(kHotelFlowersPoints);
     }
     const int matches = room->GetMultiplier();
     if (matches > 0) {
-        AwardPoints(matches * 20);
+        AwardPoints(matches * kHotelColourMatchPoints);
         PlayScreenSound("SOUND_QX_BONUS_COLOR_MATCH");
         room->PlayColorMatchParticle();
         if (!effect) effect = AddPointEffectAtRoom(room);
         if (effect) {
-            if (matches > 1) effect->AddPointsWithMultiplier(matches * 20, matches, 10, kWhite);
-            else effect->AddPointsWithKind(matches * 20, 10, kWhite);
+            if (matches > 1) effect->AddPointsWithMultiplier(matches * kHotelColourMatchPoints, matches, 10, kWhite);
+            else effect->AddPointsWithKind(matches * kHotelColourMatchPoints, 10, kWhite);
         }
     }
     if (mTutorial && mTutorial->IsActive() && !mTutorial->IsCurrentStepHidden()) {

@@ -16,6 +16,7 @@
 #include "game/hotel/HotelTrap.h"
 #include "game/model/Customer.h"
 #include "game/model/Item.h"
+#include "game/model/SceneText.h"
 
 void THotelImpl::ReleaseActionTarget(const TActionPtr& action) {
     if (action && action->mName.compare(0, 6, "TrapAt") == 0) UpdateTrapClaims(action);
@@ -104,7 +105,7 @@ void THotelImpl::RingForIntruder(const boost::shared_ptr<THotelIntruder>& intrud
 }
 
 bool THotelImpl::IsKnocking(const boost::shared_ptr<THotelGrannyIntruder>& granny) const {
-    return granny && granny->GetTarget() && !granny->IsMoving() && granny->GetAction() == 5;
+    return granny && granny->GetTarget() && !granny->IsMoving() && granny->GetAction() == kActionHit;
 }
 
 void THotelImpl::SendIntruderOut(const boost::shared_ptr<THotelIntruder>& intruder) {

@@ -21,6 +21,7 @@
 #include "game/hotel/HotelRoom.h"
 #include "game/hotel/HotelTrap.h"
 #include "game/hotel/HotelIntruder.h"
+#include "game/model/HotelKinds.h"
 #include "game/model/Request.h"
 #include "game/model/SceneText.h"
 
@@ -41,6 +42,20 @@ bool DrawsSomething(const boost::shared_ptr<Kelm::Clip>& clip) {
     for (const boost::shared_ptr<Kelm::Clip>& child : clip->GetChildren())
         if (DrawsSomething(child)) return true;
     return false;
+}
+
+// The shelves' things a bubble asks for, by their kinds' names; a gift is left
+// out: it also decorates a free room, so it is never without a use.
+const std::vector<int>& AskedShelfKinds() {
+    static const std::vector<int> kinds = [] {
+        std::vector<int> found;
+        for (const char* name : {"Potion", "Drink", "Food", "Book", "Perfume", "Charm"}) {
+            int kind = -1;
+            if (FindHotelKind(name, kind)) found.push_back(kind);
+        }
+        return found;
+    }();
+    return kinds;
 }
 
 }  // namespace
@@ -113,11 +128,10 @@ void THotelImpl::RefuseForFullHands() {
 
 void THotelImpl::NoticeUnwantedHand() {
     if (!mPlayer) return;
-    // The shelf things a bubble asks for that the tray holds; a gift also
-    // decorates a free room, so it is never left without a use. Most frames
-    // the tray holds none, and the guests are not looked at.
+    // The shelf things a bubble asks for that the tray holds. Most frames the
+    // tray holds none, and the guests are not looked at.
     std::set<int> unwanted;
-    for (const int kind : {1, 2, 3, 4, 7, 8})
+    for (const int kind : AskedShelfKinds())
         if (mPlayer->HasKind(kind)) unwanted.insert(kind);
     for (const boost::shared_ptr<THotelCustomer>& guest : mCustomers) {
         if (unwanted.empty()) break;

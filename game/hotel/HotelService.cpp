@@ -10,6 +10,7 @@
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelGrannyIntruder.h"
 #include "game/hotel/HotelLuggage.h"
+#include "game/hotel/HotelScoring.h"
 #include "game/model/Config.h"
 #include "game/model/ConfigRecords.h"
 #include "game/model/GameBase.h"
@@ -27,10 +28,10 @@ const Kelm::Color kGreen(0, 255, 0, 255);
 const int kFlagHandOver = 1;
 const int kFlagDelivery = 2;
 const int kFlagPresence = 4;
-const int kPresencePoints = 20;
-const int kCashBase = 50;
-const int kTipFactor = 10;
-const int kItemPoints = 10;
+const int kPresencePoints = kHotelPresencePoints;
+const int kCashBase = kHotelCashBase;
+const int kTipFactor = kHotelTipPerHeart;
+const int kItemPoints = kHotelItemPoints;
 
 // A request's flags are its kind's group: 1 the guest hands its item over,
 // 2 an item is delivered, 4 the player's presence serves it.
@@ -99,7 +100,7 @@ void THotelImpl::ServeRoom(const boost::shared_ptr<THotelRoom>& room) {
             const int base = mCombo * kCashBase;
             const boost::shared_ptr<TPatience> patience = guest ? guest->GetPatience() : boost::shared_ptr<TPatience>();
             int tip = (patience ? patience->GetLevel() : 0) * kTipFactor;
-            if (guest && guest->IsDracula()) tip *= 4;
+            if (guest && guest->IsDracula()) tip *= kHotelDraculaTipFactor;
             int bonus = 0;
             if (mConfig)
                 for (const auto& entry : mConfig->upgradeConfigs) {

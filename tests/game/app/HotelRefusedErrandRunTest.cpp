@@ -30,6 +30,7 @@
 #include "game/hotel/HotelGrannyIntruder.h"
 #include "game/hotel/HotelPlayer.h"
 #include "game/hotel/HotelCustomer.h"
+#include "game/hotel/HotelDoor.h"
 #include "game/hotel/HotelRoom.h"
 #include "game/hotel/HotelTrap.h"
 #include "game/model/Customer.h"
@@ -313,6 +314,45 @@ TEST_F(HotelRefusedErrandRun, AGuestDroppedOnARoomWithLaundryAtItsDoorGoesBackWi
     EXPECT_TRUE(seen.faded[0]) << "the laundry did not blink";
     EXPECT_TRUE(seen.heard) << "the refusal was not heard";
     EXPECT_FALSE(Faded(laundry));
+}
+
+// A guest dropped on a room whose guest is in goes back to the desk with the
+// "do not disturb" hanger on the room's door blinking, with the clearing sound:
+// the room is taken. The person dragged the next guest to a busy room and saw
+// it go back with nothing said.
+TEST_F(HotelRefusedErrandRun, AGuestDroppedOnAnOccupiedRoomGoesBackWithTheDoorsHangerBlinking) {
+    StartHotelStage(4, 0, 49);
+    const boost::shared_ptr<THotelImpl> hotel = Hotel();
+    ASSERT_TRUE(hotel);
+    const boost::shared_ptr<THotelRoom> room = hotel->GetRooms().at(1);
+    const boost::shared_ptr<THotelDoor> door =
+        boost::dynamic_pointer_cast<THotelDoor>(room->FindDoor(room->GetClip()->GetName()));
+    ASSERT_TRUE(door && door->GetDnd()) << "room 1's door has no hanger";
+    Guest first;
+    ASSERT_TRUE(FramesUntil([&] { return GuestAtDesk(first); }, Frames(60))) << "nobody came to the desk";
+    DragToRoom(first, 1);
+    Step();
+    const boost::shared_ptr<THotelCustomer> occupant = GuestNamed(first.name);
+    ASSERT_TRUE(occupant);
+    ASSERT_EQ(occupant->GetRoom(), room) << "the free room did not take the first guest";
+
+    // Once it is in, the next guest at the desk is dropped on the same room.
+    Guest next;
+    const auto ready = [&] {
+        const bool in = occupant->GetState() == EGuestState::IN_ROOM || occupant->GetState() == EGuestState::REQUEST;
+        return in && GuestAtDesk(next) && next.name != first.name;
+    };
+    ASSERT_TRUE(FramesUntil(ready, Frames(60))) << "no second guest waited while the first stayed in";
+    DragToRoom(next, 1);
+    Step();
+    const Seen seen = WatchTheRefusal({door->GetDnd()});
+    const boost::shared_ptr<THotelCustomer> refused = GuestNamed(next.name);
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->GetRoom(), room) << "the occupied room took the guest";
+    EXPECT_EQ(room->GetCustomer(), occupant);
+    EXPECT_TRUE(seen.faded[0]) << "the door's hanger did not blink";
+    EXPECT_TRUE(seen.heard) << "the refusal was not heard";
+    EXPECT_FALSE(Faded(door->GetDnd()));
 }
 
 // A thing on the tray that no bubble asks for: the trash blinks once it is

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -32,8 +33,10 @@
 #include "engine/scene/TextRenderable.h"
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelRoom.h"
+#include "game/hotel/HotelScoring.h"
 #include "game/hotel/HotelPointEffect.h"
 #include "game/model/Config.h"
+#include "game/model/ConfigRecords.h"
 #include "game/model/GameplayLog.h"
 #include "game/model/HotelKinds.h"
 #include "game/model/SceneText.h"
@@ -1056,52 +1059,53 @@ TEST_F(CampaignDataTest, EachLaterHotelAsksALittleMoreThanTheOneBefore) {
     }
 }
 
-// What a day's guests can pay, from their records, as the hotel's service
-// awards it: a wish brought 10 (the cat carried back 20), a suitcase 10 and
-// the next one handed over in a row 20, the laundry at the door 10, a wake-up
-// call or a combing 20, a tip 50 and 10 a heart left (four times that from
-// the count), a guest dropped in a room of its colour 20, a wish served
-// within three seconds 20 more. A wish that may not come (a chance below 1)
-// counts for nothing. `pay` is a guest served in full, in a room of its colour
-// when the day has one, with nothing a person's pace decides: no quick
-// service, no combo but its own suitcases, its tip at one heart. `best` adds
-// what a quick hand makes: each wish and the suitcases served within three
-// seconds, the tip at five hearts; combos across guests are left out.
+// What a day's guests can pay, counted with the hotel's own points
+// (game/hotel/HotelScoring.h, which the service, the drop and the outcomes
+// award) and the guests' records as the game reads them: a shelf's thing
+// delivered kHotelItemPoints (the cat carried back kHotelPresencePoints), the
+// suitcases handed over in a row kHotelItemPoints times the combo (1, 2, 3),
+// the laundry every guest leaves at its door kHotelItemPoints, a wake-up call
+// or a combing kHotelPresencePoints, a tip kHotelCashBase and
+// kHotelTipPerHeart a heart left (kHotelDraculaTipFactor times that from the
+// count), a guest dropped in a room of its colour kHotelColourMatchPoints, a
+// wish served within kHotelQuickSeconds kHotelQuickPoints more. A wish that
+// may not come (a chance below 1) counts for nothing. `pay` is a guest served
+// in full, in a room of its colour when the day has one, with nothing a
+// person's pace decides: no quick service, no combo but its own suitcases,
+// its tip at one heart. `best` adds what a quick hand makes: each wish and the
+// suitcases served in time, the tip at five hearts; combos across guests are
+// left out.
 struct DayPay {
     int pay = 0, best = 0;
 };
 
 DayPay GuestPay(const Kelm::Scene& scene, const std::string& client, const std::set<int>& roomColours) {
     DayPay out;
-    const boost::shared_ptr<Kelm::sVar> guest = scene.GetVariable(client + "Cfg");
-    if (!guest) return out;
-    std::string figure, tag, requests;
-    int colour = 0;
-    guest->GetString("Template", figure, "");
-    guest->GetString("Tag", tag, "");
-    guest->GetString("Requests", requests, "");
-    guest->GetInt("Color", colour, 0);
-    const boost::shared_ptr<Kelm::Clip> bags = scene.GetObject("_library." + figure + ".Luggage.Items");
+    THotelCustomerConfig guest;
+    if (!guest.Read(scene.GetVariable(client + "Cfg"))) return out;
+    const boost::shared_ptr<Kelm::Clip> bags = scene.GetObject("_library." + guest.templateName + ".Luggage.Items");
     const int pieces = bags ? bags->GetChildCount() : 0;
-    out.pay += 10 * pieces * (pieces + 1) / 2 + 10;  // the suitcases in a row, the laundry
-    if (pieces > 0) out.best += 20;
-    if (roomColours.count(colour)) out.pay += 20;
-    const int tipFactor = tag == "Dracula" ? 4 : 1;
-    const std::vector<std::string> parts = Split(requests);
-    for (size_t i = 1; i < parts.size(); i += 2) {
-        if (parts[i].find('(') != std::string::npos && std::stof(parts[i].substr(parts[i].find('(') + 1)) < 1.0f) continue;
-        const std::string kind = parts[i].substr(0, parts[i].find('('));
+    out.pay += kHotelItemPoints * pieces * (pieces + 1) / 2 + kHotelItemPoints;  // the suitcases in a row, the laundry
+    if (pieces > 0) out.best += kHotelQuickPoints;
+    if (roomColours.count(guest.color)) out.pay += kHotelColourMatchPoints;
+    const int tipFactor = guest.tag == "Dracula" ? kHotelDraculaTipFactor : 1;
+    int kind = -1;
+    const auto is = [&kind](const char* name) {
         int id = -1;
-        if (!FindHotelKind(kind.c_str(), id)) continue;
-        const THotelKind* row = FindHotelKindById(id);
-        if (kind == "Cash") {
-            out.pay += 50 + 10 * tipFactor;
-            out.best += 40 * tipFactor;
-        } else if (kind == "WakeUp" || kind == "Yeti") {
-            out.pay += 20;
+        return FindHotelKind(name, id) && id == kind;
+    };
+    for (const TRequestConfig& request : guest.requests) {
+        if (request.chance < 1.0f) continue;
+        kind = request.kind;
+        const THotelKind* row = FindHotelKindById(kind);
+        if (is("Cash")) {
+            out.pay += kHotelCashBase + kHotelTipPerHeart * tipFactor;
+            out.best += (5 - 1) * kHotelTipPerHeart * tipFactor;
+        } else if (is("WakeUp") || is("Yeti")) {
+            out.pay += kHotelPresencePoints;
         } else if (row && (row->group & 2)) {
-            out.pay += kind == "Cat" ? 20 : 10;
-            out.best += 20;
+            out.pay += is("Cat") ? kHotelPresencePoints : kHotelItemPoints;
+            out.best += kHotelQuickPoints;
         }
     }
     out.best += out.pay;
@@ -1109,29 +1113,39 @@ DayPay GuestPay(const Kelm::Scene& scene, const std::string& client, const std::
 }
 
 // Every day's goal is reached by a person who serves every guest without a
-// loss, and by a margin: nine tenths of what the guests pay (a colour room
-// taken when a guest comes, a wish that comes late). The expert goal asks
-// more, and no more than a quick hand can make without counting on combos.
+// loss, and by a margin a person's pace can use: at most nine tenths of what
+// the guests pay. Which room is free when a guest comes depends on how fast
+// the guests before it were served, and a colour match is 20 of a plain
+// guest's 60 to 130 points: a tenth of a day's pay is about one colour match
+// in three given up (a guest dropped in another free room rather than kept
+// waiting for its colour's). Quick service, combos and a tip over one heart,
+// which a quick hand adds, are not counted at all. The harbour wing's guests
+// ask for less: its goals were lowered to keep this margin (0.77 to 0.9).
+// The expert goal asks more, and no more than a quick hand can make without
+// counting on combos.
+// The day's length counts as the hotel plays it: no guest comes once the
+// day's time has run out, so a guest due then counts for nothing; the day
+// ends only once the hotel is empty, so a guest who came before is served in
+// full however late it came.
 // The tower wing's first day sent four guests worth 280 with its goal at
 // 370: all four were served, none lost, and the day ended 310 of 370, lost.
 TEST_F(CampaignDataTest, EveryDaysGoalIsReachedByServingEveryGuestAndItsExpertGoalCanBe) {
     ForEveryStage([&](int, int stage, const boost::shared_ptr<Kelm::Scene>& scene, const std::string&) {
         std::set<int> roomColours;
         ASSERT_NO_FATAL_FAILURE(roomColours = RoomColoursOfTheDay(scene));
-        const boost::shared_ptr<Kelm::sVar> record = scene->GetVariable(Name("Level%02dCfg", stage));
-        ASSERT_TRUE(record);
-        int goal = 0, expert = 0;
-        record->GetInt("GoalPoints", goal, 0);
-        record->GetInt("ExpertPoints", expert, 0);
-        DayPay day;
-        for (const std::string& client : GuestsOfTheDay(*record)) {
-            const DayPay guest = GuestPay(*scene, client, roomColours);
-            day.pay += guest.pay;
-            day.best += guest.best;
+        TLevelConfig day;
+        ASSERT_TRUE(day.Read(scene->GetVariable(Name("Level%02dCfg", stage))));
+        const int goal = static_cast<int>(day.goalPoints), expert = static_cast<int>(day.expertPoints);
+        DayPay pay;
+        for (size_t i = 0; i < day.customerNames.size(); ++i) {
+            if (!(day.customerTimes[i] < day.time)) continue;  // it never comes
+            const DayPay guest = GuestPay(*scene, day.customerNames[i], roomColours);
+            pay.pay += guest.pay;
+            pay.best += guest.best;
         }
-        EXPECT_LE(goal * 10, day.pay * 9) << "goal " << goal << ", the guests served in full pay " << day.pay;
+        EXPECT_LE(goal * 10, pay.pay * 9) << "goal " << goal << ", the guests served in full pay " << pay.pay;
         EXPECT_LT(goal, expert);
-        EXPECT_LE(expert, day.best) << "expert goal " << expert << ", a quick hand makes " << day.best;
+        EXPECT_LE(expert, pay.best) << "expert goal " << expert << ", a quick hand makes " << pay.best;
     });
 }
 

@@ -124,6 +124,42 @@ TEST(SpecialGuests, ANeighboursNoteEndsWithTheHowlEvenIfTheNeighbourWasOffTheFlo
     ASSERT_TRUE(floor.level.RunUntil([&] { return KindOf(neighbour->GetRequest()) == 2; }, 10.0f));
 }
 
+// A granny knocking at a guest's door (kind 16), or a devil guest asking,
+// annoys the guests asking on its floor: a second bubble, GrannyAnnoy (17) or
+// DevilAnnoy (21; the devil's comes first). It lasts as long as its cause,
+// wherever the annoyed guest was when the cause ended: here the neighbour is
+// at the desk when the granny goes, and once back on its floor its annoyance
+// is over, with nothing left that causes it. A devil's knocked door ends a
+// knock, whose end ends a granny's annoyance, not a devil's: that one too
+// ends only because no devil asks any more.
+TEST(SpecialGuests, AGrannysOrADevilsAnnoyanceEndsWithItsCause) {
+    for (const bool devil : {false, true}) {
+        SCOPED_TRACE(devil ? "a devil's door" : "a plain guest's door");
+        Floor floor(std::string(devil ? "Tag='Devil' " : "") + "Requests='100, Drink'", "Requests='1, Drink'");
+        ASSERT_TRUE(floor.level.hotel);
+        ASSERT_TRUE(floor.Lodge());
+        const boost::shared_ptr<THotelCustomer>& knocked = floor.first;
+        const boost::shared_ptr<THotelCustomer>& neighbour = floor.second;
+        ASSERT_TRUE(floor.level.RunUntil([&] { return KindOf(neighbour->GetRequest()) == 2; }, 10.0f));
+
+        knocked->OnGrannyArrived();
+        const int annoyed = devil ? 21 : 17;
+        ASSERT_TRUE(floor.level.RunUntil([&] { return KindOf(neighbour->GetAnnoyRequest()) == annoyed; }, 10.0f))
+            << KindOf(neighbour->GetAnnoyRequest());
+        const boost::shared_ptr<TVisualRequest> annoyance = neighbour->GetAnnoyRequest();
+        ASSERT_EQ(KindOf(knocked->GetRequest()), 16);
+
+        const boost::shared_ptr<Kelm::TGraphNode> door = neighbour->GetCurrentNode();
+        neighbour->PutAtNode(floor.level.hotel->FindNodeByName("Reception00Desk02"));
+        knocked->OnGrannyLeft();
+        neighbour->PutAtNode(door);
+        floor.level.hotel->Update(0.05f);
+        EXPECT_TRUE(annoyance->IsOver()) << "the annoyance outlived its cause";
+        EXPECT_FALSE(neighbour->GetAnnoyRequest());
+        EXPECT_EQ(KindOf(neighbour->GetRequest()), 2) << "the wish it stood beside went with it";
+    }
+}
+
 // A sleepwalk (kind 24) shown: the guest leaves its room and wanders between
 // its floor's sleepwalking places; the player's wake-up (the hand action of a
 // press on it) sends it back in with the request over. It is caught between

@@ -68,7 +68,9 @@ void WriteScript(const fs::path& bin, const std::string& name, const std::string
 }
 
 // The harness finds each way data and generator drift apart, names the file
-// and the command, and never writes into the source tree.
+// and the command, and never writes into the source tree. A run that writes
+// nothing, or skips a file it owns, fails naming the file: a table a generator
+// rewrites in place is there before the run and must still be written by it.
 TEST(CommittedFiles, ARunNamesTheFirstFileThatDrifted) {
     const fs::path source = Kelm::testfiles::FreshFolder("source");
     const fs::path bin = Kelm::testfiles::FreshFolder("bin");
@@ -77,31 +79,49 @@ TEST(CommittedFiles, ARunNamesTheFirstFileThatDrifted) {
     Kelm::testfiles::WriteBytes(source / "data/a/Notes.txt", "by hand\n");
     Kelm::testfiles::WriteBytes(source / "data/Table.txt", "rows\n");
     WriteScript(bin, "writer", "printf 'one\\n' > \"$1/a/One.txt\"\nprintf 'two\\n' > \"$1/a/Two.txt\"\n");
+    WriteScript(bin, "skipper", "printf 'one\\n' > \"$1/a/One.txt\"\n");
+    WriteScript(bin, "silent", "exit 0\n");
     WriteScript(bin, "extra", "printf 'new\\n' > \"$1/a/Three.txt\"\n");
     WriteScript(bin, "changer", "printf 'tw0\\n' > \"$1/a/Two.txt\"\nprintf 'on\\n' > \"$1/a/One.txt\"\n");
     WriteScript(bin, "appender", "printf 'more\\n' >> \"$1/Table.txt\"\n");
+    WriteScript(bin, "rewriter", "printf 'rows\\n' > \"$1/Table.txt\"\n");
     WriteScript(bin, "failing", "echo 'cannot draw' >&2\nexit 3\n");
 
-    const std::string again = "; run \"writer data\" in the source root and commit what it writes";
+    const auto again = [](const std::string& commands) {
+        return "; run \"" + commands + "\" in the source root and commit what it writes";
+    };
+    const std::vector<std::string> folder{"data/a"}, byHand{"data/a/Notes.txt"}, table{"data/Table.txt"};
     const struct {
         generated::GeneratorRun run;
         std::string fault;
     } cases[] = {
-        {{{"writer data"}, {}, {}, {"data/a"}, {"data/a/Notes.txt"}}, ""},
-        {{{"writer data", "changer data"}, {}, {}, {}, {}},
-         "data/a/One.txt: 4 bytes committed, 3 made, first difference at byte 2 (2 of 2 files differ); run "
-         "\"writer data; changer data\" in the source root and commit what it writes"},
-        {{{"writer data", "extra data"}, {}, {}, {}, {}},
-         "data/a/Three.txt: is made but not committed (1 of 3 files differ); run \"writer data; extra data\" in the "
-         "source root and commit what it writes"},
-        {{{"writer data", "extra data"}, {}, {"data/a/Three*"}, {}, {}}, ""},
-        {{{"writer data"}, {}, {}, {"data/a"}, {}},
-         "data/a/Notes.txt: is committed but no longer made" + again + " (and remove it)"},
-        {{{"appender data"}, {"data/Table.txt"}, {}, {}, {}},
-         "data/Table.txt: 5 bytes committed, 10 made, first difference at byte 5 (1 of 1 files differ); run "
-         "\"appender data\" in the source root and commit what it writes"},
-        {{{"writer data", "failing data"}, {}, {}, {}, {}}, "\"failing data\" ended with 3:\ncannot draw\n"},
-        {{{"missing data"}, {}, {}, {}, {}}, "\"missing data\" ended with 127:\n"},
+        {{{"writer data"}, {}, {}, folder, byHand}, ""},
+        {{{"writer data", "changer data"}, {}, {}, folder, byHand},
+         "data/a/One.txt: 4 bytes committed, 3 made, first difference at byte 2 (2 of 2 files differ)" +
+             again("writer data; changer data")},
+        {{{"writer data", "extra data"}, {}, {}, folder, byHand},
+         "data/a/Three.txt: is made but not committed (1 of 3 files differ)" + again("writer data; extra data")},
+        {{{"writer data", "extra data"}, {}, {"data/a/Three*"}, folder, byHand}, ""},
+        {{{"writer data"}, {}, {}, folder, {}},
+         "data/a/Notes.txt: is committed but no longer made" + again("writer data") + " (and remove it)"},
+        {{{"appender data"}, table, {}, table, {}},
+         "data/Table.txt: 5 bytes committed, 10 made, first difference at byte 5 (1 of 1 files differ)" +
+             again("appender data")},
+        {{{"rewriter data"}, table, {}, table, {}}, ""},
+        {{{"writer data", "failing data"}, {}, {}, folder, byHand}, "\"failing data\" ended with 3:\ncannot draw\n"},
+        {{{"missing data"}, {}, {}, folder, byHand}, "\"missing data\" ended with 127:\n"},
+        // A generator that writes nothing, or skips a file it owns.
+        {{{"silent data"}, {}, {}, folder, byHand},
+         "data/a/One.txt: is committed but no longer made" + again("silent data") + " (and remove it)"},
+        {{{"skipper data"}, {}, {}, {"data/a/One.txt", "data/a/Two.txt"}, {}},
+         "data/a/Two.txt: is committed but no longer made" + again("skipper data") + " (and remove it)"},
+        {{{"silent data"}, table, {}, table, {}},
+         "data/Table.txt: is committed but the run did not write it" + again("silent data")},
+        // What a run owns is named, whole and committed.
+        {{{"writer data"}, {}, {}, {}, {}}, "the run owns no committed file: name the files or folders it writes"},
+        {{{"writer data"}, {}, {}, {"data/a/One.txt"}, {}},
+         "data/a/Two.txt: is written by the run but not among the files it owns (add it to them)"},
+        {{{"writer data"}, {}, {}, {"data/a", "data/b"}, byHand}, "data/b: is owned by the run but not committed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.run.commands.back());

@@ -7,6 +7,10 @@
 // One suite per generator, so that ctest runs them side by side.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "tests/support/TestFiles.h"
 #include "tests/tools/generators/GeneratorRuns.h"
 
@@ -39,26 +43,31 @@ TEST(GeneratedByDemoart, CommittedFilesAreUpToDate) {
         for (const char* folder :
              {"fonts", "images/adventure", "images/common", "images/game", "images/layout", "images/title"})
             owned.push_back(std::string(data) + "/" + folder);
+    // The title screen's atlas; atlasgen packs the others.
+    for (const char* data : {"data", "dataQX"})
+        for (const char* file : {"properties/atlases/Title.xml", "properties/atlases/textures/Title1.png"})
+            owned.push_back(std::string(data) + "/" + file);
     ExpectUpToDate({{"demoart data", "demoart dataQX --quister"}, {}, notKept, owned, {}});
 }
 
 // The corpus and the fixtures do not depend on the data folder; each title keeps
-// the sounds it plays.
+// the sounds it plays. The fixtures' mp3, which it reads, was made once by an encoder.
 TEST(GeneratedByMakesounds, CommittedFilesAreUpToDate) {
     ExpectUpToDate({{"makesounds data tests/corpus/sound tests/fixtures/sound",
                      "makesounds dataQX tests/corpus/sound tests/fixtures/sound"},
                     {"tests/fixtures/sound/tone.mp3"},
                     {"data/sounds/hotel_*", "dataQX/sounds/over.wav"},
-                    {"data/sounds", "data/music", "dataQX/sounds", "dataQX/music", "tests/fixtures/sound"},
-                    {}});
+                    {"data/sounds", "data/music", "dataQX/sounds", "dataQX/music", "tests/corpus/sound",
+                     "tests/fixtures/sound"},
+                    {"tests/fixtures/sound/tone.mp3"}});
 }
 
 TEST(GeneratedByMakeparticles, CommittedFilesAreUpToDate) {
     ExpectUpToDate({{"makeparticles data tests/corpus/particle", "makeparticles dataQX tests/corpus/particle"},
                     {},
                     {"dataQX/particles/HintCircle.xml", "dataQX/particles/HintTrail.xml"},
-                    {"data/particles", "dataQX/particles"},
-                    {}});
+                    {"data/particles", "dataQX/particles", "tests/corpus/particle"},
+                    {"tests/corpus/particle/bad_cut_in_closing_tag.xml"}});
 }
 
 TEST(GeneratedByMenuart, CommittedFilesAreUpToDate) {
@@ -96,26 +105,50 @@ TEST(GeneratedByHotelart, CommittedFilesAreUpToDate) {
     ExpectUpToDate({{"hotelart dataQX"}, {}, {}, {"dataQX/images/hotel"}, {}});
 }
 
+// The level files each level's writer makes, "Level_LL" + suffix + ".xml" for
+// the levels from `first` on.
+std::vector<std::string> LevelFiles(const char* suffix, int first = 0) {
+    std::vector<std::string> files;
+    for (int level = first; level < 5; ++level)
+        files.push_back("dataQX/properties/level/Level_0" + std::to_string(level) + suffix + ".xml");
+    return files;
+}
+
 // stagegen and levelgen rewrite their rows of the text table in place: the
-// committed table must be what each of them makes of it. The cutscenes of the
-// first days and the last one, before the credits, are kept by hand.
+// committed table must be what each of them makes of it. They share the level
+// folder with the files kept by hand. The cutscenes of the first days and the
+// last one, before the credits, are kept by hand.
 TEST(GeneratedByStagegen, CommittedFilesAreUpToDate) {
+    std::vector<std::string> owned = LevelFiles("_Stages");
+    for (const char* path : {"dataQX/properties/level/Level_00_Tutorial.xml", "dataQX/properties/cutscene",
+                             "dataQX/properties/localized/Text.xml"})
+        owned.push_back(path);
     ExpectUpToDate(
         {{"stagegen dataQX"},
          {"dataQX/properties/localized/Text.xml"},
          {},
-         {"dataQX/properties/cutscene"},
+         owned,
          {"dataQX/properties/cutscene/Cutscene_00_00.xml", "dataQX/properties/cutscene/Cutscene_00_01.xml",
           "dataQX/properties/cutscene/PostCutscene_00_00.xml", "dataQX/properties/cutscene/PostCutscene_04_09.xml"}});
 }
 
+// The first two levels' scene files are kept by hand; every level's rooms are levelgen's.
 TEST(GeneratedByLevelgen, CommittedFilesAreUpToDate) {
-    ExpectUpToDate({{"levelgen dataQX"}, {"dataQX/properties/localized/Text.xml"}, {}, {}, {}});
+    std::vector<std::string> owned = LevelFiles("", 2);
+    for (const std::string& rooms : LevelFiles("_Rooms")) owned.push_back(rooms);
+    owned.push_back("dataQX/properties/localized/Text.xml");
+    ExpectUpToDate({{"levelgen dataQX"}, {"dataQX/properties/localized/Text.xml"}, {}, owned, {}});
 }
 
 // atlasgen packs the committed pictures: it runs on a copy of the whole title.
+// Its sets share the atlas folder with demoart's title screen and the sets kept by hand.
 TEST(GeneratedByAtlasgen, CommittedFilesAreUpToDate) {
-    ExpectUpToDate({{"atlasgen dataQX"}, {"dataQX"}, {}, {"dataQX/properties/atlases/textures"}, {}});
+    std::vector<std::string> owned;
+    for (const char* set : {"CommonGame", "Init"}) {
+        owned.push_back(std::string("dataQX/properties/atlases/") + set + ".xml");
+        owned.push_back(std::string("dataQX/properties/atlases/textures/") + set + "1.png");
+    }
+    ExpectUpToDate({{"atlasgen dataQX"}, {"dataQX"}, {}, owned, {}});
 }
 
 }  // namespace

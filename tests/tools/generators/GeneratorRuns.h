@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,8 +32,11 @@ struct GeneratorRun {
     // What the commands write but the tree does not keep: a file, or a prefix
     // ending in '*'.
     std::vector<std::string> notKept;
-    // Folders the commands fill alone: each committed file in them must be made
-    // (a file left there from an older table is found).
+    // What the commands write: committed files, and folders they fill alone.
+    // Each owned file, and each committed file in an owned folder, must be
+    // written by the run (a file left there from an older table is found, and
+    // so is a generator that skips a file or writes nothing); every file the
+    // run writes and the tree keeps must be owned. A run owns something.
     std::vector<std::string> owned;
     // Committed files in those folders that are kept by hand.
     std::vector<std::string> byHand;
@@ -121,10 +125,22 @@ inline void MirrorFolders(const fs::path& source, const fs::path& root) {
     }
 }
 
+// Whether the path lies at or below one of the owned files or folders.
+inline bool IsOwned(const std::vector<std::string>& owned, const std::string& path) {
+    for (const std::string& o : owned)
+        if (path == o || (path.size() > o.size() && path.compare(0, o.size(), o) == 0 && path[o.size()] == '/'))
+            return true;
+    return false;
+}
+
 // Runs the commands in a stand-in root below `work` and compares. Empty when
 // everything matches; else the first fault, naming the file.
 inline std::string CheckRun(const GeneratorRun& run, const fs::path& source, const fs::path& bin,
                             const fs::path& work) {
+    if (run.owned.empty()) return "the run owns no committed file: name the files or folders it writes";
+    for (const std::string& path : run.owned)
+        if (!fs::exists(source / path)) return path + ": is owned by the run but not committed";
+
     const fs::path root = work / "root";
     const fs::path log = work / "output.txt";
     fs::remove_all(work);
@@ -132,6 +148,17 @@ inline std::string CheckRun(const GeneratorRun& run, const fs::path& source, con
     MirrorFolders(source, root);
     for (const std::string& input : run.inputs)
         fs::copy(source / input, root / input, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    // The inputs' copies are dated long ago: a copy still dated so after the
+    // run was not written by it (a table a generator rewrites in place is
+    // there before the run, written or not).
+    const fs::file_time_type copiedAt = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 10);
+    const std::vector<std::string> copied = FilesBelow(root);
+    for (const std::string& file : copied) fs::last_write_time(root / file, copiedAt);
+    const auto written = [&](const std::string& file) {
+        std::error_code error;
+        const fs::file_time_type at = fs::last_write_time(root / file, error);
+        return !error && (at != copiedAt || !std::binary_search(copied.begin(), copied.end(), file));
+    };
 
     std::string commands;
     for (const std::string& command : run.commands) {
@@ -159,12 +186,25 @@ inline std::string CheckRun(const GeneratorRun& run, const fs::path& source, con
         return first + " (" + std::to_string(differing.size()) + " of " + std::to_string(made.size()) +
                " files differ)" + again;
 
-    for (const std::string& folder : run.owned)
-        for (const std::string& file : FilesBelow(source / folder)) {
-            const std::string path = (fs::path(folder) / file).generic_string();
-            if (!Matches(run.byHand, path) && !fs::exists(root / path))
-                return path + ": is committed but no longer made" + again + " (and remove it)";
+    for (const std::string& file : made)
+        if (written(file) && !Matches(run.notKept, file) && !IsOwned(run.owned, file))
+            return file + ": is written by the run but not among the files it owns (add it to them)";
+
+    for (const std::string& owned : run.owned) {
+        std::vector<std::string> files;
+        if (fs::is_directory(source / owned)) {
+            for (const std::string& file : FilesBelow(source / owned))
+                files.push_back((fs::path(owned) / file).generic_string());
+        } else {
+            files.push_back(owned);
         }
+        for (const std::string& path : files) {
+            if (Matches(run.byHand, path)) continue;
+            if (!fs::exists(root / path))
+                return path + ": is committed but no longer made" + again + " (and remove it)";
+            if (!written(path)) return path + ": is committed but the run did not write it" + again;
+        }
+    }
     return std::string();
 }
 

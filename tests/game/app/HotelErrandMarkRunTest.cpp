@@ -284,4 +284,29 @@ TEST_F(HotelErrandMarkRun, AClickOnAWalkingVisitorThatWakesBeforeThePorterComesI
     EXPECT_TRUE(blinked) << "the guest did not blink";
 }
 
+// A room nobody is in (its guest has left, or none came yet): the errand to it
+// is refused, marked apart, and the room's door blinks: nobody is behind it.
+// The errand to the shelf behind it is plainly crossed out.
+TEST_F(HotelErrandMarkRun, AnErrandToARoomNobodyIsInIsRefusedWithTheRoomsDoorBlinking) {
+    StartHotelStage(3, 0, 49);
+    const boost::shared_ptr<THotelImpl> hotel = Hotel();
+    ASSERT_TRUE(hotel);
+    int room = 0;
+    for (int n : Rooms())
+        if (!room && !GuestIn(n)) room = n;
+    ASSERT_TRUE(room) << "every room is taken";
+    for (const std::string& place : {Name("Room%02dDef", room), std::string("DrinkDef")}) {
+        Area area;
+        ASSERT_TRUE(PlaceArea(place, area)) << place;
+        ClickInside(area);
+    }
+    ASSERT_EQ(hotel->GetActions()->size(), 2u);
+    const Refusal refusal = WatchForRefusal({Object(Name("Room%02d.Image", room))}, Frames(40));
+    ASSERT_TRUE(refusal.seen) << "the porter was not refused at room " << room;
+    ASSERT_EQ(refusal.icons.size(), 2u);
+    EXPECT_TRUE(refusal.icons[0].crossed && refusal.icons[1].crossed);
+    EXPECT_NE(refusal.icons[0].apart, refusal.icons[1].apart) << "the refused errand is not told apart";
+    EXPECT_TRUE(refusal.blinked[0]) << "the empty room's door did not blink";
+}
+
 }  // namespace

@@ -405,6 +405,18 @@ private:
     void UpdateTrapClaims(const TActionPtr& leaving = TActionPtr());
     // A refusal for full hands: the tray and the trash flash, then the queue is cleared.
     void RefuseForFullHands();
+    // The tray over the player's head.
+    TClipPtr TrayClip() const;
+    // What says why a visit to the room is refused: with nothing `asked`, the
+    // sleeping guest's marks; the bubble shown (the wish, or what took its
+    // place); or the door of a room nobody is in; with the tray when the
+    // player lacks what is asked.
+    std::vector<TClipPtr> RoomRefusalReasons(const boost::shared_ptr<THotelRoom>& room,
+                                             const boost::shared_ptr<THotelCustomer>& guest, bool asked,
+                                             bool tray) const;
+    // An errand that finds nothing left to do: its icon shows refused and the
+    // reasons blink, and the errands behind it go on.
+    void EndErrandUndone(const std::vector<TClipPtr>& reasons = std::vector<TClipPtr>());
     // Every refusal a person sees: the player's "Deny" gesture (when asked),
     // the clearing sound, and the refusal's reasons blinking where they are drawn.
     void SignalRefusal(const std::vector<TClipPtr>& reasons, bool gesture);
@@ -425,8 +437,9 @@ private:
     void ServeQueue(const TActionQueue& queue, const boost::shared_ptr<TCharacter>& performer, bool player);
     void DropCancelled(const TActionQueue& queue);
     TClipPtr MakeActionIcon();
-    // A refused errand's icon stays a moment, crossed out, then goes.
-    void ShowRefusedIcon(const TClipPtr& icon);
+    // A dropped errand's icon stays a moment, crossed out, then goes; the
+    // refused errand's own (`refused`) is tinted apart and blinks, a while longer.
+    void ShowRefusedIcon(const TClipPtr& icon, bool refused);
     void PlayScreenSound(const std::string& id) const;
     TActionQueue mActions;
     TActionQueue mServantActions;

@@ -32,7 +32,11 @@ namespace {
 const size_t kQueueLimit = 20;
 const int kIconsShown = 4;
 const char kClearSound[] = "SOUND_QX_EVENT_CLEAR_ACTIONS";
-const float kRefusedIconSeconds = 1.0f;  // how long a refused errand's icon stays crossed out
+const float kDroppedIconSeconds = 1.0f;  // how long a dropped errand's icon stays crossed out
+const float kRefusedIconSeconds = 2.0f;  // the refused errand's own icon, blinking, a while longer
+// The refused errand's icon is tinted apart from the plain crossed-out ones
+// dropped with it (the cross stays readable on it).
+const Kelm::Color kRefusedTint(255, 140, 110, 255);
 const char kIconTemplate[] = "_library.RequestQueueTemplate";
 
 typedef boost::shared_ptr<Kelm::Clip> TClipPtr;
@@ -265,21 +269,45 @@ bool THotelImpl::ToggleActionAt(const TActionQueue& queue) {
     if (!queue) return false;
     int x = 0, y = 0;
     MousePoint(x, y);
-    for (const TActionPtr& action : *queue) {
-        const TClipPtr background = action->mIcon ? action->mIcon->FindChild("Background") : TClipPtr();
-        if (!background || !action->mIcon->IsVisible()) continue;
+    const auto hit = [x, y](const TClipPtr& icon) {
+        const TClipPtr background = icon ? icon->FindChild("Background") : TClipPtr();
+        if (!background || !icon->IsVisible()) return false;
         float w = 0.0f, h = 0.0f;
-        BackgroundSize(action->mIcon, w, h);
+        BackgroundSize(icon, w, h);
         const Kelm::KelmVector2 at = background->GetWorldPosition();
         const int left = static_cast<int>(at.x), top = static_cast<int>(at.y);
-        if (x >= left && x <= left + static_cast<int>(w) && y >= top && y <= top + static_cast<int>(h)) {
-            action->mCancelled = !action->mCancelled;
-            LayoutActionIcons(queue);
-            // A trap whose errand is cancelled lights up for a click again.
-            if (BeginsWith(action->mName, "TrapAt")) UpdateTrapClaims();
-            return true;
+        return x >= left && x <= left + static_cast<int>(w) && y >= top && y <= top + static_cast<int>(h);
+    };
+    for (auto it = queue->begin(); it != queue->end(); ++it) {
+        const TActionPtr action = *it;
+        if (!hit(action->mIcon)) continue;
+        // The errand is called off: its icon shows crossed out a moment and
+        // leaves the queue at once, the rest numbered on without it. Kept
+        // crossed out in its place, it was numbered among the errands still to
+        // run until the player reached it.
+        action->mCancelled = true;
+        if (action->mIcon) {
+            ShowRefusedIcon(action->mIcon, false);
+            action->mIcon.reset();
         }
+        // Under way, it walks on and its hand action is skipped on arrival;
+        // one still waiting goes now.
+        if (!action->mStarted) {
+            queue->erase(it);
+            RetireAction(action);
+        }
+        LayoutActionIcons(queue);
+        // A trap whose errand is called off lights up for a click again.
+        if (BeginsWith(action->mName, "TrapAt")) UpdateTrapClaims();
+        return true;
     }
+    // An icon still showing its cross has left the queue: a click on it does
+    // nothing, where it went through to the room behind and queued an errand there.
+    const boost::shared_ptr<Kelm::Scene> scene = GetScene();
+    const TClipPtr container = scene && scene->GetRoot() ? scene->GetRoot()->FindChild("RequestQueue") : TClipPtr();
+    if (container && queue == mActions)
+        for (const TClipPtr& icon : container->GetChildren())
+            if (icon != mArrivedIcon && hit(icon)) return true;
     return false;
 }
 
@@ -294,6 +322,8 @@ void THotelImpl::LayoutActionIcons(const TActionQueue& queue) {
     std::vector<std::pair<std::string, size_t> > order;
     int number = 0;
     for (const TActionPtr& action : *queue) {
+        // An errand called off on its way is no longer counted among those to run.
+        if (action->mCancelled) continue;
         ++number;
         if (!action->mIcon) continue;
         std::vector<TActionDesc>& group = groups[action->mName];
@@ -380,7 +410,7 @@ void THotelImpl::ClearActions(const TActionQueue& queue, const std::vector<TClip
     // The refused errand and those dropped with it stay in sight a moment,
     // crossed out: the player sees what the refusal took away.
     if (mArrivedIcon) {
-        ShowRefusedIcon(mArrivedIcon);
+        ShowRefusedIcon(mArrivedIcon, true);
         mArrivedIcon.reset();
     }
     if (!queue) return;
@@ -392,16 +422,23 @@ void THotelImpl::ClearActions(const TActionQueue& queue, const std::vector<TClip
     if (playerQueue)
         for (const TActionPtr& action : *queue)
             if (action->mCancelled && action->mIcon) {
-                ShowRefusedIcon(action->mIcon);
+                ShowRefusedIcon(action->mIcon, false);
                 action->mIcon.reset();
             }
     DropCancelled(queue);
 }
 
-void THotelImpl::ShowRefusedIcon(const TClipPtr& icon) {
+void THotelImpl::ShowRefusedIcon(const TClipPtr& icon, bool refused) {
     if (!icon || !icon->GetParent()) return;
     SetImageShown(icon->FindChild("Checked"), false);
     SetImageShown(icon->FindChild("Canceled"), true);
+    // The errand refused is told apart from those dropped with it: tinted,
+    // blinking and up a while longer.
+    if (refused) {
+        icon->SetVisible(true);
+        icon->SetColor(kRefusedTint);
+        FlashClip(icon);
+    }
     if (!mCommands) {
         icon->GetParent()->RemoveChildClip(icon);
         return;
@@ -410,7 +447,7 @@ void THotelImpl::ShowRefusedIcon(const TClipPtr& icon) {
         [icon]() {
             if (const TClipPtr parent = icon->GetParent()) parent->RemoveChildClip(icon);
         },
-        0.0f, kRefusedIconSeconds);
+        0.0f, refused ? kRefusedIconSeconds : kDroppedIconSeconds);
 }
 
 void THotelImpl::StopActions(bool silent) {
@@ -425,7 +462,7 @@ void THotelImpl::StopActions(bool silent) {
     if (!silent)
         for (const TActionPtr& action : *mActions)
             if (action->mCancelled && action->mIcon) {
-                ShowRefusedIcon(action->mIcon);
+                ShowRefusedIcon(action->mIcon, false);
                 action->mIcon.reset();
             }
     DropCancelled(mActions);

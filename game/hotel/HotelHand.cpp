@@ -1,6 +1,8 @@
 // The hand actions that run when the player (or the servant) arrives: taking
 // from the shelves, the trash, and ringing the servant.
+#include "engine/scene/Clip.h"
 #include "engine/scene/NavigationGraph.h"
+#include "engine/scene/Scene.h"
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelLuggage.h"
 #include "game/model/ConfigRecords.h"
@@ -24,7 +26,8 @@ void THotelImpl::PickItem(int kind) {
 void THotelImpl::Trash(bool silent) {
     if (!silent) AdvanceTutorial();
     if (!mPlayer || !mPlayer->HasAnyItem()) {
-        if (!silent) ClearActions(mActions);
+        // Nothing to throw away: the empty tray says so.
+        if (!silent) ClearActions(mActions, {TrayClip()});
         return;
     }
     TrashCats();
@@ -57,7 +60,13 @@ void THotelImpl::TakeLuggage(const boost::shared_ptr<TLuggage>& luggage) {
         return;
     }
     if (!mPlayer || !piece || mPlayer->HasItem(piece)) {
-        ClearActions(mActions);
+        // Nothing left to take there: the rack's place (or the whole rack, once
+        // the guest has gone) blinks.
+        TClipPtr rack = place ? place->clip : TClipPtr();
+        if (!rack)
+            if (const boost::shared_ptr<Kelm::Scene> scene = GetScene())
+                rack = scene->GetRoot() ? scene->GetRoot()->FindChild("LuggageStore") : TClipPtr();
+        ClearActions(mActions, {rack});
         return;
     }
     GivePlayerItem(piece);
@@ -69,14 +78,16 @@ void THotelImpl::WakeSleepwalker(const boost::shared_ptr<THotelCustomer>& custom
     if (!customer) return;
     const boost::shared_ptr<TVisualRequest>& request = customer->GetRequest();
     if (request && request->GetConfig() && request->GetConfig()->kind == 24) customer->CatchSleepwalker();
-    else ClearActions(mActions);
+    else ClearActions(mActions, {customer->GetClip()});  // awake again: the guest blinks
 }
 
 void THotelImpl::RingServant(const std::string& name, const boost::shared_ptr<Kelm::TGraphNode>& node,
                              const boost::shared_ptr<TRequest>& request, const boost::function<void()>& done) {
     for (const TActionPtr& queued : *mServantActions)
         if (queued->mName == name) {
-            ClearActions(mActions);
+            // The servant is on the way for it already: the servant blinks.
+            const boost::shared_ptr<TCharacter> servant = GetServant();
+            ClearActions(mActions, {servant ? servant->GetClip() : TClipPtr()});
             return;
         }
     const boost::function<void()> handler = [this, request, done]() {

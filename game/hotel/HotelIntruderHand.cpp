@@ -45,14 +45,17 @@ void THotelImpl::PickUpCat(const boost::shared_ptr<THotelCatIntruder>& cat) {
     if (!cat) return;
     const boost::shared_ptr<TItem> item = cat->GetItem();
     if (mPlayer && mPlayer->HasFreeSlot() && !mPlayer->HasItem(item)) {
-        // A cat gone with its owner is not there to take.
-        if (cat->IsGone()) return;
+        // A cat gone with its owner is not there to take: the errand shows undone.
+        if (cat->IsGone()) {
+            EndErrandUndone();
+            return;
+        }
         cat->PickUp();
         GivePlayerItem(item);
         return;
     }
     if (mPlayer && !mPlayer->HasFreeSlot()) RefuseForFullHands();
-    else ClearActions(mActions);
+    else ClearActions(mActions, {TrayClip()});  // the cat is on the tray already
 }
 
 void THotelImpl::TrashCats() {
@@ -70,7 +73,7 @@ void THotelImpl::RingForTrap(const boost::shared_ptr<THotelTrap>& trap, const bo
                              const boost::shared_ptr<Kelm::TGraphNode>& node) {
     if (!trap) return;
     if (trap->IsServantCalled()) {
-        ClearActions(mActions);
+        ClearActions(mActions, {trap->GetClip()});
         return;
     }
     trap->SetServantCalled(true);
@@ -89,7 +92,10 @@ void THotelImpl::RingForIntruder(const boost::shared_ptr<THotelIntruder>& intrud
     // A granny gone from the door before the receptionist got there (her guest
     // left, or the servant sent her on) leaves nothing to do: the errand ends
     // and the ones behind it go on.
-    if (granny && !IsKnocking(granny)) return;
+    if (granny && !IsKnocking(granny)) {
+        EndErrandUndone();
+        return;
+    }
     const boost::shared_ptr<THotelRoom> room = HotelRoomAtNode(*this, intruder->GetTarget());
     const boost::shared_ptr<TCustomer> guest = room ? room->GetCustomer() : boost::shared_ptr<TCustomer>();
     const std::string name = guest && guest->GetClip() ? guest->GetClip()->GetName() : std::string();
@@ -98,7 +104,7 @@ void THotelImpl::RingForIntruder(const boost::shared_ptr<THotelIntruder>& intrud
     // way (it follows her knock by half a second, or waits behind a trap's):
     // she is what the servant sends away.
     if (!request && !(granny && guest)) {
-        ClearActions(mActions);
+        ClearActions(mActions, {intruder->GetClip()});
         return;
     }
     RingServant(name, room->GetNode(), request, handler);

@@ -58,6 +58,13 @@ const std::vector<int>& AskedShelfKinds() {
     return kinds;
 }
 
+// Drawn: the clip and every clip above it shown.
+bool RefusalSpotDrawn(boost::shared_ptr<Kelm::Clip> clip) {
+    for (; clip; clip = clip->GetParent())
+        if (!clip->IsVisible()) return false;
+    return true;
+}
+
 }  // namespace
 
 void THotelImpl::SignalRefusal(const std::vector<TClipPtr>& reasons, bool gesture) {
@@ -117,13 +124,47 @@ THotelImpl::TClipPtr THotelImpl::TrashClip() const {
     return path.empty() ? TClipPtr() : scene->GetObject("_root." + path);
 }
 
+THotelImpl::TClipPtr THotelImpl::TrayClip() const {
+    return mPlayer && mPlayer->GetClip() ? mPlayer->GetClip()->FindChild("Inventory") : TClipPtr();
+}
+
 void THotelImpl::RefuseForFullHands() {
     // What says "your hands are full": the tray over the porter's head, and the
     // trash, where a tray of things no bubble asks for any more is emptied.
+    ClearActions(mActions, {TrayClip(), TrashClip()});
+}
+
+std::vector<THotelImpl::TClipPtr> THotelImpl::RoomRefusalReasons(const boost::shared_ptr<THotelRoom>& room,
+                                                                  const boost::shared_ptr<THotelCustomer>& guest,
+                                                                  bool asked, bool tray) const {
     std::vector<TClipPtr> reasons;
-    if (mPlayer && mPlayer->GetClip()) reasons.push_back(mPlayer->GetClip()->FindChild("Inventory"));
-    reasons.push_back(TrashClip());
-    ClearActions(mActions, reasons);
+    if (!room) return reasons;
+    const TClipPtr bubble = room->GetRequestClip();
+    const TClipPtr zzz = room->GetZzzParticleClip();
+    if (!asked && guest && guest->IsSleeping() && zzz && zzz->IsVisible()) {
+        // Asleep, asking for nothing yet.
+        reasons.push_back(zzz);
+    } else if (guest && bubble && RefusalSpotDrawn(bubble)) {
+        // What the guest asks for now: a wish the tray lacks, or the bubble
+        // that took the place of the one the errand was for.
+        reasons.push_back(bubble);
+    } else if (const TClipPtr clip = room->GetClip()) {
+        // Nobody there (the guest left) or nothing shown: the room's door.
+        const TClipPtr door = clip->FindChild("Image");
+        reasons.push_back(door ? door : clip);
+    }
+    if (tray) reasons.push_back(TrayClip());
+    return reasons;
+}
+
+void THotelImpl::EndErrandUndone(const std::vector<TClipPtr>& reasons) {
+    // Nothing left to do there: the errand is shown refused and why, but the
+    // ones behind it go on.
+    if (mArrivedIcon) {
+        ShowRefusedIcon(mArrivedIcon, true);
+        mArrivedIcon.reset();
+    }
+    for (const TClipPtr& reason : reasons) FlashClip(reason);
 }
 
 void THotelImpl::NoticeUnwantedHand() {

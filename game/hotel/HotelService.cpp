@@ -70,10 +70,9 @@ void THotelImpl::ServeRoom(const boost::shared_ptr<THotelRoom>& room) {
     // a refusal would drop every errand queued behind this one.
     const int handedEarly = request && RequestKind(request) == 0 ? 0 : HandOverLuggage(guest, request);
     if (!request) {
-        // A sleeping guest asks for nothing: its sleep marks blink with the refusal.
-        std::vector<TClipPtr> reasons;
-        if (guest && guest->IsSleeping() && room->GetZzzParticleClip()) reasons.push_back(room->GetZzzParticleClip());
-        if (!handedEarly) ClearActions(mActions, reasons);
+        // Nothing asked: the sleeping guest's marks, the bubble that took the
+        // wish's place, or the empty room's door blink with the refusal.
+        if (!handedEarly) ClearActions(mActions, RoomRefusalReasons(room, guest, false, false));
         return;
     }
     const float shownFor = request->GetWorkTime() - request->GetWorkLeft();
@@ -141,7 +140,7 @@ void THotelImpl::ServeRoom(const boost::shared_ptr<THotelRoom>& room) {
         if (kind == 15) {
             // The owner's own cat, carried back.
             if (!item || !mPlayer->HasItem(item)) {
-                ClearActions(mActions);
+                ClearActions(mActions, RoomRefusalReasons(room, guest, true, true));
                 return;
             }
             AddCombo(15);
@@ -157,7 +156,7 @@ void THotelImpl::ServeRoom(const boost::shared_ptr<THotelRoom>& room) {
         if (kind == 0) {
             // Any piece of this guest's luggage answers the request, and every
             // piece carried is handed over in the one visit.
-            if (HandOverLuggage(guest, request) == 0) ClearActions(mActions);
+            if (HandOverLuggage(guest, request) == 0) ClearActions(mActions, RoomRefusalReasons(room, guest, true, true));
             else request->Complete();
             return;
         }
@@ -182,7 +181,9 @@ void THotelImpl::ServeRoom(const boost::shared_ptr<THotelRoom>& room) {
     if (handedEarly) return;
     // The guest hands something over (laundry at the door) and the tray has no room.
     if ((flags & kFlagHandOver) && !mPlayer->HasFreeSlot()) RefuseForFullHands();
-    else ClearActions(mActions);
+    // The bubble says what is asked (a note, the desk's bell, a thing the tray
+    // lacks: the tray blinks with it).
+    else ClearActions(mActions, RoomRefusalReasons(room, guest, true, (flags & kFlagDelivery) != 0));
 }
 
 int THotelImpl::HandOverLuggage(const boost::shared_ptr<THotelCustomer>& guest, const boost::shared_ptr<TRequest>& request) {
@@ -236,7 +237,7 @@ void THotelImpl::Laundry(bool silent) {
     if (!silent) {
         AdvanceTutorial();
         if (!mPlayer->HasKind(9) && !mPlayer->HasKind(10)) {
-            ClearActions(mActions);
+            ClearActions(mActions, {TrayClip()});
             return;
         }
         PlayScreenSound("SOUND_QX_ACTION_LAUNDRY");

@@ -66,13 +66,17 @@ TEST_F(HotelGrannyClickRun, OnTheTowersFirstDaySheLightsUpAndAClickAtHerSideSend
     EXPECT_TRUE(granny->IsLit()) << "she does not show she can be clicked";
     const Kelm::Color lit = granny->GetClip()->GetOwnColor();
     EXPECT_FALSE(lit.mRed == 255 && lit.mGreen == 255 && lit.mBlue == 255) << "lit, but drawn as ever";
+    // A refused errand of the round before may still show its cross a moment.
+    std::set<const void*> shownBefore;
+    for (const ClipPtr& icon : Object("RequestQueue")->GetChildren()) shownBefore.insert(icon.get());
     ClickAt(x, y);
     bool crossed = false, gone = false;
     for (int frame = 0; frame < Frames(40) && !gone; ++frame) {
         ASSERT_TRUE(Step());
         const ClipPtr queue = Object("RequestQueue");
         if (queue)
-            for (const ClipPtr& icon : queue->GetChildren()) crossed = crossed || IconCrossedOut(icon);
+            for (const ClipPtr& icon : queue->GetChildren())
+                crossed = crossed || (!shownBefore.count(icon.get()) && IconCrossedOut(icon));
         gone = granny->IsMoving() && granny->GetAction() != 5;
     }
     EXPECT_TRUE(gone) << "she still knocks at the door";

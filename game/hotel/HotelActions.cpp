@@ -278,26 +278,11 @@ bool THotelImpl::ToggleActionAt(const TActionQueue& queue) {
         const int left = static_cast<int>(at.x), top = static_cast<int>(at.y);
         return x >= left && x <= left + static_cast<int>(w) && y >= top && y <= top + static_cast<int>(h);
     };
-    for (auto it = queue->begin(); it != queue->end(); ++it) {
-        const TActionPtr action = *it;
+    for (const TActionPtr& action : *queue) {
         if (!hit(action->mIcon)) continue;
-        // The errand is called off: its icon shows crossed out a moment and
-        // leaves the queue at once, the rest numbered on without it. Kept
-        // crossed out in its place, it was numbered among the errands still to
-        // run until the player reached it.
-        action->mCancelled = true;
-        if (action->mIcon) {
-            ShowRefusedIcon(action->mIcon, false);
-            action->mIcon.reset();
-        }
-        // Under way, it walks on and its hand action is skipped on arrival;
-        // one still waiting goes now.
-        if (!action->mStarted) {
-            queue->erase(it);
-            RetireAction(action);
-        }
+        action->mCancelled = !action->mCancelled;
         LayoutActionIcons(queue);
-        // A trap whose errand is called off lights up for a click again.
+        // A trap whose errand is cancelled lights up for a click again.
         if (BeginsWith(action->mName, "TrapAt")) UpdateTrapClaims();
         return true;
     }
@@ -322,8 +307,6 @@ void THotelImpl::LayoutActionIcons(const TActionQueue& queue) {
     std::vector<std::pair<std::string, size_t> > order;
     int number = 0;
     for (const TActionPtr& action : *queue) {
-        // An errand called off on its way is no longer counted among those to run.
-        if (action->mCancelled) continue;
         ++number;
         if (!action->mIcon) continue;
         std::vector<TActionDesc>& group = groups[action->mName];

@@ -171,47 +171,59 @@ TEST(HotelActionQueue, IconsOfNeighbouringTargetsCoverNoneOfEachOther) {
                 << "icon " << i << " at (" << a.x << ", " << a.y << ") covers icon " << j << " at (" << b.x << ", " << b.y << ")";
         }
     }
-    // The room's errand, moved aside, is called off by a click on its picture.
+    // The room's errand, moved aside, is cancelled by a click on its picture.
     const Kelm::KelmVector2 room = level.At(4).mIcon->GetWorldPosition();
     level.Mouse(room.x + 10, room.y + 5);
     EXPECT_TRUE(level.hotel->ToggleActionAt(level.hotel->GetActions()));
-    ASSERT_EQ(level.Queued(), 6u);
-    for (size_t i = 0; i < level.Queued(); ++i) EXPECT_NE(level.At(i).mName, "Room07Def") << i;
+    EXPECT_TRUE(level.At(4).mCancelled);
+    for (size_t i = 0; i < 4; ++i) EXPECT_FALSE(level.At(i).mCancelled) << i;
 }
 
-// A click on a waiting errand's icon calls the errand off: its icon shows
-// crossed out a moment and the errand leaves the queue at once, the rest
-// numbered on without it (departing from a toggle that kept it crossed out in
-// the queue, numbered among the errands still to run, until a second click
-// restored it). A click on the icon still showing its cross does nothing: it
-// went through to the target behind and queued an errand there.
-TEST(HotelActionQueue, ClickOnAWaitingIconCallsItOffAtOnceAndItsCrossTakesNoClick) {
+TEST(HotelActionQueue, ClickOnAnIconTogglesItAndCancelledHeadsAreDroppedUnwalked) {
     QueueLevel level;
     level.Add("FoodDef");  // icon at (500, 300), 20 x 10
     level.Add("DrinkDef", 100, 100);
     level.Mouse(520, 310);  // the far edge is inside
     level.Add("DrinkDef");
-    ASSERT_EQ(level.Queued(), 1u);
-    EXPECT_EQ(level.At(0).mName, "DrinkDef");
-    EXPECT_EQ(level.Number(level.At(0)), L"1");
-    const ClipPtr icons = level.scene->GetObject("_root.RequestQueue");
-    ASSERT_EQ(icons->GetChildCount(), 2u);
-    const ClipPtr crossed = icons->GetChildren().front();
-    EXPECT_TRUE(dynamic_cast<Kelm::TImageExRenderable*>(crossed->FindChild("Canceled")->GetContent().get())->IsVisible());
-    EXPECT_FALSE(dynamic_cast<Kelm::TImageExRenderable*>(crossed->FindChild("Checked")->GetContent().get())->IsVisible());
-    // Its cross takes the click and queues nothing behind it.
-    level.Add("DrinkDef");
-    EXPECT_EQ(level.Queued(), 1u);
+    EXPECT_EQ(level.Queued(), 2u);
+    EXPECT_TRUE(level.At(0).mCancelled);
+    EXPECT_TRUE(level.ImageShown(level.At(0), "Canceled"));
+    EXPECT_FALSE(level.ImageShown(level.At(0), "Checked"));
+    EXPECT_TRUE(level.hotel->ToggleActionAt(level.hotel->GetActions()));
+    EXPECT_FALSE(level.At(0).mCancelled);
+    EXPECT_TRUE(level.ImageShown(level.At(0), "Checked"));
     level.Mouse(521, 300);
     EXPECT_FALSE(level.hotel->ToggleActionAt(level.hotel->GetActions()));
 
+    level.Mouse(505, 305);
+    EXPECT_TRUE(level.hotel->ToggleActionAt(level.hotel->GetActions()));
+    level.Frames(1);
+    ASSERT_EQ(level.Queued(), 1u);
+    EXPECT_EQ(level.At(0).mName, "DrinkDef");
+    EXPECT_FALSE(level.hotel->GetHotelPlayer()->IsMoving());
     level.Frames(1);
     EXPECT_TRUE(level.hotel->GetHotelPlayer()->IsMoving());
     level.Frames(20);
     EXPECT_EQ(level.Queued(), 0u);
-    EXPECT_EQ(icons->GetChildCount(), 0u) << "the crossed-out icon stayed";
     EXPECT_TRUE(level.hotel->GetHotelPlayer()->HasKind(2));
-    EXPECT_FALSE(level.hotel->GetHotelPlayer()->HasKind(3));
+}
+
+// A stopped errand's cross stays on screen a moment after the errand has left
+// the queue; a click on it queues nothing for the target behind it, where it
+// went through and queued an errand there.
+TEST(HotelActionQueue, ACrossLeftOnScreenTakesTheClickAndQueuesNothing) {
+    QueueLevel level;
+    level.Add("FoodDef");  // icon at (500, 300), 20 x 10
+    level.hotel->StopActions(false);
+    ASSERT_EQ(level.Queued(), 0u);
+    const ClipPtr icons = level.scene->GetObject("_root.RequestQueue");
+    ASSERT_EQ(icons->GetChildCount(), 1u) << "the stopped errand's cross stays a moment";
+    level.Mouse(505, 305);
+    level.Add("DrinkDef");
+    EXPECT_EQ(level.Queued(), 0u);
+    level.Mouse(600, 400);
+    level.Add("DrinkDef");
+    EXPECT_EQ(level.Queued(), 1u);
 }
 
 TEST(HotelActionQueue, CancelledStartedActionWalksOnButSkipsItsHandAction) {
@@ -221,8 +233,6 @@ TEST(HotelActionQueue, CancelledStartedActionWalksOnButSkipsItsHandAction) {
     ASSERT_TRUE(level.At(0).mStarted);
     level.Mouse(505, 305);
     EXPECT_TRUE(level.hotel->ToggleActionAt(level.hotel->GetActions()));
-    // Its icon shows crossed out a moment and is no longer the queue's.
-    EXPECT_FALSE(level.At(0).mIcon);
     level.Frames(30);
     EXPECT_EQ(level.Queued(), 0u);
     EXPECT_EQ(level.hotel->GetHotelPlayer()->GetCurrentNode(), level.hotel->FindNode("FoodDef"));

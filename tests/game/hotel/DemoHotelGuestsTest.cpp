@@ -20,6 +20,7 @@
 #include "engine/animation/ParticleManager.h"
 #include "engine/animation/ParticleSystem.h"
 #include "engine/scene/Clip.h"
+#include "engine/scene/ImageRenderable.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneVar.h"
 #include "engine/scene/TextRenderable.h"
@@ -324,6 +325,66 @@ TEST_F(DemoHotelGuests, TheBagsOfTwoGuestsOfOneKindWearTheirOwnRoomsNumbers) {
         numbers.insert(text->GetWideText());
     }
     EXPECT_EQ(numbers.size(), 2u);
+}
+
+// Errands queued at a stack of suitcases pile their icons upward from the
+// store's floor line, where the store draws the bags' room plate and the count
+// of pieces left: the icons hid both. An icon that would cover a label moves
+// aside; measured on what is drawn after three clicks on the stack.
+TEST_F(DemoHotelGuests, ErrandIconsAtTheStoreLeaveTheBagsRoomPlateAndCountInSight) {
+    Start(1);
+    ASSERT_TRUE(Until([&] { return Guest("Customer00") && Guest("Customer00")->GetState() == EGuestState::WALKING; }, 5.0f));
+    const boost::shared_ptr<TLuggage> luggage = Guest("Customer00")->GetLuggage();
+    ASSERT_TRUE(luggage);
+    ASSERT_EQ(luggage->GetPieceCount(), 2);
+    Kelm::Clip::Ptr plate, count;
+    for (const Kelm::Clip::Ptr& label : luggage->GetLabels()) (label->GetName() == "RoomPlate" ? plate : count) = label;
+    ASSERT_TRUE(plate && count);
+    ASSERT_TRUE(plate->IsVisible() && count->IsVisible());
+    // The first suitcase as drawn (a picture is drawn centred on its clip), clicked three times.
+    const Kelm::Clip::Ptr suitcase = luggage->GetIcon()->FindChild("Normal.Icon00");
+    ASSERT_TRUE(suitcase);
+    const Kelm::KelmVector2 at = suitcase->GetAbsolutePosition();
+    for (int i = 0; i < 3; ++i) {
+        hotel->OnClick(static_cast<int>(at.x), static_cast<int>(at.y));
+        hotel->OnMouseUp(static_cast<int>(at.x), static_cast<int>(at.y), 0);
+    }
+    const Kelm::Clip::Ptr queue = scene->GetObject("_root.RequestQueue");
+    ASSERT_TRUE(queue);
+    ASSERT_EQ(queue->GetChildCount(), 3);
+    Frame(0.0f);
+    struct Box {
+        float left, top, right, bottom;
+    };
+    const auto drawn = [&](const Kelm::Clip::Ptr& clip) {
+        std::vector<Box> boxes;
+        const auto image = boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(clip->GetContent());
+        Kelm::Image* const picture = image ? image->GetImage().get() : nullptr;
+        for (const auto& draw : graphics.draws)
+            if (draw.what == "image" && picture && draw.image == picture) {
+                const float x = draw.matrix.m[2][0], y = draw.matrix.m[2][1];
+                const float w = draw.srcW > 0 ? draw.srcW : picture->GetCelWidth();
+                const float h = draw.srcH > 0 ? draw.srcH : picture->GetCelHeight();
+                boxes.push_back(Box{x - w / 2, y - h / 2, x + w / 2, y + h / 2});
+            }
+        return boxes;
+    };
+    // The rooms' number plates are the same picture: the bags' is the one drawn where it stands.
+    std::vector<Box> plates;
+    const Kelm::KelmVector2 plateAt = plate->FindChild("Plate")->GetAbsolutePosition();
+    for (const Box& b : drawn(plate->FindChild("Plate")))
+        if (b.left <= plateAt.x && plateAt.x <= b.right && b.top <= plateAt.y && plateAt.y <= b.bottom) plates.push_back(b);
+    ASSERT_EQ(plates.size(), 1u);
+    const Kelm::KelmVector2 countAt = count->FindChild("Number")->GetAbsolutePosition();
+    const std::vector<Box> icons = drawn(queue->GetChild(0)->FindChild("Background"));
+    ASSERT_EQ(icons.size(), 3u);
+    for (const Box& icon : icons) {
+        const Box& p = plates[0];
+        EXPECT_FALSE(icon.left < p.right && p.left < icon.right && icon.top < p.bottom && p.top < icon.bottom)
+            << "an icon at " << icon.left << ", " << icon.top << " covers the room plate at " << p.left << ", " << p.top;
+        EXPECT_FALSE(icon.left <= countAt.x && countAt.x <= icon.right && icon.top <= countAt.y && countAt.y <= icon.bottom)
+            << "an icon at " << icon.left << ", " << icon.top << " covers the count at " << countAt.x << ", " << countAt.y;
+    }
 }
 
 TEST_F(DemoHotelGuests, SuitcasesBroughtBeforeTheGuestAsksAreHandedOverAndNotAskedForAgain) {

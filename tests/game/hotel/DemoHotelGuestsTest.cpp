@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -385,6 +386,55 @@ TEST_F(DemoHotelGuests, ErrandIconsAtTheStoreLeaveTheBagsRoomPlateAndCountInSigh
         EXPECT_FALSE(icon.left <= countAt.x && countAt.x <= icon.right && icon.top <= countAt.y && countAt.y <= icon.bottom)
             << "an icon at " << icon.left << ", " << icon.top << " covers the count at " << countAt.x << ", " << countAt.y;
     }
+}
+
+// The porter and the servant stand and walk by the luggage store: the bags'
+// room plate is drawn after both figures, also while they stand on it.
+TEST_F(DemoHotelGuests, TheBagsRoomPlateIsDrawnOverThePorterAndTheServant) {
+    Start(1);
+    ASSERT_TRUE(Until([&] { return Guest("Customer00") && Guest("Customer00")->GetState() == EGuestState::WALKING; }, 5.0f));
+    const boost::shared_ptr<TLuggage> luggage = Guest("Customer00")->GetLuggage();
+    ASSERT_TRUE(luggage);
+    Kelm::Clip::Ptr plate;
+    for (const Kelm::Clip::Ptr& label : luggage->GetLabels())
+        if (label->GetName() == "RoomPlate") plate = label;
+    ASSERT_TRUE(plate && plate->IsVisible());
+    const Kelm::Clip::Ptr porter = scene->GetObject("_root.Characters.Player"),
+                          servant = scene->GetObject("_root.Characters.Igor");
+    ASSERT_TRUE(porter && servant);
+    const Kelm::KelmVector2 store = Guest("Customer00")->GetLuggageStore()->clip->GetAbsolutePosition();
+    for (const Kelm::Clip::Ptr& figure : {porter, servant}) figure->SetAbsolutePosition(store.x, store.y);
+    Frame(0.0f);
+    const auto pictureOf = [](const Kelm::Clip::Ptr& clip) -> Kelm::Image* {
+        const auto image = clip ? boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(clip->GetContent())
+                                : boost::shared_ptr<Kelm::TImageExRenderable>();
+        return image && image->IsVisible() && clip->IsVisible() ? image->GetImage().get() : nullptr;
+    };
+    // The last draw of a figure's shown cel, and where the plate is drawn.
+    const auto lastDrawOf = [&](const Kelm::Clip::Ptr& figure) {
+        std::set<Kelm::Image*> cels;
+        for (const Kelm::Clip::Ptr& child : figure->GetChildren())
+            if (child->GetName().compare(0, 4, "Anim") == 0 && pictureOf(child)) cels.insert(pictureOf(child));
+        int last = -1;
+        for (size_t i = 0; i < graphics.draws.size(); ++i)
+            if (graphics.draws[i].what == "image" && cels.count(graphics.draws[i].image)) last = static_cast<int>(i);
+        return last;
+    };
+    int plateDraw = -1;
+    Kelm::Image* const platePicture = pictureOf(plate->FindChild("Plate"));
+    const Kelm::KelmVector2 plateAt = plate->FindChild("Plate")->GetAbsolutePosition();
+    for (size_t i = 0; i < graphics.draws.size(); ++i) {
+        const auto& draw = graphics.draws[i];
+        if (draw.what == "image" && draw.image == platePicture && std::abs(draw.matrix.m[2][0] - plateAt.x) < 1.0f &&
+            std::abs(draw.matrix.m[2][1] - plateAt.y) < 1.0f)
+            plateDraw = static_cast<int>(i);
+    }
+    ASSERT_GE(plateDraw, 0);
+    const int porterDraw = lastDrawOf(porter), servantDraw = lastDrawOf(servant);
+    ASSERT_GE(porterDraw, 0);
+    ASSERT_GE(servantDraw, 0);
+    EXPECT_GT(plateDraw, porterDraw);
+    EXPECT_GT(plateDraw, servantDraw);
 }
 
 TEST_F(DemoHotelGuests, SuitcasesBroughtBeforeTheGuestAsksAreHandedOverAndNotAskedForAgain) {

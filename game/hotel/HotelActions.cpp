@@ -18,10 +18,13 @@
 #include "engine/scene/NavigationGraph.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneVar.h"
+#include "engine/scene/TextRenderable.h"
 #include "engine/shell/KelmAppBase.h"
 #include "engine/widgets/InputManager.h"
 #include "game/framework/Button.h"
 #include "game/hotel/Hotel.h"
+#include "game/hotel/HotelLuggage.h"
+#include "game/hotel/HotelRoom.h"
 #include "game/model/GameBase.h"
 #include "game/model/GameTitle.h"
 #include "game/model/SceneText.h"
@@ -65,6 +68,54 @@ void BackgroundSize(const TClipPtr& icon, float& w, float& h) {
 
 void SetImageShown(const TClipPtr& clip, bool shown) {
     if (const boost::shared_ptr<Kelm::TImageExRenderable> image = ImageOf(clip)) image->mSetVisible(shown);
+}
+
+typedef std::array<float, 4> TBox;  // left, top, width, height
+
+bool Drawn(TClipPtr clip) {
+    for (; clip; clip = clip->GetParent())
+        if (!clip->IsVisible()) return false;
+    return true;
+}
+
+// The boxes of the shown pictures and texts at and below a drawn clip: both
+// are drawn centred on their clips (the labels' texts are centred).
+void AddShownBoxes(const TClipPtr& clip, std::vector<TBox>& boxes) {
+    if (!clip || !clip->IsVisible()) return;
+    const Kelm::KelmVector2 at = clip->GetAbsolutePosition();
+    float w = 0.0f, h = 0.0f;
+    if (const boost::shared_ptr<Kelm::TImageExRenderable> image = ImageOf(clip)) {
+        if (image->IsVisible()) {
+            w = static_cast<float>(image->GetWidth());
+            h = static_cast<float>(image->GetHeight());
+        }
+    } else if (const boost::shared_ptr<Kelm::TRenderableString> text =
+                   boost::dynamic_pointer_cast<Kelm::TRenderableString>(clip->GetContent())) {
+        if (text->GetFont()) MeasureText(text->GetFont(), text->GetWideText(), w, h);
+    }
+    if (w > 0.0f && h > 0.0f) boxes.push_back(TBox{{at.x - w / 2.0f, at.y - h / 2.0f, w, h}});
+    for (const TClipPtr& child : clip->GetChildren()) AddShownBoxes(child, boxes);
+}
+
+// What an errand icon must leave readable: the luggage store's labels (whose
+// room, how many pieces left) and each room's bubbles, number plate and the
+// suitcases on its plates.
+std::vector<TBox> IconKeepClear(const THotelImpl& hotel) {
+    std::vector<TBox> boxes;
+    if (const boost::shared_ptr<TLuggageStore> store = hotel.GetLuggageStore())
+        for (const TLuggageStore::TSlotPtr& place : store->GetPlaces())
+            if (place && place->luggage)
+                for (const TClipPtr& label : place->luggage->GetLabels())
+                    if (Drawn(label)) AddShownBoxes(label, boxes);
+    for (const auto& entry : hotel.GetRooms()) {
+        const boost::shared_ptr<THotelRoom>& room = entry.second;
+        const TClipPtr clip = room ? room->GetClip() : TClipPtr();
+        if (!Drawn(clip)) continue;
+        for (const TClipPtr& part : {room->GetRequestClip(), clip->FindChild("SecondRequest"), clip->FindChild("Plate"),
+                                     room->GetPlatesIconClip(), room->GetPlatesItemClip()})
+            if (part && Drawn(part)) AddShownBoxes(part, boxes);
+    }
+    return boxes;
 }
 
 // Two decimal digits, read without throwing.
@@ -314,8 +365,9 @@ void THotelImpl::LayoutActionIcons(const TActionQueue& queue) {
         group.push_back(TActionDesc{number, static_cast<int>(group.size()), action});
     }
     const float screenWidth = 1024.0f;  // the logical screen
-    // The shown icons laid out so far (left, top, width, height).
-    std::vector<std::array<float, 4> > placed;
+    // The shown icons laid out so far (left, top, width, height), after what
+    // no icon may hide: the store's labels, the rooms' bubbles and plates.
+    std::vector<std::array<float, 4> > placed = IconKeepClear(*this);
     const auto coversPlaced = [&placed](float x, float y, float w, float h) {
         for (const std::array<float, 4>& r : placed)
             if (x < r[0] + r[2] && r[0] < x + w && y < r[1] + r[3] && r[1] < y + h) return true;
@@ -350,9 +402,10 @@ void THotelImpl::LayoutActionIcons(const TActionQueue& queue) {
         y = y - 3.0f * bh < 0.0f ? y + slot * bh : y - slot * bh;
         if (icon->IsVisible()) {
             // Targets side by side (the suitcases, a trap by a door) stack their
-            // icons over one another: an icon that would cover one laid out
-            // before it moves a picture's width aside, right then left, nearest
-            // first, on the screen.
+            // icons over one another, and a stack grows over the store's labels
+            // and a room's bubble: an icon that would cover one laid out before
+            // it, or a label, moves a picture's width aside, right then left,
+            // nearest first, on the screen.
             float placedX = x;
             for (int step = 1; step <= 16 && coversPlaced(placedX, y, bw, bh); ++step) {
                 const float offset = static_cast<float>((step + 1) / 2) * bw * (step % 2 ? 1.0f : -1.0f);

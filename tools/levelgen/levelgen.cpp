@@ -437,9 +437,10 @@ std::string Library() {
 std::string RoomClip(const Plan& plan, int number, const Room& room) {
     const bool tight = Tight(plan);
     // On floors that stand closer the bubbles hang lower, level with the trays
-    // over the player's head: the second bubble (an annoyance) moves to the
-    // right of the first, where the trays do not reach.
+    // over the player's head: both bubbles (the wish, then an annoyance) stand
+    // right of the tray of a player serving the room, where it does not reach.
     const int bubble = tight ? -142 : -164, health = tight ? -150 : -196;
+    const int bubbleX = tight ? 110 : 50, secondX = tight ? 158 : -10;
     const int x = X(plan, room.x), y = plan.floorY[room.floor];
     std::ostringstream o;
     o << "    <clip name=\"" << Name("Room%02d", number) << "\" transx=\"" << x << "\" transy=\"" << y << "\">\n"
@@ -450,7 +451,7 @@ std::string RoomClip(const Plan& plan, int number, const Room& room) {
          "      <ImageEx name=\"Plate\" Path=\"IMAGE_HOTEL_PLATE\" transy=\"-94\"><text name=\"Number\" sText=\""
       << number << "\" align=\"center\" valign=\"center\" color=\"0xFF402010\"/></ImageEx>\n"
       << "      <ImageEx name=\"DND\" Path=\"IMAGE_HOTEL_DND\" transx=\"14\" transy=\"-40\"/>\n"
-         "      <clip name=\"Multipliers\" transx=\"58\" transy=\"-108\">\n"
+         "      <clip name=\"Multipliers\" transx=\"58\" transy=\"-96\">\n"
          "        <ImageEx name=\"M1\" Path=\"IMAGE_HOTEL_MULTIPLIER1\"/>\n"
          "        <ImageEx name=\"M2\" Path=\"IMAGE_HOTEL_MULTIPLIER2\"/>\n"
          "        <ImageEx name=\"M3\" Path=\"IMAGE_HOTEL_MULTIPLIER3\"/>\n      </clip>\n";
@@ -466,15 +467,15 @@ std::string RoomClip(const Plan& plan, int number, const Room& room) {
          "      <clip name=\"ProgressBar\" transy=\"-110\">\n        <ImageEx name=\"Track\" Path=\"IMAGE_HOTEL_PROGRESS_TRACK\"/>\n"
          "        <clip name=\"Progress\" transx=\"-32\"><ImageEx name=\"Bar\" Path=\"IMAGE_HOTEL_PROGRESS_BAR\" align=\"left\"/></clip>\n"
          "        <ImageEx name=\"Icon\" Path=\"IMAGE_HOTEL_PROGRESS_ICON\" transx=\"-46\"/>\n      </clip>\n"
-      << "      <clip name=\"Request\" transx=\"50\" transy=\"" << bubble
+      << "      <clip name=\"Request\" transx=\"" << bubbleX << "\" transy=\"" << bubble
       << "\">\n        <ImageEx name=\"Background\" Path=\"IMAGE_HOTEL_REQUEST_BOARD\"/>\n        <clip name=\"Slot0\" transy=\"-4\"/>\n      </clip>\n"
-      << "      <clip name=\"SecondRequest\" transx=\"" << (tight ? 98 : -10) << "\" transy=\"" << bubble << "\"/>\n"
-      << "      <clip name=\"RequestParticle\" transx=\"50\" transy=\"" << bubble << "\">\n"
+      << "      <clip name=\"SecondRequest\" transx=\"" << secondX << "\" transy=\"" << bubble << "\"/>\n"
+      << "      <clip name=\"RequestParticle\" transx=\"" << bubbleX << "\" transy=\"" << bubble << "\">\n"
       << "        <particle name=\"NewRequestParticle\" Path=\"PARTICLE_HOTEL_NEW_REQUEST\" paused=\"true\"/>\n"
          "        <particle name=\"NewLaundryParticle\" Path=\"PARTICLE_HOTEL_NEW_LAUNDRY\" paused=\"true\"/>\n      </clip>\n"
       << "      <clip name=\"Health\" transx=\"-50\" transy=\"" << health << "\"/>\n"
       << "      <clip name=\"Item\" transy=\"-30\"/>\n"
-      << "      <clip name=\"BackItem\" transx=\"50\" transy=\"" << bubble - 4 << "\"/>\n"
+      << "      <clip name=\"BackItem\" transx=\"" << bubbleX << "\" transy=\"" << bubble - 4 << "\"/>\n"
       // The point popups rise from the foot of the door and end under its
       // number plate, which they covered from -60.
       << "      <clip name=\"Particle\" transy=\"-20\"/>\n"

@@ -529,6 +529,99 @@ TEST_F(CampaignDataTest, EveryLevelsTraysOverThePlayerLeaveTheRoomsPlateAndBubbl
     }
 }
 
+// The tray the porter carries is drawn centred over his head, above it, and
+// what it holds is drawn on it: a suitcase in the third slot stood past the
+// tray's right edge, and the tray itself was drawn about 54 units left of the
+// porter. Each level's scene is drawn with both trays full (a shelf thing and
+// the guests' suitcases, the two ways the pictures are aligned) and the draws
+// of the tray and of its things are measured against the porter's figure.
+TEST_F(CampaignDataTest, ThePortersTrayIsDrawnOverHisHeadWithWhatItHoldsOnIt) {
+    struct Box {
+        float left, top, right, bottom;
+    };
+    const auto imageOf = [](const boost::shared_ptr<Kelm::Clip>& clip) -> Kelm::Image* {
+        const auto image = clip ? boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(clip->GetContent())
+                                : boost::shared_ptr<Kelm::TImageExRenderable>();
+        return image ? image->GetImage().get() : nullptr;
+    };
+    // Where the graphics drew the picture, in the order drawn: a transformed
+    // draw places the picture's centre.
+    const auto drawnBoxes = [](const Kelm::test::RecordingGraphics& g, Kelm::Image* image) {
+        std::vector<Box> boxes;
+        for (const auto& draw : g.draws)
+            if (draw.what == "image" && image && draw.image == image) {
+                const float x = draw.matrix.m[2][0], y = draw.matrix.m[2][1];
+                const float w = draw.srcW > 0 ? draw.srcW : static_cast<float>(image->GetCelWidth());
+                const float h = draw.srcH > 0 ? draw.srcH : static_cast<float>(image->GetCelHeight());
+                boxes.push_back(Box{x - w / 2, y - h / 2, x + w / 2, y + h / 2});
+            }
+        return boxes;
+    };
+    Kelm::test::RecordingGraphics graphics;
+    for (int level = 0; level < kLevels; ++level) {
+        SCOPED_TRACE(Name("level %d", level));
+        std::string said;
+        const boost::shared_ptr<Kelm::Scene> scene = Load(level, 0, said);
+        ASSERT_TRUE(scene) << said;
+        const boost::shared_ptr<Kelm::Clip> player = scene->GetObject("_root.Characters.Player");
+        ASSERT_TRUE(player);
+        player->SetLocalPosition(500.0f, 600.0f);
+        // The porter standing, facing right: his idle figure alone.
+        const boost::shared_ptr<Kelm::Clip> figure = player->FindChild("AnimIdleRight");
+        ASSERT_TRUE(figure);
+        for (const auto& child : player->GetChildren())
+            if (child->GetName().compare(0, 4, "Anim") == 0) child->SetVisible(child == figure);
+        // A shelf thing (drawn centred on its slot) and a guest's suitcase
+        // (standing on it), the suitcase in the last slot.
+        const boost::shared_ptr<Kelm::Clip> drink = scene->GetObject("_library.Items.Drink.Item");
+        boost::shared_ptr<Kelm::Clip> suitcase;
+        for (const auto& figureTemplate : scene->GetObject("_library")->GetChildren())
+            if (!suitcase) suitcase = figureTemplate->FindChild("Luggage.Items.Item00");
+        ASSERT_TRUE(drink && suitcase);
+        for (const char* chest : {"Chest00", "Chest01"}) {
+            SCOPED_TRACE(chest);
+            const boost::shared_ptr<Kelm::Clip> inventory = player->FindChild("Inventory");
+            ASSERT_TRUE(inventory);
+            for (const auto& each : inventory->GetChildren()) each->SetVisible(each->GetName() == chest);
+            const boost::shared_ptr<Kelm::Clip> held = inventory->FindChild(chest);
+            for (const auto& state : held->GetChildren()) state->SetVisible(state->GetName() == "Idle");
+            const boost::shared_ptr<Kelm::Clip> slots = held->FindChild("Idle.Slots");
+            ASSERT_TRUE(slots);
+            ASSERT_EQ(slots->GetChildCount(), 3);
+            std::vector<boost::shared_ptr<Kelm::Clip> > things;
+            for (int i = 0; i < 3; ++i) {
+                const boost::shared_ptr<Kelm::Clip> thing = slots->GetChild(i)->AddChildCopy(i == 2 ? suitcase : drink);
+                ASSERT_TRUE(thing);
+                thing->SetVisible(true);
+                things.push_back(thing);
+            }
+            graphics.draws.clear();
+            scene->Draw(&graphics);
+            const std::vector<Box> figures = drawnBoxes(graphics, imageOf(figure));
+            const std::vector<Box> trays = drawnBoxes(graphics, imageOf(held->FindChild("Idle.Tray")));
+            ASSERT_EQ(figures.size(), 1u);
+            ASSERT_EQ(trays.size(), 1u);
+            const Box& man = figures[0];
+            const Box& tray = trays[0];
+            // Over his head: centred on it, and clear above it.
+            EXPECT_NEAR((tray.left + tray.right) / 2, (man.left + man.right) / 2, 1.0f)
+                << "tray " << tray.left << " - " << tray.right << ", porter " << man.left << " - " << man.right;
+            EXPECT_LE(tray.bottom, man.top);
+            // What it holds stands on it, inside its edges.
+            for (size_t i = 0; i < things.size(); ++i) {
+                const std::vector<Box> drawn = drawnBoxes(graphics, imageOf(things[i]));
+                ASSERT_FALSE(drawn.empty()) << "slot " << i;
+                const Box& thing = drawn.back();
+                EXPECT_GE(thing.left, tray.left) << "slot " << i;
+                EXPECT_LE(thing.right, tray.right) << "slot " << i;
+                EXPECT_GT(thing.bottom, tray.top) << "slot " << i;
+                EXPECT_LE(thing.top, tray.bottom) << "slot " << i;
+            }
+            for (int i = 0; i < 3; ++i) slots->GetChild(i)->RemoveChildClip(things[i]);
+        }
+    }
+}
+
 // Every upgrade button's text reads on its picture as the shop draws it: the
 // text colour against the picture's mean colour, at rest and under the pointer,
 // by the contrast ratio of the web's accessibility guidelines (4.5 for text).

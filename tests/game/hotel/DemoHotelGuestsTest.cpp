@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -20,6 +21,7 @@
 #include "engine/animation/ParticleManager.h"
 #include "engine/animation/ParticleSystem.h"
 #include "engine/scene/Clip.h"
+#include "engine/scene/ImageRenderable.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneVar.h"
 #include "engine/scene/TextRenderable.h"
@@ -324,6 +326,115 @@ TEST_F(DemoHotelGuests, TheBagsOfTwoGuestsOfOneKindWearTheirOwnRoomsNumbers) {
         numbers.insert(text->GetWideText());
     }
     EXPECT_EQ(numbers.size(), 2u);
+}
+
+// Errands queued at a stack of suitcases pile their icons upward from the
+// store's floor line, where the store draws the bags' room plate and the count
+// of pieces left: the icons hid both. An icon that would cover a label moves
+// aside; measured on what is drawn after three clicks on the stack.
+TEST_F(DemoHotelGuests, ErrandIconsAtTheStoreLeaveTheBagsRoomPlateAndCountInSight) {
+    Start(1);
+    ASSERT_TRUE(Until([&] { return Guest("Customer00") && Guest("Customer00")->GetState() == EGuestState::WALKING; }, 5.0f));
+    const boost::shared_ptr<TLuggage> luggage = Guest("Customer00")->GetLuggage();
+    ASSERT_TRUE(luggage);
+    ASSERT_EQ(luggage->GetPieceCount(), 2);
+    Kelm::Clip::Ptr plate, count;
+    for (const Kelm::Clip::Ptr& label : luggage->GetLabels()) (label->GetName() == "RoomPlate" ? plate : count) = label;
+    ASSERT_TRUE(plate && count);
+    ASSERT_TRUE(plate->IsVisible() && count->IsVisible());
+    // The first suitcase as drawn (a picture is drawn centred on its clip), clicked three times.
+    const Kelm::Clip::Ptr suitcase = luggage->GetIcon()->FindChild("Normal.Icon00");
+    ASSERT_TRUE(suitcase);
+    const Kelm::KelmVector2 at = suitcase->GetAbsolutePosition();
+    for (int i = 0; i < 3; ++i) {
+        hotel->OnClick(static_cast<int>(at.x), static_cast<int>(at.y));
+        hotel->OnMouseUp(static_cast<int>(at.x), static_cast<int>(at.y), 0);
+    }
+    const Kelm::Clip::Ptr queue = scene->GetObject("_root.RequestQueue");
+    ASSERT_TRUE(queue);
+    ASSERT_EQ(queue->GetChildCount(), 3);
+    Frame(0.0f);
+    struct Box {
+        float left, top, right, bottom;
+    };
+    const auto drawn = [&](const Kelm::Clip::Ptr& clip) {
+        std::vector<Box> boxes;
+        const auto image = boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(clip->GetContent());
+        Kelm::Image* const picture = image ? image->GetImage().get() : nullptr;
+        for (const auto& draw : graphics.draws)
+            if (draw.what == "image" && picture && draw.image == picture) {
+                const float x = draw.matrix.m[2][0], y = draw.matrix.m[2][1];
+                const float w = draw.srcW > 0 ? draw.srcW : picture->GetCelWidth();
+                const float h = draw.srcH > 0 ? draw.srcH : picture->GetCelHeight();
+                boxes.push_back(Box{x - w / 2, y - h / 2, x + w / 2, y + h / 2});
+            }
+        return boxes;
+    };
+    // The rooms' number plates are the same picture: the bags' is the one drawn where it stands.
+    std::vector<Box> plates;
+    const Kelm::KelmVector2 plateAt = plate->FindChild("Plate")->GetAbsolutePosition();
+    for (const Box& b : drawn(plate->FindChild("Plate")))
+        if (b.left <= plateAt.x && plateAt.x <= b.right && b.top <= plateAt.y && plateAt.y <= b.bottom) plates.push_back(b);
+    ASSERT_EQ(plates.size(), 1u);
+    const Kelm::KelmVector2 countAt = count->FindChild("Number")->GetAbsolutePosition();
+    const std::vector<Box> icons = drawn(queue->GetChild(0)->FindChild("Background"));
+    ASSERT_EQ(icons.size(), 3u);
+    for (const Box& icon : icons) {
+        const Box& p = plates[0];
+        EXPECT_FALSE(icon.left < p.right && p.left < icon.right && icon.top < p.bottom && p.top < icon.bottom)
+            << "an icon at " << icon.left << ", " << icon.top << " covers the room plate at " << p.left << ", " << p.top;
+        EXPECT_FALSE(icon.left <= countAt.x && countAt.x <= icon.right && icon.top <= countAt.y && countAt.y <= icon.bottom)
+            << "an icon at " << icon.left << ", " << icon.top << " covers the count at " << countAt.x << ", " << countAt.y;
+    }
+}
+
+// The porter and the servant stand and walk by the luggage store: the bags'
+// room plate is drawn after both figures, also while they stand on it.
+TEST_F(DemoHotelGuests, TheBagsRoomPlateIsDrawnOverThePorterAndTheServant) {
+    Start(1);
+    ASSERT_TRUE(Until([&] { return Guest("Customer00") && Guest("Customer00")->GetState() == EGuestState::WALKING; }, 5.0f));
+    const boost::shared_ptr<TLuggage> luggage = Guest("Customer00")->GetLuggage();
+    ASSERT_TRUE(luggage);
+    Kelm::Clip::Ptr plate;
+    for (const Kelm::Clip::Ptr& label : luggage->GetLabels())
+        if (label->GetName() == "RoomPlate") plate = label;
+    ASSERT_TRUE(plate && plate->IsVisible());
+    const Kelm::Clip::Ptr porter = scene->GetObject("_root.Characters.Player"),
+                          servant = scene->GetObject("_root.Characters.Igor");
+    ASSERT_TRUE(porter && servant);
+    const Kelm::KelmVector2 store = Guest("Customer00")->GetLuggageStore()->clip->GetAbsolutePosition();
+    for (const Kelm::Clip::Ptr& figure : {porter, servant}) figure->SetAbsolutePosition(store.x, store.y);
+    Frame(0.0f);
+    const auto pictureOf = [](const Kelm::Clip::Ptr& clip) -> Kelm::Image* {
+        const auto image = clip ? boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(clip->GetContent())
+                                : boost::shared_ptr<Kelm::TImageExRenderable>();
+        return image && image->IsVisible() && clip->IsVisible() ? image->GetImage().get() : nullptr;
+    };
+    // The last draw of a figure's shown cel, and where the plate is drawn.
+    const auto lastDrawOf = [&](const Kelm::Clip::Ptr& figure) {
+        std::set<Kelm::Image*> cels;
+        for (const Kelm::Clip::Ptr& child : figure->GetChildren())
+            if (child->GetName().compare(0, 4, "Anim") == 0 && pictureOf(child)) cels.insert(pictureOf(child));
+        int last = -1;
+        for (size_t i = 0; i < graphics.draws.size(); ++i)
+            if (graphics.draws[i].what == "image" && cels.count(graphics.draws[i].image)) last = static_cast<int>(i);
+        return last;
+    };
+    int plateDraw = -1;
+    Kelm::Image* const platePicture = pictureOf(plate->FindChild("Plate"));
+    const Kelm::KelmVector2 plateAt = plate->FindChild("Plate")->GetAbsolutePosition();
+    for (size_t i = 0; i < graphics.draws.size(); ++i) {
+        const auto& draw = graphics.draws[i];
+        if (draw.what == "image" && draw.image == platePicture && std::abs(draw.matrix.m[2][0] - plateAt.x) < 1.0f &&
+            std::abs(draw.matrix.m[2][1] - plateAt.y) < 1.0f)
+            plateDraw = static_cast<int>(i);
+    }
+    ASSERT_GE(plateDraw, 0);
+    const int porterDraw = lastDrawOf(porter), servantDraw = lastDrawOf(servant);
+    ASSERT_GE(porterDraw, 0);
+    ASSERT_GE(servantDraw, 0);
+    EXPECT_GT(plateDraw, porterDraw);
+    EXPECT_GT(plateDraw, servantDraw);
 }
 
 TEST_F(DemoHotelGuests, SuitcasesBroughtBeforeTheGuestAsksAreHandedOverAndNotAskedForAgain) {

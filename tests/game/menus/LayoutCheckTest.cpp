@@ -870,4 +870,58 @@ TEST_F(LayoutCheckTest, TitleOnesGardenHintsCoverNoButtonNorTutorialPanel) {
     EXPECT_GE(hints, 10);
 }
 
+// The kind a person points at shows in the garden where it would stand (its
+// preview), and the panels that offer it stand clear of it: the buy panel,
+// placed at the item's record, covered the bench, the lamp, the table and the
+// swing it offered, so a person chose between kinds they could not see.
+TEST_F(LayoutCheckTest, TitleOnesGardenPreviewsStandClearOfTheirBuyPanelAndHint) {
+    EnterTitle("dataQX", "Quister Lodes");
+    profile->SetSpecialPointCount(100);
+    profile->SetAllTutorialsState(true, true);
+    const boost::shared_ptr<TBoardingHouseGame> screen =
+        boost::dynamic_pointer_cast<TBoardingHouseGame>(TBoardingHouseGame::Create(app, ""));
+    ASSERT_TRUE(screen);
+    testing::internal::CaptureStderr();
+    screen->LoadLayout();
+    testing::internal::GetCapturedStderr();
+    const boost::shared_ptr<TBoardingHouseImpl> house = screen->GetBoardingHouse();
+    ASSERT_TRUE(house);
+    const boost::shared_ptr<Clip> root = screen->GetScene()->GetRoot();
+    const boost::shared_ptr<Clip> buyPanel = root->FindChild("BuyPanel");
+    ASSERT_TRUE(buyPanel);
+    const int pageSize = static_cast<int>(house->GetItemSlots().size());
+    const int items = static_cast<int>(house->GetItems().size());
+    ASSERT_GT(pageSize, 0);
+    int previews = 0;
+    for (int i = 0; i < items; ++i) {
+        house->SetScroll(i - i % pageSize);
+        house->RefreshItemPanel();
+        const TButtonPtr itemButton = house->GetItemSlots()[i % pageSize]->mButton;
+        ASSERT_TRUE(itemButton);
+        house->OnButton(itemButton);
+        ASSERT_EQ(house->GetState(), TBoardingHouseImpl::kStateBuyPanel) << itemButton->mName;
+        for (const auto& slot : house->GetBuySlots()) {
+            if (!slot->mButton || !slot->mStep) continue;
+            house->ShowBuyHint(slot);
+            Box panel, hint;
+            ASSERT_TRUE(PanelBox(buyPanel, panel)) << slot->mButton->mName;
+            const bool hinted = house->GetItemHintPanel() && house->GetItemHintPanel()->IsVisible() &&
+                                PanelBox(house->GetItemHintPanel(), hint);
+            for (const std::string& path : slot->mStep->GetClipSet()->clips) {
+                const boost::shared_ptr<Clip> shown = root->FindChild(path);
+                Box preview;
+                ASSERT_TRUE(shown && shown->IsVisible() && PanelBox(shown, preview)) << path;
+                EXPECT_FALSE(Overlap(panel, preview))
+                    << slot->mButton->mName << ": the buy panel " << BoxText(panel) << " covers " << BoxText(preview);
+                if (hinted)
+                    EXPECT_FALSE(Overlap(hint, preview))
+                        << slot->mButton->mName << ": the hint " << BoxText(hint) << " covers " << BoxText(preview);
+                ++previews;
+            }
+        }
+        house->SetState(TBoardingHouseImpl::kStateItemPanel);
+    }
+    EXPECT_GE(previews, 10);
+}
+
 }  // namespace

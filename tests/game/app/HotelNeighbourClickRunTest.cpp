@@ -1,3 +1,6 @@
+// Clicks on a target beside an errand icon, in the running game: the target
+// is clicked, and the icon's errand stays as it was.
+//
 // Both suitcases of a two-piece stack picked, in the running game on the lodge's
 // sixth day (title 1's first level, stage 5), by clicks at drawn places: the
 // first two guests (two suitcases each, "x2" on the rack) taken to rooms, the
@@ -11,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,9 +28,9 @@
 
 namespace {
 
-class HotelDoublePickRun : public gamerun::HotelPlayer {
+class HotelNeighbourClickRun : public gamerun::HotelPlayer {
 protected:
-    HotelDoublePickRun() { headless = true; }
+    HotelNeighbourClickRun() { headless = true; }
     // The drawn errand icons: their pictures, centred on their clips.
     std::vector<Area> DrawnIcons() {
         std::vector<Area> drawn;
@@ -59,7 +63,7 @@ protected:
     }
 };
 
-TEST_F(HotelDoublePickRun, BothPicksOfAStackAndTheNextGuestsErrandsAreEachServed) {
+TEST_F(HotelNeighbourClickRun, BothPicksOfAStackAndTheNextGuestsErrandsAreEachServed) {
     StartHotelStage(0, 5, 49);
     const boost::shared_ptr<THotelImpl> hotel = Hotel();
     ASSERT_TRUE(hotel);
@@ -121,6 +125,45 @@ TEST_F(HotelDoublePickRun, BothPicksOfAStackAndTheNextGuestsErrandsAreEachServed
     EXPECT_EQ(luggage[0]->CountOpen(), 0) << "the first guest's suitcases were not both delivered";
     EXPECT_EQ(luggage[1]->CountOpen(), 1) << "the second guest's suitcase was not delivered";
     EXPECT_TRUE(Hand().empty());
+}
+
+// The lodge's fifth day (stage 4): the person clicks the drinks, then the food
+// shelf beside them near its top, where the drink errand's icon is not drawn.
+// That click fell in the icon's click area and cancelled the drink pick: the
+// porter then came to the room that asked for the drink empty-handed and was
+// refused, the pick and the delivery crossed out with nothing to say why,
+// while the bubble still asked for the drink.
+TEST_F(HotelNeighbourClickRun, AClickOnTheShelfBesideTheDrinksLeavesTheDrinkPickAndTakesTheFood) {
+    StartHotelStage(0, 4, 49);
+    const boost::shared_ptr<THotelImpl> hotel = Hotel();
+    ASSERT_TRUE(hotel);
+    const boost::shared_ptr<THotelPlayer> bellhop = hotel->GetHotelPlayer();
+    ClickPlace("DrinkDef");
+    // The food shelf at its top left, beside the drink errand's icon, not on it.
+    Area food;
+    ASSERT_TRUE(PlaceArea("FoodDef", food));
+    const std::vector<Area> icons = DrawnIcons();
+    float x = -1.0f;
+    const float y = food.y + 8.0f;
+    for (float fx = food.x + 2.0f; fx < food.x + food.w && x < 0.0f; fx += 2.0f)
+        if (std::none_of(icons.begin(), icons.end(), [&](const Area& i) { return i.Holds(fx, y); })) x = fx;
+    ASSERT_GE(x, 0.0f);
+    GlideTo(x, y, 0);
+    ClickAt(x, y);
+    std::vector<std::string> queued;
+    for (const auto& action : *hotel->GetActions()) {
+        queued.push_back(action->mName);
+        EXPECT_FALSE(action->mCancelled) << action->mName << " was crossed out by the click on the food shelf";
+    }
+    EXPECT_EQ(queued, (std::vector<std::string>{"DrinkDef", "FoodDef"}));
+
+    int denied = 0;
+    afterStep = [&] { denied += bellhop->GetAction() == kActionDeny ? 1 : 0; };
+    ASSERT_TRUE(FramesUntil([&] { return hotel->GetActions()->empty() && !bellhop->IsMoving(); }, Frames(30)));
+    FramesUntil([] { return false; }, 2);
+    afterStep = nullptr;
+    EXPECT_EQ(denied, 0) << "an errand was refused";
+    EXPECT_EQ(Hand(), (std::multiset<std::string>{"Drink", "Food"}));
 }
 
 }  // namespace

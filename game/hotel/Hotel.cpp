@@ -283,6 +283,7 @@ void THotelImpl::SetupLevel() {
 
     mState = EHotelState::NONE;
     mCustomersServed = mCustomersLost = 0;
+    mGuestsHeldShown = -1;
     mLastServedKind = -1;
     mCombo = 0;
     mGoalReached = mExpertReached = mStartShown = mEndScheduled = false;
@@ -460,6 +461,7 @@ void THotelImpl::UpdatePlaying(float dt) {
     if (mPlayer) mPlayer->Update(dt);
     UpdateServant(dt);
     SpawnCustomers();
+    ShowGuestsHeldBack();
     UpdateHud();
     if (!(mTutorial && mTutorial->IsActive())) {
         mTimeLeft -= dt;
@@ -528,6 +530,10 @@ void THotelImpl::UpdatePlaying(float dt) {
     }
     if (end && !mEndScheduled) {
         mEndScheduled = true;
+        // A guest due within the shift whom a full desk or luggage store kept
+        // at the door never came: the day lost it, as the summary says, so
+        // its count of guests is the one the briefing promised.
+        if (!endless) mCustomersLost += CountGuestsHeldBack();
         mCommands->AddCommand([this]() { SetState(EHotelState::LEVEL_END); }, 0.0f, 2.5f);
     }
     // The queues are served once the frame's end rule has looked at the hands.

@@ -248,6 +248,10 @@ public:
 
     // ---- Guests: arrival, points, outcomes, floors (HotelGuests.cpp) ----
     void SpawnCustomers();
+    // The guests due whom a full desk or luggage store keeps at the door (in a
+    // normal game, those due within the shift), and the sign saying so.
+    int CountGuestsHeldBack() const;
+    void ShowGuestsHeldBack();
     void SpawnCustomer(const boost::shared_ptr<TCustomerInfo>& entry);
     void AwardPoints(int points);
     void BankPoints(int points);
@@ -380,6 +384,7 @@ private:
     bool mRightButtonDown = false;
     int mCustomersServed = 0;
     int mCustomersLost = 0;
+    int mGuestsHeldShown = -1;  // the number the door's sign shows; -1 before the first look
     int mStarsCollected = 0;
     int mLostPoints = 0;
     int mBestCombo = 0;

@@ -325,8 +325,12 @@ bool THotelImpl::ToggleActionAt(const TActionQueue& queue) {
         if (!background || !icon->IsVisible()) return false;
         float w = 0.0f, h = 0.0f;
         BackgroundSize(icon, w, h);
+        // The picture is drawn centred on its clip: the click is taken where it
+        // shows, not half an icon to the right and below, where it lay over the
+        // next suitcase stack in the store and a click there cancelled this errand.
         const Kelm::KelmVector2 at = background->GetWorldPosition();
-        const int left = static_cast<int>(at.x), top = static_cast<int>(at.y);
+        const int left = static_cast<int>(at.x) - static_cast<int>(w / 2.0f);
+        const int top = static_cast<int>(at.y) - static_cast<int>(h / 2.0f);
         return x >= left && x <= left + static_cast<int>(w) && y >= top && y <= top + static_cast<int>(h);
     };
     for (const TActionPtr& action : *queue) {

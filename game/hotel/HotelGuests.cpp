@@ -5,9 +5,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "engine/core/Color.h"
 #include "engine/core/StringUtils.h"
+#include "engine/io/TextTable.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/Command.h"
 #include "engine/scene/NavigationGraph.h"
@@ -24,6 +26,7 @@
 #include "game/model/Patience.h"
 #include "game/model/PointEffect.h"
 #include "game/model/Reception.h"
+#include "game/model/SceneText.h"
 #include "game/model/Request.h"
 #include "game/model/Tutorial.h"
 
@@ -75,6 +78,36 @@ void THotelImpl::SpawnCustomers() {
         if (forced) break;
     }
     if (spawnStep) mTutorial->HideAndNextStep(TTutorial::TCompletion());
+}
+
+int THotelImpl::CountGuestsHeldBack() const {
+    const bool endless = IsEndless();
+    const float shift = endless ? 0.0f : GetLevelTime();
+    int held = 0;
+    for (const boost::shared_ptr<TCustomerInfo>& entry : mCustomerSchedule)
+        if (entry && !entry->spawned && entry->time <= mTimePlayed && (endless || entry->time < shift)) ++held;
+    return held;
+}
+
+void THotelImpl::ShowGuestsHeldBack() {
+    const boost::shared_ptr<Kelm::Scene> scene = GetScene();
+    const TClipPtr sign = scene ? scene->GetObject("_root.HUD.GuestsWaiting") : TClipPtr();
+    if (!sign) return;
+    // Once the shift is over nobody more comes in: the sign goes.
+    const bool open = IsEndless() || GetLevelTime() > mTimePlayed;
+    const int held = open ? CountGuestsHeldBack() : 0;
+    if (held != mGuestsHeldShown) {
+        mGuestsHeldShown = held;
+        std::wstring text;
+        if (!Kelm::LookupText("HUD_GUESTS_WAITING", text)) text = L"Waiting outside:";
+        SetObjectWideText(text + L" " + std::to_wstring(held), sign);
+        // Over the door they come in by.
+        if (const boost::shared_ptr<Kelm::TGraphNode> door = FindNode("Entrance")) {
+            const float width = 200.0f;
+            sign->SetAbsolutePosition(std::min(std::max(door->x - width / 2.0f, 5.0f), 1019.0f - width), door->y - 140.0f);
+        }
+    }
+    sign->SetVisible(held > 0);
 }
 
 void THotelImpl::SpawnCustomer(const boost::shared_ptr<TCustomerInfo>& entry) {

@@ -131,13 +131,9 @@ protected:
                 const ClipPtr background = icon->FindChild("Background");
                 const boost::shared_ptr<Kelm::TImageExRenderable> image = PictureAt(background);
                 if (!OnScreen(background) || !image) continue;
+                // The icon takes clicks where its picture shows.
                 Area a;
                 if (PictureArea(background, a)) icons.push_back(a);
-                // The icon takes clicks from its clip's place rightwards and down.
-                const Kelm::KelmVector2 at = background->GetAbsolutePosition();
-                a.x = at.x;
-                a.y = at.y;
-                icons.push_back(a);
             }
         return icons;
     }

@@ -50,8 +50,11 @@ struct QueueLevel : HotelLevel {
         scoped.system.mInputManager.reset(new Kelm::InputManager);
         Mouse(-100, -100);
         const ClipPtr icon = scene->GetObject("_library.RequestQueueTemplate");
+        // Laid as the level data lays them (left and top aligned): a picture is
+        // drawn centred on its clip, which sits half the picture right and down.
         for (const char* part : {"Background", "Checked", "Canceled"})
-            icon->AddChild(boost::shared_ptr<Kelm::TClipContent>(new Kelm::TImageExRenderable(image)), part);
+            if (const ClipPtr clip = icon->AddChild(boost::shared_ptr<Kelm::TClipContent>(new Kelm::TImageExRenderable(image)), part))
+                clip->SetPosition(10.0f, 5.0f);
         icon->AddChild(boost::shared_ptr<Kelm::TClipContent>(new Kelm::TRenderableString("", &font)), "Number");
         StartPlay();
     }
@@ -192,8 +195,11 @@ TEST(HotelActionQueue, ClickOnAnIconTogglesItAndCancelledHeadsAreDroppedUnwalked
     EXPECT_TRUE(level.hotel->ToggleActionAt(level.hotel->GetActions()));
     EXPECT_FALSE(level.At(0).mCancelled);
     EXPECT_TRUE(level.ImageShown(level.At(0), "Checked"));
-    level.Mouse(521, 300);
-    EXPECT_FALSE(level.hotel->ToggleActionAt(level.hotel->GetActions()));
+    // Beside the picture, where a neighbouring target shows, the click is not the icon's.
+    for (const Kelm::KelmVector2& beside : {Kelm::KelmVector2(521, 300), Kelm::KelmVector2(527, 312), Kelm::KelmVector2(505, 313)}) {
+        level.Mouse(beside.x, beside.y);
+        EXPECT_FALSE(level.hotel->ToggleActionAt(level.hotel->GetActions())) << beside.x << ", " << beside.y;
+    }
 
     level.Mouse(505, 305);
     EXPECT_TRUE(level.hotel->ToggleActionAt(level.hotel->GetActions()));

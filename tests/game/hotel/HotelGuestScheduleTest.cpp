@@ -95,3 +95,27 @@ TEST_F(GuestSchedule, ATutorialSpawnStepLetsOneGuestInAtOnceAndMovesOnAlsoWhenNo
 }
 
 }  // namespace
+
+// One luggage place, two guests due at once: the second waits at the door
+// while the first's luggage fills the store. The first stays at the desk until
+// after the shift, so the second never comes in; the day's end counts it lost
+// with the first, and the summary's guests add up to the two of the list. It
+// went uncounted: the summary told of fewer guests than the briefing.
+TEST_F(GuestSchedule, AGuestKeptAtTheDoorUntilTheShiftEndsIsCountedLost) {
+    ASSERT_TRUE(app);
+    const std::string root = "<clip name='Characters'><clip name='Player'/></clip>"
+                             "<clip name='LuggageStore'><clip name='Slot01' transx='200' transy='600'/></clip>" +
+                             guest_level::Room("Room01") + guest_level::Room("Room02") + guest_level::Graph();
+    const boost::shared_ptr<THotelImpl> hotel = MakeLevel(
+        root, Variables("1, Client01, 1, Client01",
+                        "<struct name='Client01Cfg' Template='GuestA' Speed='400' Patience='190' Requests='1, Drink'/>"));
+    ASSERT_TRUE(hotel);
+    StartPlay(*hotel);
+    for (int i = 0; i < 10; ++i) hotel->Update(0.5f);
+    ASSERT_EQ(hotel->GetCustomers().size(), 1u);
+    EXPECT_EQ(hotel->CountGuestsHeldBack(), 1);
+    for (int i = 0; i < 2000 && hotel->GetState() == EHotelState::PLAYING; ++i) hotel->Update(0.5f);
+    ASSERT_NE(hotel->GetState(), EHotelState::PLAYING) << "the day did not end";
+    EXPECT_EQ(hotel->GetCustomersServed() + hotel->GetCustomersLost(), 2);
+    EXPECT_EQ(hotel->GetCustomersLost(), 2);
+}

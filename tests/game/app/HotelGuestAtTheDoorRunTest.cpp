@@ -1,0 +1,59 @@
+// A guest kept at the door, in the running game on the lodge's sixth day
+// (title 1's first level, stage 5; its briefing promises eight guests): the
+// person leaves the first three at the desk, their luggage filling the store,
+// so the fourth cannot come in when it is due. The sign over the entrance says
+// that one waits, and counts the fifth as well when it is due. The fourth was
+// kept out with nothing shown. (That a guest kept out until the shift's end
+// is counted lost is the guest schedule's own test.)
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/scene/Clip.h"
+#include "engine/scene/NavigationGraph.h"
+#include "engine/scene/TextRenderable.h"
+#include "game/hotel/Hotel.h"
+#include "tests/game/app/HotelPlayer.h"
+
+namespace {
+
+class HotelGuestAtTheDoorRun : public gamerun::HotelPlayer {
+protected:
+    HotelGuestAtTheDoorRun() { headless = true; }
+    std::wstring SignText() {
+        const ClipPtr sign = Object("HUD.GuestsWaiting");
+        const auto text = sign ? boost::dynamic_pointer_cast<Kelm::TRenderableString>(sign->GetContent())
+                               : boost::shared_ptr<Kelm::TRenderableString>();
+        return text ? text->GetWideText() : std::wstring();
+    }
+};
+
+TEST_F(HotelGuestAtTheDoorRun, TheSignOverTheEntranceCountsTheGuestsKeptOutside) {
+    StartHotelStage(0, 5, 49);
+    const boost::shared_ptr<THotelImpl> hotel = Hotel();
+    ASSERT_TRUE(hotel);
+    const ClipPtr sign = Object("HUD.GuestsWaiting");
+    ASSERT_TRUE(sign);
+    EXPECT_FALSE(OnScreen(sign));
+    // Three guests at the desk, the fourth due at 27 s.
+    ASSERT_TRUE(FramesUntil([&] { return Guests().size() == 3; }, Frames(30)));
+    EXPECT_FALSE(OnScreen(sign)) << "the sign showed while nobody waited outside";
+    ASSERT_TRUE(FramesUntil([&] { return OnScreen(sign); }, Frames(20))) << "nothing tells of the fourth guest";
+    EXPECT_EQ(Guests().size(), 3u);
+    const std::wstring text = SignText();
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), L'1') << "the sign does not count one guest";
+    // Over the entrance, the way guests come in.
+    const boost::shared_ptr<Kelm::TGraphNode> door = hotel->FindNode("Entrance");
+    ASSERT_TRUE(door);
+    const Kelm::KelmVector2 at = sign->GetAbsolutePosition();
+    EXPECT_TRUE(at.x <= door->x && door->x <= at.x + 200.0f && at.y < door->y && at.y > 0.0f)
+        << "the sign stands at (" << at.x << ", " << at.y << "), the door at " << door->x;
+    // The fifth, due at 45 s, waits with it: the sign counts two.
+    ASSERT_TRUE(FramesUntil([&] { return hotel->GetTimePlayed() > 46.0f; }, Frames(30)));
+    EXPECT_TRUE(OnScreen(sign));
+    EXPECT_EQ(SignText().back(), L'2');
+    EXPECT_EQ(Guests().size(), 3u);
+}
+
+}  // namespace

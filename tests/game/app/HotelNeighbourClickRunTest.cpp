@@ -1,0 +1,169 @@
+// Clicks on a target beside an errand icon, in the running game: the target
+// is clicked, and the icon's errand stays as it was.
+//
+// Both suitcases of a two-piece stack picked, in the running game on the lodge's
+// sixth day (title 1's first level, stage 5), by clicks at drawn places: the
+// first two guests (two suitcases each, "x2" on the rack) taken to rooms, the
+// porter sent to the shelves and the trash, and while he is away the first
+// guest's stack and room clicked twice, then the second guest's stack and room.
+// The second pick's errand icon stacks over the first stack and reaches the
+// second; a click on the second stack where it shows beside that icon landed
+// on the icon's click area, half an icon off its picture, and cancelled the
+// second pick: crossed out, the second guest's pick never queued, and the
+// second delivery refused with everything behind it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Clip.h"
+#include "game/hotel/Hotel.h"
+#include "game/hotel/HotelCustomer.h"
+#include "game/hotel/HotelLuggage.h"
+#include "game/hotel/HotelPlayer.h"
+#include "game/model/SceneText.h"
+#include "tests/game/app/HotelPlayer.h"
+
+namespace {
+
+class HotelNeighbourClickRun : public gamerun::HotelPlayer {
+protected:
+    HotelNeighbourClickRun() { headless = true; }
+    // The drawn errand icons: their pictures, centred on their clips.
+    std::vector<Area> DrawnIcons() {
+        std::vector<Area> drawn;
+        if (const ClipPtr queue = Object("RequestQueue"))
+            for (const ClipPtr& icon : queue->GetChildren()) {
+                Area a;
+                if (PictureArea(icon->FindChild("Background"), a)) drawn.push_back(a);
+            }
+        return drawn;
+    }
+    // A click on the stack where the person sees it: its leftmost point that
+    // no errand icon covers.
+    void ClickStack(const std::string& place) {
+        Area stack;
+        ASSERT_TRUE(PictureArea(Object("LuggageStore." + place), stack)) << place << " shows no suitcase";
+        const std::vector<Area> icons = DrawnIcons();
+        for (float fx = 0.1f; fx < 1.0f; fx += 0.1f) {
+            const float x = stack.x + stack.w * fx, y = stack.y + stack.h * 0.5f;
+            if (std::any_of(icons.begin(), icons.end(), [&](const Area& i) { return i.Holds(x, y); })) continue;
+            GlideTo(x, y, 0);
+            ClickAt(x, y);
+            return;
+        }
+        FAIL() << "the icons cover all of " << place;
+    }
+    void ClickPlace(const std::string& name) {
+        Area area;
+        ASSERT_TRUE(PlaceArea(name, area)) << name;
+        ClickInside(area);
+    }
+};
+
+TEST_F(HotelNeighbourClickRun, BothPicksOfAStackAndTheNextGuestsErrandsAreEachServed) {
+    StartHotelStage(0, 5, 49);
+    const boost::shared_ptr<THotelImpl> hotel = Hotel();
+    ASSERT_TRUE(hotel);
+    const boost::shared_ptr<THotelPlayer> bellhop = hotel->GetHotelPlayer();
+
+    // The first two guests to rooms; their luggage fills the first two places.
+    std::vector<int> rooms;
+    while (rooms.size() < 2) {
+        Guest guest;
+        bool waiting = false;
+        ASSERT_TRUE(FramesUntil([&] {
+            for (const Guest& g : Guests())
+                if (AtDesk(g.at)) guest = g, waiting = true;
+            return waiting;
+        }, Frames(30))) << "guest " << rooms.size() + 1 << " never came";
+        FramesUntil([] { return false; }, 2);
+        for (const Guest& g : Guests())
+            if (g.name == guest.name) guest = g;
+        ASSERT_TRUE(TakeToRoom(guest));
+        rooms.push_back(sentTo);
+        FramesUntil([] { return false; }, Frames(6));
+    }
+    std::vector<boost::shared_ptr<TLuggage> > luggage;
+    for (const auto& guest : hotel->GetCustomers())
+        if (luggage.size() < 2) luggage.push_back(guest->GetLuggage());
+    ASSERT_EQ(luggage.size(), 2u);
+    for (const auto& l : luggage) ASSERT_TRUE(l && l->GetPieceCount() == 2 && l->CountAvailable() == 2);
+    ASSERT_TRUE(OnScreen(Object("LuggageStore.Slot01")) && OnScreen(Object("LuggageStore.Slot02")));
+
+    // Every errand from here on: how it ends.
+    int crossed = 0, denied = 0;
+    afterStep = [&] {
+        if (bellhop->GetAction() == kActionDeny) ++denied;
+        for (const auto& action : *hotel->GetActions()) crossed += action->mCancelled ? 1 : 0;
+        if (const ClipPtr queue = Object("RequestQueue"))
+            for (const ClipPtr& icon : queue->GetChildren()) crossed += IconCrossedOut(icon) ? 1 : 0;
+    };
+    // The porter away first: the picks wait in the queue, their icons stacked.
+    ClickPlace("BookDef");
+    ClickPlace("TrashDef");
+    const std::string roomA = Name("Room%02dDef", rooms[0]), roomB = Name("Room%02dDef", rooms[1]);
+    ClickStack("Slot01");
+    ClickPlace(roomA);
+    ClickStack("Slot01");
+    ClickPlace(roomA);
+    ClickStack("Slot02");
+    ClickPlace(roomB);
+    std::vector<std::string> queued;
+    for (const auto& action : *hotel->GetActions()) queued.push_back(action->mName);
+    const std::string pickA = "LuggageAtFloor00Luggage01", pickB = "LuggageAtFloor00Luggage02";
+    EXPECT_EQ(std::count(queued.begin(), queued.end(), pickA), 2) << "the second pick was not queued";
+    EXPECT_EQ(std::count(queued.begin(), queued.end(), pickB), 1) << "the second guest's pick was not queued";
+    EXPECT_EQ(crossed, 0) << "a click on the second stack crossed out an errand";
+
+    ASSERT_TRUE(FramesUntil([&] { return hotel->GetActions()->empty() && !bellhop->IsMoving(); }, Frames(120)));
+    afterStep = nullptr;
+    EXPECT_EQ(denied, 0) << "an errand was refused";
+    EXPECT_EQ(crossed, 0) << "an errand was crossed out";
+    EXPECT_EQ(luggage[0]->CountOpen(), 0) << "the first guest's suitcases were not both delivered";
+    EXPECT_EQ(luggage[1]->CountOpen(), 1) << "the second guest's suitcase was not delivered";
+    EXPECT_TRUE(Hand().empty());
+}
+
+// The lodge's fifth day (stage 4): the person clicks the drinks, then the food
+// shelf beside them near its top, where the drink errand's icon is not drawn.
+// That click fell in the icon's click area and cancelled the drink pick: the
+// porter then came to the room that asked for the drink empty-handed and was
+// refused, the pick and the delivery crossed out with nothing to say why,
+// while the bubble still asked for the drink.
+TEST_F(HotelNeighbourClickRun, AClickOnTheShelfBesideTheDrinksLeavesTheDrinkPickAndTakesTheFood) {
+    StartHotelStage(0, 4, 49);
+    const boost::shared_ptr<THotelImpl> hotel = Hotel();
+    ASSERT_TRUE(hotel);
+    const boost::shared_ptr<THotelPlayer> bellhop = hotel->GetHotelPlayer();
+    ClickPlace("DrinkDef");
+    // The food shelf at its top left, beside the drink errand's icon, not on it.
+    Area food;
+    ASSERT_TRUE(PlaceArea("FoodDef", food));
+    const std::vector<Area> icons = DrawnIcons();
+    float x = -1.0f;
+    const float y = food.y + 8.0f;
+    for (float fx = food.x + 2.0f; fx < food.x + food.w && x < 0.0f; fx += 2.0f)
+        if (std::none_of(icons.begin(), icons.end(), [&](const Area& i) { return i.Holds(fx, y); })) x = fx;
+    ASSERT_GE(x, 0.0f);
+    GlideTo(x, y, 0);
+    ClickAt(x, y);
+    std::vector<std::string> queued;
+    for (const auto& action : *hotel->GetActions()) {
+        queued.push_back(action->mName);
+        EXPECT_FALSE(action->mCancelled) << action->mName << " was crossed out by the click on the food shelf";
+    }
+    EXPECT_EQ(queued, (std::vector<std::string>{"DrinkDef", "FoodDef"}));
+
+    int denied = 0;
+    afterStep = [&] { denied += bellhop->GetAction() == kActionDeny ? 1 : 0; };
+    ASSERT_TRUE(FramesUntil([&] { return hotel->GetActions()->empty() && !bellhop->IsMoving(); }, Frames(30)));
+    FramesUntil([] { return false; }, 2);
+    afterStep = nullptr;
+    EXPECT_EQ(denied, 0) << "an errand was refused";
+    EXPECT_EQ(Hand(), (std::multiset<std::string>{"Drink", "Food"}));
+}
+
+}  // namespace

@@ -402,7 +402,9 @@ void THotelImpl::SetState(EHotelState::TYPE state) {
 // The briefing, level-end and shop states wait out the frame delay, then until
 // the screen over the level has been closed.
 void THotelImpl::UpdateOverlayState(float dt, EHotelState::TYPE next) {
-    if (mPlayer) mPlayer->Update(dt);
+    // The shop holds the day as it stands: the bellhop goes on with his walk
+    // when it closes, not while the player shops.
+    if (mPlayer && mState != EHotelState::SHOP) mPlayer->Update(dt);
     if (FrameDelay() >= 0) {
         --FrameDelay();
         UpdateHud();
@@ -680,15 +682,9 @@ void THotelImpl::EnterShop() {
     FrameDelay() = 5;
     HidePlayButtons();
     ShowRootChild("HUD", false);
-    // Nothing carried survives into the shop: the queue stops quietly, the tray and the laundry are emptied.
-    StopActions(true);
-    Trash(true);
-    Laundry(true);
-    if (mPlayer) {
-        mPlayer->PlaceAtNode(FindNode("StartDef"));
-        mPlayer->SetActionAndDirection(1, 1, 0);
-    }
-    PlaceServantAtHome();
+    // The shop is a pause in the day: the errands queued, what the hands
+    // carry and where the bellhop and the servant stand all wait for its
+    // close (nothing moves or scores while it is open).
     if (mPlayer) BankPoints(mPlayer->GetUnbankedPoints());
     const boost::shared_ptr<TApplication> app = GetApplication();
     if (const boost::shared_ptr<TMenuManager> menus = app ? app->GetMenuManager() : boost::shared_ptr<TMenuManager>())

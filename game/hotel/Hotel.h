@@ -516,7 +516,6 @@ private:
     void UpdateIntruders(float dt);
     void UpdateServantQueue();
     void RemoveFinishedTraps();
-    void PlaceServantAtHome();
     std::vector<boost::shared_ptr<THotelIntruder> > mIntruders;
     std::vector<boost::shared_ptr<THotelTrap> > mTraps;
     boost::shared_ptr<THotelIgor> mIgor;

@@ -40,12 +40,6 @@ void THotelImpl::SetupServantAndIntruders(const TClipPtr& characters, int walkMa
     }
 }
 
-void THotelImpl::PlaceServantAtHome() {
-    if (!mIgor) return;
-    mIgor->PlaceAtNode(FindNode("IgorDef"));
-    mIgor->SetAction(1, 0);
-}
-
 void THotelImpl::UpdateServant(float dt) {
     if (mIgor) mIgor->Update(dt);
 }

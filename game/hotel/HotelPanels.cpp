@@ -193,6 +193,9 @@ void THotelImpl::FillLevelEnd(const boost::shared_ptr<TMenuBase>& panel) {
         SetPanelNumber(root, "Panel.Stats.ExpertGoal.Value", expertGoal);
         ShowPanelObject(root, "Panel.Stats.Goal", !endless);
         ShowPanelObject(root, "Panel.Stats.ExpertGoal", !endless);
+        // A day without a star says how stars come: only a room whose stars
+        // were bought brings them, and nothing else on screen told.
+        ShowPanelObject(root, "Panel.Stats.StarsHint", mStarsCollected == 0);
     }
 
     // The buttons hold the level weakly: the panel may outlive it.

@@ -125,7 +125,21 @@ boost::shared_ptr<TChest> THotelPlayer::GetCurrentChest() const {
 }
 
 void THotelPlayer::ShowCurrentChest() {
+    const int previous = mShownChest;
     mShownChest = CurrentChestIndex();
+    // A larger tray bought in the shop takes over what the old one carries:
+    // the shop holds the day as it stands, errands and hands included.
+    if (previous >= 0 && mShownChest >= 0 && previous != mShownChest &&
+        previous < static_cast<int>(mChests.size())) {
+        const boost::shared_ptr<TChest>& from = mChests[previous];
+        const boost::shared_ptr<TChest>& to = mChests[mShownChest];
+        for (const TInventoryBase::TSlotPtr& slot : from->GetSlots()) {
+            if (!slot->item) continue;
+            const TItemPtr item = slot->item;
+            from->ClearSlot(slot);
+            to->AddItem(item);
+        }
+    }
     for (size_t i = 0; i < mChests.size(); ++i)
         if (const TClipPtr& clip = mChests[i]->GetClip()) clip->SetVisible(static_cast<int>(i) == mShownChest);
 }

@@ -1,5 +1,7 @@
 #include "game/menus/MenuInGame.h"
 
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneVar.h"
 #include "game/framework/MenuManager.h"
 #include "game/menus/MakeScreen.h"
 #include "game/model/Application.h"
@@ -28,17 +30,48 @@ bool TMenuInGame::Init(const boost::shared_ptr<TMenuBase>& self, const boost::sh
 
 void TMenuInGame::LoadLayout() {
     TMenuBase::LoadLayout();
-    const TButtonPtr retry = FindButton("RetryButton");
-    if (!retry) return;
     const boost::shared_ptr<TApplication> app = GetOwnerApplication();
     const boost::shared_ptr<IGame> game = app ? app->GetCurrentGame() : boost::shared_ptr<IGame>();
-    retry->SetEnabled(game && game->CanRetry());
+    const bool dayUnderWay = game && game->CanRetry();
+    if (const TButtonPtr retry = FindButton("RetryButton")) retry->SetEnabled(dayUnderWay);
+    if (!dayUnderWay) return;
+    // Map and Main menu threw the day away at a click, where quitting asks.
+    mLeaveTargets.clear();
+    for (const TButtonPtr& button : GetButtons()) {
+        if (!button || button->mName == "RetryButton") continue;
+        const std::string& next = button->mNext;
+        if (next.empty() || next == "ID_BACK" || next == "ID_HOTEL_GAME") continue;
+        mLeaveTargets[button->mName] = next;
+        button->mNext.clear();
+    }
 }
 
 void TMenuInGame::OnButtonClick(const TButtonPtr& button) {
-    if (!button || button->mName != "RetryButton") return;
+    if (!button) return;
+    const auto leave = mLeaveTargets.find(button->mName);
+    if (leave != mLeaveTargets.end()) {
+        AskToLeave(button, leave->second);
+        return;
+    }
+    if (button->mName != "RetryButton") return;
     const boost::shared_ptr<TApplication> app = GetOwnerApplication();
     if (const boost::shared_ptr<IGame> game = app ? app->GetCurrentGame() : boost::shared_ptr<IGame>()) game->Retry();
+}
+
+void TMenuInGame::AskToLeave(const TButtonPtr& button, const std::string& target) {
+    const boost::shared_ptr<TApplication> app = GetOwnerApplication();
+    if (!app) return;
+    // The question is headed by the button's own word ("Main menu", "Map").
+    std::string title;
+    if (const boost::shared_ptr<Kelm::Scene> layout = GetLayoutScene())
+        if (const boost::shared_ptr<Kelm::sVar> vars = layout->GetVariable(button->mName))
+            vars->GetString("text", title, "");
+    const boost::weak_ptr<TApplication> weakApp = app;
+    app->AskQuestion(title, "MENU_QUIT_CONFIRM", "COMMON_YES", "COMMON_NO", [weakApp, target]() {
+        const boost::shared_ptr<TApplication> alive = weakApp.lock();
+        if (const boost::shared_ptr<TMenuManager> manager = alive ? alive->GetMenuManager() : nullptr)
+            manager->ShowScreen(target);
+    });
 }
 
 void TMenuInGame::OnKey(int key) {

@@ -110,6 +110,9 @@ protected:
         }
         const boost::shared_ptr<TMenuBase> summary = Panel(EMenuId::ID_SUMMARY);
         starsCounted.push_back(Kelm::NarrowString(PanelText(summary, "Panel.Stats.StartsCollected.Value")));
+        // How stars are earned shows on the days that brought none, and only there.
+        EXPECT_EQ(summary && Shown(summary, "Panel.Stats.StarsHint"), starsCounted.back() == "0")
+            << "stars " << starsCounted.back();
         const bool won = summary && Shown(summary, "Panel.WinImage");
         if (!won)
             ADD_FAILURE() << "lost with " << Kelm::NarrowString(PanelText(summary, "Panel.Stats.Score.Value")) << " of "

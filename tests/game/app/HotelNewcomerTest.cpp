@@ -453,7 +453,8 @@ TEST_F(HotelNewcomer, EndlessPlayBriefsAndSendsGuests) {
 }
 
 // A day paused by mouse: the bar's pause button opens the in-game menu, which
-// stays until the player acts, and its Map leads back to the grid of days. The
+// stays until the player acts, and its Map (once the player says yes to leaving
+// the day) leads back to the grid of days. The
 // briefing, the grid and the menu name the day alike.
 TEST_F(HotelNewcomer, PausesADayByTheBarsButtonAndGoesBackToTheGrid) {
     Start(std::string());
@@ -472,6 +473,9 @@ TEST_F(HotelNewcomer, PausesADayByTheBarsButtonAndGoesBackToTheGrid) {
     for (int i = 0; i < Frames(3); ++i) Step();
     EXPECT_EQ(Top(), EMenuId::ID_IN_GAME);
     ClickButton("MapButton");
+    // Leaving the day asks first, as quitting does.
+    ASSERT_TRUE(Reach(EMenuId::ID_CONFIRM_DIALOG, Frames(5)));
+    ClickButton("YesButton");
     ASSERT_TRUE(Reach(EMenuId::ID_SELECT_LEVEL, Frames(10)));
     const std::vector<std::wstring> grid = Texts(EMenuId::ID_SELECT_LEVEL);
     for (const wchar_t* seen : {L"Choose a day", L"Days", L"Lodge", L"House"})

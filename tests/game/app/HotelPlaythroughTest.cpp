@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/core/GameRand.h"
+#include "engine/core/TextUtils.h"
 #include "engine/resources/CurrentProfile.h"
 #include "engine/resources/PlayerProfile.h"
 #include "engine/scene/Clip.h"
@@ -70,6 +71,12 @@ TEST_F(HotelPlaythrough, APersonServingTheGuestsWinsTheStageAndContinueBanksIt) 
     EXPECT_TRUE(Shown(summary, "Panel.WinButtons"));
     const std::wstring stars = PanelText(summary, "Panel.Stats.StartsCollected.Value");
     ASSERT_FALSE(stars.empty());
+    // A day without a star says beside the count how stars are earned; the
+    // count alone read "0" day after day with nothing on screen to say why.
+    EXPECT_EQ(Shown(summary, "Panel.Stats.StarsHint"), stars == L"0");
+    if (stars == L"0")
+        EXPECT_NE(PanelText(summary, "Panel.Stats.StarsHint").find(L"rooms with stars"), std::wstring::npos)
+            << Kelm::NarrowString(PanelText(summary, "Panel.Stats.StarsHint"));
     Step();
     ClickButton("ContinueButton");
     Step();

@@ -74,6 +74,29 @@ TEST(HotelPlayer, CurrentChestFollowsTheChestUpgradeStep) {
     }
 }
 
+// A larger tray bought while the hands are full (the shop keeps the day as it
+// stands) takes over what the old one carried; it was left on the hidden tray.
+TEST(HotelPlayer, ALargerTrayTakesOverWhatTheOldOneCarried) {
+    PlayerLevel level(PlayerClip(3, 2), "<struct name='ItemChestCfg'/>");
+    ASSERT_TRUE(level.hotel);
+    THotelPlayer& player = level.Player();
+    const boost::shared_ptr<TItemConfig> chest = level.hotel->GetConfig()->FindItemConfig("Chest");
+    ASSERT_TRUE(chest);
+    for (int i = 0; i < 2; ++i) chest->steps.push_back(MakeUpgrade(10, -1, "", "", "", nullptr, nullptr));
+    const boost::shared_ptr<TItem> luggage = level.Item(0);
+    ASSERT_TRUE(player.PickUpKind(2));
+    ASSERT_TRUE(player.PickUpItem(luggage));
+    const auto& chests = player.GetChests();
+    ASSERT_EQ(player.GetCurrentChest(), chests[0]);
+
+    chest->SetLevel(1);
+    player.Update(0.0f);
+    ASSERT_EQ(player.GetCurrentChest(), chests[1]);
+    EXPECT_TRUE(player.HasKind(2));
+    EXPECT_TRUE(player.HasItem(luggage));
+    EXPECT_FALSE(chests[0]->HasAnyItem()) << "the hidden tray kept a thing";
+}
+
 TEST(HotelPlayer, HandActionsFillAndEmptyTheCurrentChest) {
     PlayerLevel level;
     ASSERT_TRUE(level.hotel);

@@ -136,7 +136,8 @@ TEST(HotelShop, TheShopButtonOpensTheShopDuringPlay) {
     description->SetSubValue("unused", "");
     level.hotel->OnScreenButton(level.screen->CreateButton("OtherButton", -1, -1, description));
     EXPECT_EQ(level.hotel->GetState(), EHotelState::PLAYING);
-    // Goods and laundry in the hands: none of it comes into the shop; only the trash is heard.
+    // Goods and laundry in the hands: the shop is a pause in the day, so they
+    // are still held after it (they were thrown away on entering, unasked).
     THotelPlayer& player = *level.hotel->GetHotelPlayer();
     ASSERT_TRUE(player.AddKind(2));
     ASSERT_TRUE(player.AddKind(9));
@@ -145,10 +146,14 @@ TEST(HotelShop, TheShopButtonOpensTheShopDuringPlay) {
     level.hotel->OnScreenButton(level.screen->CreateButton("ShopButton", -1, -1, description));
     EXPECT_EQ(level.hotel->GetState(), EHotelState::SHOP);
     EXPECT_FALSE(level.Shown("HUD"));
-    EXPECT_FALSE(player.HasAnyItem());
-    EXPECT_FALSE(player.HasKind(9));
-    EXPECT_FALSE(player.HasKind(10));
-    EXPECT_EQ(level.sounds->sounds, std::vector<std::string>{"SOUND_QX_ACTION_TRASH"});
+    EXPECT_TRUE(player.HasKind(2));
+    EXPECT_TRUE(player.HasKind(9));
+    EXPECT_TRUE(player.HasKind(10));
+    EXPECT_TRUE(level.sounds->sounds.empty());
+    level.screen->SetDisabled(false);
+    for (int i = 0; i < 8; ++i) level.hotel->Update(0.0f);
+    EXPECT_EQ(level.hotel->GetState(), EHotelState::PLAYING);
+    EXPECT_TRUE(player.HasKind(2) && player.HasKind(9) && player.HasKind(10));
 }
 
 }  // namespace

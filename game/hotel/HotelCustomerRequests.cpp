@@ -251,6 +251,10 @@ void THotelCustomer::OnRequestShown(const boost::shared_ptr<TRequest>& r) {
         ShowSleepwalk();
         return;
     }
+    // A guest that comes out to ask is awake: the sleep marks would otherwise
+    // stand beside its bubble, and a person could not tell whether the room
+    // takes a delivery (it does).
+    if ((miState == EGuestState::IN_ROOM || miState == EGuestState::OUTSIDE) && mbSleeping) StopSleeping();
     const boost::weak_ptr<THotelCustomer> weak = LockGuest();
     switch (miState) {
     case EGuestState::IN_ROOM:

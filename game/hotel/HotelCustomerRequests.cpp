@@ -358,12 +358,17 @@ void THotelCustomer::OnRequestOver(const boost::shared_ptr<TRequest>& r, bool ha
         if (!joyful) ExitRoom();
         return;
     }
-    if (miState == EGuestState::HAPPY || miState == EGuestState::UNHAPPY) return;
+    // A guest on its way out takes its timed service along: a wake-up call's
+    // bar stood over the room until its laundry was fetched.
+    if (miState == EGuestState::HAPPY || miState == EGuestState::UNHAPPY) {
+        if (room) room->ResetProgress();
+        return;
+    }
     ShowNextRequest();
     if (miState == EGuestState::OUTSIDE) {
         EnterRoom(TAction());
-    } else if (miState != EGuestState::HAPPY && miState != EGuestState::UNHAPPY) {
-        ShowIndicator(false);
+    } else {
+        if (miState != EGuestState::HAPPY && miState != EGuestState::UNHAPPY) ShowIndicator(false);
         if (room) room->ResetProgress();
     }
 }

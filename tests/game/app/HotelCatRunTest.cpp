@@ -20,9 +20,12 @@
 #include "engine/renderers/null/NullRenderer.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/ImageRenderable.h"
+#include "game/framework/MenuBase.h"
+#include "game/framework/MenuManager.h"
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelCatIntruder.h"
 #include "game/hotel/HotelCustomer.h"
+#include "game/hotel/HotelPlayer.h"
 #include "game/hotel/HotelRoom.h"
 #include "tests/game/app/HotelPlayer.h"
 

@@ -251,6 +251,10 @@ void THotelCustomer::OnRequestShown(const boost::shared_ptr<TRequest>& r) {
         ShowSleepwalk();
         return;
     }
+    // A guest that comes out to ask is awake: the sleep marks would otherwise
+    // stand beside its bubble, and a person could not tell whether the room
+    // takes a delivery (it does).
+    if ((miState == EGuestState::IN_ROOM || miState == EGuestState::OUTSIDE) && mbSleeping) StopSleeping();
     const boost::weak_ptr<THotelCustomer> weak = LockGuest();
     switch (miState) {
     case EGuestState::IN_ROOM:
@@ -354,12 +358,17 @@ void THotelCustomer::OnRequestOver(const boost::shared_ptr<TRequest>& r, bool ha
         if (!joyful) ExitRoom();
         return;
     }
-    if (miState == EGuestState::HAPPY || miState == EGuestState::UNHAPPY) return;
+    // A guest on its way out takes its timed service along: a wake-up call's
+    // bar stood over the room until its laundry was fetched.
+    if (miState == EGuestState::HAPPY || miState == EGuestState::UNHAPPY) {
+        if (room) room->ResetProgress();
+        return;
+    }
     ShowNextRequest();
     if (miState == EGuestState::OUTSIDE) {
         EnterRoom(TAction());
-    } else if (miState != EGuestState::HAPPY && miState != EGuestState::UNHAPPY) {
-        ShowIndicator(false);
+    } else {
+        if (miState != EGuestState::HAPPY && miState != EGuestState::UNHAPPY) ShowIndicator(false);
         if (room) room->ResetProgress();
     }
 }

@@ -5,7 +5,8 @@
 // small pictures of the room's indicators; the trap "TrapA"; the request
 // icons of the devil's and the granny's bubbles and the cash tip; and, through
 // figureart, the figures Player, GuestA, GuestB, GuestC and the intruders
-// CatA, Igor, Granny01, Huckster01 (cel 48 x 72). Shapes and colours
+// Igor, Granny01, Huckster01 (cel 48 x 72); the guest's cat CatA is drawn here
+// in the same cels. Shapes and colours
 // only; the outputs are committed, run it again only to change them:
 //
 //   build/bin/hotelart dataQX            every mode
@@ -494,6 +495,94 @@ Picture Item(ItemShape shape, int size, uint32_t luggage = kLuggageBrown) {
     return p;
 }
 
+// ---- The guest's cat (mode "intruders"): a cat on all fours, cel 48 x 72 ----
+// Drawn pale, with a dark outline: the game tints the figure with its owner's
+// colour, so a blue guest's cat walks the halls blue. It stands on the cel's
+// bottom edge (the walk line) and fills its width, so that it reads as the cat
+// of the bubble and not as one more guest. "Pick" (under the mouse) sits up
+// with its tail raised and a light ring around it.
+
+enum CatPose { kCatIdle, kCatWalk, kCatPick };
+
+Picture CatCel(CatPose pose, int frame, bool left) {
+    Picture p(48, 72, 0);
+    const uint32_t outline = Argb(255, 40, 34, 30);
+    const uint32_t fur = Argb(255, 236, 232, 224);
+    const uint32_t stripe = Argb(255, 196, 188, 176);
+    const uint32_t eye = Argb(255, 30, 30, 30);
+    const uint32_t nose = Argb(255, 220, 120, 130);
+    // Drawn facing right; a left cel is the mirror image.
+    auto disc = [&](float x, float y, float r, uint32_t c) { PaintDisc(p, x, y, r, c); };
+    auto rect = [&](int x, int y, int w, int h, uint32_t c) { PaintRect(p, x, y, w, h, c); };
+    const int ground = 71;
+    if (pose == kCatPick) {
+        // Sitting up: a ring of light says it can be taken.
+        for (int y = 0; y < 72; ++y)
+            for (int x = 0; x < 48; ++x) {
+                const float dx = (x - 24) / 23.0f, dy = (y - 50) / 21.0f;
+                const float r = dx * dx + dy * dy;
+                if (r <= 1.0f && r > 0.72f) p.At(x, y) = Argb(200, 255, 240, 150);
+            }
+        const int sway = frame % 2;
+        rect(5, 36 - sway, 4, 24, outline);  // the tail, raised
+        rect(6, 37 - sway, 2, 22, fur);
+        disc(22, 57, 13, outline);
+        disc(22, 57, 11.5f, fur);
+        rect(14, 52, 16, 3, stripe);
+        disc(28, 40, 9, outline);
+        disc(28, 40, 7.5f, fur);
+        for (int ear : {22, 32}) {
+            rect(ear - 1, 28, 6, 7, outline);
+            rect(ear, 29, 4, 6, fur);
+        }
+        rect(25, 38, 2, 3, eye);
+        rect(31, 38, 2, 3, eye);
+        rect(28, 42, 2, 2, nose);
+        rect(16, ground - 3, 6, 3, outline);
+        rect(26, ground - 3, 6, 3, outline);
+    } else {
+        const int bob = pose == kCatIdle ? (frame == 1 || frame == 2 ? 1 : 0) : 0;
+        // Four legs; walking, they swing in pairs.
+        const int step = pose == kCatWalk ? (frame % 2 == 0 ? 2 : -2) : 0;
+        for (int i = 0; i < 4; ++i) {
+            const int x = (i < 2 ? 10 : 30) + (i % 2) * 6 + (i % 2 == 0 ? step : -step);
+            rect(x, ground - 12, 5, 12, outline);
+            rect(x + 1, ground - 12, 3, 11, fur);
+        }
+        // The body, with stripes.
+        rect(6, ground - 26 + bob, 34, 16, outline);
+        rect(7, ground - 25 + bob, 32, 14, fur);
+        for (int x = 14; x < 34; x += 7) rect(x, ground - 25 + bob, 3, 8, stripe);
+        // The tail, curling up behind; it sways while the cat stands.
+        const int sway = pose == kCatIdle ? (frame < 2 ? 0 : 2) : 1;
+        rect(1 + sway, ground - 40 + bob, 4, 16, outline);
+        rect(2 + sway, ground - 39 + bob, 2, 15, fur);
+        rect(1 + sway, ground - 26 + bob, 7, 4, outline);
+        // The head, ears and face.
+        disc(38, ground - 30 + bob, 9, outline);
+        disc(38, ground - 30 + bob, 7.5f, fur);
+        for (int ear : {32, 41}) {
+            rect(ear - 1, ground - 43 + bob, 6, 7, outline);
+            rect(ear, ground - 42 + bob, 4, 6, fur);
+        }
+        const bool blink = pose == kCatIdle && frame == 3;
+        rect(36, ground - 32 + bob, 2, blink ? 1 : 3, eye);
+        rect(42, ground - 32 + bob, 2, blink ? 1 : 3, eye);
+        rect(40, ground - 28 + bob, 2, 2, nose);
+    }
+    if (!left) return p;
+    Picture mirrored(48, 72, 0);
+    for (int y = 0; y < 72; ++y)
+        for (int x = 0; x < 48; ++x) mirrored.At(47 - x, y) = p.At(x, y);
+    return mirrored;
+}
+
+Picture CatSheet(CatPose pose, bool left) {
+    std::vector<Picture> cels;
+    for (int frame = 0; frame < 4; ++frame) cels.push_back(CatCel(pose, frame, left));
+    return Sheet(cels);
+}
+
 // A request icon: the item small on a round light badge.
 Picture RequestIcon(ItemShape shape, uint32_t luggage = kLuggageBrown) {
     Picture p(28, 28, 0);
@@ -847,6 +936,12 @@ const std::vector<PictureEntry>& Pictures() {
         {"intruders", "TrapRun", [] { return TrapSheet({1.0f, 1.0f, 1.0f, 1.0f}, {0, 1, 2, 1}, false); }},
         {"intruders", "TrapPick", [] { return TrapCel(1.0f, 0, true); }},
         {"intruders", "TrapStop", [] { return TrapSheet({1.0f, 0.75f, 0.5f, 0.25f}, {0, 0, 0, 0}, false); }},
+        {"intruders", "CatA_Idle_Right", [] { return CatSheet(kCatIdle, false); }},
+        {"intruders", "CatA_Idle_Left", [] { return CatSheet(kCatIdle, true); }},
+        {"intruders", "CatA_Walk_Right", [] { return CatSheet(kCatWalk, false); }},
+        {"intruders", "CatA_Walk_Left", [] { return CatSheet(kCatWalk, true); }},
+        {"intruders", "CatA_Pick_Right", [] { return CatSheet(kCatPick, false); }},
+        {"intruders", "CatA_Pick_Left", [] { return CatSheet(kCatPick, true); }},
         {"pets", "ItemCat", [] { return Item(kCat, 32); }},
         {"pets", "RequestCat", [] { return RequestIcon(kCat); }},
         {"pets", "RequestTrap", [] { return RequestIcon(kTrap); }},
@@ -872,7 +967,6 @@ const std::vector<FigureEntry>& Figures() {
         {"figures", "GuestA", {"Idle", "Walk", "Pick", "Joy", "Sorrow", "Special"}, {0x3070C0, 0xF0C8A0, 0x505060, 0x806030}},
         {"figures", "GuestB", {"Idle", "Walk", "Pick", "Joy", "Sorrow", "Special"}, {0x40A050, 0xD8A880, 0x403028, 0x202020}},
         {"figures", "GuestC", {"Idle", "Walk", "Pick", "Joy", "Sorrow", "Special"}, {0xD0A030, 0xF4D0B0, 0x604060, 0xC0C0C0}},
-        {"intruders", "CatA", {"Idle", "Walk", "Pick"}, {0x3070C0, 0xE0A040, 0xE0A040, 0x603010}},
         {"intruders", "Igor", {"Idle", "Walk", "Clean", "Wash", "GetOut"}, {0x404040, 0xC8D0A0, 0x303030, 0x101010}},
         {"intruders", "Granny01", {"Idle", "Walk", "Hit"}, {0x9050A0, 0xF0C8A0, 0x504060, 0xE8E8E8}},
         {"intruders", "Huckster01", {"Idle", "Walk"}, {0xC0C030, 0xE0B890, 0x803020, 0x301808}},

@@ -252,7 +252,8 @@ const Level kLevels[] = {
          {170, 350, 480, "2, Client01, 5, Client02, 10, Client03, 16, Client04, 24, Client02",
           "The garden wing opens: five rooms, three of them on the first floor."},
          {180, 360, 560, "2, Client02, 5, Client01, 9, Client05, 15, Client03, 22, Client04, 32, Client02",
-          "A granny knits in the corridor and bothers the guests: shoo her off with a click."},
+          "A granny knocks on the doors of guests who ask for something and bothers them: click her and the "
+          "servant sends her off."},
          {190, 370, 620,
           "2, Client01, 5, Client07, 9, Client02, 14, Client06, 21, Client04, 29, Client01, 39, Client02",
           "A guest asks for a wake-up call: when the alarm clock shows over the room, go there before the guest "
@@ -356,7 +357,7 @@ const Level kLevels[] = {
           "The granny keeps to the top floor here."},
          {210, 420, 700,
           "2, Client01, 5, Client17, 8, Client02, 14, Client06, 20, Client04, 28, Client12, 36, Client01, 50, Client13",
-          "A vampire stays in the grand house: the granny's knitting does not upset it."},
+          "A vampire stays in the grand house: the granny's knocking does not upset it."},
          {232, 440, 780,
           "2, Client04, 7, Client02, 14, Client01, 22, Client03, 34, Client05, 50, Client02, 67, Client01",
           "Seven guests today."},

@@ -87,8 +87,9 @@ protected:
         if (sound) system.mSoundManager = sound;  // before the game loads its sounds
         RegisterAnimationObjectKinds();
         if (headless) {
-            // "-null_renderer": nothing drawn, pictures still sized from their files.
-            system.mRenderer = CreateRenderer(kRendererNull);
+            // "-null_renderer": nothing drawn, pictures still sized from their files
+            // (a run may pass a null renderer of its own that notes the draws).
+            system.mRenderer = makeRenderer ? makeRenderer() : CreateRenderer(kRendererNull);
         } else {
             // The buttons' hit masks come from their pictures: OpenGL on the offscreen display.
             // The software GL driver's worker threads, still winding down at exit,
@@ -318,7 +319,7 @@ protected:
     fs::path share;
     fs::path dataSource;  // the title's data folder; empty: the source tree's
     bool headless = false;  // the null renderer instead of OpenGL
-    // Without headless: an OpenGL renderer of the test's own instead of the factory's.
+    // An OpenGL renderer of the test's own instead of the factory's (headless: a null one).
     std::function<boost::shared_ptr<Kelm::Renderer>()> makeRenderer;
     std::unique_ptr<Kelm::testfiles::ScopedCurrentFolder> cwd;
     Kelm::System system;

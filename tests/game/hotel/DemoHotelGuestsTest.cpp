@@ -247,11 +247,14 @@ TEST_F(DemoHotelGuests, AGuestAsksAtItsDoorSleepsWhenDoneAndAnUnservedOneLeavesI
     ASSERT_TRUE(zzz);
     EXPECT_TRUE(zzz->IsVisible());
     ASSERT_TRUE(Until([&] { return Asks(guest, 3); }, 8.0f));
+    // Out at its door with the Food bubble it is awake: no sleep marks beside
+    // the bubble, and the delivery is taken.
+    EXPECT_FALSE(guest->IsSleeping());
+    EXPECT_FALSE(zzz->IsVisible());
     hotel->PickItem(3);
     hotel->ServeRoom(room);
     EXPECT_EQ(guest->GetState(), EGuestState::HAPPY);
-    // Leaving, it sleeps no more: the marks stayed over its room, emptied once
-    // its laundry was taken, until the next guest came.
+    // Leaving, it sleeps no more.
     EXPECT_FALSE(guest->IsSleeping());
     EXPECT_FALSE(zzz->IsVisible());
     EXPECT_EQ(hotel->GetCustomersServed(), 1);

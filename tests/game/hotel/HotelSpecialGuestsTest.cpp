@@ -285,3 +285,35 @@ TEST(SpecialGuests, AHeadlessGuestOnItsWayStandsSpecialWhereOthersStandIdle) {
 }
 
 }  // namespace
+
+// A wake-up call (kind 18) runs its room's bar; once its guest leaves the
+// hotel, answered (its last wish) or not (its hearts run out), the bar goes
+// with it instead of standing over the room until the laundry is fetched.
+TEST(SpecialGuests, AWakeUpCallsBarGoesWhenItsGuestLeaves) {
+    for (const bool answered : {true, false}) {
+        Level level(guest_level::Root("<clip name='Room01Overlay'><clip name='ProgressBar'><clip name='Progress'>"
+                                      "<clip name='Bar'/></clip><clip name='Icon'/></clip></clip>"),
+                    guest_level::Template("GuestA", 0, false),
+                    guest_level::Variables("1, Client01", "<struct name='Client01Cfg' Template='GuestA' Speed='400' "
+                                                          "Patience='4' Requests='3, WakeUp'/>"));
+        ASSERT_TRUE(level.hotel);
+        const boost::shared_ptr<THotelCustomer> guest = level.PlayUntilFirstGuest();
+        ASSERT_TRUE(guest);
+        ASSERT_TRUE(level.RunUntil([&] { return guest->GetRoom() != nullptr; }, 10.0f));
+        const boost::shared_ptr<THotelRoom> room = guest->GetRoom();
+        ASSERT_TRUE(room->GetProgressBar()) << answered;
+        ASSERT_TRUE(level.RunUntil([&] { return KindOf(guest->GetRequest()) == 18; }, 30.0f)) << answered;
+        ASSERT_TRUE(level.RunUntil([&] { return room->GetProgressBar()->IsVisible(); }, 3.0f)) << answered;
+        if (answered) {
+            level.Run(6.0f);
+            level.hotel->ServeRoom(room);
+        }
+        ASSERT_TRUE(level.RunUntil([&] { return guest->GetState() == EGuestState::HAPPY ||
+                                                guest->GetState() == EGuestState::UNHAPPY; },
+                                   200.0f))
+            << answered;
+        EXPECT_EQ(guest->GetState(), answered ? EGuestState::HAPPY : EGuestState::UNHAPPY);
+        level.hotel->Update(0.05f);
+        EXPECT_FALSE(room->GetProgressBar()->IsVisible()) << (answered ? "answered" : "unanswered");
+    }
+}

@@ -1,11 +1,12 @@
 #pragma once
 // A display of the test's own in front of an X server: clients connect to it and
 // every byte passes through both ways, until the test cuts the clients' way in.
-// From then on nothing more reaches a client and it may go on reading, but its
-// next write to the connection fails with EPIPE (SIGPIPE where that is not
-// ignored): a write to a socket whose reader has gone, made on purpose rather
-// than by the chance of a server's end landing between a client's look at its
-// socket and its write.
+// From then on a client's next write to the connection fails with EPIPE
+// (SIGPIPE where that is not ignored), while what the server sends still
+// reaches it (a reply it waits for among them, which would otherwise hold it
+// for ever) and it never reads an end: a write to a socket whose reader has
+// gone, made on purpose rather than by the chance of a server's end landing
+// between a client's look at its socket and its write.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -70,8 +71,8 @@ public:
         return static_cast<int>(mLinks.size());
     }
     // Every client's way in ends here: its side no longer reads (later
-    // clients' too), and nothing more passes either way. The sockets stay
-    // open, so a client sees no end of the connection when it reads.
+    // clients' too); the server's way out stays. The sockets stay open, so a
+    // client sees no end of the connection when it reads.
     void Cut() {
         std::lock_guard<std::mutex> lock(mLock);
         mCut = true;
@@ -124,10 +125,11 @@ private:
             std::vector<size_t> polled;
             {
                 std::lock_guard<std::mutex> lock(mLock);
-                for (size_t i = 0; i < mLinks.size() && !mCut; ++i) {
+                for (size_t i = 0; i < mLinks.size(); ++i) {
                     if (mLinks[i].ended) continue;
                     polled.push_back(i);
-                    watch.push_back({mLinks[i].client, POLLIN, 0});
+                    // A client cut off reads as ended at once: not watched.
+                    watch.push_back({mCut ? -1 : mLinks[i].client, POLLIN, 0});
                     watch.push_back({mLinks[i].server, POLLIN, 0});
                 }
             }
@@ -144,11 +146,11 @@ private:
                     if (server >= 0) ::close(server);
                 }
             }
-            for (size_t k = 0; k < polled.size() && !mCut; ++k) {
+            for (size_t k = 0; k < polled.size(); ++k) {
                 Link& link = mLinks[polled[k]];
                 const short fromClient = watch[2 + 2 * k].revents, fromServer = watch[3 + 2 * k].revents;
                 bool open = true;
-                if (fromClient & (POLLIN | POLLHUP | POLLERR)) open = Pass(link.client, link.server);
+                if (!mCut && (fromClient & (POLLIN | POLLHUP | POLLERR))) open = Pass(link.client, link.server);
                 if (open && (fromServer & (POLLIN | POLLHUP | POLLERR))) open = Pass(link.server, link.client);
                 // One side ended: the other hears of it as an end.
                 if (!open) {

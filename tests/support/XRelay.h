@@ -76,7 +76,20 @@ public:
     void Cut() {
         std::lock_guard<std::mutex> lock(mLock);
         mCut = true;
-        for (const Link& link : mLinks) ::shutdown(link.client, SHUT_RD);
+        for (const Link& link : mLinks) {
+            ::shutdown(link.client, SHUT_RD);
+            // What the client wrote before still reaches the server (the socket
+            // keeps it readable): a request lost here would leave the client
+            // waiting for its reply for ever.
+            char buffer[65536];
+            ssize_t n;
+            while ((n = ::recv(link.client, buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
+                for (ssize_t done = 0; done < n;) {
+                    const ssize_t sent = ::send(link.server, buffer + done, static_cast<size_t>(n - done), MSG_NOSIGNAL);
+                    if (sent <= 0 && errno != EINTR) break;
+                    if (sent > 0) done += sent;
+                }
+        }
     }
 
 private:

@@ -317,7 +317,9 @@ TEST(DisplayLossRun, AWriteToTheGoneDisplayAndItsEndInAWaitingShutdownEndInTheSa
         if (xserver::HaveProgram("xdotool")) server.Click(900, 713);
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         ASSERT_FALSE(game.Poll()) << game.Stderr();
-        if (row.writeCut) ASSERT_GT(relay.Connections(), 0);
+        if (row.writeCut) {
+            ASSERT_GT(relay.Connections(), 0);
+        }
 
         if (!row.shutdownWaits) {
             relay.Cut();

@@ -283,7 +283,11 @@ bool ProfileManager::UserDataPath(const std::string& fileName, std::wstring& out
     return true;
 }
 
-bool ProfileManager::SaveConfiguration() { return mSettings && SaveProfile(mSettings); }
+bool ProfileManager::SaveConfiguration() {
+    const bool written = mSettings && SaveProfile(mSettings);
+    mLastConfigurationWrite = written ? ConfigurationWrite::kWritten : ConfigurationWrite::kFailed;
+    return written;
+}
 
 bool ProfileManager::GetString(const std::string& key, std::string& out, const std::string& defaultValue) {
     if (mSettings) return mSettings->TryGetString(key, out, defaultValue);

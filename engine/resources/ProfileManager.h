@@ -44,6 +44,11 @@ public:
     // The settings interface, over the settings store. Without a store the getters
     // give their defaults, the setters do nothing and saving fails.
     bool SaveConfiguration() override;
+    // What the last SaveConfiguration did: nothing yet, wrote the settings whole,
+    // or failed (the file before it is left). The settings hold everything set
+    // before a write, so the last one tells what is on disk.
+    enum class ConfigurationWrite { kNone, kWritten, kFailed };
+    ConfigurationWrite GetLastConfigurationWrite() const { return mLastConfigurationWrite; }
     bool GetString(const std::string& key, std::string& out, const std::string& defaultValue) override;
     bool GetInt(const std::string& key, int& out, int defaultValue) override;
     bool GetBool(const std::string& key, bool& out, bool defaultValue) override;
@@ -146,6 +151,7 @@ private:
     int mNumber;
     std::string mWriteError;   // why the last WriteProfile failed
     std::string mCreateError;  // why the last CreateProfile failed
+    ConfigurationWrite mLastConfigurationWrite = ConfigurationWrite::kNone;
 };
 
 }  // namespace Kelm

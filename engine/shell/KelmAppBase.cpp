@@ -527,9 +527,11 @@ void KelmAppBase::SaveSettings() {
 SuddenEndSaves KelmAppBase::SaveOnSuddenEnd() {
     SuddenEndSaves saves;
     const bool hasPlayer = GetCurrentPlayerProfile() != nullptr;
-    // The shutdown under way wrote the settings and has let the player go.
+    // The shutdown under way wrote the settings and has let the player go: it
+    // is said as it went, a write that failed as failed.
     if (mSettingsSavedByShutdown && !hasPlayer) {
-        saves.settings = SuddenSave::ByShutdown;
+        saves.settings = SettingsSavedByShutdown();
+        saves.player = mPlayerSavedByShutdown;
         return saves;
     }
     StoreSettings();
@@ -539,32 +541,6 @@ SuddenEndSaves KelmAppBase::SaveOnSuddenEnd() {
     saves.settings = settingsWritten ? SuddenSave::Saved : SuddenSave::Failed;
     if (hasPlayer) saves.player = playerWritten ? SuddenSave::Saved : SuddenSave::Failed;
     return saves;
-}
-
-std::string DescribeSuddenEndSaves(const SuddenEndSaves& saves) {
-    if (saves.settings == SuddenSave::Saved && saves.player == SuddenSave::Saved)
-        return "the settings and the current player are saved";
-    if (saves.settings == SuddenSave::Nothing && saves.player == SuddenSave::Nothing)
-        return "there was nothing to save";
-    if (saves.settings == SuddenSave::ByShutdown && saves.player != SuddenSave::Saved &&
-        saves.player != SuddenSave::Failed)
-        return saves.player == SuddenSave::ByShutdown ? "the shutdown had saved the settings and the current player"
-                                                      : "the shutdown had saved the settings";
-    std::string words;
-    const auto add = [&words](const char* part) { words += (words.empty() ? "" : ", ") + std::string(part); };
-    switch (saves.settings) {
-        case SuddenSave::Nothing: add("the settings are left as they were"); break;
-        case SuddenSave::Saved: add("the settings are saved"); break;
-        case SuddenSave::Failed: add("the settings could not be saved"); break;
-        case SuddenSave::ByShutdown: add("the shutdown had saved the settings"); break;
-    }
-    switch (saves.player) {
-        case SuddenSave::Nothing: add("there is no current player"); break;
-        case SuddenSave::Saved: add("the current player is saved"); break;
-        case SuddenSave::Failed: add("the current player could not be saved"); break;
-        case SuddenSave::ByShutdown: add("the shutdown had saved the current player"); break;
-    }
-    return words;
 }
 
 bool KelmAppBase::StoreSettings() {

@@ -16,6 +16,7 @@
 
 #include "engine/io/TextTable.h"
 #include "engine/shell/ScreenManager.h"
+#include "engine/shell/SuddenEnd.h"
 
 namespace Kelm {
 
@@ -29,20 +30,6 @@ class SoundInstance;
 class TCommandManager;
 class WidgetManager;
 
-// What a save at a sudden end (the display went away) did with a file.
-enum class SuddenSave {
-    Nothing,     // there was nothing to write (no current player, no application)
-    Saved,       // written whole now
-    Failed,      // the write failed; the file before it is left
-    ByShutdown,  // the shutdown under way had written it already
-};
-struct SuddenEndSaves {
-    SuddenSave settings = SuddenSave::Nothing;  // the settings, the window's among them
-    SuddenSave player = SuddenSave::Nothing;    // the current player
-};
-// What was saved, in words for a stderr line ("the settings and the current
-// player are saved"); it never claims a write that failed or did not happen.
-std::string DescribeSuddenEndSaves(const SuddenEndSaves& saves);
 
 class KelmAppBase : public ScreenManager, public TextTable {
 public:
@@ -183,6 +170,9 @@ public:
     // settings and closed the player already. Nothing may be torn down or waited
     // for here. The game adds its own values to the profile first.
     virtual SuddenEndSaves SaveOnSuddenEnd();
+    // What the shutdown did with the current player: Nothing until it let one
+    // go, then ByShutdown or FailedByShutdown by how its last write ended.
+    SuddenSave GetPlayerSavedByShutdown() const { return mPlayerSavedByShutdown; }
     // The player profile's volumes and cursor choice; nothing without a profile.
     virtual void ApplyProfileSettings(const boost::shared_ptr<PlayerProfile>& profile);
     // The profile-changed operation: reloads the notebook (when there is one)
@@ -289,6 +279,10 @@ protected:
     // Main thread id, settings, command-line pairs, random seed, volumes and the
     // input listeners.
     void InitInputAndSettings();
+    // The game's shutdown let the current player go; `written`: its last write held.
+    void SetPlayerSavedByShutdown(bool written) {
+        mPlayerSavedByShutdown = written ? SuddenSave::ByShutdown : SuddenSave::FailedByShutdown;
+    }
 
     TextTable mTextTable;
     std::wstring mTitle = L"KelmApp";
@@ -347,8 +341,10 @@ private:
     // Only settings that were read are written back: a run that ends before
     // they were read leaves the stored ones alone.
     bool mSettingsLoaded = false;
-    // The shutdown has written the settings (SaveSettings).
+    // The shutdown has written the settings (SaveSettings); whether the write
+    // held is the settings store's last write.
     bool mSettingsSavedByShutdown = false;
+    SuddenSave mPlayerSavedByShutdown = SuddenSave::Nothing;
     // The first error of a required text table, for the message.
     std::string mTextTableError;
     boost::shared_ptr<AppParticleHolder> mParticleHolder;

@@ -51,7 +51,7 @@ int System::Run(int count, const char* const* arguments, int profileNumber) {
     mArguments = arguments;
     mArgumentCount = count;
     mShutDown = false;
-    mShutdownClosedPlayer = false;
+    mShutdownSaves = SuddenEndSaves();
     InitPlatform();
     mResourceManager.reset(new ResourceManager);
     mResourceManager->SetParticleLoader(CreateParticleLoader());
@@ -95,10 +95,7 @@ SuddenEndSaves System::SaveOnSuddenEnd() {
     if (!mApplication) {
         // Let go by the shutdown after its saves (the display can go in the
         // shutdown's last steps or after it, while the process ends).
-        if (mShuttingDown || mShutDown) {
-            saves.settings = SuddenSave::ByShutdown;
-            if (mShutdownClosedPlayer) saves.player = SuddenSave::ByShutdown;
-        }
+        if (mShuttingDown || mShutDown) saves = mShutdownSaves;
         return saves;
     }
     // A shutdown stored them before it touched the display.
@@ -113,12 +110,15 @@ void System::Shutdown() {
     // the shutdown, the settings written (by the shutdown or by the save of a
     // lost display) hold the window's.
     if (mMainLoop) mMainLoop->StoreWindowSettings();
-    mShutdownClosedPlayer = mApplication && GetCurrentPlayerProfile() != nullptr;
+    OnShutdownBegun();
     if (mApplication) mApplication->Shutdown();
     if (mMainLoop) mMainLoop->Shutdown();
     if (mZoomManager) mZoomManager->Shutdown();
     if (mCursorManager) mCursorManager->DestroyCursors();
     if (mOSServices) mOSServices->Stop();
+    // The main loop wrote the settings last.
+    mShutdownSaves.settings = SettingsSavedByShutdown();
+    if (mApplication) mShutdownSaves.player = mApplication->GetPlayerSavedByShutdown();
 
     // The order in which parts that nobody else holds are destroyed.
     mMainLoop.reset();

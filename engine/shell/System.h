@@ -9,6 +9,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "engine/core/Services.h"
+#include "engine/shell/SuddenEnd.h"
 
 namespace Kelm {
 
@@ -22,8 +23,6 @@ struct ExitRequest {
 // Makes the game's application; leaves the reference empty when the game refuses
 // to run (it shows its own message first).
 typedef boost::function<void(boost::shared_ptr<KelmAppBase>&)> ApplicationFactory;
-
-struct SuddenEndSaves;
 
 class System : public ServiceRegistry {
 public:
@@ -57,8 +56,8 @@ public:
     // settings and what the application's shutdown would save are written, each
     // file once, without touching the window, a screen or a thread; the process
     // ends right after. In the middle of a shutdown only what it has not
-    // written yet; nothing after one (it says the shutdown saved them), or
-    // without an application.
+    // written yet; nothing after one (it says how the shutdown's writes went),
+    // or without an application.
     SuddenEndSaves SaveOnSuddenEnd();
 
     const char* const* GetArguments() const { return mArguments; }
@@ -69,12 +68,16 @@ public:
     int mArgumentCount = 0;
 
 protected:
+    // Called by Shutdown once it has begun (the window settings are stored) and
+    // before anything is written or torn down.
+    virtual void OnShutdownBegun() {}
+
     // Set while Shutdown runs.
     bool mShuttingDown = false;
     // A shutdown of this run has finished: what it wrote needs no second save.
     bool mShutDown = false;
-    // That shutdown closed (and so saved) a current player.
-    bool mShutdownClosedPlayer = false;
+    // What the shutdown wrote, once it has let the application's parts go.
+    SuddenEndSaves mShutdownSaves;
 };
 
 }  // namespace Kelm

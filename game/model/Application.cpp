@@ -231,19 +231,15 @@ void TApplication::Shutdown() {
     mMenuManager.reset();
     mCommandScheduler.reset();
     KelmAppBase::Shutdown();
-    if (mProfileManager && mProfileManager->GetCurrentProfile()) {
-        mProfileManager->CloseCurrentProfile();
-        mPlayerClosedByShutdown = true;
-    }
+    if (mProfileManager && mProfileManager->GetCurrentProfile())
+        SetPlayerSavedByShutdown(mProfileManager->CloseCurrentProfile());
     mProfileManager.reset();
     mTrophyManager.reset();
 }
 
 Kelm::SuddenEndSaves TApplication::SaveOnSuddenEnd() {
     if (mProfileManager) mProfileManager->EndCurrentPeriod();
-    Kelm::SuddenEndSaves saves = KelmAppBase::SaveOnSuddenEnd();
-    if (mPlayerClosedByShutdown && saves.player == Kelm::SuddenSave::Nothing) saves.player = Kelm::SuddenSave::ByShutdown;
-    return saves;
+    return KelmAppBase::SaveOnSuddenEnd();
 }
 
 void TApplication::Quit() {

@@ -133,7 +133,8 @@ public:
     void Startup() override;
     void Shutdown() override;
     // The current player's playing time so far first, then the engine's save
-    // of the settings and the player (a player the shutdown closed is saved).
+    // of the settings and the player (a player the shutdown closed is not
+    // saved again; the line says how its write went).
     Kelm::SuddenEndSaves SaveOnSuddenEnd() override;
     // Fades the music out, then the engine's quit.
     void Quit() override;
@@ -231,6 +232,4 @@ private:
     int mStartLevel = -1;
     int mStartStage = -1;
     bool mbStartPairsBad = false;
-    // The shutdown has closed (saved and let go) the current player.
-    bool mPlayerClosedByShutdown = false;
 };

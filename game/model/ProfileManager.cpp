@@ -155,12 +155,13 @@ void TProfileManager::ClearCurrent() {
     mCurrentProfile.reset();
 }
 
-void TProfileManager::ReleaseCurrentProfile() {
-    if (!mCurrentProfile) return;
+bool TProfileManager::ReleaseCurrentProfile() {
+    if (!mCurrentProfile) return false;
     SaveCurrentProfile();
     mCurrentProfile->Deactivate();
-    Kelm::SaveCurrentProfile();
+    const bool written = Kelm::SaveCurrentProfile();
     ClearCurrent();
+    return written;
 }
 
 boost::shared_ptr<TProfile> TProfileManager::MakeCurrent(const std::wstring& name, bool created) {
@@ -230,7 +231,7 @@ void TProfileManager::DeleteCurrentProfile() {
     ClearCurrent();
 }
 
-void TProfileManager::CloseCurrentProfile() { ReleaseCurrentProfile(); }
+bool TProfileManager::CloseCurrentProfile() { return ReleaseCurrentProfile(); }
 
 void TProfileManager::EndCurrentPeriod() {
     if (mCurrentProfile) mCurrentProfile->Deactivate();

@@ -85,8 +85,9 @@ public:
     void SaveCurrentProfile();
     // Deletes the current profile's files and list entry without saving it first.
     void DeleteCurrentProfile();
-    // Shutdown: saves and releases the current profile.
-    void CloseCurrentProfile();
+    // Shutdown: saves and releases the current profile. True when its last write
+    // (the one holding the playing time) held; false also without a current profile.
+    bool CloseCurrentProfile();
     // The process ends without its shutdown: the current profile's trophies and
     // playing time so far go into its values, for the one save that follows.
     void EndCurrentPeriod();
@@ -97,8 +98,9 @@ public:
 private:
     boost::shared_ptr<TProfileInfo> FindProfileEntry(const std::wstring& name) const;
     boost::shared_ptr<TProfile> MakeProfile(const std::wstring& name) const;
-    // Saves, deactivates, saves again and drops the current profile.
-    void ReleaseCurrentProfile();
+    // Saves, deactivates, saves again and drops the current profile; true when
+    // the last write held.
+    bool ReleaseCurrentProfile();
     boost::shared_ptr<TProfile> MakeCurrent(const std::wstring& name, bool created);
     void ClearCurrent();
 

@@ -119,6 +119,8 @@ public:
         const int out = ::open(mStdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         mPid = ::fork();
         if (mPid == 0) {
+            // As a desktop starts it, whatever this test's runner ignores.
+            ::signal(SIGPIPE, SIG_DFL);
             ::dup2(err, 2);
             ::dup2(out, 1);
             ::execve(argv[0], argv.data(), envp.data());

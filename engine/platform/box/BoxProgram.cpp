@@ -55,6 +55,12 @@ void TieToTheGame() {
     action.sa_handler = &EndGroup;
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGHUP, SIGTERM, SIGINT}) ::sigaction(signal, &action, nullptr);
+    // An answer the game no longer reads (it gave up on the box) fails with
+    // EPIPE and ends the program with its own code, not by SIGPIPE.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, nullptr);
     // Had the game ended before this, the SIGKILL it asked for would have ended us.
     ::prctl(PR_SET_PDEATHSIG, SIGHUP);
 }
@@ -135,6 +141,22 @@ bool ReadQuestion(std::string& bytes, std::string& error) {
     return true;
 }
 
+// The answer's bytes to the game; false when the game no longer reads them.
+bool SendAnswer(int answer) {
+    const char* bytes = reinterpret_cast<const char*>(&answer);
+    for (size_t done = 0; done < sizeof answer;) {
+        const ssize_t n = ::write(kBoxAnswerFd, bytes + done, sizeof answer - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            std::fprintf(stderr, "kelmbox: the answer could not be handed back: %s\n",
+                         n < 0 ? std::strerror(errno) : "nothing written");
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,7 +174,7 @@ int main(int argc, char** argv) {
     }
     const char* standIn = std::getenv("KELM_BOX_STAND_IN");
     const int answer = standIn != nullptr ? StandIn(standIn, request) : ShowSdlBox(request);
-    const bool sent = ::write(kBoxAnswerFd, &answer, sizeof answer) == static_cast<ssize_t>(sizeof answer);
+    const bool sent = SendAnswer(answer);
     // Nothing of SDL's is left to end: the box is closed.
     ::_exit(sent ? kExitAnswered : kExitNotAnswered);
 }

@@ -126,6 +126,14 @@ void InstallTerminationHandlers() {
     sigaction(SIGHUP, &action, nullptr);
 }
 
+void IgnoreBrokenPipes() {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
 bool IsTerminationPending() { return gTerminationRequested != 0; }
 
 bool TakeTerminationRequest() {

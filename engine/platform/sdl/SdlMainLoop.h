@@ -53,6 +53,11 @@ void InstallTerminationHandlers();
 bool TakeTerminationRequest();
 // True while a termination signal waits to be taken.
 bool IsTerminationPending();
+// A write to a pipe or socket whose reader has gone (the X server's socket
+// after a logout, a closed terminal's) fails with EPIPE instead of ending the
+// process by SIGPIPE: the lost display's handler then runs and saves. Set once,
+// first thing at the platform's start.
+void IgnoreBrokenPipes();
 
 class SdlMainLoop : public IMainLoop {
 public:

@@ -9,6 +9,7 @@
 #include "engine/platform/openal/OpenAlDevice.h"
 #include "engine/platform/openal/OpenAlMusicInterface.h"
 #include "engine/platform/openal/OpenAlSoundManager.h"
+#include "engine/platform/sdl/DisplayLoss.h"
 #include "engine/platform/sdl/RendererFactory.h"
 #include "engine/platform/sdl/SdlCursorManager.h"
 #include "engine/platform/sdl/SdlInputManager.h"
@@ -25,6 +26,8 @@ SdlSystem::~SdlSystem() {
 }
 
 void SdlSystem::InitPlatform() {
+    // Before any thread or connection exists.
+    IgnoreBrokenPipes();
     InstallTerminationHandlers();
     // SDL would turn the signals into window-close requests, which the game may
     // answer with a question.
@@ -89,6 +92,11 @@ void SdlSystem::Shutdown() {
     System::Shutdown();
     // Last: the renderer may still have needed SDL to shut down.
     if (SDL_WasInit(0) != 0) SDL_Quit();
+}
+
+void SdlSystem::OnShutdownBegun() {
+    const SdlMainLoop* loop = dynamic_cast<const SdlMainLoop*>(mMainLoop.get());
+    HoldShutdownWhileAsked(loop != nullptr ? loop->GetWindow() : nullptr);
 }
 
 System& GetSystemSingleton() {

@@ -39,6 +39,10 @@ public:
     // The normal shutdown, then SDL itself.
     void Shutdown() override;
 
+protected:
+    // Holds the shutdown there when a test asks (HoldShutdownWhileAsked).
+    void OnShutdownBegun() override;
+
 private:
     // Waits for the audio device's opening (a device opened for a run that never
     // reached its main loop is let go) and the GL driver's loading.

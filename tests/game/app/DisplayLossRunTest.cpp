@@ -10,16 +10,20 @@
 #include <signal.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
+#include <thread>
 
 #include "engine/io/Files.h"
 #include "engine/resources/PlayerProfile.h"
 #include "engine/resources/ProfileManager.h"
 #include "tests/support/GameProcess.h"
+#include "tests/support/XRelay.h"
 #include "tests/support/XServer.h"
 
 namespace {
@@ -132,10 +136,28 @@ TEST(DisplayLossRun, TheGameEndsWithItsOwnCodeKeepingThePlayerAndTheSettings) {
         {"the main menu, the difficulty just chosen by mouse (Expert)", false, {}, true,
          [&](const xserver::XServer& server, Game& game) -> ::testing::AssertionResult {
              // The intro skipped until the difficulty question is up, then Expert.
-             const auto asked = [&] { return server.Shows(512, 400, dialogPurple, 12); };
-             if (!ClickUntil(server, game, 900, 713, asked))
+             const auto purple = [&](const std::array<int, 3>& seen) {
+                 for (int i = 0; i < 3; ++i)
+                     if (seen[i] < dialogPurple[i] - 12 || seen[i] > dialogPurple[i] + 12) return false;
+                 return true;
+             };
+             const auto asked = [&] { return purple(server.Pixel(512, 400)); };
+             // Up only when it stays (not a frame of the intro passing through
+             // the colour), closed only when the screen was read (not a reading
+             // that failed): on a busy machine either once passed the question
+             // by, unanswered.
+             const auto up = [&] {
+                 if (!asked()) return false;
+                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                 return asked();
+             };
+             const auto closed = [&] {
+                 const std::array<int, 3> seen = server.Pixel(512, 400);
+                 return seen[0] >= 0 && !purple(seen);
+             };
+             if (!ClickUntil(server, game, 900, 713, up))
                  return ::testing::AssertionFailure() << "the difficulty was never asked";
-             if (!ClickUntil(server, game, 623, 460, [&] { return !asked(); }))
+             if (!ClickUntil(server, game, 623, 460, closed))
                  return ::testing::AssertionFailure() << "the difficulty question did not close";
              std::this_thread::sleep_for(std::chrono::milliseconds(500));
              return ::testing::AssertionSuccess();
@@ -236,6 +258,100 @@ TEST(DisplayLossRun, TheDisplayGoingAwayInTheMiddleOfAShutdownLosesNothing) {
     // Otherwise the shutdown always ended before the display did, and nothing
     // was tried here.
     EXPECT_GT(lost, 0) << codes;
+}
+
+// The display's connection ending in the two ways a server's end only
+// sometimes takes, each made to happen on purpose:
+// - a write to it after its reader has gone: a relay in front of the server
+//   stops reading, so that the game's next request is a write to a closed
+//   socket and nothing it reads says so first (a server's end lands there
+//   only between the game's look at its socket and its write). Cut at the
+//   main menu before a SIGTERM, the write comes at the latest when the
+//   shutdown hides the window, after its saves; cut while a shutdown waits
+//   before its writes, it comes there;
+// - the server ending while a shutdown waits before its writes
+//   (KELM_HOLD_SHUTDOWN; a real shutdown gets there within milliseconds, and
+//   no run ever found the display gone there).
+// Each time the game ends with code 3 and the save of a lost display writes
+// what nothing had written yet (all of it while the shutdown waits, and the
+// line says so, not that the shutdown had), and the window's settings, the
+// settings and the player are on disk whole. The write killed the game by
+// SIGPIPE (exit 141) before the handler ran: in a shutdown's wait, the
+// settings stayed marked running, without "ScreenMode" or "PreferredX".
+TEST(DisplayLossRun, AWriteToTheGoneDisplayAndItsEndInAWaitingShutdownEndInTheSave) {
+    if (!xserver::HaveProgram("Xvfb")) GTEST_SKIP() << "no Xvfb";
+    const std::string savedNow = "the settings and the current player are saved";
+    const std::string savedByTheShutdown = "the shutdown had saved the settings and the current player";
+    struct Row {
+        const char* moment;
+        bool shutdownWaits;  // a shutdown begun (SIGTERM) waits before its writes
+        bool writeCut;       // the relay stops reading; otherwise the server ends
+        std::set<std::string> said;
+    };
+    const Row rows[] = {
+        {"a write after the main menu, at the latest the shutdown's", false, true, {savedNow, savedByTheShutdown}},
+        {"a write while the shutdown waits before its writes", true, true, {savedNow}},
+        {"the server's end while the shutdown waits before its writes", true, false, {savedNow}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.moment);
+        xserver::XServer server;
+        ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+        xserver::XRelay relay(server.Display());
+        ASSERT_FALSE(relay.Display().empty()) << "no display for the relay";
+        Sandbox box;
+        const std::string exe = TitleOneGameIn(box);
+        MakeNia(box, true);
+        if (HasFatalFailure()) return;
+        const fs::path hold = box.root / "hold";
+        if (row.shutdownWaits) std::ofstream(hold) << "held\n";
+        std::map<std::string, std::string> environment = OnServer(server);
+        if (row.writeCut) environment["DISPLAY"] = relay.Display();
+        environment["KELM_HOLD_SHUTDOWN"] = hold.string();
+        Game game(box, exe, {}, "game", environment);
+        const auto running = Clock::now() + kDeadline;
+        while (Clock::now() < running && !game.Poll() && StoredSetting(TitleOneFolder(box), "InProgress") != 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_FALSE(game.Poll()) << game.Stderr();
+        // The intro skipped to the main menu, where the mouse can.
+        if (xserver::HaveProgram("xdotool")) server.Click(900, 713);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ASSERT_FALSE(game.Poll()) << game.Stderr();
+        if (row.writeCut) {
+            ASSERT_GT(relay.Connections(), 0);
+        }
+
+        if (!row.shutdownWaits) {
+            relay.Cut();
+            game.Signal(SIGTERM);
+        } else {
+            game.Signal(SIGTERM);
+            const auto waiting = Clock::now() + std::chrono::seconds(30);
+            while (Clock::now() < waiting && !game.Poll() &&
+                   game.Stderr().find("SdlSystem: the shutdown waits while ") == std::string::npos)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ASSERT_NE(game.Stderr().find("SdlSystem: the shutdown waits while " + hold.string() +
+                                         " exists (KELM_HOLD_SHUTDOWN)\n"),
+                      std::string::npos)
+                << game.Stderr();
+            // Nothing written yet: the settings still mark the game running.
+            EXPECT_EQ(StoredSetting(TitleOneFolder(box), "InProgress"), 1);
+            if (row.writeCut) relay.Cut();
+            else server.Stop();
+        }
+        int code = -1;
+        ASSERT_TRUE(game.Wait(code, std::chrono::seconds(30)))
+            << "still running 30 s after the display went away\n" << game.Stderr();
+        EXPECT_EQ(code, 3) << game.Stderr();  // not 141 (SIGPIPE)
+        const std::string err = game.Stderr();
+        const std::string head = "SdlMainLoop: the display went away; ";
+        const size_t line = err.find(head);
+        ASSERT_NE(line, std::string::npos) << err;
+        const std::string said = err.substr(line + head.size(), err.find('\n', line) - line - head.size());
+        EXPECT_EQ(said.substr(said.find("; the game ends")), "; the game ends (exit code 3)") << said;
+        EXPECT_EQ(row.said.count(said.substr(0, said.find("; the game ends"))), 1u) << said;
+        ExpectSavedWhole(box);
+    }
 }
 
 }  // namespace

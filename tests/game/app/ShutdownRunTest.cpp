@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <map>
+#include <string>
 
 #include "engine/core/GameRand.h"
 #include "engine/resources/CurrentProfile.h"
@@ -206,6 +207,53 @@ TEST_F(SuddenEnd, AWriteThatFailsIsNotReportedAsSaved) {
     EXPECT_EQ(testfiles::ReadBytes(folder / "globalcfg.xml"), settingsBefore);
     EXPECT_EQ(testfiles::ReadBytes(folder / "Profile_01.xml"), niaBefore);
 }
+
+// A full disk under the shutdown, then the display going away: the stderr line
+// says which of the shutdown's writes failed, never that the shutdown saved
+// them, whether the display goes once the game's shutdown is done or after the
+// whole program's; nothing is written again, and the files before stay whole.
+// The line said "the shutdown had saved the settings and the current player"
+// whatever those writes did.
+struct FailedShutdownWrite {
+    const char* what;
+    bool wholeProgram;  // false: only the game's shutdown has run
+    const char* said;
+};
+
+class SuddenEndAfterAFailedShutdownWrite : public RateQuestionDueRun,
+                                           public ::testing::WithParamInterface<FailedShutdownWrite> {};
+
+TEST_P(SuddenEndAfterAFailedShutdownWrite, TheLineNamesTheFailedWriteAsFailed) {
+    const FailedShutdownWrite& row = GetParam();
+    headless = true;
+    StartGame("Quister Lodes", "dataQX", "", 100, [this]() {
+        ASSERT_TRUE(app->GetProfileManager()->CreateProfile(L"Nia"));
+    });
+    ASSERT_TRUE(StepUntil([&] { return Top() == EMenuId::ID_MAIN; }));
+    const fs::path folder = share / "Velkor Strand" / "QX";
+    const std::string settingsBefore = testfiles::ReadBytes(folder / "globalcfg.xml");
+    const std::string niaBefore = testfiles::ReadBytes(folder / "Profile_01.xml");
+    {
+        testing_support::FileSizeLimit full(64);
+        if (row.wholeProgram) system.Shutdown();
+        else app->Shutdown();
+    }
+    EXPECT_EQ(DescribeSuddenEndSaves(system.SaveOnSuddenEnd()), row.said);
+    if (!row.wholeProgram) system.Shutdown();
+    loop.Shutdown();
+    started = false;
+    EXPECT_EQ(testfiles::ReadBytes(folder / "globalcfg.xml"), settingsBefore);
+    EXPECT_EQ(testfiles::ReadBytes(folder / "Profile_01.xml"), niaBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, SuddenEndAfterAFailedShutdownWrite,
+    ::testing::Values(
+        FailedShutdownWrite{"TheProgramShutDown", true,
+                            "the shutdown could not save the settings, the shutdown could not save the current player"},
+        FailedShutdownWrite{"TheGameShutDown", false,
+                            "the shutdown could not save the settings, the shutdown could not save the current player"}),
+    [](const ::testing::TestParamInfo<FailedShutdownWrite>& info) { return std::string(info.param.what); });
 
 // The display going away in the middle of a shutdown, while the hotel's
 // teardown asks its rate question (before the shutdown has written anything):

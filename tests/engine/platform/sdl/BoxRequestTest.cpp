@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -225,6 +227,44 @@ TEST(BoxRequest, TheBoxProgramAnswersNothingToAQuestionItRefuses) {
         EXPECT_TRUE(WIFEXITED(status)) << c.name;
         EXPECT_EQ(WEXITSTATUS(status), 2) << c.name;
     }
+}
+
+// The game gave up on the box (it closed its end of the answer pipe) before the
+// box answered: the box's write fails and it ends with its code for an answer
+// not handed back, saying so, started as the game starts it (every signal at
+// its default, SIGPIPE's too). SIGPIPE ended it before, in the middle of its write.
+TEST(BoxRequest, AnAnswerNobodyReadsEndsTheBoxWithItsOwnCode) {
+    const std::string program = std::string(KELM_BINARY_DIR) + "/bin/" + kBoxProgramName;
+    const std::string base = std::string(KELM_TEST_WORK_DIR) + "/boxunread-" + std::to_string(::getpid());
+    {
+        std::ofstream(base + ".question", std::ios::binary) << MakeBoxQuestion(TwoButtons());
+    }
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ::close(fds[0]);  // nobody reads the answer
+    std::string word = kBoxAskWord;
+    std::string path = program;
+    char* const argv[] = {path.data(), word.data(), nullptr};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGPIPE, SIG_DFL);
+        ::dup2(fds[1], kBoxAnswerFd);
+        ::setenv("KELM_BOX_STAND_IN", "answer:1", 1);
+        ::dup2(::open((base + ".question").c_str(), O_RDONLY), 0);
+        ::dup2(::open((base + ".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        ::execv(program.c_str(), argv);
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    std::ifstream in(base + ".stderr", std::ios::binary);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ::unlink((base + ".question").c_str());
+    ::unlink((base + ".stderr").c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_NE(said.find("kelmbox: the answer could not be handed back: "), std::string::npos) << said;
 }
 
 }  // namespace

@@ -101,10 +101,10 @@ void THotelImpl::ShowGuestsHeldBack() {
         std::wstring text;
         if (!Kelm::LookupText("HUD_GUESTS_WAITING", text)) text = L"Waiting outside:";
         SetObjectWideText(text + L" " + std::to_wstring(held), sign);
-        // Over the door they come in by.
+        // Over the door they come in by, above the hotel's name board beside it.
         if (const boost::shared_ptr<Kelm::TGraphNode> door = FindNode("Entrance")) {
             const float width = 200.0f;
-            sign->SetAbsolutePosition(std::min(std::max(door->x - width / 2.0f, 5.0f), 1019.0f - width), door->y - 140.0f);
+            sign->SetAbsolutePosition(std::min(std::max(door->x - width / 2.0f, 5.0f), 1019.0f - width), door->y - 185.0f);
         }
     }
     sign->SetVisible(held > 0);

@@ -873,7 +873,8 @@ TEST_F(LayoutCheckTest, TitleOnesGardenHintsCoverNoButtonNorTutorialPanel) {
 // The kind a person points at shows in the garden where it would stand (its
 // preview), and the panels that offer it stand clear of it: the buy panel,
 // placed at the item's record, covered the bench, the lamp, the table and the
-// swing it offered, so a person chose between kinds they could not see.
+// swing it offered, so a person chose between kinds they could not see; the
+// item panel's hint, over the pointed slot, hid the bench it previewed.
 TEST_F(LayoutCheckTest, TitleOnesGardenPreviewsStandClearOfTheirBuyPanelAndHint) {
     EnterTitle("dataQX", "Quister Lodes");
     profile->SetSpecialPointCount(100);
@@ -893,6 +894,32 @@ TEST_F(LayoutCheckTest, TitleOnesGardenPreviewsStandClearOfTheirBuyPanelAndHint)
     const int items = static_cast<int>(house->GetItems().size());
     ASSERT_GT(pageSize, 0);
     int previews = 0;
+    // Nothing is bought yet, so pointing at an item slot previews the item's
+    // first kind under the hint.
+    for (int i = 0; i < items; ++i) {
+        house->SetScroll(i - i % pageSize);
+        house->RefreshItemPanel();
+        const TButtonPtr itemButton = house->GetItemSlots()[i % pageSize]->mButton;
+        ASSERT_TRUE(itemButton);
+        const auto& steps = house->GetItems()[i]->mConfig->steps;
+        ASSERT_FALSE(steps.empty()) << itemButton->mName;
+        LayoutOverFlag::Set(*itemButton->mWidget, true);
+        house->UpdateItemHover();
+        LayoutOverFlag::Set(*itemButton->mWidget, false);
+        Box hint;
+        ASSERT_TRUE(house->GetItemHintPanel() && house->GetItemHintPanel()->IsVisible() &&
+                    PanelBox(house->GetItemHintPanel(), hint))
+            << itemButton->mName;
+        for (const std::string& path : steps.front()->GetClipSet()->clips) {
+            const boost::shared_ptr<Clip> shown = root->FindChild(path);
+            Box preview;
+            ASSERT_TRUE(shown && shown->IsVisible() && PanelBox(shown, preview)) << path;
+            EXPECT_FALSE(Overlap(hint, preview))
+                << itemButton->mName << ": the item panel's hint " << BoxText(hint) << " covers " << BoxText(preview);
+            ++previews;
+        }
+    }
+    house->UpdateItemHover();
     for (int i = 0; i < items; ++i) {
         house->SetScroll(i - i % pageSize);
         house->RefreshItemPanel();
@@ -913,15 +940,16 @@ TEST_F(LayoutCheckTest, TitleOnesGardenPreviewsStandClearOfTheirBuyPanelAndHint)
                 ASSERT_TRUE(shown && shown->IsVisible() && PanelBox(shown, preview)) << path;
                 EXPECT_FALSE(Overlap(panel, preview))
                     << slot->mButton->mName << ": the buy panel " << BoxText(panel) << " covers " << BoxText(preview);
-                if (hinted)
+                if (hinted) {
                     EXPECT_FALSE(Overlap(hint, preview))
                         << slot->mButton->mName << ": the hint " << BoxText(hint) << " covers " << BoxText(preview);
+                }
                 ++previews;
             }
         }
         house->SetState(TBoardingHouseImpl::kStateItemPanel);
     }
-    EXPECT_GE(previews, 10);
+    EXPECT_GE(previews, 15);
 }
 
 }  // namespace

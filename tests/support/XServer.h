@@ -4,6 +4,7 @@
 // screen's pixels through xdotool and ImageMagick. Tests that need one skip
 // when the programs are missing.
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,8 +29,13 @@ public:
     XServer() {
         int pipeFds[2];
         if (::pipe(pipeFds) != 0) return;
+        const pid_t test = ::getpid();
         mPid = ::fork();
         if (mPid == 0) {
+            // The server shares the test's output; a test that dies must not
+            // leave it running, holding that output open and ctest waiting.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != test) ::_exit(127);
             ::close(pipeFds[0]);
             const std::string fd = std::to_string(pipeFds[1]);
             ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",

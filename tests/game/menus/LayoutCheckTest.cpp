@@ -228,6 +228,22 @@ struct LayoutOverFlag : Kelm::Widget {
     static void Set(Kelm::Widget& widget, bool on) { widget.*(&LayoutOverFlag::mIsOver) = on; }
 };
 
+// One frame of the garden's item panel with the pointer on `button`: its hint
+// and its item's preview shown.
+void PointAtGardenItem(TBoardingHouseImpl& house, const TButtonPtr& button) {
+    LayoutOverFlag::Set(*button->mWidget, true);
+    house.UpdateItemHover();
+    LayoutOverFlag::Set(*button->mWidget, false);
+}
+
+// The garden's item panel turned to the page of item `index`; that item's slot button.
+TButtonPtr ShowGardenItem(TBoardingHouseImpl& house, int index) {
+    const int pageSize = static_cast<int>(house.GetItemSlots().size());
+    house.SetScroll(index - index % pageSize);
+    house.RefreshItemPanel();
+    return house.GetItemSlots()[index % pageSize]->mButton;
+}
+
 class LayoutNoView : public Kelm::WidgetViewHost {
 public:
     void ApplyWidgetView(Kelm::Widget*) override {}
@@ -839,9 +855,7 @@ TEST_F(LayoutCheckTest, TitleOnesGardenHintsCoverNoButtonNorTutorialPanel) {
         house->RefreshItemPanel();
         for (const auto& slot : house->GetItemSlots()) {
             if (!slot->mButton) continue;
-            LayoutOverFlag::Set(*slot->mButton->mWidget, true);
-            house->UpdateItemHover();
-            LayoutOverFlag::Set(*slot->mButton->mWidget, false);
+            PointAtGardenItem(*house, slot->mButton);
             Box hint;
             ASSERT_TRUE(shownHint(hint)) << slot->mButton->mName;
             CheckHint(file + ", item panel, the hint of " + slot->mButton->mName, hint, shownButtons(slot->mButton),
@@ -850,9 +864,7 @@ TEST_F(LayoutCheckTest, TitleOnesGardenHintsCoverNoButtonNorTutorialPanel) {
         }
     }
     for (int i = 0; i < items; ++i) {
-        house->SetScroll(i - i % pageSize);
-        house->RefreshItemPanel();
-        const TButtonPtr itemButton = house->GetItemSlots()[i % pageSize]->mButton;
+        const TButtonPtr itemButton = ShowGardenItem(*house, i);
         ASSERT_TRUE(itemButton);
         house->OnButton(itemButton);
         ASSERT_EQ(house->GetState(), TBoardingHouseImpl::kStateBuyPanel) << itemButton->mName;
@@ -897,15 +909,11 @@ TEST_F(LayoutCheckTest, TitleOnesGardenPreviewsStandClearOfTheirBuyPanelAndHint)
     // Nothing is bought yet, so pointing at an item slot previews the item's
     // first kind under the hint.
     for (int i = 0; i < items; ++i) {
-        house->SetScroll(i - i % pageSize);
-        house->RefreshItemPanel();
-        const TButtonPtr itemButton = house->GetItemSlots()[i % pageSize]->mButton;
+        const TButtonPtr itemButton = ShowGardenItem(*house, i);
         ASSERT_TRUE(itemButton);
         const auto& steps = house->GetItems()[i]->mConfig->steps;
         ASSERT_FALSE(steps.empty()) << itemButton->mName;
-        LayoutOverFlag::Set(*itemButton->mWidget, true);
-        house->UpdateItemHover();
-        LayoutOverFlag::Set(*itemButton->mWidget, false);
+        PointAtGardenItem(*house, itemButton);
         Box hint;
         ASSERT_TRUE(house->GetItemHintPanel() && house->GetItemHintPanel()->IsVisible() &&
                     PanelBox(house->GetItemHintPanel(), hint))
@@ -921,9 +929,7 @@ TEST_F(LayoutCheckTest, TitleOnesGardenPreviewsStandClearOfTheirBuyPanelAndHint)
     }
     house->UpdateItemHover();
     for (int i = 0; i < items; ++i) {
-        house->SetScroll(i - i % pageSize);
-        house->RefreshItemPanel();
-        const TButtonPtr itemButton = house->GetItemSlots()[i % pageSize]->mButton;
+        const TButtonPtr itemButton = ShowGardenItem(*house, i);
         ASSERT_TRUE(itemButton);
         house->OnButton(itemButton);
         ASSERT_EQ(house->GetState(), TBoardingHouseImpl::kStateBuyPanel) << itemButton->mName;

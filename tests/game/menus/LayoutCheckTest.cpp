@@ -282,6 +282,19 @@ protected:
         title = folderName;
     }
 
+    // Title 1's garden with 100 stars and its tutorials on, its layout loaded.
+    boost::shared_ptr<TBoardingHouseGame> OpenTitleOnesGarden() {
+        profile->SetSpecialPointCount(100);
+        profile->SetAllTutorialsState(true, true);
+        const boost::shared_ptr<TBoardingHouseGame> screen =
+            boost::dynamic_pointer_cast<TBoardingHouseGame>(TBoardingHouseGame::Create(app, ""));
+        if (!screen) return screen;
+        testing::internal::CaptureStderr();
+        screen->LoadLayout();
+        testing::internal::GetCapturedStderr();
+        return screen;
+    }
+
     bool HasText(const std::string& id) const {
         std::wstring text;
         return app->FindLocalizedText(id, text);
@@ -811,15 +824,9 @@ TEST_F(LayoutCheckTest, TitleOnesUpgradeHintsCoverNoButtonOfTheShop) {
 // hint, covered the bench's hint that the step asks a person to read.
 TEST_F(LayoutCheckTest, TitleOnesGardenHintsCoverNoButtonNorTutorialPanel) {
     EnterTitle("dataQX", "Quister Lodes");
-    profile->SetSpecialPointCount(100);
-    profile->SetAllTutorialsState(true, true);  // its panels are measured in the layout
     const std::string file = "dataQX/properties/level/BoardingHouse.xml";
-    const boost::shared_ptr<TBoardingHouseGame> screen =
-        boost::dynamic_pointer_cast<TBoardingHouseGame>(TBoardingHouseGame::Create(app, ""));
+    const boost::shared_ptr<TBoardingHouseGame> screen = OpenTitleOnesGarden();  // tutorial panels measured too
     ASSERT_TRUE(screen);
-    testing::internal::CaptureStderr();
-    screen->LoadLayout();
-    testing::internal::GetCapturedStderr();
     const boost::shared_ptr<TBoardingHouseImpl> house = screen->GetBoardingHouse();
     ASSERT_TRUE(house);
     const boost::shared_ptr<Clip> root = screen->GetScene()->GetRoot();
@@ -889,14 +896,8 @@ TEST_F(LayoutCheckTest, TitleOnesGardenHintsCoverNoButtonNorTutorialPanel) {
 // item panel's hint, over the pointed slot, hid the bench it previewed.
 TEST_F(LayoutCheckTest, TitleOnesGardenPreviewsStandClearOfTheirBuyPanelAndHint) {
     EnterTitle("dataQX", "Quister Lodes");
-    profile->SetSpecialPointCount(100);
-    profile->SetAllTutorialsState(true, true);
-    const boost::shared_ptr<TBoardingHouseGame> screen =
-        boost::dynamic_pointer_cast<TBoardingHouseGame>(TBoardingHouseGame::Create(app, ""));
+    const boost::shared_ptr<TBoardingHouseGame> screen = OpenTitleOnesGarden();
     ASSERT_TRUE(screen);
-    testing::internal::CaptureStderr();
-    screen->LoadLayout();
-    testing::internal::GetCapturedStderr();
     const boost::shared_ptr<TBoardingHouseImpl> house = screen->GetBoardingHouse();
     ASSERT_TRUE(house);
     const boost::shared_ptr<Clip> root = screen->GetScene()->GetRoot();

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -181,6 +183,22 @@ public:
             fields >> user >> system;
             text += task.path().filename().string() + " " + stat.substr(open + 1, close - open - 1) + " " + state +
                     " cpu " + std::to_string(user + system) + " waits in " + Slurp(task.path() / "wchan") + "\n";
+        }
+        return text;
+    }
+    // Every thread's stack of the running game, by gdb when the machine has it:
+    // where a game that does not end is held.
+    std::string Stacks() {
+        if (mPid <= 0 || Poll()) return std::string();
+        if (std::system("command -v gdb >/dev/null 2>&1") != 0) return "(no gdb for the stacks)\n";
+        const std::string command =
+            "gdb -p " + std::to_string(mPid) + " -batch -nx -ex 'thread apply all bt 30' 2>/dev/null";
+        std::string text;
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[4096];
+            size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+            ::pclose(pipe);
         }
         return text;
     }

@@ -192,7 +192,7 @@ TEST(DisplayLossRun, TheGameEndsWithItsOwnCodeKeepingThePlayerAndTheSettings) {
         int code = -1;
         ASSERT_TRUE(game.Wait(code, std::chrono::seconds(30)))
             << "still running 30 s after the display went away; its threads:\n"
-            << game.Threads() << game.Stderr();
+            << game.Threads() << game.Stacks() << game.Stderr();
         // Bounded by the saves' own limit of 10 s, and far below it.
         EXPECT_LT(Clock::now() - stopped, std::chrono::seconds(10));
         EXPECT_EQ(code, 3) << game.Stderr();  // not 139 (SIGSEGV), not Xlib's 1
@@ -242,7 +242,7 @@ TEST(DisplayLossRun, TheDisplayGoingAwayInTheMiddleOfAShutdownLosesNothing) {
         int code = -1;
         ASSERT_TRUE(game.Wait(code, std::chrono::seconds(30)))
             << "still running 30 s after the display went away; its threads:\n"
-            << game.Threads() << game.Stderr();
+            << game.Threads() << game.Stacks() << game.Stderr();
         codes += "\n  " + std::to_string(delayMs) + " ms: " + std::to_string(code);
         EXPECT_TRUE(code == 0 || code == 3) << code << "\n" << game.Stderr();
         const std::string err = game.Stderr();

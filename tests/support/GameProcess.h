@@ -96,6 +96,10 @@ public:
             {"XDG_DATA_HOME", (box.root / "share").string()},
             {"XDG_RUNTIME_DIR", (box.root / "run").string()},
             {"HOME", box.root.string()},
+            // No session bus: with a display and no bus address, SDL's start-up
+            // has D-Bus launch one through the X server, and that start held
+            // the game's first step for good, now and then, under load.
+            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (box.root / "no-session-bus").string()},
         };
         for (const auto& e : environment) set[e.first] = e.second;
         // No display: a message box must never wait for a click here.

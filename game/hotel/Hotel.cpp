@@ -19,6 +19,7 @@
 #include "game/framework/Button.h"
 #include "game/framework/MenuManager.h"
 #include "game/hotel/HotelLuggage.h"
+#include "game/hotel/HotelScoring.h"
 #include "game/model/Application.h"
 #include "game/model/Config.h"
 #include "game/model/ConfigRecords.h"
@@ -569,11 +570,8 @@ void THotelImpl::SortCharacters() {
 }
 
 void THotelImpl::AddCombo(int kind) {
-    if (kind != mLastServedKind) {
-        mLastServedKind = kind;
-        mCombo = 0;
-    }
-    ++mCombo;
+    mCombo = HotelComboAfter(mCombo, mLastServedKind, kind);
+    mLastServedKind = kind;
     mBestCombo = std::max(mBestCombo, mCombo);
 }
 

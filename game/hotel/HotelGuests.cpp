@@ -233,9 +233,10 @@ void THotelImpl::BankPoints(int points) {
 
 void THotelImpl::AddQuickBonus(float seconds, const boost::shared_ptr<TRequest>& request,
                                const boost::shared_ptr<TPointEffect>& effect) {
-    if (!(seconds < kHotelQuickSeconds) || !request || request->GetRounds() != 0) return;
-    if (effect) effect->AddPointsWithKind(kHotelQuickPoints, 9, Kelm::Color(255, 128, 0, 255));
-    AwardPoints(kHotelQuickPoints);
+    const int points = request ? HotelQuickPoints(seconds, request->GetRounds()) : 0;
+    if (points == 0) return;
+    if (effect) effect->AddPointsWithKind(points, 9, Kelm::Color(255, 128, 0, 255));
+    AwardPoints(points);
 }
 
 // ---- Outcomes ----

@@ -308,13 +308,14 @@ void THotelImpl::AcceptDrop(const boost::shared_ptr<THotelCustomer>& guest, cons
     }
     const int matches = room->GetMultiplier();
     if (matches > 0) {
-        AwardPoints(matches * kHotelColourMatchPoints);
+        const int points = HotelColourMatchPoints(matches);
+        AwardPoints(points);
         PlayScreenSound("SOUND_QX_BONUS_COLOR_MATCH");
         room->PlayColorMatchParticle();
         if (!effect) effect = AddPointEffectAtRoom(room);
         if (effect) {
-            if (matches > 1) effect->AddPointsWithMultiplier(matches * kHotelColourMatchPoints, matches, 10, kWhite);
-            else effect->AddPointsWithKind(matches * kHotelColourMatchPoints, 10, kWhite);
+            if (matches > 1) effect->AddPointsWithMultiplier(points, matches, 10, kWhite);
+            else effect->AddPointsWithKind(points, 10, kWhite);
         }
     }
     if (mTutorial && mTutorial->IsActive() && !mTutorial->IsCurrentStepHidden()) {

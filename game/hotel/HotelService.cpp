@@ -28,10 +28,6 @@ const Kelm::Color kGreen(0, 255, 0, 255);
 const int kFlagHandOver = 1;
 const int kFlagDelivery = 2;
 const int kFlagPresence = 4;
-const int kPresencePoints = kHotelPresencePoints;
-const int kCashBase = kHotelCashBase;
-const int kTipFactor = kHotelTipPerHeart;
-const int kItemPoints = kHotelItemPoints;
 
 // A request's flags are its kind's group: 1 the guest hands its item over,
 // 2 an item is delivered, 4 the player's presence serves it.
@@ -81,9 +77,10 @@ void THotelImpl::ServeRoom(const boost::shared_ptr<THotelRoom>& room) {
 
     if (flags & kFlagPresence) {
         if (kind == 18 || kind == 23) {
-            AwardPoints(kPresencePoints);
+            const int points = HotelServicePoints(kind, 1);  // no combo step
+            AwardPoints(points);
             if (const boost::shared_ptr<THotelPointEffect> effect = AddPointEffectAtCustomer(guest))
-                effect->AddPointsWithKind(kPresencePoints, kind == 18 ? 15 : 17, kOpaqueWhite);
+                effect->AddPointsWithKind(points, kind == 18 ? 15 : 17, kOpaqueWhite);
             if (kind == 18) {
                 request->Complete();
                 return;
@@ -96,10 +93,9 @@ void THotelImpl::ServeRoom(const boost::shared_ptr<THotelRoom>& room) {
             mPlayer->PlayActionOnce(kActionIdle, [request]() { request->Complete(); });
         } else if (kind == 5) {
             AddCombo(5);
-            const int base = mCombo * kCashBase;
+            const int base = HotelServicePoints(kind, mCombo);
             const boost::shared_ptr<TPatience> patience = guest ? guest->GetPatience() : boost::shared_ptr<TPatience>();
-            int tip = (patience ? patience->GetLevel() : 0) * kTipFactor;
-            if (guest && guest->IsDracula()) tip *= kHotelDraculaTipFactor;
+            const int tip = HotelTipPoints(kind, patience ? patience->GetLevel() : 0, guest && guest->IsDracula());
             int bonus = 0;
             if (mConfig)
                 for (const auto& entry : mConfig->upgradeConfigs) {
@@ -144,7 +140,7 @@ void THotelImpl::ServeRoom(const boost::shared_ptr<THotelRoom>& room) {
                 return;
             }
             AddCombo(15);
-            const int points = mCombo * kPresencePoints;
+            const int points = HotelServicePoints(kind, mCombo);
             AwardPoints(points);
             mPlayer->RemoveItem(item);
             const boost::shared_ptr<THotelPointEffect> effect = AddPointEffectAtCustomer(guest);
@@ -162,7 +158,7 @@ void THotelImpl::ServeRoom(const boost::shared_ptr<THotelRoom>& room) {
         }
         if (mPlayer->HasKind(kind)) {
             AddCombo(kind);
-            const int points = mCombo * kItemPoints;
+            const int points = HotelServicePoints(kind, mCombo);
             AwardPoints(points);
             mPlayer->RemoveKind(kind);
             const boost::shared_ptr<THotelPointEffect> effect = AddPointEffectAtCustomer(guest);
@@ -194,7 +190,7 @@ int THotelImpl::HandOverLuggage(const boost::shared_ptr<THotelCustomer>& guest, 
     for (const boost::shared_ptr<TLuggage::TSlot>& piece : luggage->GetPieces()) {
         if (!piece || piece->delivered || !piece->item || !mPlayer->HasItem(piece->item)) continue;
         AddCombo(0);
-        const int points = mCombo * kItemPoints;
+        const int points = HotelServicePoints(0, mCombo);
         AwardPoints(points);
         mPlayer->RemoveItem(piece->item);
         luggage->DeliverItem(piece->item);
@@ -226,9 +222,10 @@ void THotelImpl::ServeYeti(const boost::shared_ptr<THotelCustomer>& guest, const
 }
 
 void THotelImpl::OnYetiServed(const boost::shared_ptr<THotelCustomer>& guest, const boost::shared_ptr<TRequest>& request) {
-    AwardPoints(kPresencePoints);
+    const int points = HotelServicePoints(22, 1);  // no combo step
+    AwardPoints(points);
     if (const boost::shared_ptr<THotelPointEffect> effect = AddPointEffectAtCustomer(guest))
-        effect->AddPointsWithKind(kPresencePoints, 16, kOpaqueWhite);
+        effect->AddPointsWithKind(points, 16, kOpaqueWhite);
     if (request) request->Complete();
 }
 
@@ -251,8 +248,8 @@ void THotelImpl::Laundry(bool silent) {
         const boost::shared_ptr<THotelPointEffect> effect = AddPointEffectAt(at);
         const int bags = mPlayer->CountKind(9) + mPlayer->CountKind(10);
         for (int i = 0; i < bags; ++i) {
-            AddCombo(9);
-            const int points = mCombo * kItemPoints;
+            AddCombo(9);  // both laundry kinds count as one
+            const int points = HotelServicePoints(9, mCombo);
             AwardPoints(points);
             if (!effect) continue;
             if (i + 1 < bags) effect->AddPoints(points, kOpaqueWhite);

@@ -1152,56 +1152,86 @@ TEST_F(CampaignDataTest, EachLaterHotelAsksALittleMoreThanTheOneBefore) {
     }
 }
 
-// What a day's guests can pay, counted with the hotel's own points
-// (game/hotel/HotelScoring.h, which the service, the drop and the outcomes
-// award) and the guests' records as the game reads them: a shelf's thing
-// delivered kHotelItemPoints (the cat carried back kHotelPresencePoints), the
-// suitcases handed over in a row kHotelItemPoints times the combo (1, 2, 3),
-// the laundry every guest leaves at its door kHotelItemPoints, a wake-up call
-// or a combing kHotelPresencePoints, a tip kHotelCashBase and
-// kHotelTipPerHeart a heart left (kHotelDraculaTipFactor times that from the
-// count), a guest dropped in a room of its colour kHotelColourMatchPoints, a
-// wish served within kHotelQuickSeconds kHotelQuickPoints more. A wish that
-// may not come (a chance below 1) counts for nothing. `pay` is a guest served
-// in full, in a room of its colour when the day has one, with nothing a
-// person's pace decides: no quick service, no combo but its own suitcases,
-// its tip at one heart. `best` adds what a quick hand makes: each wish and the
-// suitcases served in time, the tip at five hearts; combos across guests are
-// left out.
+// What a day's guests can pay, counted through the hotel's own scoring
+// (game/hotel/HotelScoring.h: the functions the service, the laundry and the
+// drop award through, so that a change to what the game awards is counted
+// here too) from the guests' records as the game reads them. Each guest is
+// served in full, in a room of its colour when the day has one, with nothing
+// a person's pace decides: no quick service, no combo but its own suitcases
+// handed over in a row, each wish in a run of its own, its tip at one heart,
+// and the bag of laundry it leaves at its door taken on its own. A wish that
+// may not come (a chance below 1) counts for nothing. What a quick hand adds
+// is kept apart: each wish and the suitcases served at once, the tip at five
+// hearts; combos across guests are left out. The parts, and the wishes by
+// kind, are kept apart so that a failure names the one that changed.
 struct DayPay {
-    int pay = 0, best = 0;
+    int suitcases = 0, laundry = 0, colourMatches = 0, tips = 0;
+    std::map<std::string, int> wishes;  // by kind
+    int quick = 0, tipsOverOneHeart = 0;  // what a quick hand adds
+    int Wishes() const {
+        int sum = 0;
+        for (const auto& kind : wishes) sum += kind.second;
+        return sum;
+    }
+    int Pay() const { return suitcases + laundry + colourMatches + Wishes() + tips; }
+    int Best() const { return Pay() + quick + tipsOverOneHeart; }
+    DayPay& operator+=(const DayPay& guest) {
+        suitcases += guest.suitcases;
+        laundry += guest.laundry;
+        colourMatches += guest.colourMatches;
+        for (const auto& kind : guest.wishes) wishes[kind.first] += kind.second;
+        tips += guest.tips;
+        quick += guest.quick;
+        tipsOverOneHeart += guest.tipsOverOneHeart;
+        return *this;
+    }
 };
+
+std::ostream& operator<<(std::ostream& out, const DayPay& pay) {
+    out << pay.Pay() << " (suitcases " << pay.suitcases << ", laundry " << pay.laundry << ", colour matches "
+        << pay.colourMatches << ", wishes " << pay.Wishes();
+    const char* between = " [";
+    for (const auto& kind : pay.wishes) {
+        out << between << kind.first << " " << kind.second;
+        between = ", ";
+    }
+    return out << (pay.wishes.empty() ? "" : "]") << ", tips " << pay.tips << ")";
+}
+
+int HotelKindNamed(const char* name) {
+    int id = -1;
+    EXPECT_TRUE(FindHotelKind(name, id)) << name;
+    return id;
+}
 
 DayPay GuestPay(const Kelm::Scene& scene, const std::string& client, const std::set<int>& roomColours) {
     DayPay out;
     THotelCustomerConfig guest;
     if (!guest.Read(scene.GetVariable(client + "Cfg"))) return out;
+    const int luggage = HotelKindNamed("Luggage"), laundry = HotelKindNamed("Laundry");
+    const int firstOfARun = 0, beforeAnyService = -1;
     const boost::shared_ptr<Kelm::Clip> bags = scene.GetObject("_library." + guest.templateName + ".Luggage.Items");
     const int pieces = bags ? bags->GetChildCount() : 0;
-    out.pay += kHotelItemPoints * pieces * (pieces + 1) / 2 + kHotelItemPoints;  // the suitcases in a row, the laundry
-    if (pieces > 0) out.best += kHotelQuickPoints;
-    if (roomColours.count(guest.color)) out.pay += kHotelColourMatchPoints;
-    const int tipFactor = guest.tag == "Dracula" ? kHotelDraculaTipFactor : 1;
-    int kind = -1;
-    const auto is = [&kind](const char* name) {
-        int id = -1;
-        return FindHotelKind(name, id) && id == kind;
-    };
+    int combo = firstOfARun, last = beforeAnyService;
+    for (int piece = 0; piece < pieces; ++piece) {
+        combo = HotelComboAfter(combo, last, luggage);
+        last = luggage;
+        out.suitcases += HotelServicePoints(luggage, combo);
+    }
+    if (pieces > 0) out.quick += HotelQuickPoints(0.0f, 0);
+    out.laundry += HotelServicePoints(laundry, HotelComboAfter(firstOfARun, beforeAnyService, laundry));
+    if (roomColours.count(guest.color)) out.colourMatches += HotelColourMatchPoints(1);
+    const bool dracula = guest.tag == "Dracula";
     for (const TRequestConfig& request : guest.requests) {
         if (request.chance < 1.0f) continue;
-        kind = request.kind;
-        const THotelKind* row = FindHotelKindById(kind);
-        if (is("Cash")) {
-            out.pay += kHotelCashBase + kHotelTipPerHeart * tipFactor;
-            out.best += (5 - 1) * kHotelTipPerHeart * tipFactor;
-        } else if (is("WakeUp") || is("Yeti")) {
-            out.pay += kHotelPresencePoints;
-        } else if (row && (row->group & 2)) {
-            out.pay += is("Cat") ? kHotelPresencePoints : kHotelItemPoints;
-            out.best += kHotelQuickPoints;
-        }
+        const THotelKind* row = FindHotelKindById(request.kind);
+        out.wishes[row ? row->name : std::to_string(request.kind)] +=
+            HotelServicePoints(request.kind, HotelComboAfter(firstOfARun, beforeAnyService, request.kind));
+        out.tips += HotelTipPoints(request.kind, 1, dracula);
+        // The service gives the quick bonus to a thing delivered, the kinds of the delivery group.
+        if (row && (row->group & 2)) out.quick += HotelQuickPoints(0.0f, 0);
+        out.tipsOverOneHeart += HotelTipPoints(request.kind, 5, dracula) - HotelTipPoints(request.kind, 1, dracula);
     }
-    out.best += out.pay;
     return out;
 }
 
@@ -1232,13 +1262,13 @@ TEST_F(CampaignDataTest, EveryDaysGoalIsReachedByServingEveryGuestAndItsExpertGo
         DayPay pay;
         for (size_t i = 0; i < day.customerNames.size(); ++i) {
             if (!(day.customerTimes[i] < day.time)) continue;  // it never comes
-            const DayPay guest = GuestPay(*scene, day.customerNames[i], roomColours);
-            pay.pay += guest.pay;
-            pay.best += guest.best;
+            pay += GuestPay(*scene, day.customerNames[i], roomColours);
         }
-        EXPECT_LE(goal * 10, pay.pay * 9) << "goal " << goal << ", the guests served in full pay " << pay.pay;
+        EXPECT_LE(goal * 10, pay.Pay() * 9) << "goal " << goal << ", the guests served in full pay " << pay;
         EXPECT_LT(goal, expert);
-        EXPECT_LE(expert, pay.best) << "expert goal " << expert << ", a quick hand makes " << pay.best;
+        EXPECT_LE(expert, pay.Best()) << "expert goal " << expert << ", a quick hand makes " << pay.Best() << ": "
+                                      << pay << " served in full, quick service " << pay.quick
+                                      << ", tips over one heart " << pay.tipsOverOneHeart;
     });
 }
 

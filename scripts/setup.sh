@@ -4,6 +4,7 @@
 #
 #   scripts/setup.sh run    build and start the game on its bundled demo data
 #   scripts/setup.sh test   build and run every test
+#   scripts/setup.sh packages  only install the packages that are missing
 #   scripts/setup.sh windows  cross-build the renderer stack for 64-bit Windows
 #                             and run its tests under Wine (scripts/windows.sh)
 #
@@ -13,9 +14,9 @@ set -euo pipefail
 
 mode=${1:-}
 case "$mode" in
-  run|test) ;;
+  run|test|packages) ;;
   windows) exec "$(dirname "$0")/windows.sh" ;;
-  *) echo "usage: $0 run|test|windows" >&2; exit 64 ;;
+  *) echo "usage: $0 run|test|windows|packages" >&2; exit 64 ;;
 esac
 
 cd "$(dirname "$0")/.."
@@ -32,8 +33,10 @@ packages=(
   libsdl2-dev libx11-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev
   # The tests that act as a person under an X server of their own: its server,
-  # the mouse and a look at the screen (they would skip without them).
-  xvfb xdotool imagemagick
+  # the mouse and a look at the screen (they would skip without them), the
+  # core fonts SDL's message box writes in, and xlsfonts and xev (CI's watch
+  # for windows on the tests' display, .ci/no-windows).
+  xvfb xdotool imagemagick xfonts-base x11-utils
 )
 
 missing=()
@@ -48,6 +51,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+[ "$mode" = packages ] && exit 0
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_ARGS:-}

@@ -6,7 +6,9 @@
 #include <sstream>
 #include <string>
 
+#include "engine/platform/sdl/ProgramArguments.h"
 #include "engine/platform/sdl/SdlServices.h"
+#include "engine/platform/sdl/SdlSystem.h"
 #include "game/boardinghouse/BoardingHouseGame.h"
 #include "game/framework/MenuManager.h"
 #include "game/framework/ScreenTable.h"
@@ -65,4 +67,11 @@ void CreateApplication(boost::shared_ptr<Kelm::KelmAppBase>& out) {
     SetScreenFactory(EMenuId::ID_BOARDING_HOUSE_GAME, &TBoardingHouseGame::Create);
     const boost::shared_ptr<TApplication> app = TApplication::Create();
     out = app;
+}
+
+int RunGame(int argc, char** argv) {
+    const std::string commandLine = Kelm::JoinProgramArguments(argc, argv);
+    const char* const arguments[] = {commandLine.c_str()};
+    Kelm::System::SetApplicationFactory(&CreateApplication);
+    return Kelm::RunSystemMain(1, arguments, 1);
 }

@@ -10,3 +10,6 @@ class KelmAppBase;
 
 // Empty (after the error box) when "./game.ini" names no title.
 void CreateApplication(boost::shared_ptr<Kelm::KelmAppBase>& out);
+
+// The whole program from main(): the game on the command line's words; the exit code.
+int RunGame(int argc, char** argv);

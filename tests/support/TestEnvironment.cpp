@@ -2,6 +2,11 @@
 // debugger): SDL's offscreen video driver and OpenAL's null output, unless the
 // caller chose otherwise. It also runs in its own work folder, as under ctest, so
 // relative names mean the same wherever it was started from.
+//
+// It never reaches the desktop it was started from: the display variables are
+// dropped, so that no box, window or dialog of an in-process run (nor of a
+// program it starts) appears there and waits for a click. A test that needs an
+// X server starts one of its own (XServer.h) and hands its display on itself.
 #ifdef _WIN32
 #include <direct.h>
 #include <fcntl.h>
@@ -45,6 +50,8 @@ struct HeadlessDefaults {
         // Under Wine the build's folders are reached through the drive that maps "/".
         if (_chdir(KELM_TEST_WORK_DIR) != 0) std::perror("tests: cannot enter " KELM_TEST_WORK_DIR);
 #else
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         setenv("ALSOFT_DRIVERS", "null", 0);

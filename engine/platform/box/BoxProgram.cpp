@@ -8,8 +8,8 @@
 // game's end takes the whole group along: the parent-death signal the game
 // set (SIGKILL) is replaced here by SIGHUP, whose handler kills the group.
 //
-// KELM_BOX_STAND_IN, for the tests (this machine's Xvfb cannot draw SDL's
-// box), stands in for SDL's box:
+// KELM_BOX_STAND_IN, for tests that do not look at SDL's box itself (it
+// needs the X server's core fonts, and a person's click), stands in for it:
 //   answer:<id>  answers <id> once it has loaded a library, as a box may
 //   hang         stays up, with a further process as SDL's box has, until killed
 //   window       a plain window titled with the question's title on $DISPLAY,

@@ -1,13 +1,11 @@
 #include "engine/platform/sdl/DisplayLoss.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,24 +70,6 @@ void InstallDisplayLossHandler() {
     if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
     gInstalledBy = getpid();
     XSetIOErrorHandler(&OnDisplayConnectionLost);
-}
-
-void HoldShutdownWhileAsked(SDL_Window* window) {
-    const char* file = std::getenv("KELM_HOLD_SHUTDOWN");
-    if (file == nullptr || *file == '\0') return;
-    Display* display = nullptr;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
-        display = info.info.x11.display;
-    std::fprintf(stderr, "SdlSystem: the shutdown waits while %s exists (KELM_HOLD_SHUTDOWN)\n", file);
-    std::fflush(stderr);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (access(file, F_OK) == 0 && std::chrono::steady_clock::now() < end) {
-        // A request and its reply: both ways over the connection.
-        if (display != nullptr) XSync(display, False);
-        usleep(10000);
-    }
 }
 
 }  // namespace Kelm

@@ -8,8 +8,6 @@
 // touching the display, a screen or a thread, and leaves with _exit and its own
 // exit code, whatever screen was up.
 
-struct SDL_Window;
-
 namespace Kelm {
 
 // The exit code of a run whose display went away.
@@ -24,12 +22,5 @@ const unsigned kDisplayLostSaveSeconds = 10;
 // replace it. Only the process that installed it saves: a copy made by fork()
 // (a box shown in a child) leaves at once with the same code.
 void InstallDisplayLossHandler();
-
-// For tests, which cannot otherwise place a display's end inside a shutdown:
-// when KELM_HOLD_SHUTDOWN names a file, a shutdown that has begun waits before
-// it writes anything while that file exists (at most 60 s), with one stderr line
-// saying so. Meanwhile it makes a round trip to the window's display every
-// 10 ms, as a frame would, so that a display gone in the wait is found there.
-void HoldShutdownWhileAsked(SDL_Window* window);
 
 }  // namespace Kelm

@@ -36,6 +36,17 @@ bool SystemAsksToEnd() {
 // chosen button's id, or kDialogUnanswered.
 int AskWithBox(const BoxRequest& request) { return AskInChildProcess(request, &SystemAsksToEnd); }
 
+// The box program shows its box on the desktop's display, whether or not the
+// game's own video has started (an error before the window exists is shown
+// too); without one there is nowhere to show it.
+bool HaveDisplay() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // Linux timers already have millisecond resolution.
@@ -47,11 +58,7 @@ int ShowMessageBox(SDL_Window*, const std::string& text, const std::string& capt
     BoxRequest request;
     if (type & 0x10) request.kind = BoxKind::Error;         // MB_ICONERROR
     else if (type & 0x30) request.kind = BoxKind::Warning;  // MB_ICONWARNING
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) return 0;
-    // Without a display there is nowhere to show the box.
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) return 0;
+    if (!HaveDisplay()) return 0;
     request.title = caption;
     request.message = text;
     request.buttons = {{0, true, true, "OK"}};
@@ -132,7 +139,7 @@ std::string SdlServices::GetLocaleName() {
 void SdlServices::ShowNativeDialog(const std::string& title, const std::string& message,
                                    const std::string& firstButton, const std::string& secondButton,
                                    const boost::function<void(int)>& callback) {
-    if (!SDL_WasInit(SDL_INIT_VIDEO) || SystemAsksToEnd()) return;
+    if (!HaveDisplay() || SystemAsksToEnd()) return;
     // SDL lays the buttons out in order; Enter picks the first, Escape the second.
     BoxRequest request;
     request.title = title;

@@ -50,8 +50,8 @@ private:
 uint32_t GetMillisecondClock();
 void SetTimerResolution();
 void ResetTimerResolution();
-// Shows a message box (when a display exists, in a program of its own) and always
-// writes the text to stderr.
+// Shows a message box (when a display exists, in a program of its own, also
+// before the game's video has started) and always writes the text to stderr.
 int ShowMessageBox(SDL_Window* window, const std::string& text, const std::string& caption, unsigned type);
 // Opens only http:// and https:// addresses without control characters, never
 // through a shell; true when the address was handed to the desktop.

@@ -9,7 +9,6 @@
 #include "engine/platform/openal/OpenAlDevice.h"
 #include "engine/platform/openal/OpenAlMusicInterface.h"
 #include "engine/platform/openal/OpenAlSoundManager.h"
-#include "engine/platform/sdl/DisplayLoss.h"
 #include "engine/platform/sdl/RendererFactory.h"
 #include "engine/platform/sdl/SdlCursorManager.h"
 #include "engine/platform/sdl/SdlInputManager.h"
@@ -94,9 +93,18 @@ void SdlSystem::Shutdown() {
     if (SDL_WasInit(0) != 0) SDL_Quit();
 }
 
+namespace {
+
+ShutdownBegunHook gShutdownBegunHook = nullptr;
+
+}  // namespace
+
+void SetShutdownBegunHook(ShutdownBegunHook hook) { gShutdownBegunHook = hook; }
+
 void SdlSystem::OnShutdownBegun() {
+    if (gShutdownBegunHook == nullptr) return;
     const SdlMainLoop* loop = dynamic_cast<const SdlMainLoop*>(mMainLoop.get());
-    HoldShutdownWhileAsked(loop != nullptr ? loop->GetWindow() : nullptr);
+    gShutdownBegunHook(loop != nullptr ? loop->GetWindow() : nullptr);
 }
 
 System& GetSystemSingleton() {

@@ -8,9 +8,19 @@
 #include "engine/platform/sdl/GlDriverPreload.h"
 #include "engine/shell/System.h"
 
+struct SDL_Window;
+
 namespace Kelm {
 
 class OpenAlDevice;
+
+// Called when a shutdown has begun (the window settings are stored) and before
+// anything is written or torn down, with the main window (null without one).
+// The game sets none; a test's build of it holds its shutdown there
+// (tests/support/HeldShutdownGame.cpp), where nothing else can place a
+// display's end.
+using ShutdownBegunHook = void (*)(SDL_Window* window);
+void SetShutdownBegunHook(ShutdownBegunHook hook);
 
 class SdlSystem : public System {
 public:
@@ -40,7 +50,7 @@ public:
     void Shutdown() override;
 
 protected:
-    // Holds the shutdown there when a test asks (HoldShutdownWhileAsked).
+    // Runs the hook set by SetShutdownBegunHook, if any.
     void OnShutdownBegun() override;
 
 private:

@@ -31,13 +31,14 @@ namespace {
 using namespace gameprocess;
 
 // <root>/bin/game beside a game.ini for title 1, finding the source data
-// through <root>/Morvane/dataQX/Game as in the build.
-std::string TitleOneGameIn(const Sandbox& box) {
+// through <root>/Morvane/dataQX/Game as in the build: the shipped game, or the
+// one that can hold its shutdown (KELM_HELD_GAME_EXE).
+std::string TitleOneGameIn(const Sandbox& box, const char* built = KELM_GAME_EXE) {
     fs::create_directories(box.root / "bin");
     const fs::path exe = box.root / "bin" / "game";
     std::error_code ec;
-    fs::create_hard_link(KELM_GAME_EXE, exe, ec);
-    if (ec) fs::copy_file(KELM_GAME_EXE, exe);
+    fs::create_hard_link(built, exe, ec);
+    if (ec) fs::copy_file(built, exe);
     std::ofstream(box.root / "bin" / "game.ini", std::ios::binary) << "Quister Lodes";
     fs::create_directories(box.root / "Morvane" / "dataQX");
     fs::create_directory_symlink(fs::path(KELM_SOURCE_DIR) / "dataQX", box.root / "Morvane" / "dataQX" / "Game");
@@ -45,6 +46,13 @@ std::string TitleOneGameIn(const Sandbox& box) {
 }
 
 fs::path TitleOneFolder(const Sandbox& box) { return box.root / "share" / "Velkor Strand" / "QX"; }
+
+// Until the game has read its settings (it marks itself running) or has ended.
+void WaitUntilTitleOneRuns(const Sandbox& box, Game& game) {
+    const auto running = Clock::now() + kDeadline;
+    while (Clock::now() < running && !game.Poll() && StoredSetting(TitleOneFolder(box), "InProgress") != 1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
 
 // Title 1's player "Nia", made by the game before and selected as the last
 // player; with the difficulty Expert chosen, or none yet.
@@ -181,9 +189,7 @@ TEST(DisplayLossRun, TheGameEndsWithItsOwnCodeKeepingThePlayerAndTheSettings) {
         MakeNia(box, row.expertStored);
         if (HasFatalFailure()) return;
         Game game(box, exe, row.words, "game", OnServer(server));
-        const auto running = Clock::now() + kDeadline;
-        while (Clock::now() < running && !game.Poll() && StoredSetting(TitleOneFolder(box), "InProgress") != 1)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        WaitUntilTitleOneRuns(box, game);
         ASSERT_FALSE(game.Poll()) << game.Stderr();
         ASSERT_TRUE(row.reach(server, game)) << game.Stderr();
 
@@ -227,9 +233,7 @@ TEST(DisplayLossRun, TheDisplayGoingAwayInTheMiddleOfAShutdownLosesNothing) {
         MakeNia(box, true);
         if (HasFatalFailure()) return;
         Game game(box, exe, {}, "game", OnServer(server));
-        const auto running = Clock::now() + kDeadline;
-        while (Clock::now() < running && !game.Poll() && StoredSetting(TitleOneFolder(box), "InProgress") != 1)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        WaitUntilTitleOneRuns(box, game);
         ASSERT_FALSE(game.Poll()) << game.Stderr();
         // The intro skipped to the main menu, where the mouse can.
         if (xserver::HaveProgram("xdotool")) server.Click(900, 713);
@@ -304,7 +308,7 @@ TEST(DisplayLossRun, AWriteToTheGoneDisplayAndItsEndInAWaitingShutdownEndInTheSa
         xserver::XRelay relay(server.Display());
         ASSERT_FALSE(relay.Display().empty()) << "no display for the relay";
         Sandbox box;
-        const std::string exe = TitleOneGameIn(box);
+        const std::string exe = TitleOneGameIn(box, KELM_HELD_GAME_EXE);
         MakeNia(box, true);
         if (HasFatalFailure()) return;
         const fs::path hold = box.root / "hold";
@@ -313,9 +317,7 @@ TEST(DisplayLossRun, AWriteToTheGoneDisplayAndItsEndInAWaitingShutdownEndInTheSa
         if (row.writeCut) environment["DISPLAY"] = relay.Display();
         environment["KELM_HOLD_SHUTDOWN"] = hold.string();
         Game game(box, exe, {}, "game", environment);
-        const auto running = Clock::now() + kDeadline;
-        while (Clock::now() < running && !game.Poll() && StoredSetting(TitleOneFolder(box), "InProgress") != 1)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        WaitUntilTitleOneRuns(box, game);
         ASSERT_FALSE(game.Poll()) << game.Stderr();
         // The intro skipped to the main menu, where the mouse can.
         if (xserver::HaveProgram("xdotool")) server.Click(900, 713);
@@ -355,6 +357,40 @@ TEST(DisplayLossRun, AWriteToTheGoneDisplayAndItsEndInAWaitingShutdownEndInTheSa
         EXPECT_EQ(said.substr(said.find("; the game ends")), "; the game ends (exit code 3)") << said;
         EXPECT_EQ(row.said.count(said.substr(0, said.find("; the game ends"))), 1u) << said;
         ExpectSavedWhole(box);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The shutdown hold is the tests' own build's (KELM_HELD_GAME_EXE): the game a
+// player runs ignores KELM_HOLD_SHUTDOWN and quits at once, where the hold
+// kept it up to 60 s. The held build, on the same run, does wait.
+TEST(DisplayLossRun, OnlyTheTestsBuildHoldsItsShutdown) {
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "the tests' build" : "the shipped game");
+        Sandbox box;
+        const std::string exe = TitleOneGameIn(box, held ? KELM_HELD_GAME_EXE : KELM_GAME_EXE);
+        const fs::path hold = box.root / "hold";
+        std::ofstream(hold) << "held\n";
+        Game game(box, exe, {"-null_renderer"}, "game", {{"KELM_HOLD_SHUTDOWN", hold.string()}});
+        WaitUntilTitleOneRuns(box, game);
+        ASSERT_FALSE(game.Poll()) << game.Stderr();
+        game.Signal(SIGTERM);
+        int code = -1;
+        const bool ended = game.Wait(code, std::chrono::seconds(held ? 2 : 20));
+        const bool said = game.Stderr().find("the shutdown waits while") != std::string::npos;
+        if (held) {
+            EXPECT_FALSE(ended) << "the hold did not hold\n" << game.Stderr();
+            EXPECT_TRUE(said) << game.Stderr();
+            fs::remove(hold);
+            ASSERT_TRUE(game.Wait(code, std::chrono::seconds(20))) << "still held after the file went";
+        } else {
+            ASSERT_TRUE(ended) << "still running 20 s after SIGTERM\n" << game.Stderr();
+            EXPECT_FALSE(said) << game.Stderr();
+        }
+        EXPECT_EQ(code, 0) << game.Stderr();
     }
 }
 

@@ -3,8 +3,8 @@
 // process, and holds none of its files; nothing of the program's own runs
 // there; a lock another thread holds meanwhile does not stop it; giving up, the
 // box's display going away and the asking program being killed leave no
-// process behind. This machine's Xvfb cannot draw SDL's box, so the box
-// program's stand-in (KELM_BOX_STAND_IN) answers or stays up in its place.
+// process behind. Nobody clicks here, so the box program's stand-in
+// (KELM_BOX_STAND_IN) answers or stays up in place of SDL's box.
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -38,7 +38,8 @@ const std::string kClients = std::string(kDefaultVariables) +
                              "<struct name='Client01Cfg' Template='GuestA' CatTemplate='CatA' Color='2' Requests='1, Cat'/>"
                              "<struct name='Client02Cfg' Template='GuestA' CatTemplate='Tom' Requests='1, Drink'/>"
                              "<struct name='Client03Cfg' Template='GuestA' Requests='1, Drink'/>"
-                             "<struct name='Client04Cfg' Template='GuestA' Tag='Vampire' Requests='1, Drink'/>";
+                             "<struct name='Client04Cfg' Template='GuestA' Tag='Vampire' Requests='1, Drink'/>"
+                             "<struct name='Client05Cfg' Template='GuestA' CatTemplate='CatA' Color='2' Requests='1, Drink'/>";
 
 struct PetWorld : World {
     explicit PetWorld(const std::string& characters = Figure("Igor"), const std::string& extraRoot = "")
@@ -176,6 +177,44 @@ TEST(GuestPet, ACatRequestLetsTheCatOutAndTheCatCarriedBackServesIt) {
     EXPECT_TRUE(listed());
     guest->SetState(EGuestState::HAPPY);
     EXPECT_FALSE(listed());
+}
+
+// A delivered cat is with its owner, not on the floor: the level showed it
+// standing at the room it was taken from after the "+20 Cat". Its owner's
+// next Cat request lets it out again; one that comes while the player's errand
+// holds the cat leaves it held for the player.
+TEST(GuestPet, ADeliveredCatStaysWithItsOwnerUntilItIsAskedForAgain) {
+    PetWorld w;
+    // Its next wish is a drink.
+    const boost::shared_ptr<THotelCustomer> guest = w.MakeGuest("Customer01", "Client05");
+    ASSERT_TRUE(guest);
+    const boost::shared_ptr<THotelCatIntruder> cat = guest->GetCat();
+    w.Lodge(guest, 1);
+    guest->AddRequest(15, 0.0f);
+    const boost::shared_ptr<TVisualRequest> request = w.Activate(guest);
+    Kelm::SetGameRandScript({0, 0});
+    cat->Update(0.1f, 100.0f);
+    Kelm::SetGameRandScript({});
+    ASSERT_TRUE(cat->GetTarget());
+    // The player's errand holds it: the request coming again keeps it held.
+    cat->Retire();
+    guest->SetCurrentRequest(request);
+    EXPECT_FALSE(cat->IsNotHeld());
+
+    w.hotel->PickUpCat(cat);
+    w.hotel->ServeRoom(w.Room(1));
+    ASSERT_EQ(request->GetState(), TRequest::kCompleted);
+    EXPECT_FALSE(cat->IsPickedUp());
+    EXPECT_TRUE(cat->IsWithOwner());
+    for (int i = 0; i < 30; ++i) cat->Update(1.0f, 100.0f);
+    EXPECT_EQ(cat->GetAction(), 0) << "the delivered cat shows on the floor";
+    EXPECT_FALSE(cat->IsMoving());
+    EXPECT_FALSE(cat->GetTarget());
+    EXPECT_EQ(cat->GetCurrentNode(), w.Node("Floor01Room01"));
+
+    guest->SetCurrentRequest(request);
+    EXPECT_EQ(cat->GetAction(), 1);
+    EXPECT_TRUE(cat->IsNotHeld());
 }
 
 TEST(GuestPet, TheTrashSetsACarriedCatDownWhereThePlayerStands) {

@@ -470,16 +470,20 @@ Picture Item(ItemShape shape, int size, uint32_t luggage = kLuggageBrown) {
         // the cat's pictures with its owner's colour, and an orange cat
         // tinted blue came out black.
         const uint32_t outline = Argb(255, 40, 34, 30), fur = Argb(255, 236, 232, 224);
-        R(2, 25, 10, 5, outline);
-        R(3, 26, 8, 3, fur);
-        D(14, 22, 8.5f, outline);
-        D(14, 22, 7, fur);
-        R(14, 2, 5, 7, outline);
-        R(21, 2, 5, 7, outline);
-        R(15, 3, 3, 5, fur);
-        R(22, 3, 3, 5, fur);
-        D(20, 11, 6.5f, outline);
-        D(20, 11, 5, fur);
+        // Fur with a one-unit outline around it.
+        const auto furRect = [&](int x, int y, int w, int h) {
+            R(x - 1, y - 1, w + 2, h + 2, outline);
+            R(x, y, w, h, fur);
+        };
+        const auto furDisc = [&](float x, float y, float r) {
+            D(x, y, r + 1.5f, outline);
+            D(x, y, r, fur);
+        };
+        furRect(3, 26, 8, 3);  // the tail
+        furDisc(14, 22, 7);    // the body
+        furRect(15, 3, 3, 5);  // the ears
+        furRect(22, 3, 3, 5);
+        furDisc(20, 11, 5);  // the head
         R(17, 10, 2, 2, outline);
         R(22, 10, 2, 2, outline);
         break;

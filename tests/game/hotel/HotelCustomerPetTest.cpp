@@ -70,6 +70,12 @@ struct PetWorld : World {
         request->Update(5.0f);
         return request;
     }
+    // The guest lodged in room 1 asks for its cat.
+    boost::shared_ptr<TVisualRequest> AskForTheCat(const boost::shared_ptr<THotelCustomer>& guest) {
+        Lodge(guest, 1);
+        guest->AddRequest(15, 0.0f);
+        return Activate(guest);
+    }
     int Points() const { return hotel->GetHotelPlayer()->GetUnbankedPoints(); }
     // The granny appears on floor 1 and walks her corridor until she knocks or leaves.
     boost::shared_ptr<THotelGrannyIntruder> GrannyWalks() {
@@ -133,9 +139,7 @@ TEST(GuestPet, ACatRequestLetsTheCatOutAndTheCatCarriedBackServesIt) {
     const boost::shared_ptr<THotelCustomer> guest = w.MakeGuest("Customer01", "Client01");
     ASSERT_TRUE(guest);
     const boost::shared_ptr<THotelCatIntruder> cat = guest->GetCat();
-    w.Lodge(guest, 1);
-    guest->AddRequest(15, 0.0f);
-    const boost::shared_ptr<TVisualRequest> request = w.Activate(guest);
+    const boost::shared_ptr<TVisualRequest> request = w.AskForTheCat(guest);
     // The request stands for the cat; the cat shows, takes the room as its own and is free.
     EXPECT_EQ(request->GetItem(), cat->GetItem());
     EXPECT_EQ(cat->GetAction(), 1);
@@ -189,9 +193,7 @@ TEST(GuestPet, ADeliveredCatStaysWithItsOwnerUntilItIsAskedForAgain) {
     const boost::shared_ptr<THotelCustomer> guest = w.MakeGuest("Customer01", "Client05");
     ASSERT_TRUE(guest);
     const boost::shared_ptr<THotelCatIntruder> cat = guest->GetCat();
-    w.Lodge(guest, 1);
-    guest->AddRequest(15, 0.0f);
-    const boost::shared_ptr<TVisualRequest> request = w.Activate(guest);
+    const boost::shared_ptr<TVisualRequest> request = w.AskForTheCat(guest);
     Kelm::SetGameRandScript({0, 0});
     cat->Update(0.1f, 100.0f);
     Kelm::SetGameRandScript({});

@@ -29,10 +29,10 @@ void THotelImpl::ReleaseActionTarget(const TActionPtr& action) {
         if (!intruder || intruder->GetTarget() != node) continue;
         if (const boost::shared_ptr<THotelCatIntruder> cat = boost::dynamic_pointer_cast<THotelCatIntruder>(intruder)) {
             if (!stillQueued) cat->Release();
-        }
-        else if (const boost::shared_ptr<THotelHucksterIntruder> huckster =
-                     boost::dynamic_pointer_cast<THotelHucksterIntruder>(intruder))
+        } else if (const boost::shared_ptr<THotelHucksterIntruder> huckster =
+                       boost::dynamic_pointer_cast<THotelHucksterIntruder>(intruder)) {
             huckster->SetClaimed(false);
+        }
     }
 }
 

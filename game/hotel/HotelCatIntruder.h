@@ -29,13 +29,26 @@ public:
     void SendAway() override {}
     // Standing free: "Pick" while the mouse is over it, else "Idle".
     void RefreshHover() override;
+    // Its body as any of its pictures draws it, while it is on the floor; a
+    // carried cat, one gone or one not shown is under no point.
+    bool IsUnder(int32_t x, int32_t y) const override;
 
     void Release();
     void Hold();
+    // A press on the cat that queued no errand: it is no longer held, and
+    // goes on waiting where it was.
+    void LetGo();
     // False only while held and not carried.
     bool IsFree() const { return !(mHeld && !mPickedUp); }
-    // Standing still: the cat goes into the player's hands.
+    // The cat goes into the player's hands, off the floor, also when it had
+    // set off walking.
     void PickUp();
+    // Carried back to its owner: it stays with it, out of sight, held until
+    // its owner asks for it again.
+    void Deliver();
+    // Held where its owner keeps it (at set-up and after a delivery), not by
+    // the player's errand.
+    bool IsWithOwner() const { return mWithOwner; }
     // Carried only: free again, placed at a random room at its next step.
     void SetDown(const TNodePtr& node);
     bool IsPickedUp() const { return mPickedUp; }
@@ -60,5 +73,9 @@ private:
     bool mHeld = true;
     bool mGone = false;
     bool mPickedUp = false;
+    bool mWithOwner = true;
     boost::shared_ptr<TItem> mItem;
+    // The opaque box of its pictures around its feet, in scene units.
+    float mBodyLeft = 0.0f, mBodyTop = 0.0f, mBodyRight = 0.0f, mBodyBottom = 0.0f;
+    void MeasureBody();
 };

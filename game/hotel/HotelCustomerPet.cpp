@@ -49,7 +49,9 @@ void THotelCustomer::ReleaseCat() {
 }
 
 void THotelCustomer::SendCatOut() {
-    if (!mCat || mCat->IsFree()) return;
+    // Only a cat kept by its owner is let out: one held by the player's
+    // errand stays for the player to pick up.
+    if (!mCat || !mCat->IsWithOwner()) return;
     const boost::shared_ptr<THotelRoom> room = GetRoom();
     mCat->SetAction(1, 0);
     mCat->SetRoomNode(room ? room->GetNode() : TNodePtr());

@@ -50,7 +50,7 @@ void THotelIntruder::Update(float dt, float /*remaining*/) {
 void THotelIntruder::UpdateHover() {
     const boost::shared_ptr<Kelm::InputManager> input = Kelm::GetInputManager();
     const Kelm::KelmVector2 mouse = input ? input->GetMousePosition() : Kelm::KelmVector2(-1.0e6f, -1.0e6f);
-    const bool over = HitTest(static_cast<int32_t>(mouse.x), static_cast<int32_t>(mouse.y));
+    const bool over = IsUnder(static_cast<int32_t>(mouse.x), static_cast<int32_t>(mouse.y));
     if (over != mHovered) {
         mHovered = over;
         RefreshHover();

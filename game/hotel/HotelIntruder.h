@@ -55,6 +55,9 @@ public:
     virtual bool Query() const { return false; }
     // Called on every hover change and once more each frame.
     virtual void RefreshHover() {}
+    // Whether the point lies on the figure: the mouse's hover and the
+    // level's press and release ask this (the character's hit test here).
+    virtual bool IsUnder(int32_t x, int32_t y) const { return HitTest(x, y); }
 
     bool IsHovered() const { return mHovered; }
     const boost::shared_ptr<THotelIntruderConfig>& GetIntruderConfig() const { return mIntruderConfig; }

@@ -23,13 +23,16 @@ void THotelImpl::ReleaseActionTarget(const TActionPtr& action) {
     if (!action || action->mName.compare(0, 10, "IntruderAt") != 0) return;
     const boost::shared_ptr<Kelm::TGraphNode> node = FindNodeByName(action->mName.substr(10));
     if (!node) return;
+    // Another errand still queued at the same spot keeps the cat held for it.
+    const bool stillQueued = IsQueued(action->mName, action);
     for (const boost::shared_ptr<THotelIntruder>& intruder : mIntruders) {
         if (!intruder || intruder->GetTarget() != node) continue;
-        if (const boost::shared_ptr<THotelCatIntruder> cat = boost::dynamic_pointer_cast<THotelCatIntruder>(intruder))
-            cat->Release();
-        else if (const boost::shared_ptr<THotelHucksterIntruder> huckster =
-                     boost::dynamic_pointer_cast<THotelHucksterIntruder>(intruder))
+        if (const boost::shared_ptr<THotelCatIntruder> cat = boost::dynamic_pointer_cast<THotelCatIntruder>(intruder)) {
+            if (!stillQueued) cat->Release();
+        } else if (const boost::shared_ptr<THotelHucksterIntruder> huckster =
+                       boost::dynamic_pointer_cast<THotelHucksterIntruder>(intruder)) {
             huckster->SetClaimed(false);
+        }
     }
 }
 
@@ -159,6 +162,16 @@ void THotelImpl::ClearPressedIntruders() {
 }
 
 bool THotelImpl::PressIntruderOrTrap(int x, int y) {
+    // A standing cat first: it is drawn over the traps and the other figures,
+    // so a click on what shows of it is meant for it, also where another
+    // figure's box reaches over it.
+    for (const boost::shared_ptr<THotelIntruder>& intruder : mIntruders) {
+        const boost::shared_ptr<THotelCatIntruder> cat = boost::dynamic_pointer_cast<THotelCatIntruder>(intruder);
+        if (!cat || cat->IsMoving() || !cat->IsNotHeld() || !cat->IsUnder(x, y)) continue;
+        mTargetIntruder = cat;
+        cat->Retire();
+        return true;
+    }
     for (const boost::shared_ptr<THotelTrap>& trap : mTraps)
         if (trap && trap->HitTest(x, y) && trap->IsPickable()) {
             mTargetTrap = trap;
@@ -167,11 +180,10 @@ bool THotelImpl::PressIntruderOrTrap(int x, int y) {
     for (const boost::shared_ptr<THotelIntruder>& intruder : mIntruders) {
         // A figure not drawn takes no press: the huckster hides at its trap's
         // spot, and a claim made there would hold the trap with nothing queued to end it.
-        if (!intruder || intruder->IsMoving() || !intruder->GetClip() || !intruder->GetClip()->IsVisible() ||
-            !intruder->HitTest(x, y))
+        if (!intruder || boost::dynamic_pointer_cast<THotelCatIntruder>(intruder) || intruder->IsMoving() ||
+            !intruder->GetClip() || !intruder->GetClip()->IsVisible() || !intruder->IsUnder(x, y) ||
+            !intruder->GetTarget())
             continue;
-        const boost::shared_ptr<THotelCatIntruder> cat = boost::dynamic_pointer_cast<THotelCatIntruder>(intruder);
-        if (cat ? !cat->IsNotHeld() : !intruder->GetTarget()) continue;
         // A huckster is only claimed; the search goes on below it.
         if (const boost::shared_ptr<THotelHucksterIntruder> huckster =
                 boost::dynamic_pointer_cast<THotelHucksterIntruder>(intruder)) {
@@ -217,7 +229,12 @@ bool THotelImpl::ReleaseIntruderOrTrap(int x, int y) {
         // refusal drops the queue.
         const bool taken = boost::dynamic_pointer_cast<THotelGrannyIntruder>(intruder) && node &&
                            (IsQueued("IntruderAt" + node->name) || IsServantCalledAt(node));
-        if (intruder->HitTest(x, y) && node && !taken) QueueCharacterAction("Intruder", "", intruder, node);
+        if (intruder->IsUnder(x, y) && node && !taken) QueueCharacterAction("Intruder", "", intruder, node);
+        // A cat held by a press that queued nothing (released off it, the
+        // queue full, a tutorial step waiting for another click) would stay
+        // held, and a held cat takes no press: it could never be caught.
+        if (const boost::shared_ptr<THotelCatIntruder> cat = boost::dynamic_pointer_cast<THotelCatIntruder>(intruder))
+            if (!node || !IsQueued("IntruderAt" + node->name)) cat->LetGo();
         mTargetIntruder.reset();
         return true;
     }

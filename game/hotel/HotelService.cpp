@@ -8,6 +8,7 @@
 #include "engine/scene/NavigationGraph.h"
 #include "engine/scene/Scene.h"
 #include "game/hotel/Hotel.h"
+#include "game/hotel/HotelCatIntruder.h"
 #include "game/hotel/HotelGrannyIntruder.h"
 #include "game/hotel/HotelLuggage.h"
 #include "game/hotel/HotelScoring.h"
@@ -143,6 +144,10 @@ void THotelImpl::ServeRoom(const boost::shared_ptr<THotelRoom>& room) {
             const int points = HotelServicePoints(kind, mCombo);
             AwardPoints(points);
             mPlayer->RemoveItem(item);
+            // With its owner now, not on the floor again.
+            if (const boost::shared_ptr<THotelCatIntruder> cat =
+                    boost::dynamic_pointer_cast<THotelCatIntruder>(item->GetSource()))
+                cat->Deliver();
             const boost::shared_ptr<THotelPointEffect> effect = AddPointEffectAtCustomer(guest);
             AddComboLine(effect, points, mCombo, 23);
             AddQuickBonus(shownFor, request, effect);

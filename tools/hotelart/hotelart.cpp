@@ -465,15 +465,29 @@ Picture Item(ItemShape shape, int size, uint32_t luggage = kLuggageBrown) {
         R(6, 12, 20, 8, Argb(255, 120, 200, 230));
         R(8, 4, 16, 8, Argb(255, 240, 170, 200));
         break;
-    case kCat:  // a sitting cat: body, head, ears and tail
-        D(14, 22, 8, Argb(255, 224, 160, 64));
-        D(20, 11, 6, Argb(255, 224, 160, 64));
-        R(15, 3, 3, 5, Argb(255, 224, 160, 64));
-        R(22, 3, 3, 5, Argb(255, 224, 160, 64));
-        R(3, 26, 8, 3, Argb(255, 96, 48, 16));
-        R(18, 10, 2, 2, Argb(255, 40, 40, 40));
-        R(22, 10, 2, 2, Argb(255, 40, 40, 40));
+    case kCat: {  // a sitting cat: body, head, ears and tail
+        // Pale fur in a dark outline, as the cat of the halls: the game tints
+        // the cat's pictures with its owner's colour, and an orange cat
+        // tinted blue came out black.
+        const uint32_t outline = Argb(255, 40, 34, 30), fur = Argb(255, 236, 232, 224);
+        // Fur with a one-unit outline around it.
+        const auto furRect = [&](int x, int y, int w, int h) {
+            R(x - 1, y - 1, w + 2, h + 2, outline);
+            R(x, y, w, h, fur);
+        };
+        const auto furDisc = [&](float x, float y, float r) {
+            D(x, y, r + 1.5f, outline);
+            D(x, y, r, fur);
+        };
+        furRect(3, 26, 8, 3);  // the tail
+        furDisc(14, 22, 7);    // the body
+        furRect(15, 3, 3, 5);  // the ears
+        furRect(22, 3, 3, 5);
+        furDisc(20, 11, 5);  // the head
+        R(17, 10, 2, 2, outline);
+        R(22, 10, 2, 2, outline);
         break;
+    }
     case kTrap:  // a peel on a puddle
         D(16, 24, 12, Argb(255, 110, 180, 80));
         D(16, 20, 6, Argb(255, 240, 210, 60));
@@ -587,7 +601,9 @@ Picture CatSheet(CatPose pose, bool left) {
 Picture RequestIcon(ItemShape shape, uint32_t luggage = kLuggageBrown) {
     Picture p(28, 28, 0);
     PaintDisc(p, 14, 14, 13.5f, Argb(255, 90, 70, 60));
-    PaintDisc(p, 14, 14, 12, Argb(255, 250, 246, 230));
+    // The cat's picture is tinted whole with its owner's colour: on a grey
+    // ground the pale cat stands out light in that colour on a darker one.
+    PaintDisc(p, 14, 14, 12, shape == kCat ? Argb(255, 100, 98, 94) : Argb(255, 250, 246, 230));
     Stamp(p, Item(shape, 20, luggage), 4, 4);
     return p;
 }

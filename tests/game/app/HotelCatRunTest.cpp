@@ -2,13 +2,19 @@
 // the frame draws. Title 1's lodge, second day (the guest who brings its cat)
 // and the garden wing's sixth day, played by the scripted person until a
 // bubble asks for the cat. From then on the person looks at the frames: the
-// cat's picture must be drawn inside the building, standing on a floor, with
-// nothing drawn over the spot the person will click; the person clicks it
-// there, then the room whose bubble asks for it, and the wish is served with
-// its points.
+// bubble shows one cat, in its owner's colour, every frame; the cat's picture
+// must be drawn inside the building, standing on a floor; while it stands,
+// a press on any part of its body (head, tail, legs, back) is the cat's and
+// not the room's behind it, and a press let go off the cat leaves it free to
+// be caught. The person clicks its head, then the room whose bubble asks for
+// it: from the pick-up on, the only cat drawn is the one on the tray, in its
+// owner's colour, and once delivered no cat is left on the floor.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,6 +26,7 @@
 #include "engine/renderers/null/NullRenderer.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/ImageRenderable.h"
+#include "engine/widgets/WidgetManager.h"
 #include "game/framework/MenuBase.h"
 #include "game/framework/MenuManager.h"
 #include "game/hotel/Hotel.h"
@@ -27,6 +34,8 @@
 #include "game/hotel/HotelCustomer.h"
 #include "game/hotel/HotelPlayer.h"
 #include "game/hotel/HotelRoom.h"
+#include "game/model/GameplayLog.h"
+#include "game/model/Request.h"
 #include "tests/game/app/HotelPlayer.h"
 
 namespace {
@@ -35,6 +44,7 @@ namespace {
 struct DrawnPicture {
     const Kelm::Image* image = nullptr;
     gamerun::ScreenArea area;
+    uint32_t color = 0xFFFFFFFFu;  // ARGB; white when the draw gives none
 };
 
 // Draws nothing, as the null renderer, but notes every picture of the frame
@@ -61,6 +71,7 @@ public:
         DrawnPicture drawn;
         drawn.image = image;
         drawn.area = gamerun::ScreenArea{x0, y0, x1 - x0, y1 - y0};
+        if (params && (params->mFlags & Kelm::DrawParams::kColorGiven)) drawn.color = params->mColor;
         building.push_back(drawn);
     }
     std::vector<DrawnPicture> frame;  // the last whole frame's pictures
@@ -145,6 +156,77 @@ protected:
         return boost::shared_ptr<TMenuBase>();
     }
 
+    // The pictures shown at or below the clip whose image id holds the word.
+    static void PicturesBelow(const ClipPtr& clip, const std::string& word, std::set<const Kelm::Image*>& images) {
+        if (!clip || !clip->IsVisible()) return;
+        if (const auto picture = PictureAt(clip))
+            if (picture->GetImage() && picture->GetImageId().find(word) != std::string::npos)
+                images.insert(picture->GetImage().get());
+        for (const ClipPtr& child : clip->GetChildren()) PicturesBelow(child, word, images);
+    }
+    // The colours (RGB) the last frame drew the pictures in.
+    std::set<uint32_t> ColoursDrawn(const std::set<const Kelm::Image*>& images) {
+        std::set<uint32_t> colours;
+        for (const DrawnPicture& drawn : noting->frame)
+            if (images.count(drawn.image)) colours.insert(drawn.color & 0xFFFFFFu);
+        return colours;
+    }
+    // The colour most of the picture's opaque pixels show before any tint:
+    // what the eye takes for its colour.
+    static bool MainColour(const Kelm::Image* image, uint32_t& rgb) {
+        Kelm::Image* readable = const_cast<Kelm::Image*>(image);
+        int w = 0, h = 0;
+        if (!readable || !readable->GetLoadedSize(w, h)) return false;
+        std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+        if (!readable->GetPixels(pixels.data(), pixels.size() * 4)) return false;
+        std::map<uint32_t, int> counts;
+        for (uint32_t p : pixels)
+            if ((p >> 24) >= 128) ++counts[p & 0xFFFFFFu];
+        if (counts.empty()) return false;
+        rgb = std::max_element(counts.begin(), counts.end(), [](const std::pair<const uint32_t, int>& a,
+                                                                 const std::pair<const uint32_t, int>& b) {
+                  return a.second < b.second;
+              })->first;
+        return true;
+    }
+    static uint32_t Rgb(const Kelm::Color& c) {
+        return (static_cast<uint32_t>(c.mRed) << 16) | (static_cast<uint32_t>(c.mGreen) << 8) | c.mBlue;
+    }
+    static std::string Hex(const std::set<uint32_t>& colours) {
+        std::string text;
+        char one[16];
+        for (uint32_t c : colours) {
+            std::snprintf(one, sizeof one, " %06X", c);
+            text += one;
+        }
+        return text.empty() ? " none" : text;
+    }
+    size_t ErrandsAtTheCat() {
+        const auto& queue = *Hotel()->GetActions();
+        return static_cast<size_t>(std::count_if(queue.begin(), queue.end(), [](const THotelImpl::TActionPtr& action) {
+            return action->mName.compare(0, 10, "IntruderAt") == 0;
+        }));
+    }
+    // A place of the screen where a release lets go of whatever was pressed:
+    // the level's own picture, no button over it.
+    bool PlaceOfNothing(Kelm::KelmVector2& place) {
+        const boost::shared_ptr<TMenuBase> screen = Screen(EMenuId::ID_HOTEL_GAME);
+        for (float y : {10.0f, 100.0f, 200.0f, 300.0f, 400.0f, 500.0f, 600.0f})
+            for (float x : {10.0f, 1014.0f, 100.0f, 900.0f, 300.0f, 700.0f, 512.0f}) {
+                if (app->GetWidgetManager()->GetWidgetAt(static_cast<int>(x), static_cast<int>(y)) != screen.get())
+                    continue;
+                place = Kelm::KelmVector2(x, y);
+                return true;
+            }
+        return false;
+    }
+    // A point of the cat's body as it stands facing right, as fractions of its
+    // drawn picture (mirrored when it faces left): what a person aims at.
+    struct BodyPart {
+        const char* name;
+        float fx, fy;
+    };
+
     // Plays the day until a bubble asks for the cat, then finds the cat on
     // the screen, carries it to that room and sees the wish served.
     void FindAndDeliverTheCat() {
@@ -160,15 +242,26 @@ protected:
             if (guest->GetRoom() && guest->GetRoom()->GetNumber() == room) owner = guest;
         ASSERT_TRUE(owner && owner->GetCat());
         const boost::shared_ptr<THotelCatIntruder> cat = owner->GetCat();
+        const uint32_t ownersColour = Rgb(ColorIdToColor(cat->GetColorId()));
         Area building;
         ASSERT_TRUE(PictureArea(Object("Background"), building));
 
-        // The person watches the frames: the cat is seen, standing still, with
-        // nothing over its body, and clicked there.
+        // The person watches the frames: the bubble shows one cat in its
+        // owner's colour; the cat is seen, standing still, and pressed on
+        // each part of its body in turn (let go off it), then clicked on its head.
+        const BodyPart parts[] = {{"head", 0.80f, 0.55f}, {"tail", 0.08f, 0.55f}, {"hind leg", 0.30f, 0.95f},
+                                  {"front leg", 0.72f, 0.95f}, {"back", 0.45f, 0.68f}, {"ear", 0.80f, 0.42f}};
+        const size_t partCount = sizeof parts / sizeof parts[0];
+        size_t pressed = 0;
         bool carried = false, seen = false;
+        std::set<uint32_t> bubbleColours;
         Area last;
-        for (int frame = 0; frame < Frames(60) && !carried && RoomAskingForTheCat() == room; ++frame) {
+        for (int frame = 0; frame < Frames(90) && !carried && RoomAskingForTheCat() == room; ++frame) {
             Step();
+            std::set<const Kelm::Image*> bubble;
+            PicturesBelow(Object(Name("Room%02d.Request", room)), "CAT", bubble);
+            const std::set<uint32_t> shown = ColoursDrawn(bubble);
+            bubbleColours.insert(shown.begin(), shown.end());
             Area area;
             size_t order = 0;
             if (!CatDrawn(cat, area, order)) continue;
@@ -185,23 +278,101 @@ protected:
                 << "the cat is drawn off the building at " << area.x << "," << area.y;
             const bool still = area.x == last.x && area.y == last.y;
             last = area;
-            const float x = area.x + area.w / 2, y = area.y + area.h - 18.0f;
-            if (!still || CoveredAfter(order, x, y) || hotel->GetHotelPlayer()->IsMoving() || ErrandsQueued()) continue;
+            if (!still || !cat->IsNotHeld()) continue;
+            const bool left = PictureOf(cat->GetClip()).find("LEFT") != std::string::npos;
+            const BodyPart& part = parts[std::min(pressed, partCount - 1)];
+            const float x = area.x + area.w * (left ? 1.0f - part.fx : part.fx), y = area.y + area.h * part.fy;
+            Kelm::KelmVector2 away;
+            if (pressed < partCount && PlaceOfNothing(away)) {
+                // Pressed there: the cat is what the press took (it is held
+                // for the errand); let go where nothing lies, nothing is queued
+                // and the cat is free again.
+                GlideTo(x, y, 0);
+                if (cat->IsMoving()) continue;
+                const size_t errands = ErrandsAtTheCat();
+                MouseDown(x, y);
+                EXPECT_FALSE(cat->IsNotHeld()) << "a press on the cat's " << part.name << " at " << x << "," << y
+                                               << " did not reach it";
+                MouseMove(away.x, away.y);
+                MouseUp(away.x, away.y);
+                std::string queued;
+                for (const auto& action : *hotel->GetActions()) queued += " " + action->mName;
+                EXPECT_EQ(ErrandsAtTheCat(), errands) << "a press let go off the cat queued an errand at it:" << queued;
+                EXPECT_TRUE(cat->IsNotHeld()) << "a press let go off the cat left it held: it cannot be caught";
+                ++pressed;
+                continue;
+            }
+            if (hotel->GetHotelPlayer()->IsMoving() || ErrandsQueued()) continue;
             GlideTo(x, y, 0);
             ClickAt(x, y);
             carried = ErrandsQueued();
         }
         ASSERT_TRUE(seen) << "the cat was never drawn while its owner asked for it";
+        EXPECT_EQ(pressed, partCount) << "the cat stood still too rarely to be pressed on every part";
         ASSERT_TRUE(carried) << "a click on the cat where it was drawn queued nothing";
+        EXPECT_EQ(bubbleColours, std::set<uint32_t>{ownersColour})
+            << "the bubble's cat was drawn in" << Hex(bubbleColours) << ", not only in its owner's colour "
+            << Hex({ownersColour});
+
+        // From the pick-up on, the cat is the one on the tray, in its owner's colour.
+        std::set<uint32_t> trayColours, trayShown;
+        int cats = 0;
+        const auto watch = [&] {
+            Area area;
+            size_t order = 0;
+            if (CatDrawn(cat, area, order)) ++cats;
+            std::set<const Kelm::Image*> tray;
+            PicturesBelow(Object("Characters.Player.Inventory"), "CAT", tray);
+            const std::set<uint32_t> shown = ColoursDrawn(tray);
+            trayColours.insert(shown.begin(), shown.end());
+            for (const Kelm::Image* image : tray) {
+                uint32_t main = 0;
+                if (!MainColour(image, main)) continue;
+                // The tint times the picture's own colour: what shows.
+                for (uint32_t tint : shown) {
+                    uint32_t seen = 0;
+                    for (int shift : {16, 8, 0})
+                        seen |= (((tint >> shift) & 255u) * ((main >> shift) & 255u) / 255u) << shift;
+                    trayShown.insert(seen);
+                }
+            }
+        };
+        ASSERT_TRUE(FramesUntil([&] { return Hand().count("Cat") > 0; }, Frames(40))) << "the cat never reached the tray";
         const int before = PointsShown();
         Area door;
         ASSERT_TRUE(PlaceArea(Name("Room%02dDef", room), door));
         ClickInside(door);
-        EXPECT_TRUE(FramesUntil([&] { return RoomAskingForTheCat() != room; }, Frames(40)))
-            << "the cat never reached room " << room;
-        EXPECT_TRUE(FramesUntil([&] { return PointsShown() > before; }, Frames(5)))
-            << "the cat's delivery scored nothing (" << before << " before)";
+        // A wish that takes the cat's place a while (the granny knocking at
+        // the door) has the bellhop come back with the cat: the person clicks
+        // the door again once the bubble asks for the cat and the errands have run.
+        EXPECT_TRUE(FramesUntil(
+            [&] {
+                watch();
+                if (PointsShown() > before) return true;
+                if (RoomAskingForTheCat() == room && Hand().count("Cat") && !ErrandsQueued() &&
+                    !hotel->GetHotelPlayer()->IsMoving())
+                    ClickInside(door);
+                return false;
+            },
+            Frames(60)))
+            << "the cat's delivery to room " << room << " scored nothing (" << before << " before)";
+        EXPECT_NE(RoomAskingForTheCat(), room) << "the bubble still asks for the cat";
         EXPECT_TRUE(Hand().empty() || !Hand().count("Cat")) << "the cat stayed on the tray";
+        EXPECT_EQ(trayColours, std::set<uint32_t>{ownersColour})
+            << "the cat on the tray was drawn in" << Hex(trayColours) << ", not in its owner's colour "
+            << Hex({ownersColour});
+        // Its fur shows the owner's colour: each part of it at least 60 of a hundred.
+        EXPECT_FALSE(trayShown.empty()) << "the cat's picture on the tray has no readable pixels";
+        for (uint32_t seen : trayShown)
+            for (int shift : {16, 8, 0})
+                EXPECT_GE((seen >> shift) & 255u, ((ownersColour >> shift) & 255u) * 6 / 10)
+                    << "the cat on the tray shows" << Hex({seen}) << " for its owner's" << Hex({ownersColour});
+        // Delivered, it is with its owner: no cat left on the floor.
+        for (int frame = 0; frame < Frames(10); ++frame) {
+            Step();
+            watch();
+        }
+        EXPECT_EQ(cats, 0) << "a cat was still drawn on the floor while on the tray or after its delivery";
     }
 };
 

@@ -132,12 +132,16 @@ TEST(HotelCatIntruder, PoseCarryingAndSettingDown) {
     w.cat->SetDown(w.Node("Floor01Room01"));  // not carried: nothing
     EXPECT_EQ(w.cat->GetRoomNode(), w.Node("Floor00Hall"));
 
-    // Walking, a pick-up does nothing to the cat (the draws pick Room03).
+    // Walking, a pick-up stops it and takes it off the floor: it only handed
+    // over its item, and the cat on the tray went on walking the halls (the
+    // draws pick Room03).
     Kelm::SetGameRandScript({1});
     w.cat->Update(5.1f, 100.0f);
     ASSERT_TRUE(w.cat->IsMoving());
     w.cat->PickUp();
-    EXPECT_FALSE(w.cat->IsPickedUp());
+    EXPECT_TRUE(w.cat->IsPickedUp());
+    EXPECT_FALSE(w.cat->IsMoving());
+    EXPECT_EQ(w.cat->GetAction(), 0);
 
     // Its owner leaves: off-screen and out of the scene.
     const ClipPtr characters = w.Object("_root.Characters");

@@ -38,7 +38,8 @@ const std::string kClients = std::string(kDefaultVariables) +
                              "<struct name='Client01Cfg' Template='GuestA' CatTemplate='CatA' Color='2' Requests='1, Cat'/>"
                              "<struct name='Client02Cfg' Template='GuestA' CatTemplate='Tom' Requests='1, Drink'/>"
                              "<struct name='Client03Cfg' Template='GuestA' Requests='1, Drink'/>"
-                             "<struct name='Client04Cfg' Template='GuestA' Tag='Vampire' Requests='1, Drink'/>";
+                             "<struct name='Client04Cfg' Template='GuestA' Tag='Vampire' Requests='1, Drink'/>"
+                             "<struct name='Client05Cfg' Template='GuestA' CatTemplate='CatA' Color='2' Requests='1, Drink'/>";
 
 struct PetWorld : World {
     explicit PetWorld(const std::string& characters = Figure("Igor"), const std::string& extraRoot = "")
@@ -68,6 +69,12 @@ struct PetWorld : World {
         request->Update(0.0f);
         request->Update(5.0f);
         return request;
+    }
+    // The guest lodged in room 1 asks for its cat.
+    boost::shared_ptr<TVisualRequest> AskForTheCat(const boost::shared_ptr<THotelCustomer>& guest) {
+        Lodge(guest, 1);
+        guest->AddRequest(15, 0.0f);
+        return Activate(guest);
     }
     int Points() const { return hotel->GetHotelPlayer()->GetUnbankedPoints(); }
     // The granny appears on floor 1 and walks her corridor until she knocks or leaves.
@@ -132,9 +139,7 @@ TEST(GuestPet, ACatRequestLetsTheCatOutAndTheCatCarriedBackServesIt) {
     const boost::shared_ptr<THotelCustomer> guest = w.MakeGuest("Customer01", "Client01");
     ASSERT_TRUE(guest);
     const boost::shared_ptr<THotelCatIntruder> cat = guest->GetCat();
-    w.Lodge(guest, 1);
-    guest->AddRequest(15, 0.0f);
-    const boost::shared_ptr<TVisualRequest> request = w.Activate(guest);
+    const boost::shared_ptr<TVisualRequest> request = w.AskForTheCat(guest);
     // The request stands for the cat; the cat shows, takes the room as its own and is free.
     EXPECT_EQ(request->GetItem(), cat->GetItem());
     EXPECT_EQ(cat->GetAction(), 1);
@@ -176,6 +181,42 @@ TEST(GuestPet, ACatRequestLetsTheCatOutAndTheCatCarriedBackServesIt) {
     EXPECT_TRUE(listed());
     guest->SetState(EGuestState::HAPPY);
     EXPECT_FALSE(listed());
+}
+
+// A delivered cat is with its owner, not on the floor: the level showed it
+// standing at the room it was taken from after the "+20 Cat". Its owner's
+// next Cat request lets it out again; one that comes while the player's errand
+// holds the cat leaves it held for the player.
+TEST(GuestPet, ADeliveredCatStaysWithItsOwnerUntilItIsAskedForAgain) {
+    PetWorld w;
+    // Its next wish is a drink.
+    const boost::shared_ptr<THotelCustomer> guest = w.MakeGuest("Customer01", "Client05");
+    ASSERT_TRUE(guest);
+    const boost::shared_ptr<THotelCatIntruder> cat = guest->GetCat();
+    const boost::shared_ptr<TVisualRequest> request = w.AskForTheCat(guest);
+    Kelm::SetGameRandScript({0, 0});
+    cat->Update(0.1f, 100.0f);
+    Kelm::SetGameRandScript({});
+    ASSERT_TRUE(cat->GetTarget());
+    // The player's errand holds it: the request coming again keeps it held.
+    cat->Retire();
+    guest->SetCurrentRequest(request);
+    EXPECT_FALSE(cat->IsNotHeld());
+
+    w.hotel->PickUpCat(cat);
+    w.hotel->ServeRoom(w.Room(1));
+    ASSERT_EQ(request->GetState(), TRequest::kCompleted);
+    EXPECT_FALSE(cat->IsPickedUp());
+    EXPECT_TRUE(cat->IsWithOwner());
+    for (int i = 0; i < 30; ++i) cat->Update(1.0f, 100.0f);
+    EXPECT_EQ(cat->GetAction(), 0) << "the delivered cat shows on the floor";
+    EXPECT_FALSE(cat->IsMoving());
+    EXPECT_FALSE(cat->GetTarget());
+    EXPECT_EQ(cat->GetCurrentNode(), w.Node("Floor01Room01"));
+
+    guest->SetCurrentRequest(request);
+    EXPECT_EQ(cat->GetAction(), 1);
+    EXPECT_TRUE(cat->IsNotHeld());
 }
 
 TEST(GuestPet, TheTrashSetsACarriedCatDownWhereThePlayerStands) {

@@ -10,8 +10,10 @@
 #include "game/hotel/HotelHucksterIntruder.h"
 #include "game/hotel/HotelIgor.h"
 #include "game/hotel/HotelPlayer.h"
+#include "engine/scene/ImageRenderable.h"
 #include "game/model/Config.h"
 #include "tests/game/hotel/IntruderWorld.h"
+#include "tests/support/PixelImage.h"
 
 namespace {
 
@@ -170,6 +172,102 @@ TEST(HotelIntruderHand, AKnockingGrannyIsRungForBeforeHerGuestsRequestIsOpen) {
     for (float t = 0.0f; t < 10.0f && !w.hotel->GetServantActions()->empty(); t += 0.1f) igor->Update(0.1f);
     EXPECT_EQ(guest->log, (std::vector<std::string>{"arrived", "left"}));
     EXPECT_TRUE(granny->IsMoving());
+}
+
+// Gives a figure an opaque square picture centred on its feet.
+void GiveBody(World& w, const ClipPtr& clip, int size) {
+    boost::shared_ptr<Kelm::test::PixelImage> body(new Kelm::test::PixelImage(size, size));
+    w.keep.push_back(body);
+    clip->AddChild(boost::shared_ptr<Kelm::TClipContent>(new Kelm::TImageExRenderable(body)), "Body");
+}
+
+// A cat of the small hotel with an 8 x 8 body, let out and standing at room 2.
+boost::shared_ptr<THotelCatIntruder> StandingCat(World& w) {
+    const ClipPtr clip = w.Object("_root.Characters.Customer00Cat");
+    GiveBody(w, clip, 8);
+    const boost::shared_ptr<THotelCatIntruder> cat =
+        THotelCatIntruder::Create(w.hotel, clip, w.hotel->GetConfig()->FindCharacterConfig("Cat"));
+    w.hotel->AddIntruder(cat);
+    cat->SetAction(1, 0);
+    cat->SetRoomNode(w.Node("Floor01Room01"));
+    cat->Release();
+    cat->PlaceAtNode(w.Node("Floor01Room02"));
+    Kelm::SetGameRandScript({1, 0});  // the room choice: room 2
+    cat->Update(0.1f, 100.0f);
+    Kelm::SetGameRandScript({});
+    return cat;
+}
+
+std::vector<std::string> Queued(World& w) {
+    std::vector<std::string> names;
+    for (const auto& action : *w.hotel->GetActions()) names.push_back(action->mName);
+    return names;
+}
+
+// The granny knocks at the door the cat stands at; her whole box takes her
+// clicks, and the cat is drawn over it. A click on the cat is the cat's: it
+// went to the granny beside it.
+TEST(HotelIntruderHand, AClickOnTheCatStandingInTheGrannysBoxIsTheCats) {
+    World w(Figure("Igor") + Figure("Granny01") + Figure("Customer00Cat"), kDefaultVariables, kTrapTemplate, {0});
+    const boost::shared_ptr<THotelGrannyIntruder> granny = w.Intruder<THotelGrannyIntruder>();
+    GiveBody(w, granny->GetClip(), 60);
+    granny->CreateHitMapFromClip(granny->GetClip());
+    granny->UseRectangleHitTest();
+    const boost::shared_ptr<FakeGuest> guest = w.Guest(2, 3);
+    KnockAtRoomTwo(granny);
+    const boost::shared_ptr<THotelCatIntruder> cat = StandingCat(w);
+    ASSERT_EQ(cat->GetTarget(), w.Node("Floor01Room02"));
+    ASSERT_EQ(granny->GetTarget(), w.Node("Floor01Room02"));
+    ASSERT_TRUE(granny->HitTest(302, 472));
+
+    EXPECT_TRUE(w.hotel->OnClick(302, 472));
+    EXPECT_FALSE(cat->IsNotHeld()) << "the press went past the cat";
+    w.hotel->OnMouseUp(302, 472, 0);
+    EXPECT_EQ(Queued(w), std::vector<std::string>{"IntruderAtFloor01Room02"});
+    // The granny's errand at the same door, ending, leaves the cat held for its own.
+    THotelImpl::TActionPtr grannys(new THotelImpl::TAction);
+    grannys->mName = "IntruderAtFloor01Room02";
+    w.hotel->RetireAction(grannys);
+    EXPECT_FALSE(cat->IsNotHeld());
+}
+
+// Once the player has the cat it is off the floor: the errand that let it go
+// a moment before does not leave it walking, and the spot it stood on takes
+// no click. A press on it that queues nothing leaves it free to be caught.
+TEST(HotelIntruderHand, ACarriedCatIsOffTheFloorAndAPressThatQueuesNothingLetsItGo) {
+    World w(Figure("Igor") + Figure("Customer00Cat"));
+    const boost::shared_ptr<THotelCatIntruder> cat = StandingCat(w);
+    ASSERT_EQ(cat->GetTarget(), w.Node("Floor01Room02"));
+
+    // Pressed, then released off it: nothing queued, and it is not held.
+    ASSERT_TRUE(w.hotel->OnClick(300, 470));
+    EXPECT_FALSE(cat->IsNotHeld());
+    w.hotel->OnMouseUp(100, 300, 0);
+    EXPECT_TRUE(Queued(w).empty());
+    EXPECT_TRUE(cat->IsNotHeld()) << "held with no errand, the cat takes no click again";
+    ASSERT_TRUE(w.hotel->OnClick(300, 470));
+    w.hotel->OnMouseUp(300, 470, 0);
+    ASSERT_EQ(Queued(w), std::vector<std::string>{"IntruderAtFloor01Room02"});
+
+    // The errand retires and lets the cat go; it sets off before the hand action.
+    // (Its room node where it stands: the room it walks to is another.)
+    cat->SetRoomNode(w.Node("Floor01Room02"));
+    w.hotel->RetireAction(w.hotel->GetActions()->front());
+    cat->Update(0.1f, 100.0f);
+    ASSERT_TRUE(cat->IsMoving());
+    cat->Update(0.5f, 100.0f);
+    w.hotel->PickUpCat(cat);
+    EXPECT_TRUE(w.hotel->GetHotelPlayer()->HasItem(cat->GetItem()));
+    EXPECT_TRUE(cat->IsPickedUp());
+    EXPECT_FALSE(cat->IsMoving()) << "a cat on the tray still walks the floor";
+    EXPECT_EQ(cat->GetAction(), 0);
+    const Kelm::KelmVector2 at = cat->GetClip()->GetAbsolutePosition();
+    for (int i = 0; i < 20; ++i) cat->Update(0.5f, 100.0f);
+    EXPECT_FALSE(cat->IsMoving());
+    EXPECT_EQ(cat->GetAction(), 0);
+    // Where it was drawn last, a click finds no cat.
+    EXPECT_FALSE(w.hotel->OnClick(static_cast<int>(at.x), static_cast<int>(at.y)));
+    EXPECT_EQ(cat->GetAction(), 0);
 }
 
 TEST(HotelIntruderHand, IntruderAndTrapRowsChooseTheWalkTargetAndTheHandAction) {

@@ -30,13 +30,13 @@ namespace {
 
 namespace fs = gamerun::fs;
 
-struct Title {
+struct PlayerFilesTitle {
     const char* name;  // game.ini's text
     const char* data;
     const char* folder;  // below "Velkor Strand"
 };
 
-class PlayerFilesRun : public gamerun::InProcessGame, public ::testing::WithParamInterface<Title> {
+class PlayerFilesRun : public gamerun::InProcessGame, public ::testing::WithParamInterface<PlayerFilesTitle> {
 protected:
     void TearDown() override {
         // The test's own user again for the game's end, which removes folders of the run.
@@ -203,9 +203,9 @@ TEST_P(PlayerFilesRun, TheDamagedPlayersNoticeNamesEveryOneOverTheMenuAsItIs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTitles, PlayerFilesRun,
-                         ::testing::Values(Title{"Quister Lodes", "dataQX", "QX"},
-                                           Title{"Morvane Tovin", "data", "Morvane Tovin"}),
-                         [](const ::testing::TestParamInfo<Title>& info) {
+                         ::testing::Values(PlayerFilesTitle{"Quister Lodes", "dataQX", "QX"},
+                                           PlayerFilesTitle{"Morvane Tovin", "data", "Morvane Tovin"}),
+                         [](const ::testing::TestParamInfo<PlayerFilesTitle>& info) {
                              return std::string(info.param.data);
                          });
 

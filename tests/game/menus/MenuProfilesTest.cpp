@@ -84,6 +84,18 @@ protected:
         EXPECT_TRUE(dialog && dialog->GetEditWidget());
         return dialog;
     }
+    // A first start: the main menu opens the dialog because no profile exists,
+    // which cannot be cancelled yet.
+    boost::shared_ptr<TMenuCreateProfileDialog> FirstStartDialog() {
+        StartApp();
+        Menus()->ShowScreen(EMenuId::ID_MAIN);
+        Frame();
+        const boost::shared_ptr<TMenuCreateProfileDialog> dialog = Top<TMenuCreateProfileDialog>();
+        if (!dialog) return dialog;
+        Frame();
+        EXPECT_FALSE(dialog->FindButton("CancelButton")->IsEnabled());
+        return dialog;
+    }
     static void Type(TMenuCreateProfileDialog& dialog, const std::wstring& text) {
         for (wchar_t c : text) dialog.GetEditWidget()->KeyChar(c);
     }
@@ -233,13 +245,8 @@ TEST_F(MenuProfilesTest, ACreationThatCannotBeSavedStaysOpenAndSaysWhy) {
 }
 
 TEST_F(MenuProfilesTest, WithoutAnyProfileCreationCannotBeCancelledAndAsksTheDifficulty) {
-    StartApp();
-    Menus()->ShowScreen(EMenuId::ID_MAIN);
-    Frame();
-    const boost::shared_ptr<TMenuCreateProfileDialog> dialog = Top<TMenuCreateProfileDialog>();
+    const boost::shared_ptr<TMenuCreateProfileDialog> dialog = FirstStartDialog();
     ASSERT_TRUE(dialog);
-    Frame();
-    EXPECT_FALSE(dialog->FindButton("CancelButton")->IsEnabled());
     Type(*dialog, L"Ann");
     dialog->GetEditWidget()->KeyDown(13);
     EXPECT_EQ(Stack(), (std::vector<int>{0, EMenuId::ID_CHOOSE_DIFFICULTY_DIALOG}));
@@ -251,13 +258,8 @@ TEST_F(MenuProfilesTest, WithoutAnyProfileCreationCannotBeCancelledAndAsksTheDif
 // reason. And a first start where nothing can be saved held the player in the
 // dialog for good, Cancel disabled: once a creation failed, Cancel leads out.
 TEST_F(MenuProfilesTest, ReturnSaysWhyAsCreateDoesAndAFailedFirstProfileCanBeLeft) {
-    StartApp();
-    Menus()->ShowScreen(EMenuId::ID_MAIN);
-    Frame();
-    const boost::shared_ptr<TMenuCreateProfileDialog> dialog = Top<TMenuCreateProfileDialog>();
+    const boost::shared_ptr<TMenuCreateProfileDialog> dialog = FirstStartDialog();
     ASSERT_TRUE(dialog);
-    Frame();
-    EXPECT_FALSE(dialog->FindButton("CancelButton")->IsEnabled());
     Type(*dialog, L"Ann");
     {
         Kelm::testing_support::FileSizeLimit fullDisk(200);

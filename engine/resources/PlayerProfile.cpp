@@ -9,6 +9,7 @@
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/utility.hpp>
 #include <boost/serialization/vector.hpp>
+#include <cmath>
 #include <cstring>
 #include <iostream>
 #include <stdexcept>
@@ -235,12 +236,29 @@ void PlayerProfile::DropWhatXmlCannotHold() {
     }
 }
 
+namespace {
+
+// A volume is a share of full loudness: an edited or damaged file's 7.5 would
+// play seven times too loud and read "750%" in the settings. No number at all
+// (NaN, which converts) gives the default.
+float VolumeInRange(const PlayerProfile& profile, const char* what, float volume) {
+    if (volume >= 0.0f && volume <= 1.0f) return volume;
+    const float kept = std::isnan(volume) ? 1.0f : volume < 0.0f ? 0.0f : 1.0f;
+    std::cerr << "PlayerProfile: \"" << profile.msFilePath << "\": the " << what << " volume " << volume
+              << " lies outside 0 to 1; " << kept << " is used\n";
+    return kept;
+}
+
+}  // namespace
+
 void PlayerProfile::TakeSettingsFromVars() {
     std::string key;
     if (SettingsKey("mbFullscreen", key)) mbFullscreen = SettingOrDefault(*this, key, true);
     if (SettingsKey("m_customCursor", key)) m_customCursor = SettingOrDefault(*this, key, true);
     if (SettingsKey("mfSoundVolume", key)) mfSoundVolume = SettingOrDefault(*this, key, 1.0f);
     if (SettingsKey("mfMusicVolume", key)) mfMusicVolume = SettingOrDefault(*this, key, 1.0f);
+    mfSoundVolume = VolumeInRange(*this, "sound", mfSoundVolume);
+    mfMusicVolume = VolumeInRange(*this, "music", mfMusicVolume);
 }
 
 void PlayerProfile::RegisterTrophies() {

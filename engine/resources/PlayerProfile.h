@@ -127,7 +127,8 @@ public:
 
     // Archive operations (element "profile" of a profile file). Saving first copies
     // the four settings into m_Vars under the profile manager's key names; loading
-    // takes them back from there (a missing or damaged value gives the default).
+    // takes them back from there (a missing or damaged value gives the default,
+    // a volume outside 0 to 1 the nearest end of it).
     // Both re-register the trophies with the statistics collector. Defined for the
     // wide XML archives only.
     template <class Archive>

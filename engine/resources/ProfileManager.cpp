@@ -413,9 +413,29 @@ bool ProfileManager::LoadProfileByName(boost::shared_ptr<PlayerProfile>& out, co
     return LoadProfile(out, ProfileFileName(entry.mIndex));
 }
 
+void ProfileManager::SetMaxNameLength(size_t length) {
+    if (length == mMaxNameLength) return;
+    mMaxNameLength = length;
+    ScanProfiles();
+}
+
+std::wstring ProfileManager::WithinNameLimit(const std::wstring& name) const {
+    if (mMaxNameLength == 0 || name.size() <= mMaxNameLength) return name;
+    std::wstring cut = name.substr(0, mMaxNameLength);
+    // Never half a character, nor a blank at the end that nobody could type.
+    if (!cut.empty() && cut.back() >= 0xD800 && cut.back() <= 0xDBFF) cut.pop_back();
+    while (!cut.empty() && std::iswspace(static_cast<wint_t>(cut.back()))) cut.pop_back();
+    return cut;
+}
+
 bool ProfileManager::LoadProfile(boost::shared_ptr<PlayerProfile>& out, const std::string& name) {
     std::string why;
-    if (ReadProfileFile(out, name, why)) return true;
+    if (ReadProfileFile(out, name, why)) {
+        // A name longer than the game allows ran across the lists; it is kept
+        // as the list shows it, and saved so.
+        if (name != GlobalConfigName) out->m_Name = WithinNameLimit(out->m_Name);
+        return true;
+    }
     if (!why.empty()) ReportUnreadable(WithXmlExtension(name), why.c_str());
     return false;
 }
@@ -557,7 +577,7 @@ ProfileManager::NameRead ProfileManager::ReadListedName(const std::string& file,
     try {
         std::wstring name;
         reader.Archive() >> boost::serialization::make_nvp("name", name);
-        out = name;
+        out = WithinNameLimit(name);
         return NameRead::kListed;
     } catch (const std::exception& e) {
         ReportUnreadable(file, reader.Why(e));

@@ -49,6 +49,8 @@ public:
     // before a write, so the last one tells what is on disk.
     enum class ConfigurationWrite { kNone, kWritten, kFailed };
     ConfigurationWrite GetLastConfigurationWrite() const { return mLastConfigurationWrite; }
+    // Whether LoadGlobalConfiguration has made the settings store.
+    bool HasSettingsStore() const { return static_cast<bool>(mSettings); }
     bool GetString(const std::string& key, std::string& out, const std::string& defaultValue) override;
     bool GetInt(const std::string& key, int& out, int defaultValue) override;
     bool GetBool(const std::string& key, bool& out, bool defaultValue) override;
@@ -84,6 +86,12 @@ public:
     // Any failure (missing file, damaged archive) leaves out unchanged and the file
     // as it was.
     bool LoadProfile(boost::shared_ptr<PlayerProfile>& out, const std::string& name);
+    // The longest name a player may be given, in characters; 0 (the start) sets
+    // no limit. A longer name read from a profile file is cut to it, in the list
+    // and in the loaded profile, so the next save writes it cut; the settings
+    // store keeps its own name. A new limit lists the profiles again.
+    void SetMaxNameLength(size_t length);
+    size_t GetMaxNameLength() const { return mMaxNameLength; }
     // WriteProfile under the profile's own file path.
     bool SaveProfile(const boost::shared_ptr<PlayerProfile>& profile);
     // Writes the profile atomically to "<name>.xml".
@@ -146,9 +154,13 @@ private:
     // a user data folder or for a name that is not a plain file name.
     bool UserDataPath(const std::string& fileName, std::wstring& out) const;
 
+    // The name as the limit allows it.
+    std::wstring WithinNameLimit(const std::wstring& name) const;
+
     std::vector<ProfileEntry> mProfiles;
     boost::shared_ptr<PlayerProfile> mSettings;
     int mNumber;
+    size_t mMaxNameLength = 0;
     std::string mWriteError;   // why the last WriteProfile failed
     std::string mCreateError;  // why the last CreateProfile failed
     ConfigurationWrite mLastConfigurationWrite = ConfigurationWrite::kNone;

@@ -503,12 +503,14 @@ void KelmAppBase::LoadSettings() {
     if (!settings) return;
     ProfileManager& pm = *settings;
     int value = 0;
-    pm.GetInt(pm.MakeKeyName("MasterVolume"), value, 100);
-    mMasterVolume = static_cast<float>(value) / 100.0f;
-    pm.GetInt(pm.MakeKeyName("MusicVolume"), value, 100);
-    mMusicVolume = static_cast<float>(value) / 100.0f;
-    pm.GetInt(pm.MakeKeyName("SfxVolume"), value, 100);
-    mSfxVolume = static_cast<float>(value) / 100.0f;
+    // Volumes are percentages: a file's 750 would play seven times too loud.
+    const auto volume = [&pm, &value](const char* name) {
+        pm.GetInt(pm.MakeKeyName(name), value, 100);
+        return static_cast<float>(std::clamp(value, 0, 100)) / 100.0f;
+    };
+    mMasterVolume = volume("MasterVolume");
+    mMusicVolume = volume("MusicVolume");
+    mSfxVolume = volume("SfxVolume");
     pm.GetInt(pm.MakeKeyName("Muted"), value, 0);
     mMuteCount = value;
     pm.GetInt(pm.MakeKeyName("CustomCursors"), value, 1);

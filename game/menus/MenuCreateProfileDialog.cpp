@@ -119,6 +119,13 @@ bool TMenuCreateProfileDialog::AcceptChar(int /*id*/, wchar_t c) {
 
 bool TMenuCreateProfileDialog::ValidateText(int /*id*/, const std::wstring& text, bool& flag) {
     const std::wstring name = TrimWideString(text);
+    // Every key comes here, Return too right after it failed to create the
+    // profile: the reason stays until the name is edited.
+    if (mbCreateFailed && text == mFailedText) {
+        flag = true;
+        return true;
+    }
+    mbCreateFailed = false;
     const boost::shared_ptr<TProfileManager> profiles = ProfilesOf(*this);
     bool taken = false;
     if (profiles) {
@@ -162,6 +169,11 @@ bool TMenuCreateProfileDialog::CreateProfile(const std::wstring& name) {
         // stays, says why, and the name can be tried again.
         if (!profiles->CreateProfile(name)) {
             ShowCreateError();
+            mbCreateFailed = true;
+            mFailedText = mEditWidget ? mEditWidget->GetText() : std::wstring();
+            // Where no profile can be saved, the player would be held here for
+            // good: Cancel leads back to the menu, and out of the game.
+            if (mCancelButton) mCancelButton->SetEnabled(true);
             return false;
         }
         profiles->SelectProfile(name);

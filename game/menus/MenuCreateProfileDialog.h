@@ -2,9 +2,10 @@
 // The dialog in which a new profile's name is typed: an edit field over the
 // layout's "EditButton" takes only what the name rules allow, the Create button
 // follows whether the name is free, and "Dialog.Warning" tells that it is
-// taken ("Dialog.Error" that the profile could not be saved, and why). Opened
-// because no profile exists, it cannot be cancelled and the difficulty dialog
-// follows the creation.
+// taken ("Dialog.Error" that the profile could not be saved, and why, for
+// Create and Return alike, until the name is edited). Opened because no profile
+// exists, it cannot be cancelled until a profile could not be saved, and the
+// difficulty dialog follows the creation.
 #include <string>
 
 #include <boost/function.hpp>
@@ -57,4 +58,7 @@ private:
     TButtonPtr mEditButton;
     bool mbProfileRequired = false;
     boost::function<void()> mCreatedCallback;
+    // The last creation failed, with the field holding this text.
+    bool mbCreateFailed = false;
+    std::wstring mFailedText;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/scene/Clip.h"
 #include "engine/scene/Command.h"
 #include "game/menus/MakeScreen.h"
 #include "game/menus/MenuUtils.h"
@@ -52,8 +53,23 @@ void TMenuConfirmDialog::ShowQuestion() {
     if (const boost::shared_ptr<Kelm::Clip> title = LayoutObject(*this, "Title")) SetObjectWideText(mTitle, title);
     if (const boost::shared_ptr<Kelm::Clip> question = LayoutObject(*this, "Question"))
         SetObjectWideText(mMessage, question);
-    if (const TButtonPtr yes = FindButton("YesButton")) yes->SetText(mYes);
-    if (const TButtonPtr no = FindButton("NoButton")) no->SetText(mNo);
+    const TButtonPtr yes = FindButton("YesButton");
+    const TButtonPtr no = FindButton("NoButton");
+    if (yes) yes->SetText(mYes);
+    if (!no) return;
+    no->SetText(mNo);
+    if (!mNo.empty()) return;
+    // A notice: one button, in the middle between the two places.
+    no->SetVisible(false);
+    no->SetEnabled(false);
+    const boost::shared_ptr<Kelm::Clip> yesClip = yes ? yes->GetClip() : nullptr;
+    const boost::shared_ptr<Kelm::Clip> noClip = no->GetClip();
+    if (!yesClip || !noClip) return;
+    // The button's clip may stand inside its place: moved by half the way
+    // between the two as drawn.
+    const Kelm::KelmVector2 local = yesClip->GetLocalPosition();
+    const float way = noClip->GetWorldPosition().x - yesClip->GetWorldPosition().x;
+    yesClip->SetLocalPosition(local.x + way / 2.0f, local.y);
 }
 
 void TMenuConfirmDialog::OnKey(int key) {

@@ -21,7 +21,8 @@ public:
     void SetYesCallback(boost::function<void()> callback) { mYesCallback = callback; }
     // Another question than the layout's: the title line ("Title"), the message
     // ("Question") and the words of the two buttons; shown once the layout is
-    // there.
+    // there. Without a word for no it is a notice: only the yes button shows,
+    // midway between the two.
     void SetQuestion(const std::wstring& title, const std::wstring& message, const std::wstring& yes,
                      const std::wstring& no);
     void LoadLayout() override;

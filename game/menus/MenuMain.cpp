@@ -11,6 +11,7 @@
 #include "engine/sound/MusicInterface.h"
 #include "game/framework/MenuManager.h"
 #include "game/menus/MenuCreateProfileDialog.h"
+#include "game/menus/MenuDialogs.h"
 #include "game/menus/MakeScreen.h"
 #include "game/menus/MenuUtils.h"
 #include "game/model/Application.h"
@@ -68,6 +69,9 @@ void TMenuMain::PlayMenuMusic() {
 
 void TMenuMain::LoadLayout() {
     TMenuBase::LoadLayout();
+    // Before anything opens over the menu: it shows the same buttons behind a
+    // notice as without one.
+    HideLinkButtons();
     UpdateProfileName();
     UpdateWelcomeText();
     const boost::shared_ptr<TProfileManager> profiles = ProfilesOf(*this);
@@ -98,13 +102,29 @@ void TMenuMain::SetupButtons() {
         newsletter->SetVisible(true);
         newsletterLite->SetVisible(false);
     }
+    HideLinkButtons();
+    mbButtonsSetUp = true;
+    TellWhenNothingIsKept();
+}
+
+void TMenuMain::HideLinkButtons() {
     // Both only open a web address: where nothing can open one they would do
     // nothing, so they are not shown.
     const boost::shared_ptr<TApplication> app = GetOwnerApplication();
     if (app && !app->CanOpenLinks())
         for (const char* links : {"MoreGamesButton", "ExtrasButton"})
             if (const TButtonPtr button = FindButton(links)) button->SetVisible(false);
-    mbButtonsSetUp = true;
+}
+
+void TMenuMain::TellWhenNothingIsKept() {
+    const boost::shared_ptr<TProfileManager> profiles = ProfilesOf(*this);
+    const boost::shared_ptr<TMenuManager> manager = MenuManagerOf(*this);
+    // Otherwise every change would be lost without a word (stderr alone said why).
+    if (!profiles || !manager || !profiles->TakeNothingKeptNotice()) return;
+    manager->OpenScreenOnTop(EMenuId::ID_CONFIRM_DIALOG);
+    if (const boost::shared_ptr<TMenuConfirmDialog> notice =
+            boost::dynamic_pointer_cast<TMenuConfirmDialog>(manager->GetTopScreen()))
+        notice->SetQuestion(std::wstring(), MenuText("SETTINGS_NOT_KEPT"), MenuText("COMMON_OK"), std::wstring());
 }
 
 void TMenuMain::AddedToManager(Kelm::WidgetManager* manager) {
@@ -124,6 +144,7 @@ void TMenuMain::SetDisabled(bool disabled) {
     UpdateWelcomeText();
     if (disabled) return;
     SetupButtons();
+    TellWhenNothingIsKept();
     const boost::shared_ptr<TMenuManager> manager = MenuManagerOf(*this);
     const boost::shared_ptr<TApplication> app = GetOwnerApplication();
     if (mbLevelSelectionPending) {

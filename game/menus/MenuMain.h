@@ -2,7 +2,8 @@
 // The title menu: new normal or endless game, links, the current profile's
 // name and a welcome line, the menu music. Its first showing sends the player
 // on to what a fresh or damaged profile state needs: the report of unreadable
-// profiles, the profile creation dialog, the difficulty dialog.
+// profiles, the profile creation dialog, the difficulty dialog; and, once a
+// run, a notice when the settings cannot be written (nothing will be kept).
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@ private:
     std::wstring ShownName() const;
     void PlayMenuMusic();
     bool IsProfileCurrent() const;
+    // More Games and Extras go where nothing can open a web address.
+    void HideLinkButtons();
+    // The notice over everything, when the settings could not be written and
+    // the player has not been told yet.
+    void TellWhenNothingIsKept();
     bool NeedsDifficulty() const;
 
     bool mbLevelSelectionPending = false;

@@ -41,5 +41,3 @@ bool SameProfileName(const std::wstring& a, const std::wstring& b, const std::lo
         if (ctype.tolower(a[i]) != ctype.tolower(b[i])) return false;
     return true;
 }
-
-int MaxProfileNameLength(int gameMode) { return gameMode == 0 ? 15 : gameMode == 1 ? 8 : 16; }

@@ -6,6 +6,8 @@
 #include <locale>
 #include <string>
 
+#include "game/model/ProfileManager.h"  // MaxProfileNameLength
+
 // The locale named by the services, cached by its name.
 const std::locale& ProfileNameLocale();
 // The locale object for a locale name ("C", "POSIX" and empty give "C.UTF-8";
@@ -17,5 +19,3 @@ std::locale MakeProfileNameLocale(const std::string& name);
 bool AcceptProfileNameChar(const std::wstring& currentText, wchar_t c, int gameMode, const std::locale& locale);
 // Equal after case folding in the locale.
 bool SameProfileName(const std::wstring& a, const std::wstring& b, const std::locale& locale);
-// The most characters a name may have in the game mode.
-int MaxProfileNameLength(int gameMode);

@@ -6,6 +6,7 @@
 #include "engine/resources/CurrentProfile.h"
 #include "engine/resources/PlayerProfile.h"
 #include "engine/resources/ProfileManager.h"
+#include "game/model/Application.h"
 #include "game/model/GameProfile.h"
 #include "game/model/ProfileValues.h"
 
@@ -101,10 +102,16 @@ boost::shared_ptr<TProfile> TProfileManager::MakeProfile(const std::wstring& nam
     return mFactory ? mFactory(GetApplication(), name) : boost::shared_ptr<TProfile>();
 }
 
+int MaxProfileNameLength(int gameMode) { return gameMode == 0 ? 15 : gameMode == 1 ? 8 : 16; }
+
 void TProfileManager::Load() {
     std::wstring remembered;
-    if (const boost::shared_ptr<Kelm::ProfileManager> settings = Kelm::GetProfileManager())
+    if (const boost::shared_ptr<Kelm::ProfileManager> settings = Kelm::GetProfileManager()) {
+        // Names are read as the name field allows them.
+        if (const boost::shared_ptr<TApplication> app = GetApplication())
+            settings->SetMaxNameLength(static_cast<size_t>(MaxProfileNameLength(app->mGameMode)));
         settings->LoadCurrentProfilePath(remembered);
+    }
     LoadProfileList();
     if (FindProfileEntry(remembered)) SelectProfile(remembered);
     else if (!mProfiles.empty()) SelectProfile(mProfiles.front()->GetName());
@@ -229,6 +236,17 @@ void TProfileManager::DeleteCurrentProfile() {
                                    }),
                     mProfiles.end());
     ClearCurrent();
+}
+
+bool TProfileManager::TakeNothingKeptNotice() {
+    const boost::shared_ptr<Kelm::ProfileManager> settings = Kelm::GetProfileManager();
+    // Every save of a player writes the settings first: their last write tells
+    // whether anything reaches the disk.
+    if (mbNothingKeptTold || !settings || !settings->HasSettingsStore() ||
+        settings->GetLastConfigurationWrite() != Kelm::ProfileManager::ConfigurationWrite::kFailed)
+        return false;
+    mbNothingKeptTold = true;
+    return true;
 }
 
 bool TProfileManager::CloseCurrentProfile() { return ReleaseCurrentProfile(); }

@@ -15,6 +15,10 @@
 class TApplication;
 class TProfile;
 
+// The most characters a profile name may have in the game mode: what the name
+// field takes, and what a name read from a file is cut to.
+int MaxProfileNameLength(int gameMode);
+
 // The summary of one profile for the profile screens. While its profile is the
 // current one the getters follow the live values; afterwards they keep the ones
 // read last.
@@ -61,7 +65,8 @@ public:
     virtual void Init(const boost::shared_ptr<TProfileManager>& self, const boost::shared_ptr<TApplication>& application,
                       const ProfileFactory& factory);
 
-    // Start-up: builds the list and selects the profile used last (else the first).
+    // Start-up: builds the list (names cut to the game mode's limit) and selects
+    // the profile used last (else the first).
     void Load();
     // Rebuilds the list. A profile that does not load is set aside with its
     // companion file (never deleted: a read error or a newer file keeps the
@@ -92,6 +97,10 @@ public:
     // playing time so far go into its values, for the one save that follows.
     void EndCurrentPeriod();
 
+    // True once a run, the first time it is asked after the settings could not be
+    // written: the player is to be told then that nothing will be kept.
+    bool TakeNothingKeptNotice();
+
     boost::shared_ptr<TApplication> GetApplication() const { return mApplication.lock(); }
     ProfileFactory GetProfileFactory() const { return mFactory; }
 
@@ -110,4 +119,5 @@ private:
     std::vector<boost::shared_ptr<TProfileInfo>> mProfiles;
     boost::shared_ptr<TProfile> mCurrentProfile;
     std::vector<std::wstring> mFailedNames;
+    bool mbNothingKeptTold = false;
 };

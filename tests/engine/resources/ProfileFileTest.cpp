@@ -522,6 +522,51 @@ TEST(ProfileFile, DamagedSettingValueFallsBackToItsDefault) {
     EXPECT_EQ(Load(env, "Profile_01")->GetWString("1.mfSoundVolume", L""), L"1");
 }
 
+// An edited or damaged file's volume of 7.5 read "750%" in the settings and
+// played that loud: a volume is brought into 0 to 1 when read, with a line, and
+// the next save writes it so. Both places a file keeps a volume are read: the
+// settings copies among the values, and the fields (alone without key naming).
+TEST(ProfileFile, VolumesOutsideZeroToOneAreBroughtIntoRangeOnReading) {
+    ProfileTestEnvironment env;
+    env.manager->LoadGlobalConfiguration();
+    System* const platform = System::Instance();
+    const struct {
+        const char* text;
+        float read;
+        bool asField;  // the archive reads no "nan" into a field
+    } rows[] = {{"7.5", 1.0f, true},  {"-2", 0.0f, true}, {"1.0000001", 1.0f, true},
+                {"nan", 1.0f, false}, {"0.25", 0.25f, true}, {"0", 0.0f, true}};
+    for (const bool inValues : {true, false}) {
+        for (const auto& r : rows) {
+            if (!inValues && !r.asField) continue;
+            SCOPED_TRACE(testing::Message() << r.text << (inValues ? " among the values" : " in the fields"));
+            System::SetInstance(inValues ? platform : nullptr);
+            boost::shared_ptr<PlayerProfile> p(new PlayerProfile());
+            p->m_Name = L"Anna";
+            ASSERT_TRUE(env.manager->WriteProfile(p, "Profile_01"));
+            std::string text = env.Read("Profile_01.xml");
+            for (const std::string volume : {"mfMusicVolume", "mfSoundVolume"}) {
+                const std::string copy = "<first>1." + volume + "</first>\n\t\t\t<second>";
+                if (inValues) text = ReplaceOnce(text, copy + "1<", copy + r.text + "<");
+                else text = ReplaceOnce(text, "<" + volume + ">1.000000000e+00<", "<" + volume + ">" + r.text + "<");
+            }
+            env.Write("Profile_01.xml", text);
+            testing::internal::CaptureStderr();
+            const boost::shared_ptr<PlayerProfile> back = Load(env, "Profile_01");
+            const std::string said = testing::internal::GetCapturedStderr();
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->GetMusicVolume(), r.read);
+            EXPECT_EQ(back->GetSoundVolume(), r.read);
+            const bool outside = std::string(r.text) != "0.25" && std::string(r.text) != "0";
+            EXPECT_EQ(said.find("lies outside 0 to 1") != std::string::npos, outside) << said;
+            // Saved as read.
+            ASSERT_TRUE(env.manager->SaveProfile(back));
+            EXPECT_EQ(Load(env, "Profile_01")->GetMusicVolume(), r.read);
+        }
+    }
+    System::SetInstance(platform);
+}
+
 // The settings copies need the program's key naming; without a profile manager
 // in the platform object the fields stand on their own.
 TEST(ProfileFile, WithoutProgramWideManagerTheFieldsStand) {

@@ -127,6 +127,49 @@ TEST(ProfileManager, EqualNamesInFilesListTheLowestAndDeleteOneAtATime) {
     EXPECT_TRUE(fs::exists(env.folder / ".." / "victim"));
 }
 
+// A 60-letter name from a file ran across the game's lists: names are read cut
+// to the limit the game sets, listed and loaded alike (so the game's check that a
+// loaded profile is the listed one holds), and saved cut. The settings store's
+// own name is no player's and stays whole.
+TEST(ProfileManager, NamesLongerThanTheLimitAreCutWhereverTheyAreRead) {
+    ProfileTestEnvironment env;
+    const struct {
+        const wchar_t* stored;
+        const wchar_t* read;
+    } rows[] = {{L"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGH", L"ABCDEFGH"},
+                {L"Ann Mari Smith", L"Ann Mari"},
+                {L"Ann Mar Smith", L"Ann Mar"},      // no blank left at the end
+                {L"Anna\xD83D\xDE00XYZ", L"Anna\xD83D\xDE00XY"},
+                {L"AnnaBer\xD83D\xDE00", L"AnnaBer"},  // never half a character
+                {L"Anna", L"Anna"},
+                {L"ExactlyE", L"ExactlyE"}};
+    for (int i = 0; i < 7; ++i) PutProfile(env, i, rows[i].stored);
+    env.manager->LoadGlobalConfiguration();
+    EXPECT_EQ(env.manager->GetMaxNameLength(), 0u);  // no limit until the game sets one
+    EXPECT_EQ(Listed(*env.manager)[0], rows[0].stored);
+    env.manager->SetMaxNameLength(8);
+    const std::vector<std::wstring> listed = Listed(*env.manager);
+    ASSERT_EQ(listed.size(), 7u);
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(listed[static_cast<size_t>(i)], rows[i].read);
+        boost::shared_ptr<PlayerProfile> p;
+        ASSERT_TRUE(env.manager->LoadProfileByName(p, rows[i].read));
+        EXPECT_EQ(p->m_Name, rows[i].read);
+        EXPECT_EQ(p->GetFilePath(), ProfileFileName(i));
+        ASSERT_TRUE(env.manager->SaveProfile(p));
+    }
+    // What was saved is cut, also for a reader without a limit.
+    ProfileManager unlimited(1);
+    unlimited.LoadGlobalConfiguration();
+    EXPECT_EQ(Listed(unlimited), listed);
+
+    ASSERT_TRUE(env.manager->SaveConfiguration());
+    boost::shared_ptr<PlayerProfile> settings;
+    ASSERT_TRUE(env.manager->LoadProfile(settings, std::string(GlobalConfigName)));
+    EXPECT_EQ(settings->m_Name, L"Global Configuration Profile");
+}
+
 TEST(ProfileManager, RememberedProfilePath) {
     ProfileTestEnvironment env;
     env.manager->LoadGlobalConfiguration();

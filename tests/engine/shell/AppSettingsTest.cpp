@@ -55,6 +55,25 @@ TEST(AppSettings, PercentagesSurviveEveryRun) {
     }
 }
 
+// A hand-edited 750 played seven times too loud and read "750%" in the
+// settings: a stored percentage is kept within 0 to 100 as it is read.
+TEST(AppSettings, PercentagesOutsideZeroToAHundredAreReadAsTheNearestEnd) {
+    AppEnvironment env(true);
+    TestApp& app = *env.app;
+    const struct {
+        int stored;
+        float read;
+    } rows[] = {{750, 1.0f}, {101, 1.0f}, {-5, 0.0f}, {40, 0.4f}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.stored);
+        for (const char* key : {"MasterVolume", "MusicVolume", "SfxVolume"}) env.Store(key, r.stored);
+        app.LoadSettings();
+        EXPECT_FLOAT_EQ(app.GetMasterVolume(), r.read);
+        EXPECT_FLOAT_EQ(app.GetMusicVolume(), r.read);
+        EXPECT_FLOAT_EQ(app.GetSfxVolume(), r.read);
+    }
+}
+
 TEST(AppSettings, WhatIsStoredOfMutesAndCursors) {
     struct Row {
         const char* name;

@@ -74,6 +74,7 @@ protected:
         fs::create_directory_symlink(dataSource.empty() ? fs::path(KELM_SOURCE_DIR) / data : dataSource,
                                      root / "Morvane" / data / "Game");
         cwd.reset(new testfiles::ScopedCurrentFolder(root / "bin"));
+        if (beforeStart) beforeStart();
 
         previous = System::Instance();
         System::SetInstance(&system);
@@ -143,6 +144,8 @@ protected:
         return running;
     }
     std::function<void()> afterStep;  // a test's look at the game after every frame, whoever steps it
+    // Runs once the run's folders exist, before the game is made: a test's player files go into share.
+    std::function<void()> beforeStart;
     boost::shared_ptr<Kelm::SoundManager> sound;  // set before the start: the run's sounds go there (none otherwise)
     int Top() {
         const boost::shared_ptr<TMenuManager> menus = app->GetMenuManager();

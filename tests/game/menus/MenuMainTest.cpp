@@ -23,7 +23,7 @@ using frontdoortest::ButtonVar;
 
 const char kMainLayout[] =
     "<scene><root>"
-    "<text name=\"ProfileNameShadow\" sText=\"\" transx=\"900\"/><text name=\"ProfileName\" sText=\"\" transx=\"900\"/>"
+    "<text name=\"ProfileNameShadow\" sText=\"\" transx=\"940\"/><text name=\"ProfileName\" sText=\"\" transx=\"940\"/>"
     "<text name=\"ProfileNameShadowRight\" sText=\"\" transx=\"990\"/>"
     "<text name=\"ProfileNameRight\" sText=\"\" transx=\"990\"/>"
     "<text name=\"WelcomeText\" sText=\"\"/>"
@@ -162,7 +162,7 @@ TEST_F(MenuMainTest, ProfileNameWelcomeLineAndTheRightAlignedPair) {
     struct Row {
         std::wstring name;  // empty: no current profile
         bool overflow;
-    } rows[] = {{L"", false}, {L"Ann", false}, {std::wstring(20, L'x'), false}, {std::wstring(21, L'y'), true}};
+    } rows[] = {{L"", false}, {L"Ann", false}, {std::wstring(12, L'x'), false}, {std::wstring(13, L'y'), true}};
     for (const Row& r : rows) {
         SCOPED_TRACE(Kelm::WideToUtf8(r.name));
         if (!r.name.empty()) {
@@ -179,7 +179,8 @@ TEST_F(MenuMainTest, ProfileNameWelcomeLineAndTheRightAlignedPair) {
         // (a deliberate departure, see DEVELOPERS.md).
         EXPECT_EQ(TextOf(main, "WelcomeText"), r.name.empty() ? L"" : L"Welcome, " + shown + L"!");
 
-        // x = 900 plus half of ten pixels a character: beyond 1000 only from 21 characters.
+        // x = 940 plus half of ten pixels a character: beyond 1000 only from 13 characters
+        // (names are at most 15 in title 0).
         EXPECT_EQ(Shown(main, "ProfileName"), !r.overflow);
         EXPECT_EQ(Shown(main, "ProfileNameShadow"), !r.overflow);
         EXPECT_EQ(Shown(main, "ProfileNameRight"), r.overflow);

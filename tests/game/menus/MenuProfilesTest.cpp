@@ -84,6 +84,18 @@ protected:
         EXPECT_TRUE(dialog && dialog->GetEditWidget());
         return dialog;
     }
+    // A first start: the main menu opens the dialog because no profile exists,
+    // which cannot be cancelled yet.
+    boost::shared_ptr<TMenuCreateProfileDialog> FirstStartDialog() {
+        StartApp();
+        Menus()->ShowScreen(EMenuId::ID_MAIN);
+        Frame();
+        const boost::shared_ptr<TMenuCreateProfileDialog> dialog = Top<TMenuCreateProfileDialog>();
+        if (!dialog) return dialog;
+        Frame();
+        EXPECT_FALSE(dialog->FindButton("CancelButton")->IsEnabled());
+        return dialog;
+    }
     static void Type(TMenuCreateProfileDialog& dialog, const std::wstring& text) {
         for (wchar_t c : text) dialog.GetEditWidget()->KeyChar(c);
     }
@@ -233,17 +245,48 @@ TEST_F(MenuProfilesTest, ACreationThatCannotBeSavedStaysOpenAndSaysWhy) {
 }
 
 TEST_F(MenuProfilesTest, WithoutAnyProfileCreationCannotBeCancelledAndAsksTheDifficulty) {
-    StartApp();
-    Menus()->ShowScreen(EMenuId::ID_MAIN);
-    Frame();
-    const boost::shared_ptr<TMenuCreateProfileDialog> dialog = Top<TMenuCreateProfileDialog>();
+    const boost::shared_ptr<TMenuCreateProfileDialog> dialog = FirstStartDialog();
     ASSERT_TRUE(dialog);
-    Frame();
-    EXPECT_FALSE(dialog->FindButton("CancelButton")->IsEnabled());
     Type(*dialog, L"Ann");
     dialog->GetEditWidget()->KeyDown(13);
     EXPECT_EQ(Stack(), (std::vector<int>{0, EMenuId::ID_CHOOSE_DIFFICULTY_DIALOG}));
     EXPECT_TRUE(env.Read("Profile_01.xml").find("Ann") != std::string::npos);
+}
+
+// Return creates as Create does, but the field's check of the text, which
+// follows every key, put the information line back at once: Return showed no
+// reason. And a first start where nothing can be saved held the player in the
+// dialog for good, Cancel disabled: once a creation failed, Cancel leads out.
+TEST_F(MenuProfilesTest, ReturnSaysWhyAsCreateDoesAndAFailedFirstProfileCanBeLeft) {
+    const boost::shared_ptr<TMenuCreateProfileDialog> dialog = FirstStartDialog();
+    ASSERT_TRUE(dialog);
+    Type(*dialog, L"Ann");
+    {
+        Kelm::testing_support::FileSizeLimit fullDisk(200);
+        testing::internal::CaptureStderr();
+        dialog->GetEditWidget()->KeyDown(13);
+        EXPECT_EQ(Top<TMenuCreateProfileDialog>(), dialog);
+        EXPECT_TRUE(Shown(*dialog, "Dialog.Error"));
+        EXPECT_FALSE(Shown(*dialog, "Dialog.Info"));
+        const boost::shared_ptr<Clip> error = dialog->GetLayoutScene()->GetRoot()->FindChild("Dialog.Error");
+        EXPECT_EQ(boost::dynamic_pointer_cast<Kelm::TRenderableString>(error->GetContent())->GetWideText(),
+                  L"PROFILE_SAVE_FAILED (File too large)");
+        // Keys that leave the name as it was keep the reason.
+        dialog->GetEditWidget()->KeyDown(13);
+        dialog->GetEditWidget()->KeyDown(35);  // End
+        EXPECT_TRUE(Shown(*dialog, "Dialog.Error"));
+        testing::internal::GetCapturedStderr();
+    }
+    ASSERT_TRUE(dialog->FindButton("CancelButton")->IsEnabled());
+    // An edit takes it away.
+    Type(*dialog, L"a");
+    EXPECT_FALSE(Shown(*dialog, "Dialog.Error"));
+    EXPECT_TRUE(Shown(*dialog, "Dialog.Info"));
+
+    Click(*dialog, "CancelButton");
+    Frame();
+    EXPECT_EQ(Stack(), std::vector<int>{0});
+    EXPECT_EQ(CurrentName(), L"");
 }
 
 TEST_F(MenuProfilesTest, SlotsShowEachProfile) {

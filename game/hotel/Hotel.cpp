@@ -435,6 +435,11 @@ void THotelImpl::Update(float dt) {
     }
     if (mState == EHotelState::LEVEL_END) UpdateOverlayState(dt, EHotelState::NONE);
     if (mState == EHotelState::SHOP) UpdateOverlayState(dt, EHotelState::PLAYING);
+    // Seen in every state: a right click on the pause menu or the briefing
+    // stops nothing once play resumes.
+    if (const boost::shared_ptr<Kelm::KelmAppBase> engineApp = Kelm::GetApp())
+        if (const boost::shared_ptr<Kelm::WidgetManager> widgets = engineApp->GetWidgetManager())
+            mRightPressesSeen = widgets->GetRightPressCount();
 }
 
 void THotelImpl::UpdatePlaying(float dt) {
@@ -455,7 +460,10 @@ void THotelImpl::UpdatePlaying(float dt) {
         mStartShown = true;
     }
     const bool rightDown = widgets && widgets->IsRightButtonDown();
-    if (rightDown != mRightButtonDown) {
+    // A press released within the frame leaves the held bit as it was: the
+    // count of presses tells of it.
+    const bool rightPressed = widgets && widgets->GetRightPressCount() != mRightPressesSeen;
+    if (rightDown != mRightButtonDown || rightPressed) {
         mRightButtonDown = rightDown;
         // An empty queue has nothing to stop: no clearing sound.
         if (widgets && mActions && !mActions->empty()) StopActions(false);

@@ -284,6 +284,7 @@ void THotelImpl::SetupLevel() {
     mState = EHotelState::NONE;
     mCustomersServed = mCustomersLost = 0;
     mGuestsHeldShown = -1;
+    mGuestsHeldWhy = 0;
     mLastServedKind = -1;
     mCombo = 0;
     mGoalReached = mExpertReached = mStartShown = mEndScheduled = false;

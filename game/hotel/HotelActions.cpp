@@ -26,6 +26,7 @@
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelCustomer.h"
 #include "game/hotel/HotelLuggage.h"
+#include "game/hotel/HotelPlayer.h"
 #include "game/hotel/HotelRoom.h"
 #include "game/hotel/HotelTrap.h"
 #include "game/model/GameBase.h"
@@ -124,7 +125,8 @@ std::vector<TBox> IconKeepClear(const THotelImpl& hotel) {
 // Where no errand icon may stand: every place a click means something else,
 // as drawn now. The anchor places (the rooms' doors, the shelves, the trash,
 // the laundry), the suitcases in the store, the guests without a room (at the
-// desk, on their way to it), the traps and the bar along the bottom. An icon over one took the click
+// desk, on their way to it) and the desk's places, the traps and the bar
+// along the bottom. An icon over one took the click
 // meant for it and cancelled its errand instead.
 std::vector<TBox> ClickTargets(const THotelImpl& hotel, const boost::shared_ptr<Kelm::Scene>& scene) {
     std::vector<TBox> boxes;
@@ -143,8 +145,26 @@ std::vector<TBox> ClickTargets(const THotelImpl& hotel, const boost::shared_ptr<
         const Kelm::KelmVector2 at = clip->GetAbsolutePosition();
         boxes.push_back(TBox{{at.x - w / 2.0f, at.y - h, w, h}});
     };
-    for (const boost::shared_ptr<THotelCustomer>& guest : hotel.GetCustomers())
-        if (guest && !guest->GetRoom()) standing(guest->GetClip(), guest->GetHitWidth(), guest->GetHitHeight());
+    float guestW = 0.0f, guestH = 0.0f;
+    if (const boost::shared_ptr<THotelPlayer> player = hotel.GetHotelPlayer()) {
+        guestW = player->GetHitWidth();
+        guestH = player->GetHitHeight();
+    }
+    for (const boost::shared_ptr<THotelCustomer>& guest : hotel.GetCustomers()) {
+        if (!guest || guest->GetRoom()) continue;
+        standing(guest->GetClip(), guest->GetHitWidth(), guest->GetHitHeight());
+        guestW = std::max(guestW, guest->GetHitWidth());
+        guestH = std::max(guestH, guest->GetHitHeight());
+    }
+    // The desk's places, taken or not: the icons stay put while a guest
+    // comes to stand there (a figure the size of the largest one about).
+    if (scene && guestW > 0.0f && guestH > 0.0f)
+        for (const boost::shared_ptr<Kelm::NavigationGraph>& graph : scene->GetGraphs()) {
+            if (!graph) continue;
+            for (const boost::shared_ptr<Kelm::TGraphNode>& node : graph->GetNodes())
+                if (node && node->id == "Reception")
+                    boxes.push_back(TBox{{node->x - guestW / 2.0f, node->y - guestH, guestW, guestH}});
+        }
     for (const boost::shared_ptr<THotelTrap>& trap : hotel.GetTraps())
         if (trap && trap->GetHitMap())
             standing(trap->GetClip(), trap->GetHitMap()->GetImageWidth(), trap->GetHitMap()->GetImageHeight());

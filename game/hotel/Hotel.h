@@ -383,6 +383,7 @@ private:
     bool mActionsHeld = false;
     bool mRightButtonDown = false;
     unsigned mRightPressesSeen = 0;  // the widget manager's right-press count at the last frame
+    int mRightPressesFrame = -2;     // and its frame count then
     int mCustomersServed = 0;
     int mCustomersLost = 0;
     int mGuestsHeldShown = -1;  // the number the door's sign shows; -1 before the first look

@@ -59,4 +59,26 @@ TEST_F(HotelRightClickRun, ARightPressReleasedWithinTheFrameClearsTheQueue) {
     Step();
 }
 
+// The presses are counted in every screen: a right tap on the pause menu was
+// still to be seen when play resumed, and stopped the errands queued before.
+TEST_F(HotelRightClickRun, ARightTapOnThePauseMenuLeavesTheQueueAsItWas) {
+    StartHotelStage(0, 4, 49);
+    const boost::shared_ptr<THotelImpl> hotel = Hotel();
+    ASSERT_TRUE(hotel);
+    for (const char* place : {"DrinkDef", "FoodDef", "TrashDef"}) ClickPlace(place);
+    ClickButton("PauseButton");
+    ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_IN_GAME) != nullptr; }, 20));
+    Step();
+    const size_t queued = hotel->GetActions()->size();
+    ASSERT_GE(queued, 2u);
+    PushRight(SDL_MOUSEBUTTONDOWN, 512.0f, 120.0f);
+    PushRight(SDL_MOUSEBUTTONUP, 512.0f, 120.0f);
+    Step();
+    ClickButton("ResumeButton");
+    ASSERT_TRUE(FramesUntil([&] { return Top() == EMenuId::ID_HOTEL_GAME && hotel->GetState() == EHotelState::PLAYING; }, 20));
+    Step();
+    for (const auto& action : *hotel->GetActions()) EXPECT_FALSE(action->mCancelled) << action->mName;
+    EXPECT_GE(hotel->GetActions()->size() + 1, queued) << "the tap on the pause menu stopped the errands";
+}
+
 }  // namespace

@@ -248,6 +248,7 @@ bool WidgetManager::MouseDown(int x, int y, int code) {
     mLastInputUpdateCount = mUpdateCount;
     const int bit = ButtonBitOf(code);
     mActualDownButtons |= bit;
+    if (bit == kRightBit) ++mRightPresses;
     if (code == kRightClick) {
         ChildCursor cursor(*this, true);
         while (Widget* w = cursor.Next()) w->RightButtonPressed();

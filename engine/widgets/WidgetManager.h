@@ -61,6 +61,10 @@ public:
 
     // ---- Mouse ----
     bool IsRightButtonDown() const { return (mActualDownButtons & kRightBit) != 0; }
+    // Right presses so far, counted as they arrive: a press released before
+    // the next frame (a touchpad's tap) leaves the held bit as it was, and a
+    // caller that looks once a frame compares this count with the last it saw.
+    unsigned GetRightPressCount() const { return mRightPresses; }
     // A widget that appeared or disappeared under a resting mouse gets its event.
     void RecheckMouse();
     // The widget under a logical point and the point in its own coordinates.
@@ -136,6 +140,7 @@ private:
     int mDownButtons = 0;        // held on the captured widget
     int mActualDownButtons = 0;  // every press and release
     int mLastInputUpdateCount = 0;
+    unsigned mRightPresses = 0;
     int mLastDownButtonId = 0;   // 1 left, -1 right, 2 middle
     int mDefaultFlags = kDefaultFlags;
     KelmVector2 mGesturePosition{-1.0f, -1.0f};

@@ -285,6 +285,7 @@ void THotelImpl::SetupLevel() {
     mState = EHotelState::NONE;
     mCustomersServed = mCustomersLost = 0;
     mGuestsHeldShown = -1;
+    mGuestsHeldWhy = 0;
     mLastServedKind = -1;
     mCombo = 0;
     mGoalReached = mExpertReached = mStartShown = mEndScheduled = false;
@@ -436,6 +437,14 @@ void THotelImpl::Update(float dt) {
     }
     if (mState == EHotelState::LEVEL_END) UpdateOverlayState(dt, EHotelState::NONE);
     if (mState == EHotelState::SHOP) UpdateOverlayState(dt, EHotelState::PLAYING);
+    // Seen in every state, with the frame: a right click on the briefing, or
+    // on the pause menu while the level is not updated at all, stops nothing
+    // once play resumes.
+    if (const boost::shared_ptr<Kelm::KelmAppBase> engineApp = Kelm::GetApp())
+        if (const boost::shared_ptr<Kelm::WidgetManager> widgets = engineApp->GetWidgetManager()) {
+            mRightPressesSeen = widgets->GetRightPressCount();
+            mRightPressesFrame = widgets->GetUpdateCount();
+        }
 }
 
 void THotelImpl::UpdatePlaying(float dt) {
@@ -456,7 +465,11 @@ void THotelImpl::UpdatePlaying(float dt) {
         mStartShown = true;
     }
     const bool rightDown = widgets && widgets->IsRightButtonDown();
-    if (rightDown != mRightButtonDown) {
+    // A press released within the frame leaves the held bit as it was: the
+    // count of presses tells of it, when the level looked the frame before.
+    const bool rightPressed = widgets && widgets->GetRightPressCount() != mRightPressesSeen &&
+                              widgets->GetUpdateCount() - mRightPressesFrame <= 1;
+    if (rightDown != mRightButtonDown || rightPressed) {
         mRightButtonDown = rightDown;
         // An empty queue has nothing to stop: no clearing sound.
         if (widgets && mActions && !mActions->empty()) StopActions(false);

@@ -382,9 +382,12 @@ private:
     bool mEndScheduled = false;
     bool mActionsHeld = false;
     bool mRightButtonDown = false;
+    unsigned mRightPressesSeen = 0;  // the widget manager's right-press count at the last frame
+    int mRightPressesFrame = -2;     // and its frame count then
     int mCustomersServed = 0;
     int mCustomersLost = 0;
     int mGuestsHeldShown = -1;  // the number the door's sign shows; -1 before the first look
+    int mGuestsHeldWhy = 0;     // what the sign says keeps them out: desk 1, luggage store 2, both 3
     int mStarsCollected = 0;
     int mLostPoints = 0;
     int mBestCombo = 0;

@@ -20,11 +20,15 @@
 #include "engine/scene/SceneVar.h"
 #include "engine/scene/TextRenderable.h"
 #include "engine/shell/KelmAppBase.h"
+#include "engine/widgets/ButtonHitMask.h"
 #include "engine/widgets/InputManager.h"
 #include "game/framework/Button.h"
 #include "game/hotel/Hotel.h"
+#include "game/hotel/HotelCustomer.h"
 #include "game/hotel/HotelLuggage.h"
+#include "game/hotel/HotelPlayer.h"
 #include "game/hotel/HotelRoom.h"
+#include "game/hotel/HotelTrap.h"
 #include "game/model/GameBase.h"
 #include "game/model/GameTitle.h"
 #include "game/model/SceneText.h"
@@ -116,6 +120,80 @@ std::vector<TBox> IconKeepClear(const THotelImpl& hotel) {
             if (part && Drawn(part)) AddShownBoxes(part, boxes);
     }
     return boxes;
+}
+
+// Where no errand icon may stand: every place a click means something else,
+// as drawn now. The anchor places (the rooms' doors, the shelves, the trash,
+// the laundry), the suitcases in the store, the guests without a room (at the
+// desk, on their way to it) and the desk's places, the traps and the bar
+// along the bottom. An icon over one took the click
+// meant for it and cancelled its errand instead.
+std::vector<TBox> ClickTargets(const THotelImpl& hotel, const boost::shared_ptr<Kelm::Scene>& scene) {
+    std::vector<TBox> boxes;
+    for (const auto& entry : hotel.GetAnchorButtons()) {
+        const boost::shared_ptr<TButtonEx> widget = entry.second ? entry.second->mWidget : boost::shared_ptr<TButtonEx>();
+        if (!widget || !widget->IsVisible() || widget->GetWidth() <= 0 || widget->GetHeight() <= 0) continue;
+        boxes.push_back(TBox{{widget->GetX(), widget->GetY(), static_cast<float>(widget->GetWidth()),
+                              static_cast<float>(widget->GetHeight())}});
+    }
+    if (const boost::shared_ptr<TLuggageStore> store = hotel.GetLuggageStore())
+        for (const TLuggageStore::TSlotPtr& place : store->GetPlaces())
+            if (place && place->luggage && Drawn(place->luggage->GetIcon())) AddShownBoxes(place->luggage->GetIcon(), boxes);
+    // A figure's hit area stands on its clip's point, centred across.
+    const auto standing = [&boxes](const TClipPtr& clip, float w, float h) {
+        if (!Drawn(clip) || w <= 0.0f || h <= 0.0f) return;
+        const Kelm::KelmVector2 at = clip->GetAbsolutePosition();
+        boxes.push_back(TBox{{at.x - w / 2.0f, at.y - h, w, h}});
+    };
+    float guestW = 0.0f, guestH = 0.0f;
+    if (const boost::shared_ptr<THotelPlayer> player = hotel.GetHotelPlayer()) {
+        guestW = player->GetHitWidth();
+        guestH = player->GetHitHeight();
+    }
+    for (const boost::shared_ptr<THotelCustomer>& guest : hotel.GetCustomers()) {
+        if (!guest || guest->GetRoom()) continue;
+        standing(guest->GetClip(), guest->GetHitWidth(), guest->GetHitHeight());
+        guestW = std::max(guestW, guest->GetHitWidth());
+        guestH = std::max(guestH, guest->GetHitHeight());
+    }
+    // The desk's places, taken or not: the icons stay put while a guest
+    // comes to stand there (a figure the size of the largest one about).
+    if (scene && guestW > 0.0f && guestH > 0.0f)
+        for (const boost::shared_ptr<Kelm::NavigationGraph>& graph : scene->GetGraphs()) {
+            if (!graph) continue;
+            for (const boost::shared_ptr<Kelm::TGraphNode>& node : graph->GetNodes())
+                if (node && node->id == "Reception")
+                    boxes.push_back(TBox{{node->x - guestW / 2.0f, node->y - guestH, guestW, guestH}});
+        }
+    for (const boost::shared_ptr<THotelTrap>& trap : hotel.GetTraps())
+        if (trap && trap->GetHitMap())
+            standing(trap->GetClip(), trap->GetHitMap()->GetImageWidth(), trap->GetHitMap()->GetImageHeight());
+    // The bar along the bottom with its shop and pause buttons: the hall ends at it.
+    if (const TClipPtr hud = scene && scene->GetRoot() ? scene->GetRoot()->FindChild("HUD") : TClipPtr())
+        AddShownBoxes(hud, boxes);
+    return boxes;
+}
+
+// Steps of half a picture around a place, nearest first (the place itself
+// first), as far as six pictures across and as many up and down.
+std::vector<std::pair<int, int> > SearchSteps(float bw, float bh) {
+    const int reach = 12;
+    std::vector<std::pair<int, int> > steps;
+    for (int i = -reach; i <= reach; ++i)
+        for (int j = -reach; j <= reach; ++j) steps.emplace_back(i, j);
+    const auto distance = [bw, bh](const std::pair<int, int>& s) {
+        return s.first * s.first * bw * bw + s.second * s.second * bh * bh;
+    };
+    std::stable_sort(steps.begin(), steps.end(), [&distance](const std::pair<int, int>& a, const std::pair<int, int>& b) {
+        return distance(a) < distance(b);
+    });
+    return steps;
+}
+
+bool Overlaps(const std::vector<TBox>& boxes, float x, float y, float w, float h) {
+    for (const TBox& r : boxes)
+        if (x < r[0] + r[2] && r[0] < x + w && y < r[1] + r[3] && r[1] < y + h) return true;
+    return false;
 }
 
 // Two decimal digits, read without throwing.
@@ -368,15 +446,13 @@ void THotelImpl::LayoutActionIcons(const TActionQueue& queue) {
         order.emplace_back(action->mName, group.size());
         group.push_back(TActionDesc{number, static_cast<int>(group.size()), action});
     }
-    const float screenWidth = 1024.0f;  // the logical screen
-    // The shown icons laid out so far (left, top, width, height), after what
-    // no icon may hide: the store's labels, the rooms' bubbles and plates.
-    std::vector<std::array<float, 4> > placed = IconKeepClear(*this);
-    const auto coversPlaced = [&placed](float x, float y, float w, float h) {
-        for (const std::array<float, 4>& r : placed)
-            if (x < r[0] + r[2] && r[0] < x + w && y < r[1] + r[3] && r[1] < y + h) return true;
-        return false;
-    };
+    const float screenWidth = 1024.0f, screenHeight = 768.0f;  // the logical screen
+    const std::vector<TBox> targets = ClickTargets(*this, GetScene());
+    // The shown icons laid out so far, after what no icon may hide: the
+    // store's labels, the rooms' bubbles and plates.
+    std::vector<TBox> placed = IconKeepClear(*this);
+    // Where each target's last shown icon went: the next of its stack goes on from there.
+    std::map<std::string, Kelm::KelmVector2> stackTop;
     for (const auto& entry : order) {
         const std::vector<TActionDesc>& group = groups[entry.first];
         const TActionDesc& desc = group[entry.second];
@@ -402,23 +478,39 @@ void THotelImpl::LayoutActionIcons(const TActionQueue& queue) {
         float y = anchor.y - h / 2.0f;
         if (3.0f * bh < h) y -= bh / 2.0f;
         if (x + bw > screenWidth) x = screenWidth - bw - 5.0f;
-        const float slot = static_cast<float>(desc.mSlot);
-        y = y - 3.0f * bh < 0.0f ? y + slot * bh : y - slot * bh;
-        if (icon->IsVisible()) {
-            // Targets side by side (the suitcases, a trap by a door) stack their
-            // icons over one another, and a stack grows over the store's labels
-            // and a room's bubble: an icon that would cover one laid out before
-            // it, or a label, moves a picture's width aside, right then left,
-            // nearest first, on the screen.
-            float placedX = x;
-            for (int step = 1; step <= 16 && coversPlaced(placedX, y, bw, bh); ++step) {
-                const float offset = static_cast<float>((step + 1) / 2) * bw * (step % 2 ? 1.0f : -1.0f);
-                if (x + offset < 0.0f || x + offset + bw > screenWidth) continue;
-                placedX = x + offset;
+        const bool downward = y - 3.0f * bh < 0.0f;
+        const auto top = stackTop.find(action.mName);
+        if (top != stackTop.end()) {
+            x = top->second.x;
+            y = top->second.y + (downward ? bh : -bh);
+        } else {
+            const float slot = static_cast<float>(desc.mSlot);
+            y = downward ? y + slot * bh : y - slot * bh;
+        }
+        if (icon->IsVisible() && bw > 0.0f && bh > 0.0f) {
+            // Off every click target, and off the icons and labels laid out
+            // before it (targets side by side stacked their icons over one
+            // another): the nearest free place in half-picture steps. Crowded
+            // all round, it stacks aside over another icon, still off the
+            // targets; only with no such place on the screen does it keep its own.
+            const auto freeAt = [&](float px, float py, bool overIcons) {
+                return px >= 0.0f && py >= 0.0f && px + bw <= screenWidth && py + bh <= screenHeight &&
+                       !Overlaps(targets, px, py, bw, bh) && (overIcons || !Overlaps(placed, px, py, bw, bh));
+            };
+            bool found = false;
+            for (const bool overIcons : {false, true}) {
+                for (const std::pair<int, int>& step : SearchSteps(bw, bh)) {
+                    const float px = x + step.first * bw / 2.0f, py = y + step.second * bh / 2.0f;
+                    if (!freeAt(px, py, overIcons)) continue;
+                    x = px;
+                    y = py;
+                    found = true;
+                    break;
+                }
+                if (found) break;
             }
-            // Crowded all round: it stays at its own place.
-            if (!coversPlaced(placedX, y, bw, bh)) x = placedX;
-            placed.push_back({{x, y, bw, bh}});
+            placed.push_back(TBox{{x, y, bw, bh}});
+            stackTop[action.mName] = Kelm::KelmVector2(x, y);
         }
         icon->SetAbsolutePosition(x, y);
 

@@ -14,6 +14,7 @@
 #include "engine/scene/Command.h"
 #include "engine/scene/NavigationGraph.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TextRenderable.h"
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelCatIntruder.h"
 #include "game/hotel/HotelGrannyIntruder.h"
@@ -96,15 +97,53 @@ void THotelImpl::ShowGuestsHeldBack() {
     // Once the shift is over nobody more comes in: the sign goes.
     const bool open = IsEndless() || GetLevelTime() > mTimePlayed;
     const int held = open ? CountGuestsHeldBack() : 0;
-    if (held != mGuestsHeldShown) {
+    // Why they wait: the sign showed over an empty desk when the luggage
+    // store was the one full, and the player looked for a guest to seat.
+    enum { kDeskFull = 1, kRackFull = 2 };
+    int why = 0;
+    if (held > 0) {
+        if (mLuggageStore && !mLuggageStore->HasFreePlace()) why |= kRackFull;
+        for (const boost::shared_ptr<TCustomerInfo>& entry : mCustomerSchedule) {
+            const size_t desk = entry ? static_cast<size_t>(entry->reception) : mReceptions.size();
+            if (entry && !entry->spawned && entry->time <= mTimePlayed && desk < mReceptions.size() &&
+                mReceptions[desk] && !mReceptions[desk]->HasFreeSlot())
+                why |= kDeskFull;
+        }
+    }
+    if (held != mGuestsHeldShown || why != mGuestsHeldWhy) {
         mGuestsHeldShown = held;
+        mGuestsHeldWhy = why;
         std::wstring text;
         if (!Kelm::LookupText("HUD_GUESTS_WAITING", text)) text = L"Waiting outside:";
-        SetObjectWideText(text + L" " + std::to_wstring(held), sign);
-        // Over the door they come in by, above the hotel's name board beside it.
+        text += L" " + std::to_wstring(held);
+        // One line for each that is full.
+        static const struct {
+            int why;
+            const char* id;
+            const wchar_t* fallback;
+        } reasons[] = {{kDeskFull, "HUD_GUESTS_WAITING_DESK_FULL", L"(the desk is full)"},
+                       {kRackFull, "HUD_GUESTS_WAITING_RACK_FULL", L"(the luggage rack is full)"}};
+        for (const auto& reason : reasons) {
+            if (!(why & reason.why)) continue;
+            std::wstring line;
+            if (!Kelm::LookupText(reason.id, line)) line = reason.fallback;
+            text += L"\n" + line;
+        }
+        SetObjectWideText(text, sign);
+        // Over the door they come in by, above the hotel's name board beside
+        // it: a sign of more lines grows upward, clear of the board.
         if (const boost::shared_ptr<Kelm::TGraphNode> door = FindNode("Entrance")) {
-            const float width = 200.0f;
-            sign->SetAbsolutePosition(std::min(std::max(door->x - width / 2.0f, 5.0f), 1019.0f - width), door->y - 185.0f);
+            const float width = 280.0f;
+            float lifted = 0.0f;
+            const auto content = boost::dynamic_pointer_cast<Kelm::TRenderableString>(sign->GetContent());
+            if (content && content->GetFont() && why) {
+                float w = 0.0f, all = 0.0f, one = 0.0f;
+                MeasureText(content->GetFont(), content->GetWideText(), w, all);
+                MeasureText(content->GetFont(), L"0", w, one);
+                lifted = std::max(all - one, 0.0f);
+            }
+            sign->SetAbsolutePosition(std::min(std::max(door->x - width / 2.0f, 5.0f), 1019.0f - width),
+                                      door->y - 185.0f - lifted);
         }
     }
     sign->SetVisible(held > 0);

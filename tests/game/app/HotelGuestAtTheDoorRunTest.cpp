@@ -7,6 +7,7 @@
 // is counted lost is the guest schedule's own test.)
 #include <gtest/gtest.h>
 
+#include <cwctype>
 #include <string>
 
 #include "engine/scene/Clip.h"
@@ -26,6 +27,23 @@ protected:
                                : boost::shared_ptr<Kelm::TRenderableString>();
         return text ? text->GetWideText() : std::wstring();
     }
+    // The number its first line gives, read whole ("Waiting outside: 11" is
+    // eleven); -1 when the line says something else.
+    int SignCount() {
+        const std::wstring text = SignText(), head = L"Waiting outside: ";
+        const std::wstring line = text.substr(0, text.find(L'\n'));
+        if (line.compare(0, head.size(), head) != 0 || line.size() == head.size() || line.size() > head.size() + 3)
+            return -1;
+        for (size_t at = head.size(); at < line.size(); ++at)
+            if (!std::iswdigit(line[at])) return -1;
+        return std::stoi(line.substr(head.size()));
+    }
+    // Its second line: why they wait.
+    std::wstring SignReason() {
+        const std::wstring text = SignText();
+        const size_t end = text.find(L'\n');
+        return end == std::wstring::npos ? std::wstring() : text.substr(end + 1);
+    }
 };
 
 TEST_F(HotelGuestAtTheDoorRun, TheSignOverTheEntranceCountsTheGuestsKeptOutside) {
@@ -40,9 +58,8 @@ TEST_F(HotelGuestAtTheDoorRun, TheSignOverTheEntranceCountsTheGuestsKeptOutside)
     EXPECT_FALSE(OnScreen(sign)) << "the sign showed while nobody waited outside";
     ASSERT_TRUE(FramesUntil([&] { return OnScreen(sign); }, Frames(20))) << "nothing tells of the fourth guest";
     EXPECT_EQ(Guests().size(), 3u);
-    const std::wstring text = SignText();
-    ASSERT_FALSE(text.empty());
-    EXPECT_EQ(text.back(), L'1') << "the sign does not count one guest";
+    EXPECT_EQ(SignCount(), 1) << "the sign does not count one guest: " << SignText();
+    EXPECT_EQ(SignReason(), L"(the desk is full)\n(the luggage rack is full)") << "the sign does not say why";
     // Over the entrance, the way guests come in.
     const boost::shared_ptr<Kelm::TGraphNode> door = hotel->FindNode("Entrance");
     ASSERT_TRUE(door);
@@ -52,8 +69,37 @@ TEST_F(HotelGuestAtTheDoorRun, TheSignOverTheEntranceCountsTheGuestsKeptOutside)
     // The fifth, due at 45 s, waits with it: the sign counts two.
     ASSERT_TRUE(FramesUntil([&] { return hotel->GetTimePlayed() > 46.0f; }, Frames(30)));
     EXPECT_TRUE(OnScreen(sign));
-    EXPECT_EQ(SignText().back(), L'2');
+    EXPECT_EQ(SignCount(), 2) << SignText();
     EXPECT_EQ(Guests().size(), 3u);
+}
+
+// The first three guests taken to rooms as they come, their luggage left in
+// the store: the desk stands empty while the store, full, keeps the fourth
+// out. The sign said only that one waited, over an empty desk, and the person
+// looked for a guest to seat.
+TEST_F(HotelGuestAtTheDoorRun, OverAnEmptyDeskTheSignSaysTheLuggageRackIsFull) {
+    StartHotelStage(0, 5, 49);
+    const boost::shared_ptr<THotelImpl> hotel = Hotel();
+    ASSERT_TRUE(hotel);
+    const ClipPtr sign = Object("HUD.GuestsWaiting");
+    const auto deskEmpty = [&] {
+        for (const Guest& g : Guests())
+            if (AtDesk(g.at)) return false;
+        return true;
+    };
+    // Each guest standing at the desk taken up, until one is kept outside.
+    for (int frame = 0; frame < Frames(60) && !(OnScreen(sign) && deskEmpty()); ++frame) {
+        for (const Guest& g : Guests())
+            if (AtDesk(g.at)) {
+                TakeToRoom(g);
+                break;
+            }
+        Step();
+    }
+    ASSERT_TRUE(OnScreen(sign)) << "nothing tells of the guest kept outside";
+    ASSERT_TRUE(deskEmpty());
+    EXPECT_GT(SignCount(), 0) << SignText();
+    EXPECT_EQ(SignReason(), L"(the luggage rack is full)");
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 // second; a click on the second stack where it shows beside that icon landed
 // on the icon's click area, half an icon off its picture, and cancelled the
 // second pick: crossed out, the second guest's pick never queued, and the
-// second delivery refused with everything behind it.
+// second delivery refused with everything behind it. The icons now keep off
+// the stacks; clicks on the floor just right of and below each icon, where
+// that click area lay, leave every errand as it was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,6 +62,43 @@ protected:
         Area area;
         ASSERT_TRUE(PlaceArea(name, area)) << name;
         ClickInside(area);
+    }
+    // Something else takes a click there: an icon, a place, a suitcase, a
+    // guest, or the bar along the bottom.
+    bool TakesClick(float x, float y) {
+        const std::vector<Area> icons = DrawnIcons();
+        if (y >= 700.0f || std::any_of(icons.begin(), icons.end(), [&](const Area& i) { return i.Holds(x, y); }))
+            return true;
+        for (const auto& entry : HotelScene()->GetVariables()) {
+            Area area;
+            if (entry.first.size() > 3 && entry.first.compare(entry.first.size() - 3, 3, "Def") == 0 &&
+                PlaceArea(entry.first, area) && area.Holds(x, y))
+                return true;
+        }
+        std::vector<ClipPtr> figures;
+        if (const ClipPtr store = Object("LuggageStore")) figures.assign(store->GetChildren().begin(), store->GetChildren().end());
+        for (const Guest& guest : Guests()) figures.push_back(Object("Characters." + guest.name));
+        for (const ClipPtr& figure : figures) {
+            Area area;
+            if (PictureArea(figure, area) && area.Holds(x, y)) return true;
+        }
+        return false;
+    }
+    // Clicks just past each drawn icon's picture, right of it and below it,
+    // where nothing else takes one; how many were made. The icon's click area
+    // once lay half an icon right of and below its picture, and such a click
+    // cancelled its errand.
+    int ClickBesideIcons() {
+        int clicked = 0;
+        for (const Area& icon : DrawnIcons())
+            for (const std::pair<float, float>& at : {std::make_pair(icon.x + icon.w + 3.0f, icon.y + icon.h * 0.75f),
+                                                      std::make_pair(icon.x + icon.w * 0.75f, icon.y + icon.h + 3.0f)}) {
+                if (TakesClick(at.first, at.second)) continue;
+                GlideTo(at.first, at.second, 0);
+                ClickAt(at.first, at.second);
+                ++clicked;
+            }
+        return clicked;
     }
 };
 
@@ -117,6 +156,9 @@ TEST_F(HotelNeighbourClickRun, BothPicksOfAStackAndTheNextGuestsErrandsAreEachSe
     EXPECT_EQ(std::count(queued.begin(), queued.end(), pickA), 2) << "the second pick was not queued";
     EXPECT_EQ(std::count(queued.begin(), queued.end(), pickB), 1) << "the second guest's pick was not queued";
     EXPECT_EQ(crossed, 0) << "a click on the second stack crossed out an errand";
+    // Beside the icons, where the picture does not show, a click is not theirs.
+    EXPECT_GT(ClickBesideIcons(), 0) << "no place beside an icon was free to click";
+    EXPECT_EQ(crossed, 0) << "a click beside an icon crossed out its errand";
 
     ASSERT_TRUE(FramesUntil([&] { return hotel->GetActions()->empty() && !bellhop->IsMoving(); }, Frames(120)));
     afterStep = nullptr;
@@ -164,6 +206,81 @@ TEST_F(HotelNeighbourClickRun, AClickOnTheShelfBesideTheDrinksLeavesTheDrinkPick
     afterStep = nullptr;
     EXPECT_EQ(denied, 0) << "an errand was refused";
     EXPECT_EQ(Hand(), (std::multiset<std::string>{"Drink", "Food"}));
+}
+
+// The grand house's day 43 (title 1's fifth level, stage 2): the porter sent
+// to the top floor, and the shelves and the trash clicked, some twice, while
+// he is away. The shelf errands' icons stacked over room 3's door, beside the
+// shelves, and a click meant for the room cancelled a queued errand. No icon
+// stands over a place that takes a click (the anchor places, the suitcases in
+// the store, a guest at the desk), and a click on room 3 beside the icons
+// queues the room.
+TEST_F(HotelNeighbourClickRun, QueueIconsInTheGrandHouseLeaveEveryClickTargetFree) {
+    StartHotelStage(4, 2, 49);
+    const boost::shared_ptr<THotelImpl> hotel = Hotel();
+    ASSERT_TRUE(hotel);
+    ClickPlace("Room07Def");
+    std::vector<std::string> shelves;
+    for (const auto& entry : HotelScene()->GetVariables()) {
+        const std::string& name = entry.first;
+        Area area;
+        if (name.size() > 3 && name.compare(name.size() - 3, 3, "Def") == 0 && name.compare(0, 4, "Room") != 0 &&
+            name.compare(0, 7, "Luggage") != 0 && PlaceArea(name, area))
+            shelves.push_back(name);
+    }
+    ASSERT_GE(shelves.size(), 4u);
+    for (int round = 0; round < 2; ++round)
+        for (const std::string& shelf : shelves)
+            if (round == 0 || shelf != "TrashDef") ClickPlace(shelf);
+    ASSERT_GE(hotel->GetActions()->size(), 8u);
+
+    // What takes a click, as drawn.
+    std::vector<std::pair<std::string, Area> > targets;
+    for (const auto& entry : HotelScene()->GetVariables()) {
+        Area area;
+        if (entry.first.size() > 3 && entry.first.compare(entry.first.size() - 3, 3, "Def") == 0 &&
+            PlaceArea(entry.first, area))
+            targets.emplace_back(entry.first, area);
+    }
+    if (const ClipPtr store = Object("LuggageStore"))
+        for (const ClipPtr& place : store->GetChildren()) {
+            Area area;
+            if (PictureArea(place, area)) targets.emplace_back("the suitcases at " + place->GetName(), area);
+        }
+    for (const Guest& guest : Guests())
+        if (AtDesk(guest.at)) {
+            Area area;
+            if (PictureArea(Object("Characters." + guest.name), area)) targets.emplace_back(guest.name, area);
+        }
+    const auto overlap = [](const Area& a, const Area& b) {
+        return a.x < b.x + b.w - 0.5f && b.x < a.x + a.w - 0.5f && a.y < b.y + b.h - 0.5f && b.y < a.y + a.h - 0.5f;
+    };
+    const std::vector<Area> icons = DrawnIcons();
+    ASSERT_GE(icons.size(), 8u);
+    for (const Area& icon : icons)
+        for (const auto& target : targets)
+            EXPECT_FALSE(overlap(icon, target.second))
+                << "an errand icon at (" << icon.x << ", " << icon.y << ") stands over " << target.first;
+
+    // Room 3 clicked at its point nearest an errand icon.
+    Area room;
+    ASSERT_TRUE(PlaceArea("Room03Def", room));
+    float bestX = 0.0f, bestY = 0.0f, best = 1e9f;
+    for (const Area& icon : icons) {
+        const float cx = icon.x + icon.w / 2, cy = icon.y + icon.h / 2;
+        const float x = std::min(std::max(cx, room.x + 1.0f), room.x + room.w - 1.0f);
+        const float y = std::min(std::max(cy, room.y + 1.0f), room.y + room.h - 1.0f);
+        const float d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+        if (d < best) best = d, bestX = x, bestY = y;
+    }
+    const size_t before = hotel->GetActions()->size();
+    GlideTo(bestX, bestY, 0);
+    ClickAt(bestX, bestY);
+    for (const auto& action : *hotel->GetActions())
+        EXPECT_FALSE(action->mCancelled) << action->mName << " was crossed out by a click on room 3";
+    ASSERT_FALSE(hotel->GetActions()->empty());
+    EXPECT_EQ(hotel->GetActions()->back()->mName, "Room03Def") << "the click on room 3 did not queue the room";
+    EXPECT_GE(hotel->GetActions()->size(), before);
 }
 
 }  // namespace

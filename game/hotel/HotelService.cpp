@@ -128,12 +128,13 @@ void THotelImpl::ServeRoom(const boost::shared_ptr<THotelRoom>& room, bool grann
     if (kind == 16) {
         const boost::shared_ptr<THotelGrannyIntruder> granny = FindHittingGranny(room);
         const bool called = granny && IsServantCalledAt(room->GetNode());
-        if (!grannyAsked) {
+        if (!grannyAsked && !handedEarly) {
             // Given for the wish before she knocked: her knock took its place,
             // and the errand shows refused with the clearing sound, her fist in
             // the bubble blinking (or her, when the bubble is not drawn). The
             // visit still rings for her below, and the errands behind it go on:
-            // her knock is no misstep of the player's.
+            // her knock is no misstep of the player's. Suitcases handed over
+            // on the way in were the errand's doing: no mark then.
             std::vector<TClipPtr> reasons = RoomRefusalReasons(room, guest, true, false);
             if (granny && granny->GetClip() && (reasons.empty() || reasons.front() != room->GetRequestClip()))
                 reasons.assign(1, granny->GetClip());

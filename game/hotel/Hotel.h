@@ -228,7 +228,11 @@ public:
     void Laundry(bool silent);
     void TakeLuggage(const boost::shared_ptr<TLuggage>& luggage);
     void WakeSleepwalker(const boost::shared_ptr<THotelCustomer>& customer);
-    void ServeRoom(const boost::shared_ptr<THotelRoom>& room);
+    // `grannyAsked`: the room's bubble showed the granny's knock when the errand
+    // was given (an errand given for the wish before she knocked is refused).
+    void ServeRoom(const boost::shared_ptr<THotelRoom>& room, bool grannyAsked = true);
+    // The room's guest shows the granny's knock (its open request is hers).
+    bool IsGrannyAskedAt(const boost::shared_ptr<THotelRoom>& room) const;
     // Hands the guest every piece of its luggage the player carries; the number handed.
     int HandOverLuggage(const boost::shared_ptr<THotelCustomer>& guest, const boost::shared_ptr<TRequest>& request);
     void ServeYeti(const boost::shared_ptr<THotelCustomer>& guest, const boost::shared_ptr<TRequest>& request);
@@ -300,12 +304,17 @@ public:
     const std::vector<boost::shared_ptr<THotelTrap> >& GetTraps() const { return mTraps; }
     const boost::shared_ptr<THotelIgor>& GetIgor() const { return mIgor; }
     // Hand actions at intruders and traps (HotelIntruderHand.cpp).
-    void PickUpCat(const boost::shared_ptr<THotelCatIntruder>& cat);
+    // `home`: the owner's room when the errand was given, whose door says why
+    // the errand ends undone once the cat has gone with its owner.
+    void PickUpCat(const boost::shared_ptr<THotelCatIntruder>& cat,
+                   const boost::shared_ptr<THotelRoom>& home = boost::shared_ptr<THotelRoom>());
     void RingForTrap(const boost::shared_ptr<THotelTrap>& trap, const boost::function<void()>& handler,
                      const boost::shared_ptr<Kelm::TGraphNode>& node);
     // The servant's work at a trap is done: the trap ends its run.
     void RemoveTrap(const boost::shared_ptr<THotelTrap>& trap);
-    void RingForIntruder(const boost::shared_ptr<THotelIntruder>& intruder, const boost::function<void()>& handler);
+    // `door`: where the errand was sent (her door when it was given; her target without one).
+    void RingForIntruder(const boost::shared_ptr<THotelIntruder>& intruder, const boost::function<void()>& handler,
+                         const boost::shared_ptr<Kelm::TGraphNode>& door = boost::shared_ptr<Kelm::TGraphNode>());
     // She stands at a door, knocking ("Hit").
     bool IsKnocking(const boost::shared_ptr<THotelGrannyIntruder>& granny) const;
     // An errand of that name waits in the player's queue (not cancelled), other
@@ -422,9 +431,12 @@ private:
     std::vector<TClipPtr> RoomRefusalReasons(const boost::shared_ptr<THotelRoom>& room,
                                              const boost::shared_ptr<THotelCustomer>& guest, bool asked,
                                              bool tray) const;
+    // The door of the room (its "Image"; the room's clip without one): what
+    // blinks for a room nobody is in.
+    TClipPtr RoomDoorClip(const boost::shared_ptr<THotelRoom>& room) const;
     // An errand that finds nothing left to do: its icon shows refused and the
-    // reasons blink, and the errands behind it go on.
-    void EndErrandUndone(const std::vector<TClipPtr>& reasons = std::vector<TClipPtr>());
+    // reasons blink (the door the errand went to), and the errands behind it go on.
+    void EndErrandUndone(const std::vector<TClipPtr>& reasons);
     // Every refusal a person sees: the player's "Deny" gesture (when asked),
     // the clearing sound, and the refusal's reasons blinking where they are drawn.
     void SignalRefusal(const std::vector<TClipPtr>& reasons, bool gesture);

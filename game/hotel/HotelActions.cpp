@@ -39,8 +39,10 @@ namespace {
 const size_t kQueueLimit = 20;
 const int kIconsShown = 4;
 const char kClearSound[] = "SOUND_QX_EVENT_CLEAR_ACTIONS";
-const float kDroppedIconSeconds = 1.0f;  // how long a dropped errand's icon stays crossed out
-const float kRefusedIconSeconds = 2.0f;  // the refused errand's own icon, blinking, a while longer
+// How long a dropped errand's icon stays crossed out, and the refused errand's
+// own icon, blinking, a while longer: long enough to be read, not merely glimpsed.
+const float kDroppedIconSeconds = 1.5f;
+const float kRefusedIconSeconds = 2.0f;
 // The refused errand's icon is tinted apart from the plain crossed-out ones
 // dropped with it (the cross stays readable on it).
 const Kelm::Color kRefusedTint(255, 140, 110, 255);
@@ -273,7 +275,9 @@ boost::function<void()> THotelImpl::ChooseHandler(const std::string& name,
             node.reset();  // no room to serve: no action
             return F();
         }
-        return boost::bind(&THotelImpl::ServeRoom, this, room->second);
+        // Whether the bubble shows the granny's knock now: a visit then rings for
+        // the servant; one given for the wish before she knocked is refused.
+        return boost::bind(&THotelImpl::ServeRoom, this, room->second, IsGrannyAskedAt(room->second));
     }
     static const struct {
         const char* name;

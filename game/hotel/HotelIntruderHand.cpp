@@ -43,14 +43,15 @@ void THotelImpl::UpdateTrapClaims(const TActionPtr& leaving) {
     }
 }
 
-void THotelImpl::PickUpCat(const boost::shared_ptr<THotelCatIntruder>& cat) {
+void THotelImpl::PickUpCat(const boost::shared_ptr<THotelCatIntruder>& cat, const boost::shared_ptr<THotelRoom>& home) {
     AdvanceTutorial();
     if (!cat) return;
     const boost::shared_ptr<TItem> item = cat->GetItem();
     if (mPlayer && mPlayer->HasFreeSlot() && !mPlayer->HasItem(item)) {
-        // A cat gone with its owner is not there to take: the errand shows undone.
+        // A cat gone with its owner is not there to take: the errand shows
+        // undone, with the door of the room they left.
         if (cat->IsGone()) {
-            EndErrandUndone();
+            EndErrandUndone({RoomDoorClip(home)});
             return;
         }
         cat->PickUp();
@@ -89,14 +90,14 @@ void THotelImpl::RemoveTrap(const boost::shared_ptr<THotelTrap>& trap) {
 }
 
 void THotelImpl::RingForIntruder(const boost::shared_ptr<THotelIntruder>& intruder,
-                                 const boost::function<void()>& handler) {
+                                 const boost::function<void()>& handler, const boost::shared_ptr<Kelm::TGraphNode>& door) {
     if (!intruder) return;
     const boost::shared_ptr<THotelGrannyIntruder> granny = boost::dynamic_pointer_cast<THotelGrannyIntruder>(intruder);
     // A granny gone from the door before the receptionist got there (her guest
     // left, or the servant sent her on) leaves nothing to do: the errand ends
-    // and the ones behind it go on.
+    // and the ones behind it go on, with the door she left blinking.
     if (granny && !IsKnocking(granny)) {
-        EndErrandUndone();
+        EndErrandUndone({RoomDoorClip(HotelRoomAtNode(*this, door ? door : intruder->GetTarget()))});
         return;
     }
     const boost::shared_ptr<THotelRoom> room = HotelRoomAtNode(*this, intruder->GetTarget());
@@ -137,10 +138,16 @@ boost::function<void()> THotelImpl::ChooseIntruderHandler(const std::string& nam
             // Held before its node is tested: a cat without a target stays held.
             node = cat->GetTarget();
             cat->Hold();
-            return [this, cat]() { PickUpCat(cat); };
+            boost::shared_ptr<THotelRoom> home;
+            for (const boost::shared_ptr<THotelCustomer>& guest : mCustomers)
+                if (guest && guest->GetCat() == cat) home = guest->GetRoom();
+            return [this, cat, home]() { PickUpCat(cat, home); };
         }
         node = FindNodeByName(name.substr(10));
-        return [this, intruder]() { RingForIntruder(intruder, [this, intruder]() { SendIntruderOut(intruder); }); };
+        const boost::shared_ptr<Kelm::TGraphNode> door = node;
+        return [this, intruder, door]() {
+            RingForIntruder(intruder, [this, intruder]() { SendIntruderOut(intruder); }, door);
+        };
     }
     if (name.compare(0, 6, "TrapAt") == 0) {
         node = FindNodeByName(name.substr(6));

@@ -28,8 +28,11 @@
 namespace {
 
 const char kClearSound[] = "SOUND_QX_EVENT_CLEAR_ACTIONS";
-const int kFlashBlinks = 4;       // a flashed clip goes out and back this many times
-const float kFlashHalf = 0.125f;  // seconds out, then as long back
+// A flashed clip goes out and back this many times, each time this long out
+// and as long back: two seconds in all, long enough for a person to look from
+// the crossed-out errand to what says why.
+const int kFlashBlinks = 8;
+const float kFlashHalf = 0.125f;
 const float kGlowSize = 52.0f;    // the glow over a spot that draws nothing itself
 const char kGlowName[] = "RefusalGlow";
 
@@ -148,13 +151,18 @@ std::vector<THotelImpl::TClipPtr> THotelImpl::RoomRefusalReasons(const boost::sh
         // What the guest asks for now: a wish the tray lacks, or the bubble
         // that took the place of the one the errand was for.
         reasons.push_back(bubble);
-    } else if (const TClipPtr clip = room->GetClip()) {
+    } else if (const TClipPtr door = RoomDoorClip(room)) {
         // Nobody there (the guest left) or nothing shown: the room's door.
-        const TClipPtr door = clip->FindChild("Image");
-        reasons.push_back(door ? door : clip);
+        reasons.push_back(door);
     }
     if (tray) reasons.push_back(TrayClip());
     return reasons;
+}
+
+THotelImpl::TClipPtr THotelImpl::RoomDoorClip(const boost::shared_ptr<THotelRoom>& room) const {
+    const TClipPtr clip = room ? room->GetClip() : TClipPtr();
+    const TClipPtr door = clip ? clip->FindChild("Image") : TClipPtr();
+    return door ? door : clip;
 }
 
 void THotelImpl::EndErrandUndone(const std::vector<TClipPtr>& reasons) {

@@ -50,7 +50,12 @@ void AddComboLine(const boost::shared_ptr<THotelPointEffect>& effect, int points
 
 }  // namespace
 
-void THotelImpl::ServeRoom(const boost::shared_ptr<THotelRoom>& room) {
+bool THotelImpl::IsGrannyAskedAt(const boost::shared_ptr<THotelRoom>& room) const {
+    const boost::shared_ptr<TCustomer> guest = room ? room->GetCustomer() : boost::shared_ptr<TCustomer>();
+    return guest && guest->GetClip() && RequestKind(FindActiveRequest(guest->GetClip()->GetName())) == 16;
+}
+
+void THotelImpl::ServeRoom(const boost::shared_ptr<THotelRoom>& room, bool grannyAsked) {
     AdvanceTutorial();
     if (!mPlayer) return;
     if (room && mPlayer->HasKind(6) && !room->HasFlowers() && !room->GetCustomer()) {
@@ -118,8 +123,24 @@ void THotelImpl::ServeRoom(const boost::shared_ptr<THotelRoom>& room) {
     }
 
     if (kind == 16) {
+        const boost::shared_ptr<THotelGrannyIntruder> granny = FindHittingGranny(room);
+        const bool called = granny && IsServantCalledAt(room->GetNode());
+        if (!grannyAsked && !handedEarly) {
+            // Given for the wish before she knocked: her knock took its place,
+            // and the errand shows refused with the clearing sound, her fist in
+            // the bubble blinking (or her, when the bubble is not drawn). The
+            // visit still rings for her below, and the errands behind it go on:
+            // her knock is no misstep of the player's. Suitcases handed over
+            // on the way in were the errand's doing: no mark then.
+            std::vector<TClipPtr> reasons = RoomRefusalReasons(room, guest, true, false);
+            if (granny && granny->GetClip() && (reasons.empty() || reasons.front() != room->GetRequestClip()))
+                reasons.assign(1, granny->GetClip());
+            SignalRefusal(std::vector<TClipPtr>(), false);
+            EndErrandUndone(reasons);
+            if (called) return;
+        }
         // The servant is rung for a granny knocking here; without one the request ends.
-        if (const boost::shared_ptr<THotelGrannyIntruder> granny = FindHittingGranny(room))
+        if (granny)
             RingForIntruder(granny, [this, granny]() { SendIntruderOut(granny); });
         else
             request->Complete();

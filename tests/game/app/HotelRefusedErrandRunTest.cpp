@@ -240,7 +240,8 @@ TEST_F(HotelRefusedErrandRun, AFullTrayIsRefusedWithTheTrayAndTheTrashBlinking) 
         trashOut = trashOut || Faded(trash);
     };
     ASSERT_TRUE(FramesUntil([&] { return denied; }, Frames(30))) << "the fourth thing was not refused";
-    FramesUntil([] { return false; }, Frames(1.5f));
+    // A blink lasts two seconds; then both are drawn as before.
+    FramesUntil([] { return false; }, Frames(2.5f));
     afterStep = nullptr;
     EXPECT_TRUE(trayOut) << "the tray did not blink";
     EXPECT_TRUE(trashOut) << "the trash did not blink";

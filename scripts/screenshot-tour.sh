@@ -46,7 +46,7 @@ scratch=$(mktemp -d)
 xvfb_pid=
 game_pid=
 cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null; fi || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   cp "$build/bin/game.ini.tour-saved" "$build/bin/game.ini" 2>/dev/null || true
   rm -f "$build/bin/game.ini.tour-saved"
@@ -271,6 +271,9 @@ new_player() {  # title line
   stop
 }
 
+# Space cuts each slide of the intro short that can be.
+skip_intro() { for _ in 1 2 3 4 5 6; do xdotool key space; sleep 1; done; }
+
 # Title 0 takes no Escape on its menus: every screen is left by its own button.
 tour() {  # prefix, title line, name
   local p=$1 title=$2 name=$3
@@ -285,8 +288,7 @@ tour() {  # prefix, title line, name
   previous=
   start "$title"
   shot "${p}01-intro" "$(button menu/MenuIntro.xml SkipClip SkipButton)"
-  # Space cuts each slide of the intro short that can be.
-  for _ in 1 2 3 4 5 6; do xdotool key space; sleep 1; done
+  skip_intro
   # The name field, and its Cancel greyed out: a first player must be named.
   shot "${p}02-create-profile" "$(colour menu/MenuCreateProfileDialog.xml EditClip -100 0 'F5F2E6|FAF9F3')" \
     "$(colour menu/MenuCreateProfileDialog.xml CancelClip -90 8 828282)"
@@ -365,7 +367,7 @@ for mode in $modes; do
   echo "Quister Lodes, on to the garden ($mode):"
   give_stars
   start "Quister Lodes"
-  for _ in 1 2 3 4 5 6; do xdotool key space; sleep 1; done
+  skip_intro
   shot t1-17-main-menu-returning "$(button $main NewGame)" "$(button $main Quit)"
   press $main NewGame
   shot t1-18-level-selection-garden-open "$(button menu/MenuSelectLevel.xml PlayClip)"
@@ -396,14 +398,20 @@ for mode in $modes; do
   half=$(( $(xmllint --xpath "string((//clip[@name='BuyPanel']//FilledRect[@name='Enabled'])[1]/@width)" "$root/$data/properties/$garden") / 2 ))
   xy=$(clip_at $garden ItemPanel/Item00); read -r ix iy <<<"$xy"
   click_at $((ix + half)) $((iy + half))
+  gx=$(layout_value $garden ItemBenchCfg X 0) gy=$(layout_value $garden ItemBenchCfg Y 0)
   xy=$(clip_at $garden BuyPanel/Item00); read -r bx by <<<"$xy"
-  bx=$((bx + $(layout_value $garden ItemBenchCfg X 0))) by=$((by + $(layout_value $garden ItemBenchCfg Y 0)))
-  bar="$((bx + half)) $((by + 62)) 60C040|C04040"  # the kind's bar, green or red
-  shot t1-22-garden-buy-panel "$bar"
+  bx=$((bx + gx)) by=$((by + gy))
+  # Each kind's bar (60 under its icon, 4 high), green or red; a pointed-at kind grows
+  # over its own, so the hint's picture looks at the second kind's.
+  bar() { local xy x y; xy=$(clip_at $garden "BuyPanel/$1"); read -r x y <<<"$xy"
+    echo "$((x + gx + half)) $((y + gy + 62)) 60C040|C04040"; }
+  shot t1-22-garden-buy-panel "$(bar Item00)" "$(bar Item01)"
   hover_at $((bx + half)) $((by + half))
-  shot t1-23-garden-buy-hint "$bar" changed
+  shot t1-23-garden-buy-hint "$(bar Item01)" changed
   click_at $((bx + half)) $((by + half))
-  shot t1-24-garden-bought "!$bar" "$(button $garden PlayClip)"
+  # Bought: the buy panel gone, the item panel's star on the bench's icon.
+  shot t1-24-garden-bought "!$(bar Item01)" "$(colour $garden ItemPanel/Item00/Check 0 0 FFCD28)" \
+    "$(button $garden PlayClip)"
   press $garden PlayClip
   shot t1-25-after-the-garden "$(no_button $garden PlayClip)" changed
   stop

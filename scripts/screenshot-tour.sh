@@ -55,9 +55,11 @@ cleanup() {
 trap cleanup EXIT
 cp "$build/bin/game.ini" "$build/bin/game.ini.tour-saved" 2>/dev/null || true
 
+[ ! -e "/tmp/.X${display#:}-lock" ] || fail "display $display is taken: give TOUR_DISPLAY another"
 Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
-sleep 1
+for _ in 1 2 3 4 5 6 7 8 9 10; do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 1; done
+kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start on $display"
 export DISPLAY=$display
 unset SDL_VIDEODRIVER  # the tests' offscreen driver would draw nothing on the X screen
 screen_w=${size%x*}
@@ -96,6 +98,7 @@ ox=0 oy=0 scale=1 window_w=0
 measure() {
   local wid geometry w h x y
   wid=$(timeout "$patience" xdotool search --sync --onlyvisible --pid "$game_pid" 2>/dev/null | head -1) || true
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "$mode: the X server on $display has ended"
   [ -n "$wid" ] || fail "$mode: the game shows no window (its output is in $out/game.log)"
   geometry=$(xdotool getwindowgeometry --shell "$wid")
   w=$(echo "$geometry" | sed -n 's/^WIDTH=//p')

@@ -35,8 +35,9 @@ packages=(
   # The tests that act as a person under an X server of their own: its server,
   # the mouse and a look at the screen (they would skip without them), the
   # core fonts SDL's message box writes in, and xlsfonts and xev (CI's watch
-  # for windows on the tests' display, .ci/no-windows).
-  xvfb xdotool imagemagick xfonts-base x11-utils
+  # for windows on the tests' display, .ci/no-windows); xmllint, with which the
+  # screenshot tour reads where the layouts place the buttons it clicks.
+  xvfb xdotool imagemagick xfonts-base x11-utils libxml2-utils
 )
 
 missing=()

@@ -77,6 +77,12 @@ struct PetWorld : World {
         return Activate(guest);
     }
     int Points() const { return hotel->GetHotelPlayer()->GetUnbankedPoints(); }
+    // A cat let out takes its next step at once, to the first room its random pick offers.
+    static void SendToTheFirstRoom(const boost::shared_ptr<THotelCatIntruder>& cat) {
+        Kelm::SetGameRandScript({0, 0});
+        cat->Update(0.1f, 100.0f);
+        Kelm::SetGameRandScript({});
+    }
     // The granny appears on floor 1 and walks her corridor until she knocks or leaves.
     boost::shared_ptr<THotelGrannyIntruder> GrannyWalks() {
         const boost::shared_ptr<THotelGrannyIntruder> granny = Intruder<THotelGrannyIntruder>();
@@ -146,9 +152,7 @@ TEST(GuestPet, ACatRequestLetsTheCatOutAndTheCatCarriedBackServesIt) {
     EXPECT_EQ(cat->GetRoomNode(), w.Node("Floor01Room01"));
     EXPECT_TRUE(cat->IsNotHeld());
     // Its next step puts it in another room at once; never its own.
-    Kelm::SetGameRandScript({0, 0});
-    cat->Update(0.1f, 100.0f);
-    Kelm::SetGameRandScript({});
+    PetWorld::SendToTheFirstRoom(cat);
     ASSERT_TRUE(cat->GetTarget());
     EXPECT_NE(cat->GetTarget(), w.Node("Floor01Room01"));
     EXPECT_EQ(cat->GetCurrentNode(), cat->GetTarget());
@@ -194,9 +198,7 @@ TEST(GuestPet, ADeliveredCatStaysWithItsOwnerUntilItIsAskedForAgain) {
     ASSERT_TRUE(guest);
     const boost::shared_ptr<THotelCatIntruder> cat = guest->GetCat();
     const boost::shared_ptr<TVisualRequest> request = w.AskForTheCat(guest);
-    Kelm::SetGameRandScript({0, 0});
-    cat->Update(0.1f, 100.0f);
-    Kelm::SetGameRandScript({});
+    PetWorld::SendToTheFirstRoom(cat);
     ASSERT_TRUE(cat->GetTarget());
     // The player's errand holds it: the request coming again keeps it held.
     cat->Retire();
@@ -227,9 +229,7 @@ TEST(GuestPet, TheTrashSetsACarriedCatDownWhereThePlayerStands) {
     const boost::shared_ptr<THotelCatIntruder> cat = guest->GetCat();
     w.Lodge(guest, 1);
     guest->AddRequest(15, 0.0f);
-    Kelm::SetGameRandScript({0, 0});
-    cat->Update(0.1f, 100.0f);
-    Kelm::SetGameRandScript({});
+    PetWorld::SendToTheFirstRoom(cat);
     w.hotel->PickUpCat(cat);
     const boost::shared_ptr<THotelPlayer> player = w.hotel->GetHotelPlayer();
     ASSERT_TRUE(player->HasItem(cat->GetItem()));
@@ -243,9 +243,7 @@ TEST(GuestPet, TheTrashSetsACarriedCatDownWhereThePlayerStands) {
     EXPECT_EQ(cat->GetRoomNode(), player->GetNextNode());
     EXPECT_EQ(cat->GetAction(), 1);
     // Its next step places it at a room at once, not where it was set down.
-    Kelm::SetGameRandScript({0, 0});
-    cat->Update(0.1f, 100.0f);
-    Kelm::SetGameRandScript({});
+    PetWorld::SendToTheFirstRoom(cat);
     ASSERT_TRUE(cat->GetTarget());
     EXPECT_EQ(cat->GetCurrentNode(), cat->GetTarget());
     EXPECT_NE(cat->GetTarget(), player->GetNextNode());

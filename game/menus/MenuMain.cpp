@@ -144,7 +144,6 @@ void TMenuMain::SetDisabled(bool disabled) {
     UpdateWelcomeText();
     if (disabled) return;
     SetupButtons();
-    TellWhenNothingIsKept();
     const boost::shared_ptr<TMenuManager> manager = MenuManagerOf(*this);
     const boost::shared_ptr<TApplication> app = GetOwnerApplication();
     if (mbLevelSelectionPending) {

@@ -87,9 +87,17 @@ void Reap(pid_t child) {
     }
 }
 
+std::string& ChosenBoxProgram() {
+    static std::string program;
+    return program;
+}
+
 }  // namespace
 
+void SetBoxProgramPath(const std::string& program) { ChosenBoxProgram() = program; }
+
 std::string BoxProgramPath() {
+    if (!ChosenBoxProgram().empty()) return ChosenBoxProgram();
     std::vector<char> buffer(PATH_MAX + 1);
     const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
     if (length <= 0) return std::string();

@@ -24,7 +24,13 @@ namespace Kelm {
 const int kDialogUnanswered = -1;
 
 // The box program next to the running executable; empty when there is none.
+// Once SetBoxProgramPath has named another, that one.
 std::string BoxProgramPath();
+
+// Asks with `program` in place of the box program next to the executable (the
+// tests' stand-in, which answers without a person); empty goes back to it.
+// Set only by code: nothing in the environment chooses what the game starts.
+void SetBoxProgramPath(const std::string& program);
 
 // Shows `request` in the box program and waits for the chosen button's id.
 // `giveUp` is asked every few milliseconds while the box is up; when it says

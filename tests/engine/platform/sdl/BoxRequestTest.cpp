@@ -209,7 +209,10 @@ TEST(BoxRequest, TheBoxProgramAnswersNothingToAQuestionItRefuses) {
         const pid_t child = ::fork();
         if (child == 0) {
             ::dup2(fds[1], kBoxAnswerFd);
-            ::setenv("KELM_BOX_STAND_IN", "answer:0", 1);
+            // Had it taken the question, the box could not show without one:
+            // it would answer "none", not wait for a click.
+            ::unsetenv("DISPLAY");
+            ::unsetenv("WAYLAND_DISPLAY");
             const int question = ::open(questionPath.c_str(), O_RDONLY);
             ::dup2(question, 0);
             const int null = ::open("/dev/null", O_WRONLY);
@@ -229,19 +232,24 @@ TEST(BoxRequest, TheBoxProgramAnswersNothingToAQuestionItRefuses) {
     }
 }
 
-// The game gave up on the box (it closed its end of the answer pipe) before the
-// box answered: the box's write fails and it ends with its code for an answer
-// not handed back, saying so, started as the game starts it (every signal at
-// its default, SIGPIPE's too). SIGPIPE ended it before, in the middle of its write.
-TEST(BoxRequest, AnAnswerNobodyReadsEndsTheBoxWithItsOwnCode) {
+// The shipped box program run without a display, as the game starts it (every
+// signal at its default), the answer pipe's other end read or closed. Its
+// answer, exit status and stderr.
+struct BoxRun {
+    int status = 0;
+    std::string answer;  // the bytes written to the answer pipe
+    std::string said;    // stderr
+};
+BoxRun RunShippedBox(const std::string& question, bool answerRead, const char* standIn) {
     const std::string program = std::string(KELM_BINARY_DIR) + "/bin/" + kBoxProgramName;
-    const std::string base = std::string(KELM_TEST_WORK_DIR) + "/boxunread-" + std::to_string(::getpid());
+    const std::string base = std::string(KELM_TEST_WORK_DIR) + "/boxrun-" + std::to_string(::getpid());
     {
-        std::ofstream(base + ".question", std::ios::binary) << MakeBoxQuestion(TwoButtons());
+        std::ofstream(base + ".question", std::ios::binary) << question;
     }
     int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    ::close(fds[0]);  // nobody reads the answer
+    BoxRun run;
+    if (::pipe(fds) != 0) return run;
+    if (!answerRead) ::close(fds[0]);
     std::string word = kBoxAskWord;
     std::string path = program;
     char* const argv[] = {path.data(), word.data(), nullptr};
@@ -249,22 +257,52 @@ TEST(BoxRequest, AnAnswerNobodyReadsEndsTheBoxWithItsOwnCode) {
     if (child == 0) {
         ::signal(SIGPIPE, SIG_DFL);
         ::dup2(fds[1], kBoxAnswerFd);
-        ::setenv("KELM_BOX_STAND_IN", "answer:1", 1);
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        if (standIn != nullptr) ::setenv("KELM_BOX_STAND_IN", standIn, 1);
         ::dup2(::open((base + ".question").c_str(), O_RDONLY), 0);
         ::dup2(::open((base + ".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
         ::execv(program.c_str(), argv);
         ::_exit(127);
     }
     ::close(fds[1]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    if (answerRead) {
+        char buffer[64];
+        ssize_t n;
+        while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) run.answer.append(buffer, static_cast<size_t>(n));
+        ::close(fds[0]);
+    }
+    ::waitpid(child, &run.status, 0);
     std::ifstream in(base + ".stderr", std::ios::binary);
-    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    run.said.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     ::unlink((base + ".question").c_str());
     ::unlink((base + ".stderr").c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), 3);
-    EXPECT_NE(said.find("kelmbox: the answer could not be handed back: "), std::string::npos) << said;
+    return run;
+}
+
+// The game gave up on the box (it closed its end of the answer pipe) before the
+// box answered: the box's write fails and it ends with its code for an answer
+// not handed back, saying so, started as the game starts it (every signal at
+// its default, SIGPIPE's too). SIGPIPE ended it before, in the middle of its write.
+TEST(BoxRequest, AnAnswerNobodyReadsEndsTheBoxWithItsOwnCode) {
+    const BoxRun run = RunShippedBox(MakeBoxQuestion(TwoButtons()), false, nullptr);
+    ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << (WIFSIGNALED(run.status) ? WTERMSIG(run.status) : 0);
+    EXPECT_EQ(WEXITSTATUS(run.status), 3);
+    EXPECT_NE(run.said.find("kelmbox: the answer could not be handed back: "), std::string::npos) << run.said;
+}
+
+// The tests' stand-in for the box answers as KELM_BOX_STAND_IN says; the box a
+// player runs reads nothing from the environment (it once answered for the
+// player when that variable was set): here it tries to show the box, cannot
+// without a display, and answers "none".
+TEST(BoxRequest, TheShippedBoxIgnoresTheTestsStandInVariable) {
+    const BoxRun run = RunShippedBox(MakeBoxQuestion(TwoButtons()), true, "answer:1");
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.said;
+    const int none = -1;
+    EXPECT_EQ(run.answer, std::string(reinterpret_cast<const char*>(&none), sizeof none));
+    EXPECT_NE(run.said.find("could not be shown"), std::string::npos) << run.said;
+    EXPECT_EQ(run.said.find("stand-in"), std::string::npos) << run.said;
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 // process, and holds none of its files; nothing of the program's own runs
 // there; a lock another thread holds meanwhile does not stop it; giving up, the
 // box's display going away and the asking program being killed leave no
-// process behind. Nobody clicks here, so the box program's stand-in
-// (KELM_BOX_STAND_IN) answers or stays up in place of SDL's box.
+// process behind. Nobody clicks here, so the tests' box program
+// (build/bin/kelmbox_stand_in, told by KELM_BOX_STAND_IN) answers or stays up in
+// place of SDL's box.
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -141,8 +142,10 @@ protected:
         fs::create_directories(folder);
         gExitMarker = (folder / "exit-handler-ran").string();
         fs::remove(gExitMarker);
+        SetBoxProgramPath(StandInProgram());
     }
     void TearDown() override {
+        SetBoxProgramPath("");
         ::unsetenv("KELM_BOX_STAND_IN");
         gExitMarker.clear();
         std::error_code ec;
@@ -150,11 +153,14 @@ protected:
     }
     bool ExitHandlerRan() const { return fs::exists(folder / "exit-handler-ran"); }
     static void StandIn(const std::string& mode) { ::setenv("KELM_BOX_STAND_IN", mode.c_str(), 1); }
+    static std::string StandInProgram() { return std::string(KELM_BINARY_DIR) + "/bin/kelmbox_stand_in"; }
 
     fs::path folder;
 };
 
 TEST_F(DialogProcessTest, TheBoxProgramLiesNextToTheExecutable) {
+    EXPECT_EQ(BoxProgramPath(), StandInProgram());
+    SetBoxProgramPath("");
     EXPECT_EQ(fs::path(BoxProgramPath()), fs::path(KELM_BINARY_DIR) / "bin" / "kelmbox");
 }
 
@@ -265,7 +271,7 @@ TEST_F(DialogProcessTest, TheBoxIsAFreshProgramWithTheQuestionOnItsStdinAndGivin
     ::close(leaky);
     EXPECT_EQ(answer, kDialogUnanswered);
     ASSERT_GT(box, 0) << "no box program among the children";
-    EXPECT_EQ(fs::path(executable), fs::path(KELM_BINARY_DIR) / "bin" / "kelmbox");
+    EXPECT_EQ(executable, StandInProgram());
     EXPECT_EQ(group.size(), 2u) << "the box and the further process it started, in a group of their own";
     EXPECT_EQ(arguments, (std::vector<std::string>{BoxProgramPath(), kBoxAskWord}));
     EXPECT_EQ(question, MakeBoxQuestion(TwoButtonQuestion(title)));

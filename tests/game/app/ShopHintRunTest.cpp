@@ -66,7 +66,11 @@ TEST_F(ShopHintRun, EachHintStandsBesideItsOwnButton) {
         Step();
     }
     const ClipPtr root = shop->GetLayoutScene()->GetRoot();
-    const std::vector<TButtonPtr> buttons = shop->GetUpgradeButtons();
+    // The buttons a person sees: records that describe no button picture
+    // (the porter's shoes, the lift) get an unseen one at the list's corner.
+    std::vector<TButtonPtr> buttons;
+    for (const TButtonPtr& button : shop->GetUpgradeButtons())
+        if (!button->mNormalImage.empty()) buttons.push_back(button);
     ASSERT_GE(buttons.size(), 3u) << "the lodge lists too few upgrades to tell rows apart";
 
     for (const TButtonPtr& button : buttons) {

@@ -37,6 +37,10 @@ pause=${TOUR_PAUSE:-1.5}
 patience=${TOUR_WAIT:-60}
 game=$build/bin/game
 
+# Ends the tour from anywhere, a command substitution's subshell too.
+fail() { echo "screenshot-tour: $*" >&2; kill -s TERM $$; exit 1; }
+trap 'exit 1' TERM
+
 for tool in Xvfb xdotool import convert compare xmllint; do
   command -v "$tool" >/dev/null || { echo "screenshot-tour: $tool is missing" >&2; exit 1; }
 done
@@ -63,10 +67,6 @@ kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start on $display"
 export DISPLAY=$display
 unset SDL_VIDEODRIVER  # the tests' offscreen driver would draw nothing on the X screen
 screen_w=${size%x*}
-
-# Ends the tour from anywhere, a command substitution's subshell too.
-fail() { echo "screenshot-tour: $*" >&2; kill -s TERM $$; exit 1; }
-trap 'exit 1' TERM
 
 # --- Places, from the title's layout files ---------------------------------
 
@@ -373,7 +373,8 @@ for mode in $modes; do
   skip_intro
   shot t1-17-main-menu-returning "$(button $main NewGame)" "$(button $main Quit)"
   press $main NewGame
-  shot t1-18-level-selection-garden-open "$(button menu/MenuSelectLevel.xml PlayClip)"
+  # The stars suffice: the grid's note says the garden opens after this shift.
+  shot t1-18-level-selection-garden-due "$(button menu/MenuSelectLevel.xml PlayClip)"
   press menu/MenuSelectLevel.xml PlayClip
   # The retry of a day plays no cutscene: only where one comes is it skipped.
   end=$((SECONDS + patience))
@@ -409,8 +410,10 @@ for mode in $modes; do
   bar() { local xy x y; xy=$(clip_at $garden "BuyPanel/$1"); read -r x y <<<"$xy"
     echo "$((x + gx + half)) $((y + gy + 62)) 60C040|C04040"; }
   shot t1-22-garden-buy-panel "$(bar Item00)" "$(bar Item01)"
+  # The first kind pointed at: its hint hangs over it, the arrow's tip on the
+  # kind's top edge; a point of the hint's ground a little left of the arrow.
   hover_at $((bx + half)) $((by + half))
-  shot t1-23-garden-buy-hint "$(bar Item01)" changed
+  shot t1-23-garden-buy-hint "$(bar Item01)" "$((bx + half - 100)) $((by - 28)) FAF0D2" changed
   click_at $((bx + half)) $((by + half))
   # Bought: the buy panel gone, the item panel's star on the bench's icon.
   shot t1-24-garden-bought "!$(bar Item01)" "$(colour $garden ItemPanel/Item00/Check 0 0 FFCD28)" \

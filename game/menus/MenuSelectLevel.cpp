@@ -249,10 +249,12 @@ void TMenuSelectLevel::UpdateGardenNote() {
     // garden's cheapest open purchase.
     const int needed = !profile ? 0 : profile->IsSpecialStageVisited() ? profile->GetSpecialStageMinimumPoints() : 3;
     const int held = profile ? profile->GetSpecialPointCount() : 0;
-    const bool shown = app && !app->mbEndlessMode && profile && held < needed && needed < INT_MAX;
+    // Once the stars suffice it says so: the garden opens only after the
+    // next shift, and a grid that went quiet told the player nothing.
+    const bool shown = app && !app->mbEndlessMode && profile && needed < INT_MAX;
     note->SetVisible(shown);
     if (!shown) return;
-    std::wstring text = MenuText("LEVEL_SELECT_GARDEN_NOTE");
+    std::wstring text = MenuText(held < needed ? "LEVEL_SELECT_GARDEN_NOTE" : "LEVEL_SELECT_GARDEN_DUE");
     for (const auto& value : {std::make_pair(L"%1", needed), std::make_pair(L"%2", held)}) {
         const size_t at = text.find(value.first);
         if (at != std::wstring::npos) text.replace(at, 2, std::to_wstring(value.second));

@@ -304,8 +304,11 @@ void TMenuUpgradeDialog::ShowUpgradeHint(bool show, const TButtonPtr& button, co
     const Kelm::TPoint<int> at = button->mWidget->GetAbsPos();
     int px = at.x + button->mWidget->GetWidth() + kPanelGap;
     if (px + w >= screenW - kPanelGap) px = at.x - w;
-    int py = at.y + button->mWidget->GetHeight() + kPanelGap;
-    if (py + h >= screenH - kPanelGap) py = at.y - h;
+    // Level with the button's own row (below it, the panel stood beside the
+    // next row's button); near the bottom edge it ends level with the
+    // button's lower edge instead.
+    int py = at.y;
+    if (py + h >= screenH - kPanelGap) py = at.y + button->mWidget->GetHeight() - h;
 
     // Added again: drawn above its siblings.
     if (const ClipPtr parent = panel->GetParent()) {

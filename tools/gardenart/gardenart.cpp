@@ -188,8 +188,8 @@ int main(int argc, char** argv) {
     ok = Save(folder, "Star", Star(24)) && ok;
     ok = Save(folder, "ItemPanel", Panel(300, 100, Argb(230, 90, 60, 40))) && ok;
     ok = Save(folder, "BuyPanel", Panel(300, 90, Argb(230, 60, 80, 50))) && ok;
-    ok = Save(folder, "HintPanel", Panel(260, 120, Argb(240, 250, 240, 210))) && ok;
-    ok = Save(folder, "Arrow", Panel(16, 16, Argb(240, 250, 240, 210))) && ok;
+    ok = Save(folder, "HintPanel", Panel(260, 120, Argb(255, 250, 240, 210))) && ok;
+    ok = Save(folder, "Arrow", Panel(16, 16, Argb(255, 250, 240, 210))) && ok;
     ok = Save(folder, "ProgressTrack", Panel(300, 24, Argb(255, 60, 50, 40))) && ok;
     Picture fill(296, 18, Argb(255, 240, 180, 50));
     ok = Save(folder, "ProgressFill", fill) && ok;

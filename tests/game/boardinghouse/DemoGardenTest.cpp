@@ -56,7 +56,8 @@ TEST_F(DemoGardenTest, TheShopHasTwoPagesOfItemsWithCheckingIconsAndTheirHints) 
             EXPECT_TRUE(resources->IsImageDefined(step->icon + "_DISABLED")) << step->icon;
         }
     }
-    EXPECT_EQ(aligns, "Right Bottom Left Right Bottom ");
+    // Every hint hangs over the kind it tells of (an end-pinned one pointed at an end kind).
+    EXPECT_EQ(aligns, "Bottom Bottom Bottom Bottom Bottom ");
     EXPECT_TRUE(resources->FindParticleRes("PARTICLE_W_FIREWORKS"));
     EXPECT_TRUE(resources->IsImageDefined("IMAGE_BH_ICON_LOCK"));
     for (const char* sound : {"SOUND_BH_BUY", "SOUND_BH_DENY_BUY", "SOUND_QX_FIREWORKS", "SND_COMMON_CLICK"})
@@ -81,40 +82,35 @@ TEST_F(DemoGardenTest, ThePageArrowsShowOnlyWithTheItemPanel) {
     EXPECT_TRUE(shown("ScrollRightButton"));
 }
 
-// A kind's hint stands beside the buy panel's kinds, on the side its item
-// names, and covers none of them.
-TEST_F(DemoGardenTest, AKindsHintStandsClearOfTheKinds) {
-    const struct {
-        const char* item;
-        bool right;
-    } items[] = {{"ItemBench", true}, {"ItemTable", false}};
+// A kind's hint hangs over the kind pointed at, above the buy panel's kinds,
+// and covers none of them.
+TEST_F(DemoGardenTest, AKindsHintHangsOverItsKindClearOfTheKinds) {
     Press("ItemBenchButton");
     Press("ItemBenchKind00Button");  // the table needs the bench
-    for (const auto& item : items) {
-        SCOPED_TRACE(item.item);
-        Press(std::string(item.item) + "Button");
+    for (const char* item : {"ItemBench", "ItemTable"}) {
+        SCOPED_TRACE(item);
+        Press(std::string(item) + "Button");
         ASSERT_TRUE(Shown("BuyPanel"));
-        float first = 1e9f, last = -1e9f;
-        TButtonPtr hovered;
+        float top = 1e9f;
         for (const auto& slot : house->GetBuySlots()) {
             if (!slot->mButton) continue;
-            const float x = slot->mButton->GetClip()->GetWorldPosition().x;
-            first = std::min(first, x);
-            last = std::max(last, x + slot->mButton->mWidget->GetWidth());
-            if (!hovered) hovered = slot->mButton;
+            top = std::min(top, slot->mButton->GetClip()->GetWorldPosition().y);
             Hover(slot->mButton, false);
         }
-        ASSERT_TRUE(hovered);
-        Hover(hovered);
-        house->Update(0.0f);
-        ASSERT_TRUE(Shown("ItemHintPanel"));
-        // The panel's left edge is its position; its hint text ends 250 to the right.
-        const float left = Object("ItemHintPanel")->GetWorldPosition().x, right = left + 250.0f;
-        if (item.right)
-            EXPECT_GE(left, last);
-        else
-            EXPECT_LE(right, first);
-        Hover(hovered, false);
+        for (const auto& slot : house->GetBuySlots()) {
+            if (!slot->mButton || !slot->mStep) continue;
+            SCOPED_TRACE(slot->mButton->mName);
+            Hover(slot->mButton);
+            house->Update(0.0f);
+            ASSERT_TRUE(Shown("ItemHintPanel"));
+            // The panel's position is its top left; its picture is 260 x 120.
+            const Kelm::KelmVector2 at = Object("ItemHintPanel")->GetWorldPosition();
+            const float middle = slot->mButton->GetClip()->GetWorldPosition().x + slot->mButton->mWidget->GetWidth() / 2.0f;
+            EXPECT_LE(at.y + 120.0f, top);
+            EXPECT_LT(at.x, middle);
+            EXPECT_GT(at.x + 260.0f, middle);
+            Hover(slot->mButton, false);
+        }
         Press("BackButton");
     }
 }

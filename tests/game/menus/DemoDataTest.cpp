@@ -108,7 +108,7 @@ TEST_F(DemoDataTest, BothTitlesHaveTheLevelGrid) {
 }
 
 // Title 1's grid says how many stars open the boarding house after a level
-// until the player holds them.
+// until the player holds them, and then that it opens after the next shift.
 TEST_F(DemoDataTest, TitleOnesGridTellsWhenTheGardenOpens) {
     EnterData("dataQX");
     ASSERT_TRUE(app->LoadTextTables());
@@ -130,8 +130,10 @@ TEST_F(DemoDataTest, TitleOnesGridTellsWhenTheGardenOpens) {
         const wchar_t* shown;  // empty: hidden
     } rows[] = {
         {1, false, 0, false, L"3 stars. You have 1."},
-        {3, false, 0, false, L""},
+        // Enough stars: the grid says the garden opens after the next shift.
+        {3, false, 0, false, L"You hold 3 stars, enough for the garden: it opens after your next shift."},
         {4, true, 6, false, L"6 stars. You have 4."},
+        {6, true, 6, false, L"You hold 6 stars"},
         {4, true, INT_MAX, false, L""},  // everything bought
         {1, false, 0, true, L""},
     };

@@ -77,7 +77,7 @@ const char* const kCodeTextIds[] = {"COMMON_TITLE",   "COMMON_WELCOME", "EXTRAS_
                                     "RATE_TITLE",     "RATE_MESSAGE",   "RATE_OK",      "RATE_CANCEL",
                                     "URL_RATE_MY_APP", "SETTINGS_NOT_KEPT"};
 const char* const kTitleOneCodeTextIds[] = {"COMMON_LEVEL", "COMMON_ENDLESS_LEVEL", "BH_PROGRESS_TEXT_FINAL",
-                                            "LEVEL_SELECT_GARDEN_NOTE"};
+                                            "LEVEL_SELECT_GARDEN_NOTE", "LEVEL_SELECT_GARDEN_DUE"};
 
 struct Box {
     std::string name;
@@ -817,6 +817,18 @@ TEST_F(LayoutCheckTest, TitleOnesUpgradeHintsCoverNoButtonOfTheShop) {
     EXPECT_GE(hints, 25);
 }
 
+// Where the shown arrow of a garden hint points: its "Pivot".
+bool ArrowTip(const boost::shared_ptr<Clip>& panel, Kelm::KelmVector2& tip) {
+    for (const char* name : {"BottomArrow", "LeftArrow", "RightArrow"}) {
+        const boost::shared_ptr<Clip> arrow = panel ? panel->FindChild(name) : boost::shared_ptr<Clip>();
+        const boost::shared_ptr<Clip> pivot = arrow && arrow->IsVisible() ? arrow->FindChild("Pivot") : nullptr;
+        if (!pivot) continue;
+        tip = pivot->GetWorldPosition();
+        return true;
+    }
+    return false;
+}
+
 // The garden's hints as its shop places them: over each item slot of both
 // pages (the item panel's buttons and the tutorial's shown with it), and
 // beside each kind of every item's buy panel (the buy panel's buttons). No
@@ -882,11 +894,38 @@ TEST_F(LayoutCheckTest, TitleOnesGardenHintsCoverNoButtonNorTutorialPanel) {
             ASSERT_TRUE(shownHint(hint)) << slot->mButton->mName;
             CheckHint(file + ", buy panel, the hint of " + slot->mButton->mName, hint, shownButtons(slot->mButton),
                       panels);
+            // Its arrow points at the kind it tells of: the arrow of a hint
+            // pinned at the panel's end pointed at the last kind whichever
+            // kind the hint described.
+            Kelm::KelmVector2 tip;
+            ASSERT_TRUE(ArrowTip(house->GetItemHintPanel(), tip)) << slot->mButton->mName;
+            for (const auto& other : house->GetBuySlots()) {
+                if (!other->mButton || !other->mStep) continue;
+                const Box kind = ButtonBox(other->mButton);
+                const bool at = tip.x >= kind.left - 1 && tip.x <= kind.right + 1 && tip.y >= kind.top - 1 &&
+                                tip.y <= kind.bottom + 1;
+                EXPECT_EQ(at, other == slot) << file << ": the hint of " << slot->mButton->mName << " points at ("
+                                             << tip.x << ", " << tip.y << "), " << BoxText(kind);
+            }
             ++hints;
         }
         house->SetState(TBoardingHouseImpl::kStateItemPanel);
     }
     EXPECT_GE(hints, 10);
+
+    // The hint's pictures hide what lies under them: drawn see-through, the
+    // buy panel's edge and a visitor's head showed through the text.
+    for (const char* picture : {"images/boardinghouse/HintPanel.png", "images/boardinghouse/Arrow.png"}) {
+        const std::unique_ptr<Kelm::ImageLib::Image> image = Kelm::ImageLib::LoadPNG(picture);
+        ASSERT_TRUE(image) << picture;
+        const uint32_t* bits = image->GetBits();
+        int seeThrough = 0;
+        for (int i = 0; i < image->GetWidth() * image->GetHeight(); ++i) {
+            const uint32_t alpha = bits[i] >> 24;  // ARGB
+            if (alpha != 0 && alpha != 0xFF) ++seeThrough;
+        }
+        EXPECT_EQ(seeThrough, 0) << picture << ": pixels neither opaque nor clear (the rounded corners' cut)";
+    }
 }
 
 // The kind a person points at shows in the garden where it would stand (its

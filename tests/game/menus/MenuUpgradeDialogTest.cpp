@@ -243,7 +243,7 @@ TEST_F(UpgradeDialogTest, PreviewIsFaintUntilPointedAtAndTheHintFollowsThePointe
     EXPECT_FALSE(shop->GetHoveredButton());
 }
 
-TEST_F(UpgradeDialogTest, HintPanelStaysOnScreen) {
+TEST_F(UpgradeDialogTest, HintPanelStandsBesideItsButtonAndStaysOnScreen) {
     StartGame(-1, 50);
     OpenShop();
     // The panel is IMAGE_BORDER, 40 x 10; the button 64 x 32; "UpgradeDisabled" (100 > 50).
@@ -251,11 +251,13 @@ TEST_F(UpgradeDialogTest, HintPanelStaysOnScreen) {
         int x, y;
         float px, py;
     } rows[] = {
-        {300, 300, 369, 337},  // right of and below the button, 5 apart
-        {910, 300, 870, 337},  // 910 + 64 + 5 + 40 = 1019 comes within 5 of the right edge: left
-        {909, 300, 978, 337},
-        {300, 716, 369, 706},  // 716 + 32 + 5 + 10 = 763 within 5 of the bottom: above
-        {300, 715, 369, 752},
+        // Right of the button, 5 apart, level with its top: the hint of a
+        // list's row stands beside that row, not below it beside the next.
+        {300, 300, 369, 300},
+        {910, 300, 870, 300},  // 910 + 64 + 5 + 40 = 1019 comes within 5 of the right edge: left
+        {909, 300, 978, 300},
+        {300, 753, 369, 775},  // 753 + 10 = 763 within 5 of the bottom: level with its lower edge
+        {300, 752, 369, 752},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::to_string(r.x) + "," + std::to_string(r.y));

@@ -67,7 +67,7 @@ void TMenuInGame::AskToLeave(const TButtonPtr& button, const std::string& target
         if (const boost::shared_ptr<Kelm::sVar> vars = layout->GetVariable(button->mName))
             vars->GetString("text", title, "");
     const boost::weak_ptr<TApplication> weakApp = app;
-    app->AskQuestion(title, "MENU_QUIT_CONFIRM", "COMMON_YES", "COMMON_NO", [weakApp, target]() {
+    app->AskQuestion(title, "MENU_LEAVE_CONFIRM", "COMMON_YES", "COMMON_NO", [weakApp, target]() {
         const boost::shared_ptr<TApplication> alive = weakApp.lock();
         if (const boost::shared_ptr<TMenuManager> manager = alive ? alive->GetMenuManager() : nullptr)
             manager->ShowScreen(target);

@@ -158,10 +158,16 @@ void TMenuSettingsDialog::OnCheckBoxClick(const TButtonPtr& button) {
     }
 }
 
+void TMenuSettingsDialog::OnSliderMove(const TButtonPtr& button) {
+    if (button == mMusicVolumeButton || button == mSoundVolumeButton) ShowVolumeText(button, button->GetSliderValue());
+}
+
 void TMenuSettingsDialog::OnSliderRelease(const TButtonPtr& button) {
+    const float value = button->GetSliderValue();
+    // A text left at the old volume would contradict its own knob.
+    if (button == mMusicVolumeButton || button == mSoundVolumeButton) ShowVolumeText(button, value);
     const boost::shared_ptr<TApplication> app = GetOwnerApplication();
     if (!app) return;
-    const float value = button->GetSliderValue();
     if (button == mMusicVolumeButton) {
         app->SetMusicVolume(value);
     } else if (button == mSoundVolumeButton) {

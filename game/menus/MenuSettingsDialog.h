@@ -22,13 +22,16 @@ public:
     void LoadLayout() override;
     void OnButtonClick(const TButtonPtr& button) override;
     void OnCheckBoxClick(const TButtonPtr& button) override;
+    // The volume text follows the knob while it is dragged.
+    void OnSliderMove(const TButtonPtr& button) override;
+    // Sets the volume and shows it beside the knob.
     void OnSliderRelease(const TButtonPtr& button) override;
     // Enter accepts and Escape cancels once the screen manager has started.
     void OnKey(int key) override;
 
     // "NN%" (the value times 100, cut toward zero) on the "Text" and
     // "TextShadow" objects beside the slider's holder; a missing one is skipped.
-    // Shown once, for the volume the dialog opened with: moving a knob leaves it.
+    // Shown for the volume the dialog opened with, and again as a knob moves.
     virtual void ShowVolumeText(const TButtonPtr& slider, float value);
     virtual void Accept();
     virtual void Cancel();

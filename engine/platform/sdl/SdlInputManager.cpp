@@ -70,7 +70,11 @@ void SdlInputManager::HandleWindowMessage(uint32_t message, uint32_t lParam, uin
         }
         KelmVector2 logical(x, y);
         if (const boost::shared_ptr<IZoomManager> zoom = GetZoomManager()) logical = zoom->WindowToLogical(x, y);
-        SetMousePosition(logical.x, logical.y);
+        // A point that came from the mouse leaves the system cursor alone. SDL
+        // queues every motion, so while older ones wait the cursor is already
+        // further on; placing it back at each of them pulled it behind the hand
+        // (a dragged slider knob stopped while the pointer was moved on).
+        InputManager::SetMousePosition(logical.x, logical.y);
     }
 
     switch (message) {
@@ -118,8 +122,7 @@ void SdlInputManager::PlaceSystemCursor(float x, float y) {
     if (!window || !zoom) return;
     const KelmVector2 point = zoom->LogicalToWindow(x, y);
     const int px = ToWindowPixel(point.x), py = ToWindowPixel(point.y);
-    // A point that came from the mouse is where the cursor already is; warping
-    // there anyway would only report another motion.
+    // A cursor already there needs no warp, which would only report another motion.
     if (SDL_GetMouseFocus() == window) {
         int cx = 0, cy = 0;
         SDL_GetMouseState(&cx, &cy);

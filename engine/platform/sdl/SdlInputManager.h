@@ -16,7 +16,8 @@ public:
     // Reads the cursor from SDL and hands it to UpdateCursor.
     void PollInput() override;
     // As the base, then the system cursor follows (and stays clipped while the
-    // mouse is locked).
+    // mouse is locked). Points that came from the mouse do not come this way:
+    // the cursor is where they were, or already further on.
     void SetMousePosition(float x, float y) override;
     void LockMouse() override;
     void UnlockMouse() override;

@@ -1,6 +1,7 @@
 // Runs of the real game executable, headless, each beside a "game.ini" and a data
 // layout of its own: the title it picks, a bad "game.ini", the profiles at the
-// end of a run.
+// end of a run; on an X server of the test's own, a quit in a day and a drag of
+// a volume knob by a stream of mouse motions.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -364,6 +365,79 @@ TEST(GameQuitRun, TerminationInAnEndlessDayEndsAtOnceAskingNothing) {
     bool endlessPoints = false;
     for (const auto& value : rita->m_Vars) endlessPoints |= value.first.find(".Endless.PointCount") != std::string::npos;
     EXPECT_TRUE(endlessPoints) << "the endless day's points were not kept";
+}
+
+// A person's drag of the music knob on a real X server, the mouse moved by a
+// stream of motions as a hand makes them (one xdotool run: they reach the game
+// faster than its frames). The game placed the system cursor back at every
+// motion it handled while newer ones were queued, so the pointer was pulled
+// behind the hand and the knob stopped short of it; now both stay where the
+// mouse went, before the release and after it.
+TEST(GameMouseRun, TheVolumeKnobFollowsAStreamOfMotionsWithTheButtonHeld) {
+    for (const char* program : {"Xvfb", "xdotool", "import"})
+        if (!xserver::HaveProgram(program)) GTEST_SKIP() << "no " << program;
+    xserver::XServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    Sandbox box;
+    const std::string exe = GameWithIni(box, "Quister Lodes");
+    const fs::path folder = box.root / "share" / "Velkor Strand" / "QX";
+    {
+        Kelm::SetUserDataFolder(folder.wstring());
+        Kelm::MakeDirectories(folder.wstring());
+        Kelm::ProfileManager profiles(1);
+        profiles.LoadGlobalConfiguration();
+        ASSERT_TRUE(profiles.CreateProfile(L"Rita"));
+        boost::shared_ptr<Kelm::PlayerProfile> rita;
+        ASSERT_TRUE(profiles.LoadProfile(rita, std::string("Profile_01")));
+        rita->SetInt("1.CreationTime", 1700000000);  // made by the game before: not new
+        rita->SetInt("1.LastSaveTime", 1700000000);
+        rita->SetInt("1.DifficultySelected", 1);
+        ASSERT_TRUE(profiles.SaveProfile(rita));
+        profiles.SetString("CurrentProfilePath", "Profile_01");
+        ASSERT_TRUE(profiles.SaveConfiguration());
+        Kelm::SetUserDataFolder(std::wstring());
+    }
+    const char* given = std::getenv("ASAN_OPTIONS");  // as in the run above: the desktop libraries' leaks
+    Game game(box, exe, {}, "game",
+              {{"SDL_VIDEODRIVER", "x11"},
+               {"DISPLAY", server.Display()},
+               {"ASAN_OPTIONS", std::string(given ? given : "") + ":detect_leaks=0"}});
+    const std::array<int, 3> button = {138, 80, 172}, knob = {255, 172, 195};
+    const auto clickUntil = [&](int x, int y, const std::function<bool()>& shown) {
+        const auto end = Clock::now() + std::chrono::seconds(120);
+        while (!shown()) {
+            if (game.Poll() || Clock::now() > end) return false;
+            server.Click(x, y);
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
+        return true;
+    };
+    ASSERT_TRUE(clickUntil(900, 713, [&] { return server.Shows(170, 320, button); })) << "no main menu\n"
+                                                                                      << game.Stderr();
+    // Options; the music knob stands at 100 %, the right end of its track.
+    ASSERT_TRUE(clickUntil(250, 470, [&] { return server.Shows(651, 235, knob); })) << "no options dialog\n"
+                                                                                   << game.Stderr();
+    server.Run("xdotool mousemove 651 235");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::string stream = "xdotool mousedown 1";
+    for (int x = 648; x >= 471; x -= 3) stream += " mousemove " + std::to_string(x) + " 235";
+    server.Run(stream);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_EQ(server.Run("xdotool getmouselocation --shell | head -2 | tr '\\n' ' '"), "X=471 Y=235 ")
+        << "the pointer was moved back";
+    EXPECT_TRUE(server.Shows(471, 235, knob)) << "the knob is not under the held button";
+    EXPECT_FALSE(server.Shows(651, 235, knob));
+    server.Run("xdotool mouseup 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(server.Shows(471, 235, knob)) << "the knob moved at the release";
+    EXPECT_FALSE(game.Poll()) << game.Stderr();
+
+    game.Signal(SIGTERM);
+    int code = -1;
+    ASSERT_TRUE(game.Wait(code, std::chrono::seconds(8))) << "still running 8 s after SIGTERM";
+    EXPECT_EQ(code, 0) << game.Stderr();
+    // The volume let go there is kept: a quarter of the track.
+    EXPECT_NEAR(StoredSetting(folder, "MusicVolume"), 25, 2);
 }
 
 }  // namespace

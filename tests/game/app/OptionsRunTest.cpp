@@ -1,8 +1,11 @@
 // The options dialog's volume sliders as a player uses them, in each title run
 // in-process on its real data: Options on the main menu opens the dialog; a
 // click on a slider's drawn track moves the knob there and sets the volume;
-// the knob, drawn over its track, still takes the mouse and drags. The volume
-// text keeps the volume the dialog opened with.
+// the knob, drawn over its track, takes the mouse and follows it while the
+// button is held, in small steps, in steps wider than the knob and in a stream
+// of moves that arrive within one frame. The volume text follows the knob
+// (it kept the volume the dialog opened with, contradicting its knob).
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,8 +73,7 @@ TEST_P(OptionsRun, AClickOnATrackMovesTheKnobThereAndSetsTheVolume) {
     const TButtonPtr musicTrack = Button("MusicTrackButton"), soundTrack = Button("SoundTrackButton");
     const TButtonPtr music = Button("MusicVolumeButton"), sound = Button("SoundVolumeButton");
     ASSERT_TRUE(musicTrack && soundTrack && music && sound);
-    const std::wstring opened[] = {Shown("Music.Text"), Shown("Sound.Text")};
-    EXPECT_EQ(opened[0], Kelm::WidenString(TMenuSettingsDialog::VolumeText(music->GetSliderValue())));
+    EXPECT_EQ(Shown("Music.Text"), Kelm::WidenString(TMenuSettingsDialog::VolumeText(music->GetSliderValue())));
 
     // The knob's travel spans the drawn track: a share of the track is that volume.
     const struct {
@@ -91,8 +93,9 @@ TEST_P(OptionsRun, AClickOnATrackMovesTheKnobThereAndSetsTheVolume) {
         EXPECT_NEAR(knob->GetSliderValue(), click.share, 0.005f);
         // The knob's middle is where the mouse went.
         EXPECT_NEAR(knob->mWidget->GetX() + knob->mWidget->GetWidth() / 2.0f, x, 1.0f);
-        EXPECT_EQ(Shown(std::string(click.group) + ".Text"), opened[isMusic ? 0 : 1]);
-        EXPECT_EQ(Shown(std::string(click.group) + ".TextShadow"), opened[isMusic ? 0 : 1]);
+        const std::wstring shown = Kelm::WidenString(TMenuSettingsDialog::VolumeText(knob->GetSliderValue()));
+        EXPECT_EQ(Shown(std::string(click.group) + ".Text"), shown);
+        EXPECT_EQ(Shown(std::string(click.group) + ".TextShadow"), shown);
         EXPECT_NEAR(isMusic ? app->GetMusicVolume() : app->GetSfxVolume(), click.share, 0.005f);
     }
     EXPECT_NEAR(app->GetMusicVolume(), 0.8f, 0.005f);  // the other slider's click left it alone
@@ -102,24 +105,54 @@ TEST_P(OptionsRun, AClickOnATrackMovesTheKnobThereAndSetsTheVolume) {
     EXPECT_NEAR(app->GetSfxVolume(), 1.0f, 0.005f);
 }
 
-TEST_P(OptionsRun, TheKnobOverItsTrackStillDrags) {
+TEST_P(OptionsRun, TheKnobFollowsTheMouseWhileTheButtonIsHeld) {
     OpenOptions();
     ASSERT_TRUE(dialog);
     const TButtonPtr music = Button("MusicVolumeButton"), track = Button("MusicTrackButton");
     ASSERT_TRUE(music && track);
-    const float start = music->GetSliderValue();
-    const std::wstring opened = Shown("Music.Text");
-    float x = music->mWidget->GetX() + music->mWidget->GetWidth() / 2.0f;
-    const float y = music->mWidget->GetY() + music->mWidget->GetHeight() / 2.0f;
-    // Knob pressed and pulled a quarter of the track to the left.
-    const float quarter = track->mWidget->GetWidth() / 4.0f;
-    MouseMove(x, y, 0);
-    MouseDown(x, y);
-    for (int i = 1; i <= 4; ++i) MouseMove(x - i * quarter / 4.0f, y);
-    MouseUp(x - quarter, y);
-    EXPECT_NEAR(music->GetSliderValue(), start - 0.25f, 0.01f);
-    EXPECT_NEAR(app->GetMusicVolume(), start - 0.25f, 0.01f);
-    EXPECT_EQ(Shown("Music.Text"), opened);
+    const float knobWidth = music->mWidget->GetWidth(), trackWidth = track->mWidget->GetWidth();
+    // Moves per frame and the pixels of each move, each drag pulling left from the
+    // knob's middle where the one before left it (together not the whole track).
+    const struct {
+        const char* how;
+        int frames, movesPerFrame;
+        float step;
+    } drags[] = {
+        {"small steps, a frame each", 6, 1, trackWidth / 32.0f},
+        {"steps wider than the knob, a frame each", 3, 1, knobWidth * 1.5f},
+        {"a mouse's stream of one-pixel moves, eight a frame", 4, 8, 1.0f},
+    };
+    for (const auto& drag : drags) {
+        SCOPED_TRACE(drag.how);
+        const float start = music->GetSliderValue(), volume = app->GetMusicVolume();
+        float x = music->mWidget->GetX() + knobWidth / 2.0f;
+        const float y = music->mWidget->GetY() + music->mWidget->GetHeight() / 2.0f;
+        MouseMove(x, y, 0);
+        MouseDown(x, y);
+        for (int frame = 0; frame < drag.frames; ++frame) {
+            for (int move = 0; move < drag.movesPerFrame; ++move) {
+                x -= drag.step;
+                int wx = 0, wy = 0;
+                WindowPixel(x, y, wx, wy);
+                SDL_WarpMouseInWindow(loop.GetWindow(), wx, wy);
+                SDL_Event e = MouseEvent(SDL_MOUSEMOTION, wx, wy, SDL_BUTTON_LMASK);
+                SDL_PushEvent(&e);
+            }
+            Step();
+            // Before the release: the knob's middle is under the mouse, its text reads its place.
+            EXPECT_NEAR(music->mWidget->GetX() + knobWidth / 2.0f, x, 1.5f) << "frame " << frame;
+            EXPECT_EQ(Shown("Music.Text"), Kelm::WidenString(TMenuSettingsDialog::VolumeText(music->GetSliderValue())))
+                << "frame " << frame;
+        }
+        EXPECT_NEAR(app->GetMusicVolume(), volume, 0.005f);  // the volume waits for the release
+        const float pulled = start - music->GetSliderValue();
+        MouseUp(x, y);
+        EXPECT_NEAR(music->mWidget->GetX() + knobWidth / 2.0f, x, 1.5f);  // no jump at the release
+        EXPECT_NEAR(start - music->GetSliderValue(), pulled, 0.005f);
+        EXPECT_NEAR(app->GetMusicVolume(), music->GetSliderValue(), 0.005f);
+        EXPECT_EQ(Shown("Music.Text"), Kelm::WidenString(TMenuSettingsDialog::VolumeText(app->GetMusicVolume())));
+        EXPECT_EQ(Shown("Music.TextShadow"), Shown("Music.Text"));
+    }
 }
 
 // The dialog keeps or takes back changes: its two buttons read so, not as the

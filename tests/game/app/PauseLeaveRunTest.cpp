@@ -1,6 +1,8 @@
 // Leaving a day from its pause menu, by mouse on the lodge's real data. Main
 // menu and Map threw the day under way away at one click, where quitting the
-// game asks first; now both ask the same question, and No keeps the day.
+// game asks first; now both ask whether to leave the hotel, and No keeps the
+// day. Quitting the game asks its own question, about the game.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,8 +19,8 @@ namespace {
 
 class PauseLeaveRun : public gamerun::HotelStageRun {
 protected:
-    std::wstring QuestionShown() {
-        const boost::shared_ptr<TMenuBase> dialog = Panel(EMenuId::ID_CONFIRM_DIALOG);
+    std::wstring QuestionShown(int row = EMenuId::ID_CONFIRM_DIALOG) {
+        const boost::shared_ptr<TMenuBase> dialog = Panel(row);
         const boost::shared_ptr<Kelm::Clip> text =
             dialog ? dialog->GetLayoutScene()->GetObject("_root.Question") : boost::shared_ptr<Kelm::Clip>();
         const auto shown = text ? boost::dynamic_pointer_cast<Kelm::TRenderableString>(text->GetContent())
@@ -63,6 +65,28 @@ TEST_F(PauseLeaveRun, MainMenuAndMapAskBeforeThrowingTheDayAwayAndNoKeepsIt) {
     ClickButton("YesButton");
     EXPECT_TRUE(FramesUntil([&] { return Top() == EMenuId::ID_SELECT_LEVEL; }, 60)) << "the top screen is " << Top();
     EXPECT_FALSE(Hotel());
+}
+
+// The window's close button during a day opens the exit dialog over it; its
+// question was word for word the one of leaving the day.
+TEST_F(PauseLeaveRun, QuittingTheGameAsksAboutTheGameNotTheDay) {
+    StartHotelStage(0, 1);
+    if (HasFatalFailure()) return;
+    const boost::shared_ptr<THotelImpl> day = Hotel();
+    ASSERT_TRUE(day);
+    for (int i = 0; i < 20; ++i) Step();
+    SDL_Event close;
+    SDL_zero(close);
+    close.type = SDL_QUIT;
+    SDL_PushEvent(&close);
+    ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_EXIT_DIALOG) != nullptr; }, 20))
+        << "the top screen is " << Top();
+    Step();
+    EXPECT_EQ(QuestionShown(EMenuId::ID_EXIT_DIALOG), L"Do you really want to quit the game?");
+    ClickButton("NoButton");
+    ASSERT_TRUE(FramesUntil([&] { return Top() == EMenuId::ID_HOTEL_GAME; }, 20)) << "the top screen is " << Top();
+    EXPECT_FALSE(app->IsQuitRequested());
+    EXPECT_EQ(Hotel(), day);
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ const float kEditTextMargin = 4.0f;
 const char* const kCodeTextIds[] = {"COMMON_TITLE",   "COMMON_WELCOME", "EXTRAS_TITLE", "EXTRAS_MESSAGE",
                                     "EXTRAS_OK",      "EXTRAS_CANCEL",  "URL_MORE_GAMES", "URL_EXTRAS",
                                     "RATE_TITLE",     "RATE_MESSAGE",   "RATE_OK",      "RATE_CANCEL",
-                                    "URL_RATE_MY_APP", "SETTINGS_NOT_KEPT"};
+                                    "URL_RATE_MY_APP", "SETTINGS_NOT_KEPT", "MENU_LEAVE_CONFIRM"};
 const char* const kTitleOneCodeTextIds[] = {"COMMON_LEVEL", "COMMON_ENDLESS_LEVEL", "BH_PROGRESS_TEXT_FINAL",
                                             "LEVEL_SELECT_GARDEN_NOTE", "LEVEL_SELECT_GARDEN_DUE"};
 

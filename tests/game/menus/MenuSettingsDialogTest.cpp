@@ -140,23 +140,29 @@ TEST_F(SettingsDialogTest, OnlyTheEffectSliderClicksWhenLetGo) {
     EXPECT_FLOAT_EQ(app->GetSfxVolume(), 0.5f);
 }
 
-// The volume text shows the volume the dialog opened with: neither a moving
-// knob nor its release changes it.
-TEST_F(SettingsDialogTest, TheVolumeTextKeepsTheOpeningVolumeWhileAKnobMoves) {
+// Departure: the volume text was set only when the layout loaded, so after a
+// drag it contradicted its own knob. It follows the knob while it moves and
+// shows the volume set at the release; the volume itself is still set only then.
+TEST_F(SettingsDialogTest, TheVolumeTextFollowsTheKnobAndShowsTheVolumeLetGo) {
     app->SetMusicVolume(0.855f);
     app->SetSfxVolume(1.0f);
     const auto d = Open();
     const TButtonPtr music = d->FindButton("MusicVolumeButton"), sound = d->FindButton("SoundVolumeButton");
+    EXPECT_EQ(TextOf(d, "Music.Text"), L"85%");
     music->SetSliderValue(0.5f);
     d->OnSliderMove(music);
     EXPECT_EQ(app->Log(), "");  // nothing is set before the release
+    EXPECT_EQ(TextOf(d, "Music.Text"), L"50%");
+    EXPECT_EQ(TextOf(d, "Music.TextShadow"), L"50%");
+    EXPECT_EQ(TextOf(d, "Sound.Text"), L"100%");  // the other slider's text stays
+    music->SetSliderValue(0.25f);
     d->OnSliderRelease(music);
+    EXPECT_EQ(TextOf(d, "Music.Text"), L"25%");
+    EXPECT_EQ(TextOf(d, "Music.TextShadow"), L"25%");
     sound->SetSliderValue(0.0f);
-    d->OnSliderMove(sound);
-    d->OnSliderRelease(sound);
-    EXPECT_EQ(TextOf(d, "Music.Text"), L"85%");
-    EXPECT_EQ(TextOf(d, "Music.TextShadow"), L"85%");
-    EXPECT_EQ(TextOf(d, "Sound.Text"), L"100%");
+    d->OnSliderRelease(sound);  // a release without a move (a click on the track)
+    EXPECT_EQ(TextOf(d, "Sound.Text"), L"0%");
+    EXPECT_EQ(TextOf(d, "Music.Text"), L"25%");
 }
 
 TEST_F(SettingsDialogTest, ChecksActAtOnceAndCancelPutsBackOnlyWhatChanged) {

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <boost/make_shared.hpp>
 
+#include "engine/platform/sdl/SdlServices.h"
 #include "engine/platform/sdl/SdlWindowEvents.h"
 #include "engine/shell/System.h"
 #include "engine/widgets/ZoomManager.h"
@@ -188,6 +190,46 @@ TEST_F(SdlInputManagerTest, CursorPlacementRoundTripsEveryPixel) {
         }
         EXPECT_EQ(failures, 0);
     }
+}
+
+// SDL queues every motion: while older ones wait, the system cursor is already
+// further on. Placing it back at each handled point pulled it behind the hand
+// (X11 warps when the server gets to it, and each warp came back as one more
+// motion), and a dragged slider knob stopped while the pointer moved on. A
+// point the game sets itself still moves the cursor. The off-screen driver
+// warps at once, so SDL's mouse state shows each warp.
+TEST_F(SdlInputManagerTest, PointsFromTheMouseLeaveTheSystemCursorWhereItIs) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("test", 0, 0, 1280, 1024, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    const boost::shared_ptr<SdlServices> services = boost::make_shared<SdlServices>();
+    services->SetMainWindow(window);
+    mSystem.mOSServices = services;
+    const auto cursor = [] {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        return std::to_string(x) + "," + std::to_string(y);
+    };
+    // The hand has gone on to (700, 500); the motions on the way are still queued.
+    SDL_WarpMouseInWindow(window, 700, 500);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    ASSERT_EQ(cursor(), "700,500");
+    Message(WM_MOUSEMOVE, 640, 512, MK_LBUTTON);
+    Message(WM_MOUSEMOVE, 660, 507, MK_LBUTTON);
+    EXPECT_EQ(mInput.GetMousePosition(), KelmVector2(528, 380));  // 660 / 1.25, (507 - 32) / 1.25
+    EXPECT_EQ(cursor(), "700,500");
+    SDL_PumpEvents();
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION), 0)
+        << "a warp reported another motion";
+
+    // The game's own point: the cursor goes to its window pixel.
+    mInput.SetMousePosition(512, 384);
+    EXPECT_EQ(cursor(), "640,512");
+
+    mSystem.mOSServices.reset();
+    SDL_DestroyWindow(window);
+    SDL_Quit();
 }
 
 }  // namespace

@@ -66,6 +66,13 @@ const int kPanelX = 800, kPanelY = 300;
 const std::array<int, 3> kPanel = {110, 64, 138};
 const int kRooms[3][2] = {{300, 410}, {620, 410}, {300, 190}};
 
+// How the game ended, for a run that finds it gone.
+std::string HowItEnded(Game& game) {
+    int code = -1;
+    game.Wait(code, std::chrono::seconds(1));
+    return "the game ended with code " + std::to_string(code) + ":\n" + game.Stderr();
+}
+
 // Where the X server has the pointer.
 bool Pointer(const xserver::XServer& server, int& x, int& y) {
     std::istringstream in(server.Run("xdotool getmouselocation --shell"));
@@ -96,25 +103,31 @@ TEST(HotelDeskDragRun, EveryGuestDraggedTheMomentItShowsAtTheDeskGoesIn) {
     // The briefing, then "Start the day" until its panel has gone.
     const auto briefing = Clock::now() + std::chrono::seconds(120);
     while (!Near(server.Pixel(kPanelX, kPanelY), kPanel, 16)) {
-        ASSERT_FALSE(game.Poll()) << game.Stderr();
+        ASSERT_FALSE(game.Poll()) << HowItEnded(game);
         ASSERT_LT(Clock::now(), briefing) << "no briefing; the game's threads:\n" << game.Threads();
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     while (Near(server.Pixel(kPanelX, kPanelY), kPanel, 16)) {
-        ASSERT_FALSE(game.Poll()) << game.Stderr();
+        ASSERT_FALSE(game.Poll()) << HowItEnded(game);
         ASSERT_LT(Clock::now(), briefing) << "the briefing stays; the game's threads:\n" << game.Threads();
         server.Click(512, 560);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
-    // The desk as it shows with nobody at it (the first guest comes 2 s into the day).
+    // The desk as it shows with nobody at it (the first guest comes 2 s into
+    // the day), once the panel's shade has gone from it.
     server.Run("xdotool mousemove 900 600");
-    const std::array<int, 3> desk = server.Pixel(kDeskX, kDeskY);
+    std::array<int, 3> desk = server.Pixel(kDeskX, kDeskY);
+    for (std::array<int, 3> before = {-1, -1, -1}; desk != before;) {
+        before = desk;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        desk = server.Pixel(kDeskX, kDeskY);
+    }
 
     for (int guest = 0; guest < 3; ++guest) {
         SCOPED_TRACE("guest " + std::to_string(guest + 1));
         const auto arrival = Clock::now() + std::chrono::seconds(90);
         while (Near(server.Pixel(kDeskX, kDeskY), desk, 24)) {
-            ASSERT_FALSE(game.Poll()) << game.Stderr();
+            ASSERT_FALSE(game.Poll()) << HowItEnded(game);
             ASSERT_LT(Clock::now(), arrival) << "no guest came to the desk";
         }
         const int* room = kRooms[guest];
@@ -146,7 +159,7 @@ TEST(HotelDeskDragRun, EveryGuestDraggedTheMomentItShowsAtTheDeskGoesIn) {
             << "the guest stayed at the desk (it shows " << Colour(server.Pixel(kDeskX, kDeskY)) << ", the desk "
             << Colour(desk) << ")";
     }
-    ASSERT_FALSE(game.Poll()) << game.Stderr();
+    ASSERT_FALSE(game.Poll()) << HowItEnded(game);
 }
 
 }  // namespace

@@ -70,11 +70,14 @@ void SdlInputManager::HandleWindowMessage(uint32_t message, uint32_t lParam, uin
         }
         KelmVector2 logical(x, y);
         if (const boost::shared_ptr<IZoomManager> zoom = GetZoomManager()) logical = zoom->WindowToLogical(x, y);
-        // A point that came from the mouse leaves the system cursor alone. SDL
-        // queues every motion, so while older ones wait the cursor is already
-        // further on; placing it back at each of them pulled it behind the hand
-        // (a dragged slider knob stopped while the pointer was moved on).
-        InputManager::SetMousePosition(logical.x, logical.y);
+        // The record's point is where the cursor was when it was queued, not
+        // where it is now: the mouse may have gone on since (several records
+        // queued in one frame). Placing the cursor there would pull it back
+        // (a drag's release landing short of where the player let go), and the
+        // motion that warp reports would pull it back again a frame later.
+        mPointFromMouse = true;
+        SetMousePosition(logical.x, logical.y);
+        mPointFromMouse = false;
     }
 
     switch (message) {
@@ -112,7 +115,7 @@ void SdlInputManager::SetMousePosition(float x, float y) {
     const KelmVector2 current = GetMousePosition();
     if (x == current.x && y == current.y) return;
     InputManager::SetMousePosition(x, y);
-    PlaceSystemCursor(x, y);
+    if (!mPointFromMouse) PlaceSystemCursor(x, y);
     if (IsMouseLocked()) ClipCursorToMouse();
 }
 
@@ -122,7 +125,7 @@ void SdlInputManager::PlaceSystemCursor(float x, float y) {
     if (!window || !zoom) return;
     const KelmVector2 point = zoom->LogicalToWindow(x, y);
     const int px = ToWindowPixel(point.x), py = ToWindowPixel(point.y);
-    // A cursor already there needs no warp, which would only report another motion.
+    // The cursor already there: warping anyway would only report another motion.
     if (SDL_GetMouseFocus() == window) {
         int cx = 0, cy = 0;
         SDL_GetMouseState(&cx, &cy);

@@ -16,8 +16,8 @@ public:
     // Reads the cursor from SDL and hands it to UpdateCursor.
     void PollInput() override;
     // As the base, then the system cursor follows (and stays clipped while the
-    // mouse is locked). Points that came from the mouse do not come this way:
-    // the cursor is where they were, or already further on.
+    // mouse is locked). A point from a queued mouse record moves only the
+    // logical position: the cursor is where the mouse has gone since.
     void SetMousePosition(float x, float y) override;
     void LockMouse() override;
     void UnlockMouse() override;
@@ -49,6 +49,7 @@ private:
     void ReleaseCaptureIfIdle();
 
     bool mCapture = false;
+    bool mPointFromMouse = false;  // SetMousePosition called with a mouse record's point
 };
 
 }  // namespace Kelm

@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "engine/io/Files.h"
 #include "engine/platform/sdl/SdlInputManager.h"
@@ -17,6 +19,7 @@
 #include "engine/resources/ProfileManager.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/widgets/ICursorManager.h"
+#include "engine/widgets/InputManager.h"
 #include "engine/shell/KelmAppBase.h"
 #include "engine/shell/System.h"
 #include "engine/widgets/Widget.h"
@@ -178,6 +181,60 @@ TEST_F(SdlMainLoopTest, DrawingFollowsTheWindowsRealSize) {
     EXPECT_NEAR(dest.y, 0, 0.01);
     EXPECT_NEAR(dest.width, 800, 0.01);
     EXPECT_NEAR(dest.height, 600, 0.01);
+    ShutDown();
+}
+
+// The mouse's own points as a display delivers them: motions queued while the
+// game drew a frame, and the mouse gone on since. Each used to place the system
+// cursor back on its own point, and the motion that warp reported did it again
+// a frame later: the cursor kept jumping back while the mouse moved on, and a
+// drag's button went up where the player had already left (a guest dropped
+// short of its room stayed at the desk).
+TEST_F(SdlMainLoopTest, QueuedMouseMotionsLeaveTheCursorWhereTheMouseIs) {
+    class Moves : public InputListenerInterface {
+    public:
+        void MouseMove(float x, float y, float, float) override { seen.emplace_back(x, y); }
+        std::vector<std::pair<float, float> > seen;
+    };
+    loop.Init();
+    loop.Step();
+    SDL_Window* window = loop.GetWindow();
+    ASSERT_NE(window, nullptr);
+    const boost::shared_ptr<Moves> moves(new Moves);
+    system.mInputManager->AddListener(moves);
+    const auto toWindow = [&](float x, float y) {
+        const KelmVector2 p = system.mZoomManager->LogicalToWindow(x, y);
+        return std::make_pair(SdlInputManager::ToWindowPixel(p.x), SdlInputManager::ToWindowPixel(p.y));
+    };
+    const std::pair<int, int> mouse = toWindow(700, 400);
+    SDL_WarpMouseInWindow(window, mouse.first, mouse.second);
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_MOUSEMOTION);  // the mouse is there; what it passed on the way comes next
+    for (const std::pair<float, float>& passed : {std::make_pair(300.0f, 500.0f), std::make_pair(500.0f, 450.0f)}) {
+        const std::pair<int, int> at = toWindow(passed.first, passed.second);
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = SDL_GetWindowID(window);
+        e.motion.x = at.first;
+        e.motion.y = at.second;
+        SDL_PushEvent(&e);
+    }
+    loop.Step();
+    ASSERT_EQ(moves->seen.size(), 2u);
+    EXPECT_EQ(moves->seen.back(), std::make_pair(500.0f, 450.0f));  // the game followed the records
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    EXPECT_EQ(std::make_pair(x, y), mouse) << "the cursor was pulled back";
+    moves->seen.clear();
+    loop.Step();
+    loop.Step();
+    EXPECT_TRUE(moves->seen.empty()) << moves->seen.size() << " moves the mouse never made";
+
+    // A point the game sets itself still places the cursor.
+    system.mInputManager->SetMousePosition(100, 120);
+    SDL_GetMouseState(&x, &y);
+    EXPECT_EQ(std::make_pair(x, y), toWindow(100, 120));
     ShutDown();
 }
 

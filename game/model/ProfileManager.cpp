@@ -122,6 +122,7 @@ void TProfileManager::LoadProfileList() {
     mFailedNames.clear();
     const boost::shared_ptr<Kelm::ProfileManager> settings = Kelm::GetProfileManager();
     const int count = settings ? settings->GetProfileCount() : 0;
+    std::vector<std::wstring> failed;
     for (int index = 0; index < count; ++index) {
         std::wstring name;
         settings->GetProfileName(index, name);
@@ -129,7 +130,9 @@ void TProfileManager::LoadProfileList() {
         const boost::shared_ptr<Kelm::PlayerProfile> loaded = Kelm::GetCurrentPlayerProfile();
         const boost::shared_ptr<TProfile> profile = MakeProfile(name);
         if (!loaded || loaded->m_Name != name || !profile) {
-            mFailedNames.push_back(name);
+            failed.push_back(name);
+            // Named as its file holds it: a name made unique for the list was never seen.
+            mFailedNames.push_back(settings->GetReadName(name));
             continue;
         }
         if (!HasProfileValue("CreationTime")) profile->InitNewValues();
@@ -139,7 +142,7 @@ void TProfileManager::LoadProfileList() {
     }
     // Kept aside, never deleted: a read error or a newer file must not cost the
     // player their progress.
-    for (const std::wstring& name : mFailedNames) Kelm::SetPlayerProfileAside(name);
+    for (const std::wstring& name : failed) Kelm::SetPlayerProfileAside(name);
 }
 
 boost::shared_ptr<TProfileInfo> TProfileManager::GetProfileInfo(int index) const {

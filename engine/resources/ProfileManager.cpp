@@ -17,6 +17,7 @@
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/resources/CurrentProfile.h"
 #include "engine/io/AtomicFile.h"
@@ -418,7 +419,7 @@ bool ProfileManager::CreateProfile(const std::wstring& name) {
     if (!SaveProfile(profile)) {
         // Nothing reaches this folder in this run, and the player has been told
         // that nothing will be kept: without a player nobody could play at all.
-        if (mLastConfigurationWrite == ConfigurationWrite::kFailed) {
+        if (mKeepUnsavedNewProfiles) {
             std::cerr << "ProfileManager: the new player \"" << WideToUtf8(name) << "\" cannot be saved ("
                       << mWriteError << "); kept in memory for this run only\n";
             mMemoryProfiles.push_back(profile);
@@ -577,10 +578,16 @@ bool ProfileManager::DeleteProfile(const std::wstring& name, const std::string& 
 
 bool ProfileManager::SetProfileAside(const std::wstring& name, const std::string& companionSuffix) {
     ProfileEntry entry;
-    if (!FindProfile(name, entry)) return false;
+    return FindProfile(name, entry) && SetProfileFileAside(entry.mIndex, companionSuffix);
+}
+
+bool ProfileManager::SetProfileFileAside(int index, const std::string& companionSuffix) {
+    const bool listed = std::any_of(mProfiles.begin(), mProfiles.end(),
+                                    [index](const ProfileEntry& entry) { return entry.mIndex == index; });
+    if (!listed) return false;
     // A player in memory has no file to keep.
-    if (ForgetMemoryProfile(entry.mIndex)) return false;
-    const bool kept = KeepProfileAside(ProfileXmlFileName(entry.mIndex), ProfileFileName(entry.mIndex) + companionSuffix,
+    if (ForgetMemoryProfile(index)) return false;
+    const bool kept = KeepProfileAside(ProfileXmlFileName(index), ProfileFileName(index) + companionSuffix,
                                        "did not load");
     ScanProfiles();
     return kept;
@@ -657,6 +664,7 @@ ProfileManager::NameRead ProfileManager::ReadListedName(const std::string& file,
 }
 
 void ProfileManager::ScanProfiles() {
+    const std::vector<ProfileEntry> before = std::move(mProfiles);
     mProfiles.clear();
     struct Read {
         int index;
@@ -680,12 +688,23 @@ void ProfileManager::ScanProfiles() {
         reads.push_back(read);
         readNames.push_back(read.listed);
     }
+    // A file keeps the name it was listed by while it holds the same name: a
+    // player loaded under it is found again when another file has gone.
+    std::vector<bool> placed(reads.size(), false);
+    for (size_t i = 0; i < reads.size(); ++i)
+        for (const ProfileEntry& earlier : before)
+            if (earlier.mIndex == reads[i].index && earlier.mReadName == reads[i].listed &&
+                !HasProfileName(earlier.mName)) {
+                mProfiles.push_back(earlier);
+                placed[i] = true;
+            }
     // Every file is listed, so that every player can be chosen (a damaged one
     // then fails to load and is told): a name held whole keeps it before a cut
     // one, a lower file before a higher, and a name met again is made unique.
     for (const bool cut : {false, true}) {
-        for (const Read& read : reads) {
-            if ((read.stored != read.listed) != cut) continue;
+        for (size_t i = 0; i < reads.size(); ++i) {
+            const Read& read = reads[i];
+            if (placed[i] || (read.stored != read.listed) != cut) continue;
             ProfileEntry entry;
             entry.mReadName = read.listed;
             entry.mIndex = read.index;

@@ -76,12 +76,15 @@ public:
     // Writes a new profile of that name into the lowest free file. False when the
     // name is already listed, when all ten files are taken, or when writing fails.
     // The manager does not keep the profile: callers load it by name. When the
-    // file cannot be written after the settings could not be written either
-    // (nothing reaches the folder in this run, and the player is told so), the
-    // profile is kept in memory for this run instead: it is listed under its
-    // file number, loads as the one object it is, is never written, and the
-    // result is true.
+    // file cannot be written once the player has been told that nothing will be
+    // kept (SetKeepUnsavedNewProfiles), the profile is kept in memory for this
+    // run instead: it is listed under its file number, loads as the one object
+    // it is, is never written, and the result is true.
     bool CreateProfile(const std::wstring& name);
+    // The application has told the player that nothing will be kept (no write
+    // reaches the folder): a new player whose file cannot be written plays on
+    // in memory.
+    void SetKeepUnsavedNewProfiles(bool keep) { mKeepUnsavedNewProfiles = keep; }
     // Whether the listed profile of that name lives in memory only.
     bool IsKeptInMemory(const std::wstring& name) const;
     // Why the last CreateProfile failed, in a few words ("Permission denied", "No
@@ -119,6 +122,9 @@ public:
     // one included. Then lists again. False when the name is not listed or the
     // file could not be moved.
     bool SetProfileAside(const std::wstring& name, const std::string& companionSuffix);
+    // The same for the listed profile of that file number: names made unique may
+    // change once another file has gone, file numbers do not.
+    bool SetProfileFileAside(int index, const std::string& companionSuffix);
 
     // Remembers the current player profile's file under "CurrentProfilePath".
     void StoreCurrentProfilePath();
@@ -138,9 +144,17 @@ public:
     // one, a lower file before a higher; a name that meets a listed one is made
     // unique as a new name must be, meeting no other name even in another letter
     // case ("Christo2": cut further where the limit needs it, then numbered),
-    // with one stderr line. A file whose name cannot be read is kept aside as
+    // with one stderr line; a file listed before keeps its name while it holds
+    // the same one. A file whose name cannot be read is kept aside as
     // "<file>.unreadable".
     void ScanProfiles();
+    // ScanProfiles without the names given before: a file keeps its listed name
+    // across listings only while nobody has loaded the list anew (the game's
+    // start-up, once damaged files have gone aside, lists the good ones afresh).
+    void ListAfresh() {
+        mProfiles.clear();
+        ScanProfiles();
+    }
     // The lowest index that no listed profile uses and whose file does not exist
     // (an unlisted file may be a damaged profile, which is never overwritten).
     bool FindFreeIndex(int& out) const;
@@ -199,6 +213,7 @@ private:
     std::string mWriteError;   // why the last WriteProfile failed
     std::string mCreateError;  // why the last CreateProfile failed
     ConfigurationWrite mLastConfigurationWrite = ConfigurationWrite::kNone;
+    bool mKeepUnsavedNewProfiles = false;
 };
 
 }  // namespace Kelm

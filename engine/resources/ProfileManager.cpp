@@ -10,12 +10,14 @@
 #include <cstdio>
 #include <cwctype>
 #include <cwchar>
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <locale>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/resources/CurrentProfile.h"
 #include "engine/io/AtomicFile.h"
@@ -261,6 +263,23 @@ private:
     std::unique_ptr<boost::archive::xml_wiarchive> mArchive;
 };
 
+// Two names meet when they are equal in any letter case: the rule a new name
+// typed for a player is refused by.
+bool NamesMeet(const std::wstring& a, const std::wstring& b) {
+    if (a.size() != b.size()) return false;
+    static const std::locale folding = [] {
+        try {
+            return std::locale("C.UTF-8");
+        } catch (const std::runtime_error&) {
+            return std::locale::classic();
+        }
+    }();
+    const std::ctype<wchar_t>& ctype = std::use_facet<std::ctype<wchar_t>>(folding);
+    for (size_t i = 0; i < a.size(); ++i)
+        if (ctype.tolower(a[i]) != ctype.tolower(b[i])) return false;
+    return true;
+}
+
 void ReportUnreadable(const std::string& file, const char* what) {
     std::cerr << "ProfileManager: \"" << file << "\" cannot be read: " << what << "\n";
 }
@@ -398,6 +417,15 @@ bool ProfileManager::CreateProfile(const std::wstring& name) {
     profile->m_Name = name;
     profile->msFilePath = ProfileFileName(index);
     if (!SaveProfile(profile)) {
+        // Nothing reaches this folder in this run, and the player has been told
+        // that nothing will be kept: without a player nobody could play at all.
+        if (mKeepUnsavedNewProfiles) {
+            std::cerr << "ProfileManager: the new player \"" << WideToUtf8(name) << "\" cannot be saved ("
+                      << mWriteError << "); kept in memory for this run only\n";
+            mMemoryProfiles.push_back(profile);
+            ScanProfiles();
+            return true;
+        }
         mCreateError = mWriteError;
         std::cerr << "ProfileManager: Saving new profile failed. Filename: " << ProfileXmlFileName(index) << " ("
                   << mCreateError << ")\n";
@@ -405,6 +433,23 @@ bool ProfileManager::CreateProfile(const std::wstring& name) {
     }
     ScanProfiles();
     return true;
+}
+
+bool ProfileManager::IsKeptInMemory(const std::wstring& name) const {
+    ProfileEntry entry;
+    return FindProfile(name, entry) && MemoryProfile(ProfileFileName(entry.mIndex));
+}
+
+boost::shared_ptr<PlayerProfile> ProfileManager::MemoryProfile(const std::string& name) const {
+    for (const boost::shared_ptr<PlayerProfile>& kept : mMemoryProfiles)
+        if (kept->msFilePath == name) return kept;
+    return boost::shared_ptr<PlayerProfile>();
+}
+
+std::wstring ProfileManager::ListedNameOfFile(const std::string& name) const {
+    for (const ProfileEntry& entry : mProfiles)
+        if (ProfileFileName(entry.mIndex) == name) return entry.mName;
+    return std::wstring();
 }
 
 bool ProfileManager::LoadProfileByName(boost::shared_ptr<PlayerProfile>& out, const std::wstring& name) {
@@ -419,9 +464,11 @@ void ProfileManager::SetMaxNameLength(size_t length) {
     ScanProfiles();
 }
 
-std::wstring ProfileManager::WithinNameLimit(const std::wstring& name) const {
-    if (mMaxNameLength == 0 || name.size() <= mMaxNameLength) return name;
-    std::wstring cut = name.substr(0, mMaxNameLength);
+std::wstring ProfileManager::WithinNameLimit(const std::wstring& name) const { return CutName(name, mMaxNameLength); }
+
+std::wstring ProfileManager::CutName(const std::wstring& name, size_t length) {
+    if (length == 0 || name.size() <= length) return name;
+    std::wstring cut = name.substr(0, length);
     // Never half a character, nor a blank at the end that nobody could type.
     if (!cut.empty() && cut.back() >= 0xD800 && cut.back() <= 0xDBFF) cut.pop_back();
     while (!cut.empty() && std::iswspace(static_cast<wint_t>(cut.back()))) cut.pop_back();
@@ -429,11 +476,22 @@ std::wstring ProfileManager::WithinNameLimit(const std::wstring& name) const {
 }
 
 bool ProfileManager::LoadProfile(boost::shared_ptr<PlayerProfile>& out, const std::string& name) {
+    // A player kept in memory is the one object it is: its values are what it holds.
+    if (const boost::shared_ptr<PlayerProfile> kept = MemoryProfile(name)) {
+        out = kept;
+        return true;
+    }
     std::string why;
     if (ReadProfileFile(out, name, why)) {
-        // A name longer than the game allows ran across the lists; it is kept
-        // as the list shows it, and saved so.
-        if (name != GlobalConfigName) out->m_Name = WithinNameLimit(out->m_Name);
+        // A name longer than the game allows ran across the lists, and one that
+        // another file holds could not be chosen: it is kept as the list shows
+        // it, and saved so.
+        if (name != GlobalConfigName) {
+            out->m_Name = WithinNameLimit(out->m_Name);
+            // Only while the list still says what the file holds.
+            for (const ProfileEntry& entry : mProfiles)
+                if (ProfileFileName(entry.mIndex) == name && entry.mReadName == out->m_Name) out->m_Name = entry.mName;
+        }
         return true;
     }
     if (!why.empty()) ReportUnreadable(WithXmlExtension(name), why.c_str());
@@ -476,6 +534,10 @@ bool ProfileManager::SaveProfile(const boost::shared_ptr<PlayerProfile>& profile
 bool ProfileManager::WriteProfile(const boost::shared_ptr<PlayerProfile>& profile, const std::string& name) {
     const std::string file = WithXmlExtension(name);
     std::wstring path;
+    if (MemoryProfile(name)) {
+        mWriteError = "the player is kept in memory only";
+        return false;
+    }
     mWriteError = "there is no user data folder";
     if (!profile || name.empty() || !UserDataPath(file, path)) return false;
     std::string document;
@@ -495,6 +557,7 @@ bool ProfileManager::WriteProfile(const boost::shared_ptr<PlayerProfile>& profil
 bool ProfileManager::DeleteProfile(const std::wstring& name, const std::string& companionSuffix) {
     ProfileEntry entry;
     if (!FindProfile(name, entry)) return false;
+    if (ForgetMemoryProfile(entry.mIndex)) return true;
     const std::string file = ProfileXmlFileName(entry.mIndex);
     const std::string companion = ProfileFileName(entry.mIndex) + companionSuffix;
     boost::shared_ptr<PlayerProfile> probe;
@@ -515,8 +578,16 @@ bool ProfileManager::DeleteProfile(const std::wstring& name, const std::string& 
 
 bool ProfileManager::SetProfileAside(const std::wstring& name, const std::string& companionSuffix) {
     ProfileEntry entry;
-    if (!FindProfile(name, entry)) return false;
-    const bool kept = KeepProfileAside(ProfileXmlFileName(entry.mIndex), ProfileFileName(entry.mIndex) + companionSuffix,
+    return FindProfile(name, entry) && SetProfileFileAside(entry.mIndex, companionSuffix);
+}
+
+bool ProfileManager::SetProfileFileAside(int index, const std::string& companionSuffix) {
+    const bool listed = std::any_of(mProfiles.begin(), mProfiles.end(),
+                                    [index](const ProfileEntry& entry) { return entry.mIndex == index; });
+    if (!listed) return false;
+    // A player in memory has no file to keep.
+    if (ForgetMemoryProfile(index)) return false;
+    const bool kept = KeepProfileAside(ProfileXmlFileName(index), ProfileFileName(index) + companionSuffix,
                                        "did not load");
     ScanProfiles();
     return kept;
@@ -550,14 +621,22 @@ bool ProfileManager::LoadCurrentProfilePath(std::wstring& out) {
     std::string path;
     GetString(kCurrentProfilePathKey, path, std::string());
     if (path.empty()) return false;
+    // The name the list gives the file, which may differ from the one it holds.
+    const std::wstring listed = ListedNameOfFile(path);
+    if (!listed.empty()) {
+        out = listed;
+        return true;
+    }
     return ReadProfileName(WithXmlExtension(path), out);
 }
 
 bool ProfileManager::ReadProfileName(const std::string& file, std::wstring& out) {
-    return ReadListedName(file, out) == NameRead::kListed;
+    std::wstring stored;
+    return ReadListedName(file, out, stored) == NameRead::kListed;
 }
 
-ProfileManager::NameRead ProfileManager::ReadListedName(const std::string& file, std::wstring& out) {
+ProfileManager::NameRead ProfileManager::ReadListedName(const std::string& file, std::wstring& out,
+                                                        std::wstring& stored) {
     std::wstring path;
     if (!UserDataPath(file, path)) return NameRead::kMissing;
     ProfileReader reader;
@@ -571,13 +650,12 @@ ProfileManager::NameRead ProfileManager::ReadListedName(const std::string& file,
         reader.Archive();
     } catch (...) {
         // Not an archive at all: listed under its file name; loading it fails.
-        out = WidenString(file);
+        out = stored = WidenString(file);
         return NameRead::kListed;
     }
     try {
-        std::wstring name;
-        reader.Archive() >> boost::serialization::make_nvp("name", name);
-        out = WithinNameLimit(name);
+        reader.Archive() >> boost::serialization::make_nvp("name", stored);
+        out = WithinNameLimit(stored);
         return NameRead::kListed;
     } catch (const std::exception& e) {
         ReportUnreadable(file, reader.Why(e));
@@ -586,21 +664,98 @@ ProfileManager::NameRead ProfileManager::ReadListedName(const std::string& file,
 }
 
 void ProfileManager::ScanProfiles() {
+    const std::vector<ProfileEntry> before = std::move(mProfiles);
     mProfiles.clear();
+    struct Read {
+        int index;
+        std::wstring stored, listed;  // as held, and as the limit allows it
+    };
+    std::vector<Read> reads;
+    std::vector<std::wstring> readNames;
     for (int index = 0; index < kMaxProfiles; ++index) {
         const std::string file = ProfileXmlFileName(index);
-        std::wstring name;
-        const NameRead read = ReadListedName(file, name);
-        // A file that cannot even be listed would stay hidden and hold its number
-        // for good: it goes aside, and the number is free again.
-        if (read == NameRead::kDamaged) SetAside(file, ("the profile \"" + file + "\"").c_str(), "leaving it out");
-        if (read == NameRead::kListed && !HasProfileName(name)) {
+        Read read{index, std::wstring(), std::wstring()};
+        if (const boost::shared_ptr<PlayerProfile> kept = MemoryProfile(ProfileFileName(index))) {
+            read.stored = read.listed = kept->m_Name;
+        } else {
+            const NameRead result = ReadListedName(file, read.listed, read.stored);
+            // A file that cannot even be listed would stay hidden and hold its number
+            // for good: it goes aside, and the number is free again.
+            if (result == NameRead::kDamaged)
+                SetAside(file, ("the profile \"" + file + "\"").c_str(), "leaving it out");
+            if (result != NameRead::kListed) continue;
+        }
+        reads.push_back(read);
+        readNames.push_back(read.listed);
+    }
+    // A file keeps the name it was listed by while it holds the same name: a
+    // player loaded under it is found again when another file has gone.
+    std::vector<bool> placed(reads.size(), false);
+    for (size_t i = 0; i < reads.size(); ++i)
+        for (const ProfileEntry& earlier : before)
+            if (earlier.mIndex == reads[i].index && earlier.mReadName == reads[i].listed &&
+                !HasProfileName(earlier.mName)) {
+                mProfiles.push_back(earlier);
+                placed[i] = true;
+            }
+    // Every file is listed, so that every player can be chosen (a damaged one
+    // then fails to load and is told): a name held whole keeps it before a cut
+    // one, a lower file before a higher, and a name met again is made unique.
+    for (const bool cut : {false, true}) {
+        for (size_t i = 0; i < reads.size(); ++i) {
+            const Read& read = reads[i];
+            if (placed[i] || (read.stored != read.listed) != cut) continue;
             ProfileEntry entry;
-            entry.mName = name;
-            entry.mIndex = index;
+            entry.mReadName = read.listed;
+            entry.mIndex = read.index;
+            entry.mName = HasProfileName(read.listed) ? UniqueName(read.listed, readNames) : read.listed;
             mProfiles.push_back(entry);
+            if (!cut && entry.mName == read.listed) continue;
+            // Told once a run for each file and name.
+            const std::string file = ProfileXmlFileName(read.index);
+            if (!mToldNames.insert(WidenString(file) + L"\n" + read.stored + L"\n" + entry.mName).second) continue;
+            std::cerr << "ProfileManager: \"" << file << "\" holds the player name \"" << WideToUtf8(read.stored) << "\"";
+            if (cut)
+                std::cerr << ", longer than the " << mMaxNameLength << " letters a name may have; cut to \""
+                          << WideToUtf8(read.listed) << "\"";
+            if (entry.mName != read.listed)
+                std::cerr << ", which another player's file holds too; listed as \""
+                          << WideToUtf8(entry.mName) << "\"";
+            std::cerr << "\n";
         }
     }
+    std::sort(mProfiles.begin(), mProfiles.end(),
+              [](const ProfileEntry& a, const ProfileEntry& b) { return a.mIndex < b.mIndex; });
+}
+
+std::wstring ProfileManager::UniqueName(const std::wstring& name, const std::vector<std::wstring>& read) const {
+    const auto meets = [&](const std::wstring& candidate) {
+        for (const ProfileEntry& entry : mProfiles)
+            if (NamesMeet(entry.mName, candidate)) return true;
+        for (const std::wstring& other : read)
+            if (NamesMeet(other, candidate)) return true;
+        return false;
+    };
+    std::wstring candidate = name;
+    // Ten files give at most ten names to pass.
+    for (int n = 2; n < 100 && meets(candidate); ++n) {
+        const std::wstring number = std::to_wstring(n);
+        // Within the limit, cut further to make room for the number.
+        const size_t room = mMaxNameLength == 0 ? 0 : mMaxNameLength > number.size() ? mMaxNameLength - number.size() : 0;
+        const std::wstring stem = mMaxNameLength == 0 ? name : room == 0 ? std::wstring() : CutName(name, room);
+        candidate = stem + number;
+    }
+    return candidate;
+}
+
+bool ProfileManager::ForgetMemoryProfile(int index) {
+    const std::string name = ProfileFileName(index);
+    const auto kept = std::find_if(mMemoryProfiles.begin(), mMemoryProfiles.end(),
+                                   [&](const boost::shared_ptr<PlayerProfile>& p) { return p->msFilePath == name; });
+    if (kept == mMemoryProfiles.end()) return false;
+    mMemoryProfiles.erase(kept);
+    ScanProfiles();
+    return true;
 }
 
 bool ProfileManager::FindFreeIndex(int& out) const {
@@ -623,6 +778,11 @@ bool ProfileManager::FindProfile(const std::wstring& name, ProfileEntry& out) co
         }
     }
     return false;
+}
+
+std::wstring ProfileManager::GetReadName(const std::wstring& name) const {
+    ProfileEntry entry;
+    return FindProfile(name, entry) ? entry.mReadName : name;
 }
 
 bool ProfileManager::HasProfileName(const std::wstring& name) const {

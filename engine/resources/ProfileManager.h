@@ -7,6 +7,7 @@
 // Every write replaces its file atomically, so a crash, a full disk or a kill
 // leaves the old file complete. No operation throws.
 #include <boost/shared_ptr.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,12 @@ std::string WithXmlExtension(const std::string& name);
 
 class ProfileManager : public IConfiguration {
 public:
-    // A listed profile: its display name as stored in its file, and its file
-    // number minus one.
+    // A listed profile: its display name, unique in the list (the name its file
+    // holds, cut to the limit, or made unique where another file holds it), the
+    // name as read and cut, and its file number minus one.
     struct ProfileEntry {
         std::wstring mName;
+        std::wstring mReadName;
         int mIndex = 0;
     };
 
@@ -72,12 +75,22 @@ public:
 
     // Writes a new profile of that name into the lowest free file. False when the
     // name is already listed, when all ten files are taken, or when writing fails.
-    // The manager does not keep the profile: callers load it by name.
+    // The manager does not keep the profile: callers load it by name. When the
+    // file cannot be written once the player has been told that nothing will be
+    // kept (SetKeepUnsavedNewProfiles), the profile is kept in memory for this
+    // run instead: it is listed under its file number, loads as the one object
+    // it is, is never written, and the result is true.
     bool CreateProfile(const std::wstring& name);
+    // The application has told the player that nothing will be kept (no write
+    // reaches the folder): a new player whose file cannot be written plays on
+    // in memory.
+    void SetKeepUnsavedNewProfiles(bool keep) { mKeepUnsavedNewProfiles = keep; }
+    // Whether the listed profile of that name lives in memory only.
+    bool IsKeptInMemory(const std::wstring& name) const;
     // Why the last CreateProfile failed, in a few words ("Permission denied", "No
     // space left on device", "the name is taken"); empty after one that succeeded.
     const std::string& GetCreateError() const { return mCreateError; }
-    // Loads the first listed profile of that name.
+    // Loads the listed profile of that name.
     bool LoadProfileByName(boost::shared_ptr<PlayerProfile>& out, const std::wstring& name);
     bool LoadProfile(boost::shared_ptr<PlayerProfile>& out, const std::wstring& name) {
         return LoadProfileByName(out, name);
@@ -88,8 +101,9 @@ public:
     bool LoadProfile(boost::shared_ptr<PlayerProfile>& out, const std::string& name);
     // The longest name a player may be given, in characters; 0 (the start) sets
     // no limit. A longer name read from a profile file is cut to it, in the list
-    // and in the loaded profile, so the next save writes it cut; the settings
-    // store keeps its own name. A new limit lists the profiles again.
+    // and in the loaded profile, so the next save writes it cut (one stderr line
+    // a file); the settings store keeps its own name. A new limit lists the
+    // profiles again.
     void SetMaxNameLength(size_t length);
     size_t GetMaxNameLength() const { return mMaxNameLength; }
     // WriteProfile under the profile's own file path.
@@ -108,11 +122,14 @@ public:
     // one included. Then lists again. False when the name is not listed or the
     // file could not be moved.
     bool SetProfileAside(const std::wstring& name, const std::string& companionSuffix);
+    // The same for the listed profile of that file number: names made unique may
+    // change once another file has gone, file numbers do not.
+    bool SetProfileFileAside(int index, const std::string& companionSuffix);
 
     // Remembers the current player profile's file under "CurrentProfilePath".
     void StoreCurrentProfilePath();
-    // The display name stored in the remembered profile file; false when nothing is
-    // remembered or the file cannot be read.
+    // The listed name of the remembered profile file (else the name stored in
+    // it); false when nothing is remembered or the file cannot be read.
     bool LoadCurrentProfilePath(std::wstring& out);
     // Forgets the remembered profile file and writes the settings.
     void ClearCurrentProfilePath();
@@ -122,21 +139,39 @@ public:
     // loading it fails); false when the file cannot be opened or its name element
     // cannot be read.
     bool ReadProfileName(const std::string& file, std::wstring& out);
-    // Rebuilds the list from the files; of several files with one name only the
-    // lowest is listed. A file whose name cannot be read is kept aside as
+    // Rebuilds the list from the files (and the profiles kept in memory). Every
+    // file whose name reads is listed: a name held whole keeps it before a cut
+    // one, a lower file before a higher; a name that meets a listed one is made
+    // unique as a new name must be, meeting no other name even in another letter
+    // case ("Christo2": cut further where the limit needs it, then numbered),
+    // with one stderr line; a file listed before keeps its name while it holds
+    // the same one. A file whose name cannot be read is kept aside as
     // "<file>.unreadable".
     void ScanProfiles();
+    // ScanProfiles without the names given before: a file keeps its listed name
+    // across listings only while nobody has loaded the list anew (the game's
+    // start-up, once damaged files have gone aside, lists the good ones afresh).
+    void ListAfresh() {
+        mProfiles.clear();
+        ScanProfiles();
+    }
     // The lowest index that no listed profile uses and whose file does not exist
     // (an unlisted file may be a damaged profile, which is never overwritten).
     bool FindFreeIndex(int& out) const;
     bool FindProfile(const std::wstring& name, ProfileEntry& out) const;
+    // The name the listed profile's file holds, cut to the limit (the listed name
+    // itself where it was not made unique); the name given when it is not listed.
+    std::wstring GetReadName(const std::wstring& name) const;
     bool HasProfileName(const std::wstring& name) const;
 
 private:
     enum class NameRead { kMissing, kListed, kDamaged };
     // ReadProfileName, telling a missing file from one that exists but cannot be
-    // listed (reported on stderr).
-    NameRead ReadListedName(const std::string& file, std::wstring& out);
+    // listed (reported on stderr); stored is the name as the file holds it, uncut.
+    NameRead ReadListedName(const std::string& file, std::wstring& out, std::wstring& stored);
+    // A name that meets neither a listed name nor one of the names read, for a
+    // file whose name is taken.
+    std::wstring UniqueName(const std::wstring& name, const std::vector<std::wstring>& read) const;
     // Renames an unreadable file to "<file>.unreadable" (numbered when that is
     // taken) and says so on stderr.
     void SetAside(const std::string& file, const char* what, const char* instead) const;
@@ -156,14 +191,29 @@ private:
 
     // The name as the limit allows it.
     std::wstring WithinNameLimit(const std::wstring& name) const;
+    // The name cut to that many characters (none for 0), never half a character
+    // nor a blank at the end.
+    static std::wstring CutName(const std::wstring& name, size_t length);
+    // The listed name of the profile file (name without ".xml"); empty when unlisted.
+    std::wstring ListedNameOfFile(const std::string& name) const;
+    // The profile kept in memory under that file name (without ".xml"), or empty.
+    boost::shared_ptr<PlayerProfile> MemoryProfile(const std::string& name) const;
+    // Drops the profile kept in memory under that file number and lists again;
+    // false when none is kept there.
+    bool ForgetMemoryProfile(int index);
 
     std::vector<ProfileEntry> mProfiles;
+    // New players made while nothing could be written: alive for this run only.
+    std::vector<boost::shared_ptr<PlayerProfile>> mMemoryProfiles;
+    // The files whose cut or repeated name was told on stderr: "<file>\n<name read>".
+    std::set<std::wstring> mToldNames;
     boost::shared_ptr<PlayerProfile> mSettings;
     int mNumber;
     size_t mMaxNameLength = 0;
     std::string mWriteError;   // why the last WriteProfile failed
     std::string mCreateError;  // why the last CreateProfile failed
     ConfigurationWrite mLastConfigurationWrite = ConfigurationWrite::kNone;
+    bool mKeepUnsavedNewProfiles = false;
 };
 
 }  // namespace Kelm

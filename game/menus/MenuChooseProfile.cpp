@@ -106,8 +106,19 @@ void TMenuChooseProfile::UpdateSlots() {
         ++listed;
     }
     if (mCreateButton) mCreateButton->SetEnabled(listed < kMaxProfiles);
-    for (const TButtonPtr& button : {mDeleteButton, mSelectButton, mBackButton})
+    for (const TButtonPtr& button : {mDeleteButton, mSelectButton})
         if (button) button->SetEnabled(static_cast<bool>(previous));
+    // Always a way out: with no player (none made, or none could be saved) the
+    // screen held the player with only New to press.
+    if (mBackButton) mBackButton->SetEnabled(true);
+}
+
+void TMenuChooseProfile::OnKey(int key) {
+    // A dialog over the screen answers its own Escape.
+    if (IsDisabled() || !IsActiveEscape(*this, key)) return;
+    // As Back: the profile to keep is chosen, then the screen below shows.
+    if (mBackButton) OnButtonClick(mBackButton);
+    if (const boost::shared_ptr<TMenuManager> manager = MenuManagerOf(*this)) manager->ShowScreen(EMenuId::ID_BACK);
 }
 
 std::wstring TMenuChooseProfile::SelectedName() const {

@@ -33,6 +33,8 @@ public:
     void LoadLayout() override;
     void OnButtonClick(const TButtonPtr& button) override;
     void OnCheckBoxClick(const TButtonPtr& button) override;
+    // Escape leaves as Back does.
+    void OnKey(int key) override;
 
     // The creation dialog's callback.
     void OnProfileCreated() { mbProfileCreated = true; }

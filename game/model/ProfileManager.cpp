@@ -122,6 +122,7 @@ void TProfileManager::LoadProfileList() {
     mFailedNames.clear();
     const boost::shared_ptr<Kelm::ProfileManager> settings = Kelm::GetProfileManager();
     const int count = settings ? settings->GetProfileCount() : 0;
+    std::vector<int> failed;  // file numbers: a name made unique may change as files go
     for (int index = 0; index < count; ++index) {
         std::wstring name;
         settings->GetProfileName(index, name);
@@ -129,7 +130,10 @@ void TProfileManager::LoadProfileList() {
         const boost::shared_ptr<Kelm::PlayerProfile> loaded = Kelm::GetCurrentPlayerProfile();
         const boost::shared_ptr<TProfile> profile = MakeProfile(name);
         if (!loaded || loaded->m_Name != name || !profile) {
-            mFailedNames.push_back(name);
+            Kelm::ProfileManager::ProfileEntry entry;
+            if (settings->FindProfile(name, entry)) failed.push_back(entry.mIndex);
+            // Named as its file holds it: a name made unique for the list was never seen.
+            mFailedNames.push_back(settings->GetReadName(name));
             continue;
         }
         if (!HasProfileValue("CreationTime")) profile->InitNewValues();
@@ -139,7 +143,14 @@ void TProfileManager::LoadProfileList() {
     }
     // Kept aside, never deleted: a read error or a newer file must not cost the
     // player their progress.
-    for (const std::wstring& name : mFailedNames) Kelm::SetPlayerProfileAside(name);
+    for (const int file : failed) settings->SetProfileFileAside(file, Kelm::kLocationFileSuffix);
+    if (failed.empty()) return;
+    // A name a damaged file held is free again: the good players are listed
+    // afresh, so that none keeps a number it was given only beside that file.
+    settings->ListAfresh();
+    const std::vector<std::wstring> told = mFailedNames;
+    LoadProfileList();
+    mFailedNames.insert(mFailedNames.begin(), told.begin(), told.end());
 }
 
 boost::shared_ptr<TProfileInfo> TProfileManager::GetProfileInfo(int index) const {
@@ -246,6 +257,8 @@ bool TProfileManager::TakeNothingKeptNotice() {
         settings->GetLastConfigurationWrite() != Kelm::ProfileManager::ConfigurationWrite::kFailed)
         return false;
     mbNothingKeptTold = true;
+    // Told so, a new player plays on in memory rather than not at all.
+    settings->SetKeepUnsavedNewProfiles(true);
     return true;
 }
 

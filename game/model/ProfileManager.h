@@ -98,7 +98,8 @@ public:
     void EndCurrentPeriod();
 
     // True once a run, the first time it is asked after the settings could not be
-    // written: the player is to be told then that nothing will be kept.
+    // written: the player is to be told then that nothing will be kept. From then
+    // on a new player whose file cannot be written is kept in memory for the run.
     bool TakeNothingKeptNotice();
 
     boost::shared_ptr<TApplication> GetApplication() const { return mApplication.lock(); }

@@ -147,6 +147,7 @@ TEST(CurrentProfile, SelectAndCreateReadFromTheFiles) {
     ASSERT_TRUE(CreateAndSelectProfile(L"Bert"));
     ASSERT_TRUE(LoadAndSelectProfile(L"Anna"));
     EXPECT_NE(GetCurrentPlayerProfile(), anna);
+    ASSERT_TRUE(GetCurrentPlayerProfile());
     EXPECT_EQ(GetCurrentPlayerProfile()->GetMusicVolume(), 0.125f);
 
     // Failures leave the current profile in place and tell nobody.
@@ -294,6 +295,7 @@ TEST(CurrentProfile, StartUpPassKeepsDamagedProfilesAndTheirCompanions) {
     EXPECT_NE(err.find("kept as"), std::string::npos) << err;
     // A new player takes the freed file; the kept ones stay as they are.
     ASSERT_TRUE(CreateAndSelectProfile(L"Carl"));
+    ASSERT_TRUE(GetCurrentPlayerProfile());
     EXPECT_EQ(GetCurrentPlayerProfile()->msFilePath, "Profile_02");
     EXPECT_EQ(env.Read("Profile_02.xml.unreadable"), garbage);
     // A listed profile whose file has gone meanwhile: its companion goes too.

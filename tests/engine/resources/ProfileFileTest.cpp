@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <regex>
 
 #include "engine/resources/PlayerProfile.h"
@@ -107,6 +108,7 @@ TEST(ProfileFile, RoundTripKeepsEverythingAndIsByteStable) {
     // The four settings are mirrored into the values when saving.
     EXPECT_EQ(p->GetWString("1.mfSoundVolume", L""), L"0.300000012");
     EXPECT_EQ(p->GetWString("1.m_customCursor", L""), L"0");
+    ASSERT_TRUE(p->GetStatsCollector());
     EXPECT_EQ(p->GetStatsCollector()->GetListener(), p.get());
 
     const std::string first = env.Read("Profile_01.xml");
@@ -130,6 +132,7 @@ TEST(ProfileFile, RoundTripKeepsEverythingAndIsByteStable) {
     EXPECT_EQ(back->m_completedGames, p->m_completedGames);
     EXPECT_EQ(back->m_Vars, p->m_Vars);
     EXPECT_TRUE(back->mTrophies.empty());
+    ASSERT_TRUE(back->GetStatsCollector());
     EXPECT_EQ(back->GetStatsCollector()->GetListener(), back.get());
 
     ASSERT_TRUE(env.manager->SaveProfile(back));
@@ -145,6 +148,7 @@ TEST(ProfileFile, WritingAgainKeepsOneListenerPerTrophy) {
     p->mTrophies.push_back(boost::shared_ptr<Trophy>(new Trophy()));
     p->mTrophies.push_back(boost::shared_ptr<Trophy>(new Trophy()));
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(env.manager->SaveProfile(p));
+    ASSERT_TRUE(p->GetStatsCollector());
     EXPECT_EQ(p->GetStatsCollector()->GetTrophies(), p->mTrophies);
     EXPECT_EQ(p->GetStatsCollector()->GetListener(), p.get());
 }
@@ -519,7 +523,9 @@ TEST(ProfileFile, DamagedSettingValueFallsBackToItsDefault) {
     EXPECT_TRUE(p->mbFullscreen);
     // The next save repairs the copies.
     ASSERT_TRUE(env.manager->SaveProfile(p));
-    EXPECT_EQ(Load(env, "Profile_01")->GetWString("1.mfSoundVolume", L""), L"1");
+    const boost::shared_ptr<PlayerProfile> saved = Load(env, "Profile_01");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->GetWString("1.mfSoundVolume", L""), L"1");
 }
 
 // An edited or damaged file's volume of 7.5 read "750%" in the settings and
@@ -530,6 +536,8 @@ TEST(ProfileFile, VolumesOutsideZeroToOneAreBroughtIntoRangeOnReading) {
     ProfileTestEnvironment env;
     env.manager->LoadGlobalConfiguration();
     System* const platform = System::Instance();
+    // A row that fails leaves the platform object as the next rows and tests need it.
+    const std::shared_ptr<void> putBack(nullptr, [platform](void*) { System::SetInstance(platform); });
     const struct {
         const char* text;
         float read;
@@ -561,7 +569,9 @@ TEST(ProfileFile, VolumesOutsideZeroToOneAreBroughtIntoRangeOnReading) {
             EXPECT_EQ(said.find("lies outside 0 to 1") != std::string::npos, outside) << said;
             // Saved as read.
             ASSERT_TRUE(env.manager->SaveProfile(back));
-            EXPECT_EQ(Load(env, "Profile_01")->GetMusicVolume(), r.read);
+            const boost::shared_ptr<PlayerProfile> saved = Load(env, "Profile_01");
+            ASSERT_TRUE(saved);
+            EXPECT_EQ(saved->GetMusicVolume(), r.read);
         }
     }
     System::SetInstance(platform);

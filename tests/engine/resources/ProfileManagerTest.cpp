@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <iostream>
 
 #include "engine/io/AtomicFile.h"
 #include "engine/resources/PlayerProfile.h"
@@ -96,27 +97,47 @@ TEST(ProfileManager, NamesStayUnique) {
     EXPECT_EQ(env.manager->GetProfileCount(), 2);
 }
 
-TEST(ProfileManager, EqualNamesInFilesListTheLowestAndDeleteOneAtATime) {
+// Two files of one name listed only the lower: the other player could not be
+// seen or chosen until the first was deleted. Every file is listed; the higher
+// one's name is made unique, as a new name meeting a taken one must be.
+TEST(ProfileManager, EqualNamesInFilesAreAllListedTheHigherMadeUniqueAndDeletedOneAtATime) {
     ProfileTestEnvironment env;
     PutProfile(env, 1, L"Same");
     PutProfile(env, 4, L"Same");
+    PutProfile(env, 6, L"same2");  // a name the numbering must pass, in any letter case
     env.Write("Profile_02.locsave", "location save");
+    testing::internal::CaptureStderr();
     env.manager->LoadGlobalConfiguration();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Listed(*env.manager), (std::vector<std::wstring>{L"Same", L"Same3", L"same2"}));
+    EXPECT_NE(said.find("\"Profile_05.xml\" holds the player name \"Same\", which another player's file holds too; "
+                        "listed as \"Same3\""),
+              std::string::npos)
+        << said;
     ProfileManager::ProfileEntry entry;
-    ASSERT_TRUE(env.manager->FindProfile(L"Same", entry));
-    EXPECT_EQ(entry.mIndex, 1);
-    EXPECT_EQ(env.manager->GetProfileCount(), 1);
+    ASSERT_TRUE(env.manager->FindProfile(L"Same3", entry));
+    EXPECT_EQ(entry.mIndex, 4);
+    EXPECT_EQ(env.manager->GetReadName(L"Same3"), L"Same");
+    // Loaded and saved under the name it is listed by, so the next start lists it so.
+    boost::shared_ptr<PlayerProfile> second;
+    ASSERT_TRUE(env.manager->LoadProfileByName(second, L"Same3"));
+    EXPECT_EQ(second->GetFilePath(), "Profile_05");
+    EXPECT_EQ(second->m_Name, L"Same3");
+    ASSERT_TRUE(env.manager->SaveProfile(second));
+    // Told once, not at every listing.
+    testing::internal::CaptureStderr();
+    env.manager->ScanProfiles();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
     ASSERT_TRUE(env.manager->DeleteProfile(L"Same", ".locsave"));
     EXPECT_FALSE(fs::exists(env.Path("Profile_02.xml")));
     EXPECT_FALSE(fs::exists(env.Path("Profile_02.locsave")));
-    ASSERT_TRUE(env.manager->FindProfile(L"Same", entry));
-    EXPECT_EQ(entry.mIndex, 4);
+    EXPECT_EQ(Listed(*env.manager), (std::vector<std::wstring>{L"Same3", L"same2"}));
 
     // The companion of this one does not exist: still a success.
-    ASSERT_TRUE(env.manager->DeleteProfile(L"Same", ".locsave"));
-    EXPECT_EQ(env.manager->GetProfileCount(), 0);
-    EXPECT_FALSE(env.manager->DeleteProfile(L"Same", ".locsave"));
+    ASSERT_TRUE(env.manager->DeleteProfile(L"Same3", ".locsave"));
+    EXPECT_EQ(env.manager->GetProfileCount(), 1);
+    EXPECT_FALSE(env.manager->DeleteProfile(L"Same3", ".locsave"));
     // A suffix cannot reach outside the folder, even where the path would resolve.
     PutProfile(env, 0, L"Anna");
     env.manager->ScanProfiles();
@@ -125,6 +146,46 @@ TEST(ProfileManager, EqualNamesInFilesListTheLowestAndDeleteOneAtATime) {
     ASSERT_TRUE(env.manager->DeleteProfile(L"Anna", "/../../victim"));
     EXPECT_FALSE(fs::exists(env.Path("Profile_01.xml")));
     EXPECT_TRUE(fs::exists(env.folder / ".." / "victim"));
+}
+
+// "Christopher" and "Christopherson" both became "Christop" and the second could
+// not be chosen. A name read whole keeps it before a cut one; a cut name that
+// meets another is cut further for a number within the limit; each cut is told
+// on stderr, as a volume brought into range is.
+TEST(ProfileManager, CutNamesThatMeetAnotherAreMadeUniqueWithinTheLimitAndTold) {
+    ProfileTestEnvironment env;
+    PutProfile(env, 0, L"Christopher");
+    PutProfile(env, 1, L"Christopherson");
+    PutProfile(env, 2, L"Christop");
+    PutProfile(env, 3, L"CHRISTO2");
+    env.manager->LoadGlobalConfiguration();
+    testing::internal::CaptureStderr();
+    env.manager->SetMaxNameLength(8);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Listed(*env.manager), (std::vector<std::wstring>{L"Christo3", L"Christo4", L"Christop", L"CHRISTO2"}));
+    EXPECT_NE(said.find("\"Profile_01.xml\" holds the player name \"Christopher\", longer than the 8 letters a name "
+                        "may have; cut to \"Christop\", which another player's file holds too; listed as \"Christo3\"\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("\"Profile_02.xml\" holds the player name \"Christopherson\""), std::string::npos) << said;
+    EXPECT_EQ(said.find("Profile_03.xml"), std::string::npos) << said;  // held whole, nothing cut
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        std::wstring name;
+        ASSERT_TRUE(env.manager->GetProfileName(i, name));
+        boost::shared_ptr<PlayerProfile> p;
+        ASSERT_TRUE(env.manager->LoadProfileByName(p, name));
+        EXPECT_EQ(p->GetFilePath(), ProfileFileName(i));
+        EXPECT_EQ(p->m_Name, name);
+    }
+    // The remembered player is found under the name the list gives it.
+    boost::shared_ptr<PlayerProfile> second;
+    ASSERT_TRUE(env.manager->LoadProfileByName(second, L"Christo4"));
+    SetCurrentPlayerProfile(second);
+    env.manager->StoreCurrentProfilePath();
+    std::wstring remembered;
+    ASSERT_TRUE(env.manager->LoadCurrentProfilePath(remembered));
+    EXPECT_EQ(remembered, L"Christo4");
 }
 
 // A 60-letter name from a file ran across the game's lists: names are read cut
@@ -306,6 +367,55 @@ TEST(ProfileSaving, AFailedCreationSaysWhy) {
     EXPECT_FALSE(env.manager->CreateProfile(L"Bert"));
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(env.manager->GetCreateError(), "Not a directory");
+}
+
+// A first start in a folder nothing can be written to held the player with no
+// player at all. Once the game has told that nothing will be kept, a new player
+// lives in memory for the run: it is listed, loads as itself with what it holds,
+// is never written, and goes when deleted. Before that, a failed write is a
+// failed creation.
+TEST(ProfileSaving, ANewPlayerIsKeptInMemoryWhereNothingCanBeWritten) {
+    ProfileTestEnvironment env;
+    PutProfile(env, 0, L"Anna");
+    env.manager->LoadGlobalConfiguration();
+    {
+        // Each file stops at 500 bytes: a profile needs more, the captured stderr less.
+        testing_support::FileSizeLimit fullDisk(500);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(env.manager->CreateProfile(L"Bert"));  // not told yet: a failure, with its reason
+        EXPECT_EQ(env.manager->GetCreateError(), "File too large");
+        testing::internal::GetCapturedStderr();
+        env.manager->SetKeepUnsavedNewProfiles(true);
+        std::cerr.clear();  // a line cut off by the limit leaves the stream failed
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(env.manager->CreateProfile(L"Bert"));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("the new player \"Bert\" cannot be saved (File too large); kept in memory for this run only"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(env.manager->GetCreateError(), "");
+        EXPECT_EQ(Listed(*env.manager), (std::vector<std::wstring>{L"Anna", L"Bert"}));
+        EXPECT_TRUE(env.manager->IsKeptInMemory(L"Bert"));
+        EXPECT_FALSE(env.manager->IsKeptInMemory(L"Anna"));
+        EXPECT_FALSE(env.manager->CreateProfile(L"Bert"));  // taken as any name
+        boost::shared_ptr<PlayerProfile> bert;
+        ASSERT_TRUE(env.manager->LoadProfileByName(bert, L"Bert"));
+        EXPECT_EQ(bert->GetFilePath(), "Profile_02");
+        bert->SetInt("1.Points", 40);
+        EXPECT_FALSE(env.manager->SaveProfile(bert));  // nothing is written
+        boost::shared_ptr<PlayerProfile> again;
+        ASSERT_TRUE(env.manager->LoadProfileByName(again, L"Bert"));
+        EXPECT_EQ(again->GetInt("1.Points", 0), 40);
+    }
+    // Kept in memory even once the disk has room: its number stays its own.
+    EXPECT_FALSE(fs::exists(env.Path("Profile_02.xml")));
+    env.manager->ScanProfiles();
+    EXPECT_EQ(Listed(*env.manager), (std::vector<std::wstring>{L"Anna", L"Bert"}));
+    ASSERT_TRUE(env.manager->CreateProfile(L"Carl"));
+    EXPECT_TRUE(fs::exists(env.Path("Profile_03.xml")));
+    ASSERT_TRUE(env.manager->DeleteProfile(L"Bert", ".locsave"));
+    EXPECT_EQ(Listed(*env.manager), (std::vector<std::wstring>{L"Anna", L"Carl"}));
+    EXPECT_FALSE(fs::exists(env.Path("Profile_02.xml")));
 }
 
 TEST(ProfileSaving, KillBetweenWritingAndRenamingKeepsTheOldProfile) {

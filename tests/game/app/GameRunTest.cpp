@@ -4,6 +4,7 @@
 // a volume knob by a stream of mouse motions.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <set>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "engine/io/Files.h"
 #include "engine/resources/CurrentProfile.h"
@@ -67,8 +70,11 @@ TEST(GameTitleRun, ABadGameIniEndsBeforeAnyWindowWithCode255) {
 // The same with a display: the game shows its start-up error in the box
 // program's box, before any window of its own and without its video started
 // (it said so only on stderr then), and ends with code 255 once a person
-// answers it. The box ("Game Launcher") is an error box of SDL's; this one is
-// answered by a click on its button.
+// answers it; for a "game.ini" that names no title, one that is missing and one
+// that cannot be read (a folder of that name; a file without read permission
+// too where the tests do not run as root, whom modes do not stop). The box
+// ("Game Launcher") is an error box of SDL's; this one is answered by a click
+// on its button.
 TEST(GameTitleRun, ABadGameIniShowsTheLauncherBoxAndEndsOnceItIsAnswered) {
     for (const char* program : {"Xvfb", "xdotool", "xlsfonts", "xwininfo"})
         if (!xserver::HaveProgram(program)) GTEST_SKIP() << "no " << program;
@@ -77,10 +83,6 @@ TEST(GameTitleRun, ABadGameIniShowsTheLauncherBoxAndEndsOnceItIsAnswered) {
     // SDL's box writes its text in the X server's core fonts (xfonts-base).
     if (server.Run("xlsfonts -fn '-*-*-medium-r-normal--*-120-*-*-*-*-*-*'").empty())
         GTEST_SKIP() << "the X server has no fonts for SDL's box";
-    Sandbox box;
-    const std::string exe = GameWithIni(box, "quister lodes");
-    fs::create_hard_link(fs::path(KELM_BINARY_DIR) / "bin" / "kelmbox", box.root / "bin" / "kelmbox");
-    Game game(box, exe, {"-null_renderer"}, "game", {{"DISPLAY", server.Display()}});
     // The box's line among the screen's windows: `0x200002 "Game Launcher": ()  436x100+294+222 ...`
     // (xdotool's search by name does not read the title's type SDL's box gives it).
     const auto launcherBox = [&] {
@@ -89,28 +91,47 @@ TEST(GameTitleRun, ABadGameIniShowsTheLauncherBoxAndEndsOnceItIsAnswered) {
             if (line.find("\"Game Launcher\"") != std::string::npos) return line;
         return std::string();
     };
-    std::string window;
-    const auto end = Clock::now() + kDeadline;
-    while (window.empty() && !game.Poll() && Clock::now() < end) {
-        window = launcherBox();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::vector<std::string> cases = {"quister lodes", "<missing>", "<folder>"};
+    if (geteuid() != 0) cases.push_back("<no read permission>");
+    for (const std::string& ini : cases) {
+        SCOPED_TRACE(ini);
+        Sandbox box;
+        const std::string exe = GameWithIni(box, ini[0] == '<' ? "Quister Lodes" : ini);
+        const fs::path file = box.root / "bin" / "game.ini";
+        if (ini == "<missing>" || ini == "<folder>") fs::remove(file);
+        if (ini == "<folder>") fs::create_directory(file);
+        if (ini == "<no read permission>") fs::permissions(file, fs::perms::none);
+        fs::create_hard_link(fs::path(KELM_BINARY_DIR) / "bin" / "kelmbox", box.root / "bin" / "kelmbox");
+        Game game(box, exe, {"-null_renderer"}, "game", {{"DISPLAY", server.Display()}});
+        std::string window;
+        const auto end = Clock::now() + kDeadline;
+        while (window.empty() && !game.Poll() && Clock::now() < end) {
+            window = launcherBox();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_FALSE(window.empty()) << "no box came up\n" << game.Stderr();
+        // It waits for the answer.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_FALSE(game.Poll()) << "the game ended with the box unanswered\n" << game.Stderr();
+        int width = 0, height = 0, x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(window.c_str() + window.find(")") + 1, " %dx%d+%d+%d", &width, &height, &x, &y), 4)
+            << window;
+        // Its one button, "OK", centred along the box's lower edge.
+        server.Click(x + width / 2, y + height - 28);
+        int code = -1;
+        ASSERT_TRUE(game.Wait(code, std::chrono::seconds(20))) << "the answered box did not end the game";
+        EXPECT_EQ(code, 255) << game.Stderr();
+        EXPECT_NE(game.Stderr().find("Game Launcher: Game data files were corrupted. Please reinstall the game.\n"),
+                  std::string::npos)
+            << game.Stderr();
+        EXPECT_NE(game.Stderr().find("Application: game.ini: "), std::string::npos) << game.Stderr();
+        EXPECT_EQ(game.Stderr().find("could not be shown"), std::string::npos) << game.Stderr();
+        EXPECT_FALSE(fs::exists(box.root / "share" / "Velkor Strand"));
+        // Gone with the answer, before the next case looks for its own.
+        const auto gone = Clock::now() + std::chrono::seconds(10);
+        while (!launcherBox().empty() && Clock::now() < gone) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(launcherBox(), "");
     }
-    ASSERT_FALSE(window.empty()) << "no box came up\n" << game.Stderr();
-    // It waits for the answer.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_FALSE(game.Poll()) << "the game ended with the box unanswered\n" << game.Stderr();
-    int width = 0, height = 0, x = 0, y = 0;
-    ASSERT_EQ(std::sscanf(window.c_str() + window.find(")") + 1, " %dx%d+%d+%d", &width, &height, &x, &y), 4) << window;
-    // Its one button, "OK", centred along the box's lower edge.
-    server.Click(x + width / 2, y + height - 28);
-    int code = -1;
-    ASSERT_TRUE(game.Wait(code, std::chrono::seconds(20))) << "the answered box did not end the game";
-    EXPECT_EQ(code, 255) << game.Stderr();
-    EXPECT_NE(game.Stderr().find("Game Launcher: Game data files were corrupted. Please reinstall the game.\n"),
-              std::string::npos)
-        << game.Stderr();
-    EXPECT_EQ(game.Stderr().find("could not be shown"), std::string::npos) << game.Stderr();
-    EXPECT_EQ(launcherBox(), "");
 }
 
 TEST(GameTitleRun, TitleZeroSelectsTheLastProfileAndKeepsADamagedOne) {

@@ -24,6 +24,8 @@
 #include "engine/scene/TextRenderable.h"
 #include "game/framework/Button.h"
 #include "game/framework/MenuBase.h"
+#include "game/model/GameProfile.h"
+#include "game/model/ProfileManager.h"
 #include "tests/game/app/InProcessGame.h"
 
 namespace {
@@ -34,6 +36,7 @@ struct PlayerFilesTitle {
     const char* name;  // game.ini's text
     const char* data;
     const char* folder;  // below "Velkor Strand"
+    bool days;           // Play on the level grid leads to a day's briefing (title 0's starts no game)
 };
 
 class PlayerFilesRun : public gamerun::InProcessGame, public ::testing::WithParamInterface<PlayerFilesTitle> {
@@ -87,9 +90,12 @@ protected:
     bool unwritable = false;
 };
 
-// Nothing could be written and nothing said so: every change was lost, and a
-// first start held the player in the name dialog, whose Return said nothing.
-TEST_P(PlayerFilesRun, AFolderTheGameCannotWriteIsToldOnceAndTheNameDialogLetsThePlayerOut) {
+// Nothing could be written and nothing said so: every change was lost. Then a
+// first start held the player in the name dialog, and once out of it, Start led
+// to Players with only New enabled. The notice says so once; the new player
+// plays on for the run, kept in memory only, through Start to the day; Players
+// always has a way out; and nothing reaches the folder.
+TEST_P(PlayerFilesRun, AFirstStartWhereNothingCanBeWrittenPlaysOnToTheDayAndPlayersAlwaysLetsOut) {
     beforeStart = [this] { MakePlayerFolderUnwritable(); };
     StartGame(GetParam().name, GetParam().data);
     ASSERT_TRUE(SpaceUntil(EMenuId::ID_CONFIRM_DIALOG, true));
@@ -97,41 +103,68 @@ TEST_P(PlayerFilesRun, AFolderTheGameCannotWriteIsToldOnceAndTheNameDialogLetsTh
     const std::wstring notice = app->GetText("SETTINGS_NOT_KEPT");
     EXPECT_NE(notice.find(L"will not be kept"), std::wstring::npos);
     EXPECT_EQ(Shown("Question"), notice);
-    ASSERT_TRUE(Button("YesButton"));
+    ASSERT_TRUE(Button("YesButton") && Button("NoButton"));
     EXPECT_EQ(Button("YesButton")->GetWideText(), app->GetText("COMMON_OK"));
     EXPECT_FALSE(Button("NoButton")->IsShown());
     ClickButton("YesButton");
     ASSERT_TRUE(Reach(EMenuId::ID_CREATE_PROFILE));
+    ASSERT_TRUE(Button("CancelButton"));
     EXPECT_FALSE(Button("CancelButton")->IsEnabled());
 
-    const std::wstring saveFailed = app->GetText("PROFILE_SAVE_FAILED") + L" (Permission denied)";
+    // The player made here plays on: the dialog closes as for a saved one.
     Type("Tester");
-    Press(SDLK_RETURN, SDL_SCANCODE_RETURN);
-    Step();
-    EXPECT_EQ(Top(), EMenuId::ID_CREATE_PROFILE);
-    EXPECT_EQ(Shown("Dialog.Error"), saveFailed);
-    EXPECT_EQ(Shown("Dialog.Info"), L"");
     ClickButton("CreateButton");
-    EXPECT_EQ(Shown("Dialog.Error"), saveFailed);
-
-    // Out of the dialog to the menu, where the notice does not come again.
-    ASSERT_TRUE(Button("CancelButton")->IsEnabled());
-    ClickButton("CancelButton");
+    ASSERT_TRUE(Reach(EMenuId::ID_CHOOSE_DIFFICULTY_DIALOG));
+    const boost::shared_ptr<TMenuBase> difficulty = app->GetMenuManager()->GetTopScreen();
+    ASSERT_TRUE(difficulty);
+    std::string choice;
+    for (const char* name : {"NormalButton", "EasyButton", "YesButton", "OKButton"})
+        if (choice.empty() && difficulty->FindButton(name)) choice = name;
+    ASSERT_FALSE(choice.empty()) << "no button to choose a difficulty with";
+    ClickButton(choice);
     ASSERT_TRUE(Reach(EMenuId::ID_MAIN));
+    ASSERT_TRUE(app->GetProfileManager()->GetCurrentProfile());
+    EXPECT_EQ(app->GetProfileManager()->GetCurrentProfile()->GetName(), L"Tester");
+    // Told once: the menu does not say it again.
     for (int i = 0; i < 10; ++i) Step();
     EXPECT_EQ(Top(), EMenuId::ID_MAIN);
-    ClickButton("QuitButton");
-    if (!app->IsQuitRequested()) {
-        ASSERT_TRUE(Reach(EMenuId::ID_EXIT_DIALOG));
-        ClickButton("YesButton");
+
+    // Players lists the player and lets the player out by Back and by Escape.
+    ClickButton("ProfilesButton");
+    ASSERT_TRUE(Reach(EMenuId::ID_CHOOSE_PROFILE));
+    ASSERT_TRUE(Button("BackButton"));
+    EXPECT_TRUE(Button("BackButton")->IsEnabled());
+    EXPECT_EQ(Shown("List.Slot0.ProfileName"), L"Tester");
+    Press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(Reach(EMenuId::ID_MAIN));
+    ClickButton("ProfilesButton");
+    ASSERT_TRUE(Reach(EMenuId::ID_CHOOSE_PROFILE));
+    ClickButton("BackButton");
+    ASSERT_TRUE(Reach(EMenuId::ID_MAIN));
+    EXPECT_EQ(app->GetProfileManager()->GetCurrentProfile()->GetName(), L"Tester");
+
+    // Start leads to the days, and Play into the first one.
+    ClickButton("NewGameButton");
+    ASSERT_TRUE(Reach(EMenuId::ID_SELECT_LEVEL));
+    ClickButton("PlayButton");
+    if (GetParam().days) {
+        ASSERT_TRUE(FramesUntil([&] { return Top() == EMenuId::ID_CUTSCENE || Panel(EMenuId::ID_BREIFING); },
+                                Frames(60)));
+        if (Top() == EMenuId::ID_CUTSCENE) Press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+        ASSERT_TRUE(Reach(EMenuId::ID_BREIFING, Frames(60)));
+    } else {
+        // This title's grid starts no game screen: the player stays on it, still playing.
+        for (int i = 0; i < 10; ++i) Step();
     }
-    EXPECT_TRUE(StepUntil([&] { return app->IsQuitRequested(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(app->GetProfileManager()->GetCurrentProfile());
+    EXPECT_EQ(app->GetProfileManager()->GetCurrentProfile()->GetName(), L"Tester");
     EXPECT_TRUE(fs::is_empty(PlayerFolder()));
 }
 
 // Seven damaged players showed four names, the fourth over the OK button, and
 // the menu behind showed More Games and Extras, which it hides without the notice
-// where no web address can open.
+// where no web address can open. A damaged file holding a good player's name was
+// passed over without a word.
 TEST_P(PlayerFilesRun, TheDamagedPlayersNoticeNamesEveryOneOverTheMenuAsItIs) {
     const std::vector<std::wstring> names = {L"Anna", L"Bert", L"Carl", L"Dora", L"Emil", L"Fritz", L"Greta"};
     beforeStart = [&] {
@@ -148,6 +181,11 @@ TEST_P(PlayerFilesRun, TheDamagedPlayersNoticeNamesEveryOneOverTheMenuAsItIs) {
             text.replace(text.find("<miPoints>0<"), 12, "<miPoints>x<");
             Kelm::testfiles::WriteBytes(file, text);
         }
+        // A good player of a damaged one's name, in a higher file: the damaged
+        // one was hidden behind a listed name, and the good one must keep it.
+        boost::shared_ptr<Kelm::PlayerProfile> good(new Kelm::PlayerProfile());
+        good->m_Name = names[0];
+        ASSERT_TRUE(files.WriteProfile(good, Kelm::ProfileFileName(static_cast<int>(names.size()))));
     };
     StartGame(GetParam().name, GetParam().data);
     ASSERT_TRUE(SpaceUntil(EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG, true));
@@ -200,11 +238,23 @@ TEST_P(PlayerFilesRun, TheDamagedPlayersNoticeNamesEveryOneOverTheMenuAsItIs) {
     ASSERT_TRUE(StepUntil([&] { return Top() != EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG; }));
     for (int i = 0; i < 3; ++i) Step();
     EXPECT_EQ(behindTheNotice, shownButtons());
+
+    // The good player is listed under the name its file holds, and every damaged file is aside.
+    // It plays first: the menu asks its difficulty.
+    ASSERT_TRUE(Reach(EMenuId::ID_CHOOSE_DIFFICULTY_DIALOG));
+    ClickButton("NormalButton");
+    ASSERT_TRUE(Reach(EMenuId::ID_MAIN));
+    ClickButton("ProfilesButton");
+    ASSERT_TRUE(Reach(EMenuId::ID_CHOOSE_PROFILE));
+    EXPECT_EQ(Shown("List.Slot0.ProfileName"), names[0]);
+    EXPECT_EQ(Shown("List.Slot1.ProfileName"), L"");
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_TRUE(fs::exists(PlayerFolder() / (Kelm::ProfileXmlFileName(static_cast<int>(i)) + ".unreadable"))) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTitles, PlayerFilesRun,
-                         ::testing::Values(PlayerFilesTitle{"Quister Lodes", "dataQX", "QX"},
-                                           PlayerFilesTitle{"Morvane Tovin", "data", "Morvane Tovin"}),
+                         ::testing::Values(PlayerFilesTitle{"Quister Lodes", "dataQX", "QX", true},
+                                           PlayerFilesTitle{"Morvane Tovin", "data", "Morvane Tovin", false}),
                          [](const ::testing::TestParamInfo<PlayerFilesTitle>& info) {
                              return std::string(info.param.data);
                          });

@@ -93,7 +93,8 @@ protected:
         const boost::shared_ptr<TMenuCreateProfileDialog> dialog = Top<TMenuCreateProfileDialog>();
         if (!dialog) return dialog;
         Frame();
-        EXPECT_FALSE(dialog->FindButton("CancelButton")->IsEnabled());
+        const TButtonPtr cancel = dialog->FindButton("CancelButton");
+        EXPECT_TRUE(cancel && !cancel->IsEnabled());
         return dialog;
     }
     static void Type(TMenuCreateProfileDialog& dialog, const std::wstring& text) {
@@ -164,6 +165,7 @@ TEST_F(MenuProfilesTest, ATakenNameInOtherCaseWarnsAndDisablesCreate) {
     const boost::shared_ptr<TMenuCreateProfileDialog> dialog = OpenCreate();
     const TButtonPtr create = dialog->FindButton("CreateButton");
     EXPECT_FALSE(create->IsEnabled());
+    ASSERT_TRUE(dialog->FindButton("CancelButton"));
     EXPECT_TRUE(dialog->FindButton("CancelButton")->IsEnabled());
     Type(*dialog, L"\u00e9LAN");
     EXPECT_FALSE(create->IsEnabled());
@@ -277,6 +279,7 @@ TEST_F(MenuProfilesTest, ReturnSaysWhyAsCreateDoesAndAFailedFirstProfileCanBeLef
         EXPECT_TRUE(Shown(*dialog, "Dialog.Error"));
         testing::internal::GetCapturedStderr();
     }
+    ASSERT_TRUE(dialog->FindButton("CancelButton"));
     ASSERT_TRUE(dialog->FindButton("CancelButton")->IsEnabled());
     // An edit takes it away.
     Type(*dialog, L"a");
@@ -327,12 +330,14 @@ TEST_F(MenuProfilesTest, CreateIsOfferedBelowEightProfiles) {
     for (int i = 0; i < 8; ++i) ASSERT_TRUE(Profiles()->CreateProfile(L"P" + std::to_wstring(i)));
     const boost::shared_ptr<TMenuChooseProfile> screen = OpenProfiles();
     ASSERT_TRUE(screen);
+    ASSERT_TRUE(screen->FindButton("CreateButton"));
     EXPECT_FALSE(screen->FindButton("CreateButton")->IsEnabled());
     Click(*screen, "DeleteButton");
     Frame();  // the confirmation loads its layout
     Click(*Menus()->GetTopScreen(), "YesButton");
     Frames(2);
     EXPECT_EQ(Profiles()->GetProfileCount(), 7);
+    ASSERT_TRUE(screen->FindButton("CreateButton"));
     EXPECT_TRUE(screen->FindButton("CreateButton")->IsEnabled());
 }
 
@@ -364,7 +369,8 @@ TEST_F(MenuProfilesTest, DeletingAfterConfirmingAndBackKeepTheRightProfile) {
     EXPECT_EQ(Stack(), std::vector<int>{0});
 
     // Deleting the last one leaves nothing selected: Select and Delete act on
-    // nothing, Back still leaves.
+    // nothing, Back still leaves; it stays enabled, and Escape leaves as it does
+    // (with no player, only New was enabled and Escape did nothing: a trap).
     const boost::shared_ptr<TMenuChooseProfile> again = OpenProfiles();
     Click(*again, "DeleteButton");
     Frame();
@@ -374,7 +380,13 @@ TEST_F(MenuProfilesTest, DeletingAfterConfirmingAndBackKeepTheRightProfile) {
     Click(*again, "SelectButton");
     Click(*again, "DeleteButton");
     EXPECT_EQ(Stack(), (std::vector<int>{0, EMenuId::ID_CHOOSE_PROFILE}));
-    Click(*again, "BackButton");
+    Frames(2);
+    ASSERT_TRUE(again->FindButton("BackButton") && again->FindButton("SelectButton"));
+    EXPECT_TRUE(again->FindButton("BackButton")->IsEnabled());
+    EXPECT_FALSE(again->FindButton("SelectButton")->IsEnabled());
+    ASSERT_TRUE(app->GetWidgetManager());
+    app->GetWidgetManager()->KeyDown(27);  // from the keyboard, through the widget tree
+    Frames(2);
     EXPECT_EQ(Stack(), std::vector<int>{0});
     EXPECT_EQ(CurrentName(), L"");
 }

@@ -55,7 +55,9 @@ TEST_F(ProfileManagerTest, ADamagedProfileIsSetAsideAndTheOthersAreListed) {
 
     const boost::shared_ptr<TProfileManager> m = Load();
     ASSERT_EQ(m->GetProfileCount(), 2);
+    ASSERT_TRUE(m->GetProfileInfo(0));
     EXPECT_EQ(m->GetProfileInfo(0)->GetName(), L"Ann");
+    ASSERT_TRUE(m->GetProfileInfo(1));
     EXPECT_EQ(m->GetProfileInfo(1)->GetName(), L"Cleo");
     EXPECT_FALSE(m->GetProfileInfo(2));
     EXPECT_FALSE(m->GetProfileInfo(-1));
@@ -67,9 +69,37 @@ TEST_F(ProfileManagerTest, ADamagedProfileIsSetAsideAndTheOthersAreListed) {
     EXPECT_FALSE(std::filesystem::exists(env.Path("Profile_02.xml")));
     // Nothing remembered: the first of the list, with fresh game values.
     EXPECT_EQ(CurrentName(m), L"Ann");
+    ASSERT_TRUE(Kelm::GetCurrentPlayerProfile());
     EXPECT_EQ(Kelm::GetCurrentPlayerProfile()->m_Name, L"Ann");
     EXPECT_EQ(Stored("CreationTime"), L"1700000000");
     EXPECT_EQ(RememberedPath(env), "Profile_01");
+}
+
+// Damaged files holding a good player's name were hidden behind it: neither
+// named nor set aside, and stderr said nothing. Each is tried, named by the name
+// it holds and set aside; the good player plays on.
+TEST_F(ProfileManagerTest, DamagedFilesHoldingAGoodPlayersNameAreNamedAndSetAside) {
+    MakeEngineProfiles({L"Ann"});
+    const std::string good = env.Read("Profile_01.xml");
+    const std::string cutShort = good.substr(0, good.size() / 2 + 40);
+    const std::string junk = env.DamagedProfile(L"Ann");
+    env.Write("Profile_02.xml", cutShort);
+    env.Write("Profile_03.xml", junk);
+
+    testing::internal::CaptureStderr();
+    const boost::shared_ptr<TProfileManager> m = Load();
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(m->GetProfileCount(), 1);
+    ASSERT_TRUE(m->GetProfileInfo(0));
+    EXPECT_EQ(m->GetProfileInfo(0)->GetName(), L"Ann");
+    EXPECT_EQ(m->GetFailedNames(), (std::vector<std::wstring>{L"Ann", L"Ann"}));
+    EXPECT_EQ(env.Read("Profile_02.xml.unreadable"), cutShort);
+    EXPECT_EQ(env.Read("Profile_03.xml.unreadable"), junk);
+    EXPECT_EQ(env.Read("Profile_01.xml").find("<name>Ann</name>") != std::string::npos, true);
+    for (const char* file : {"\"Profile_02.xml\" cannot be read", "\"Profile_03.xml\" cannot be read",
+                             "\"Profile_02.xml\" did not load; kept as", "\"Profile_03.xml\" did not load; kept as"})
+        EXPECT_NE(said.find(file), std::string::npos) << file << "\n" << said;
+    EXPECT_EQ(CurrentName(m), L"Ann");
 }
 
 TEST_F(ProfileManagerTest, StartUpSelectsTheRememberedProfileElseTheFirstElseNone) {
@@ -106,13 +136,16 @@ TEST_F(ProfileManagerTest, SelectingSwitchesProfilesAndKeepsTheirValues) {
     ASSERT_TRUE(m->SelectProfile(L"Bert"));
     EXPECT_EQ(RememberedPath(env), "Profile_02");
     // A summary keeps what its getters read while its profile was current.
+    ASSERT_TRUE(m->FindProfileInfo(L"Ann"));
     EXPECT_EQ(m->FindProfileInfo(L"Ann")->GetPlayingTime(), 0);
     EXPECT_FALSE(m->FindProfileInfo(L"Nobody"));
 
     ASSERT_TRUE(m->SelectProfile(L"Ann"));
     EXPECT_EQ(m->GetCurrentProfile()->GetGameProfile()->GetLevel(), 4);
     EXPECT_EQ(Stored("PlayingTime"), L"30");
+    ASSERT_TRUE(m->FindProfileInfo(L"Ann"));
     EXPECT_EQ(m->FindProfileInfo(L"Ann")->GetPlayingTime(), 30);
+    ASSERT_TRUE(m->FindProfileInfo(L"Ann"));
     EXPECT_EQ(m->FindProfileInfo(L"Ann")->GetCurrentLevel(), -1);  // never written by the game
 }
 
@@ -137,7 +170,9 @@ TEST_F(ProfileManagerTest, CreateDeleteAndClose) {
     const boost::shared_ptr<TProfile> cleo = m->CreateProfile(L"Cleo");
     ASSERT_TRUE(cleo);
     EXPECT_EQ(m->GetProfileCount(), 2);
+    ASSERT_TRUE(m->GetProfileInfo(1));
     EXPECT_EQ(m->GetProfileInfo(1)->GetName(), L"Cleo");
+    ASSERT_TRUE(m->GetProfileInfo(1));
     EXPECT_EQ(m->GetProfileInfo(1)->GetCreationTime(), 1700000000);
     EXPECT_NE(env.Read("Profile_02.xml").find("1.CreationTime"), std::string::npos);  // written at once
 

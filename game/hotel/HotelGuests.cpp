@@ -143,7 +143,7 @@ void THotelImpl::ShowGuestsHeldBack() {
         } reasons[] = {
             {kDeskFull, "HUD_GUESTS_WAITING_DESK_FULL", L"(the desk is full)"},
             {kRackFull, "HUD_GUESTS_WAITING_RACK_FULL", L"(the luggage rack is full)"},
-            {kRackHeldForDesk, "HUD_GUESTS_WAITING_RACK_HELD_DESK", L"(the luggage rack is held\nfor the guests at the desk)"},
+            {kRackHeldForDesk, "HUD_GUESTS_WAITING_RACK_HELD_DESK", L"(the luggage rack is held\nfor guests at the desk)"},
             {kRackHeldForTray, "HUD_GUESTS_WAITING_RACK_HELD_TRAY", L"(the luggage rack is held\nfor the bags you carry)"}};
         for (const auto& reason : reasons) {
             if (!(why & reason.why)) continue;

@@ -77,7 +77,7 @@ TEST_F(HotelGuestAtTheDoorRun, TheSignOverTheEntranceCountsTheGuestsKeptOutside)
     // which shows on the rack only once each has a room: the rack stands
     // empty, and "full" over it sent the player looking for suitcases.
     EXPECT_EQ(RackShown(), 0) << "luggage shows on the rack before its guest has a room";
-    EXPECT_EQ(SignReason(), L"(the desk is full)\n(the luggage rack is held\nfor the guests at the desk)")
+    EXPECT_EQ(SignReason(), L"(the desk is full)\n(the luggage rack is held\nfor guests at the desk)")
         << "the sign does not say why";
     // Over the entrance, the way guests come in, its lines grown upward: the
     // last ends where a sign of one line would, clear of the name board

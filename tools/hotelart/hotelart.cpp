@@ -428,7 +428,9 @@ const uint32_t kLuggageBrown = Argb(255, 140, 90, 50);
 // The cat's fur as the tray shows it; the bubble's is whiter (RequestIcon).
 const uint32_t kCatFur = Argb(255, 236, 232, 224);
 
-Picture Item(ItemShape shape, int size, uint32_t luggage = kLuggageBrown, uint32_t catFur = kCatFur) {
+// The cat's outline: the fur's own colour draws it as one light shape (the bubble's, on a dark ground).
+Picture Item(ItemShape shape, int size, uint32_t luggage = kLuggageBrown, uint32_t catFur = kCatFur,
+             uint32_t catOutline = Argb(255, 40, 34, 30)) {
     Picture p(size, size, 0);
     const float s = size / 32.0f;
     auto R = [&](int x, int y, int w, int h, uint32_t c) {
@@ -472,7 +474,7 @@ Picture Item(ItemShape shape, int size, uint32_t luggage = kLuggageBrown, uint32
         // Pale fur in a dark outline, as the cat of the halls: the game tints
         // the cat's pictures with its owner's colour, and an orange cat
         // tinted blue came out black.
-        const uint32_t outline = Argb(255, 40, 34, 30), fur = catFur;
+        const uint32_t outline = catOutline, fur = catFur, eyes = Argb(255, 40, 34, 30);
         // Fur with a one-unit outline around it.
         const auto furRect = [&](int x, int y, int w, int h) {
             R(x - 1, y - 1, w + 2, h + 2, outline);
@@ -487,8 +489,8 @@ Picture Item(ItemShape shape, int size, uint32_t luggage = kLuggageBrown, uint32
         furRect(15, 3, 3, 5);  // the ears
         furRect(22, 3, 3, 5);
         furDisc(20, 11, 5);  // the head
-        R(17, 10, 2, 2, outline);
-        R(22, 10, 2, 2, outline);
+        R(17, 10, 2, 2, eyes);
+        R(22, 10, 2, 2, eyes);
         break;
     }
     case kTrap:  // a peel on a puddle
@@ -613,7 +615,9 @@ Picture RequestIcon(ItemShape shape, uint32_t luggage = kLuggageBrown) {
         // pale, a ring of the owner's colour around the dark ground.
         PaintDisc(p, 14, 14, 13.5f, Argb(255, 236, 232, 224));
         PaintDisc(p, 14, 14, 12, kCatGround);
-        Stamp(p, Item(shape, 20, luggage, Argb(255, 255, 255, 255)), 4, 4);
+        // Without the dark outline, which the dark ground swallowed with the
+        // thin ears and tail: the whole cat one white shape, dark eyes in it.
+        Stamp(p, Item(shape, 20, luggage, Argb(255, 255, 255, 255), Argb(255, 255, 255, 255)), 4, 4);
         return p;
     }
     PaintDisc(p, 14, 14, 13.5f, Argb(255, 90, 70, 60));

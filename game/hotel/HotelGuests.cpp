@@ -9,6 +9,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/StringUtils.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/io/TextTable.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/Command.h"
@@ -42,6 +43,25 @@ int FloorOfNode(const boost::shared_ptr<Kelm::TGraphNode>& node) {
 }
 
 const float kAutoPlaceDelay = 2.0f;
+
+// Why guests wait at the door, a bit each: a line of the sign over it.
+enum { kDeskFull = 1, kRackFull = 2, kRackHeldForDesk = 4, kRackHeldForTray = 8 };
+
+// What keeps a store with no free place from taking more luggage, as the
+// player sees it. A guest's place is held from arrival, but its suitcases show
+// there only once the guest has a room, and they leave it while the player
+// carries every piece: "full" stood over a rack with nothing on it, and the
+// player looked for luggage to take. Full only when every place shows luggage.
+int RackHeldBy(const TLuggageStore& store) {
+    int why = 0;
+    for (const TLuggageStore::TSlotPtr& place : store.GetPlaces()) {
+        if (!place || !place->luggage || (place->clip && place->clip->GetChildCount() != 0)) continue;
+        why |= place->luggage->CountCarried() > 0 ? kRackHeldForTray : kRackHeldForDesk;
+    }
+    // Where any place waits for a guest at the desk, that is what to see to.
+    if (why & kRackHeldForDesk) return kRackHeldForDesk;
+    return why ? why : kRackFull;
+}
 
 }  // namespace
 
@@ -99,10 +119,9 @@ void THotelImpl::ShowGuestsHeldBack() {
     const int held = open ? CountGuestsHeldBack() : 0;
     // Why they wait: the sign showed over an empty desk when the luggage
     // store was the one full, and the player looked for a guest to seat.
-    enum { kDeskFull = 1, kRackFull = 2 };
     int why = 0;
     if (held > 0) {
-        if (mLuggageStore && !mLuggageStore->HasFreePlace()) why |= kRackFull;
+        if (mLuggageStore && !mLuggageStore->HasFreePlace()) why |= RackHeldBy(*mLuggageStore);
         for (const boost::shared_ptr<TCustomerInfo>& entry : mCustomerSchedule) {
             const size_t desk = entry ? static_cast<size_t>(entry->reception) : mReceptions.size();
             if (entry && !entry->spawned && entry->time <= mTimePlayed && desk < mReceptions.size() &&
@@ -121,8 +140,11 @@ void THotelImpl::ShowGuestsHeldBack() {
             int why;
             const char* id;
             const wchar_t* fallback;
-        } reasons[] = {{kDeskFull, "HUD_GUESTS_WAITING_DESK_FULL", L"(the desk is full)"},
-                       {kRackFull, "HUD_GUESTS_WAITING_RACK_FULL", L"(the luggage rack is full)"}};
+        } reasons[] = {
+            {kDeskFull, "HUD_GUESTS_WAITING_DESK_FULL", L"(the desk is full)"},
+            {kRackFull, "HUD_GUESTS_WAITING_RACK_FULL", L"(the luggage rack is full)"},
+            {kRackHeldForDesk, "HUD_GUESTS_WAITING_RACK_HELD_DESK", L"(the luggage rack is held\nfor guests at the desk)"},
+            {kRackHeldForTray, "HUD_GUESTS_WAITING_RACK_HELD_TRAY", L"(the luggage rack is held\nfor the bags you carry)"}};
         for (const auto& reason : reasons) {
             if (!(why & reason.why)) continue;
             std::wstring line;
@@ -136,11 +158,12 @@ void THotelImpl::ShowGuestsHeldBack() {
             const float width = 280.0f;
             float lifted = 0.0f;
             const auto content = boost::dynamic_pointer_cast<Kelm::TRenderableString>(sign->GetContent());
+            // As drawn, wrapped: a line longer than the sign takes two.
             if (content && content->GetFont() && why) {
-                float w = 0.0f, all = 0.0f, one = 0.0f;
-                MeasureText(content->GetFont(), content->GetWideText(), w, all);
-                MeasureText(content->GetFont(), L"0", w, one);
-                lifted = std::max(all - one, 0.0f);
+                const float wrap = content->GetWrapWidth();
+                lifted = std::max(Kelm::Graphics::MeasureWrappedTextHeight(content->GetFont(), content->GetWideText(), wrap) -
+                                      Kelm::Graphics::MeasureWrappedTextHeight(content->GetFont(), L"0", wrap),
+                                  0.0f);
             }
             sign->SetAbsolutePosition(std::min(std::max(door->x - width / 2.0f, 5.0f), 1019.0f - width),
                                       door->y - 185.0f - lifted);

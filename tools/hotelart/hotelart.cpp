@@ -425,7 +425,12 @@ enum ItemShape { kLuggage, kReception, kDrink, kFood, kBook, kLaundry, kCat, kTr
 
 const uint32_t kLuggageBrown = Argb(255, 140, 90, 50);
 
-Picture Item(ItemShape shape, int size, uint32_t luggage = kLuggageBrown) {
+// The cat's fur as the tray shows it; the bubble's is whiter (RequestIcon).
+const uint32_t kCatFur = Argb(255, 236, 232, 224);
+
+// The cat's outline: the fur's own colour draws it as one light shape (the bubble's, on a dark ground).
+Picture Item(ItemShape shape, int size, uint32_t luggage = kLuggageBrown, uint32_t catFur = kCatFur,
+             uint32_t catOutline = Argb(255, 40, 34, 30)) {
     Picture p(size, size, 0);
     const float s = size / 32.0f;
     auto R = [&](int x, int y, int w, int h, uint32_t c) {
@@ -469,7 +474,7 @@ Picture Item(ItemShape shape, int size, uint32_t luggage = kLuggageBrown) {
         // Pale fur in a dark outline, as the cat of the halls: the game tints
         // the cat's pictures with its owner's colour, and an orange cat
         // tinted blue came out black.
-        const uint32_t outline = Argb(255, 40, 34, 30), fur = Argb(255, 236, 232, 224);
+        const uint32_t outline = catOutline, fur = catFur, eyes = Argb(255, 40, 34, 30);
         // Fur with a one-unit outline around it.
         const auto furRect = [&](int x, int y, int w, int h) {
             R(x - 1, y - 1, w + 2, h + 2, outline);
@@ -484,8 +489,8 @@ Picture Item(ItemShape shape, int size, uint32_t luggage = kLuggageBrown) {
         furRect(15, 3, 3, 5);  // the ears
         furRect(22, 3, 3, 5);
         furDisc(20, 11, 5);  // the head
-        R(17, 10, 2, 2, outline);
-        R(22, 10, 2, 2, outline);
+        R(17, 10, 2, 2, eyes);
+        R(22, 10, 2, 2, eyes);
         break;
     }
     case kTrap:  // a peel on a puddle
@@ -597,13 +602,26 @@ Picture CatSheet(CatPose pose, bool left) {
     return Sheet(cels);
 }
 
+const uint32_t kCatGround = Argb(255, 22, 20, 18);
+
 // A request icon: the item small on a round light badge.
 Picture RequestIcon(ItemShape shape, uint32_t luggage = kLuggageBrown) {
     Picture p(28, 28, 0);
+    if (shape == kCat) {
+        // The cat's picture is tinted whole with its owner's colour, its
+        // ground too: the cat white on a ground near black, the most apart
+        // two colours can stay under any tint. On the grey ground it had, a
+        // blue guest's cat was blue on navy and hard to make out. The rim is
+        // pale, a ring of the owner's colour around the dark ground.
+        PaintDisc(p, 14, 14, 13.5f, Argb(255, 236, 232, 224));
+        PaintDisc(p, 14, 14, 12, kCatGround);
+        // Without the dark outline, which the dark ground swallowed with the
+        // thin ears and tail: the whole cat one white shape, dark eyes in it.
+        Stamp(p, Item(shape, 20, luggage, Argb(255, 255, 255, 255), Argb(255, 255, 255, 255)), 4, 4);
+        return p;
+    }
     PaintDisc(p, 14, 14, 13.5f, Argb(255, 90, 70, 60));
-    // The cat's picture is tinted whole with its owner's colour: on a grey
-    // ground the pale cat stands out light in that colour on a darker one.
-    PaintDisc(p, 14, 14, 12, shape == kCat ? Argb(255, 100, 98, 94) : Argb(255, 250, 246, 230));
+    PaintDisc(p, 14, 14, 12, Argb(255, 250, 246, 230));
     Stamp(p, Item(shape, 20, luggage), 4, 4);
     return p;
 }

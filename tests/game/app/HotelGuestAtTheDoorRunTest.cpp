@@ -1,15 +1,17 @@
 // A guest kept at the door, in the running game on the lodge's sixth day
 // (title 1's first level, stage 5; its briefing promises eight guests): the
-// person leaves the first three at the desk, their luggage filling the store,
+// person leaves the first three at the desk, their luggage holding the store,
 // so the fourth cannot come in when it is due. The sign over the entrance says
 // that one waits, and counts the fifth as well when it is due. The fourth was
 // kept out with nothing shown. (That a guest kept out until the shift's end
 // is counted lost is the guest schedule's own test.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwctype>
 #include <string>
 
+#include "engine/graphics/Font.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/NavigationGraph.h"
 #include "engine/scene/TextRenderable.h"
@@ -38,6 +40,18 @@ protected:
             if (!std::iswdigit(line[at])) return -1;
         return std::stoi(line.substr(head.size()));
     }
+    // How many places of the luggage rack show suitcases.
+    int RackShown() {
+        const ClipPtr store = Object("LuggageStore");
+        int shown = 0;
+        if (store)
+            for (const ClipPtr& place : store->GetChildren()) shown += place->GetChildCount() > 0 ? 1 : 0;
+        return shown;
+    }
+    int RackPlaces() {
+        const ClipPtr store = Object("LuggageStore");
+        return store ? static_cast<int>(store->GetChildCount()) : 0;
+    }
     // Its second line: why they wait.
     std::wstring SignReason() {
         const std::wstring text = SignText();
@@ -59,13 +73,28 @@ TEST_F(HotelGuestAtTheDoorRun, TheSignOverTheEntranceCountsTheGuestsKeptOutside)
     ASSERT_TRUE(FramesUntil([&] { return OnScreen(sign); }, Frames(20))) << "nothing tells of the fourth guest";
     EXPECT_EQ(Guests().size(), 3u);
     EXPECT_EQ(SignCount(), 1) << "the sign does not count one guest: " << SignText();
-    EXPECT_EQ(SignReason(), L"(the desk is full)\n(the luggage rack is full)") << "the sign does not say why";
-    // Over the entrance, the way guests come in.
+    // The rack's places are held for the luggage of the three at the desk,
+    // which shows on the rack only once each has a room: the rack stands
+    // empty, and "full" over it sent the player looking for suitcases.
+    EXPECT_EQ(RackShown(), 0) << "luggage shows on the rack before its guest has a room";
+    EXPECT_EQ(SignReason(), L"(the desk is full)\n(the luggage rack is held\nfor guests at the desk)")
+        << "the sign does not say why";
+    // Over the entrance, the way guests come in, its lines grown upward: the
+    // last ends where a sign of one line would, clear of the name board
+    // below. Each line fits the sign's width: none wraps.
     const boost::shared_ptr<Kelm::TGraphNode> door = hotel->FindNode("Entrance");
     ASSERT_TRUE(door);
     const Kelm::KelmVector2 at = sign->GetAbsolutePosition();
     EXPECT_TRUE(at.x <= door->x && door->x <= at.x + 200.0f && at.y < door->y && at.y > 0.0f)
         << "the sign stands at (" << at.x << ", " << at.y << "), the door at " << door->x;
+    const auto text = boost::dynamic_pointer_cast<Kelm::TRenderableString>(sign->GetContent());
+    ASSERT_TRUE(text && text->GetFont());
+    const float line = text->GetFont()->GetLineSpacing();
+    const std::wstring shown = SignText();
+    const float lines = 1.0f + static_cast<float>(std::count(shown.begin(), shown.end(), L'\n'));
+    EXPECT_NEAR(text->GetBlockHeight(), lines * line, 1.0f) << "a line of the sign is wider than the sign";
+    EXPECT_NEAR(at.y + text->GetBlockHeight(), door->y - 185.0f + line, 1.0f)
+        << "the sign's last line is not where a one-line sign's is: it runs down over the name board";
     // The fifth, due at 45 s, waits with it: the sign counts two.
     ASSERT_TRUE(FramesUntil([&] { return hotel->GetTimePlayed() > 46.0f; }, Frames(30)));
     EXPECT_TRUE(OnScreen(sign));
@@ -99,7 +128,28 @@ TEST_F(HotelGuestAtTheDoorRun, OverAnEmptyDeskTheSignSaysTheLuggageRackIsFull) {
     ASSERT_TRUE(OnScreen(sign)) << "nothing tells of the guest kept outside";
     ASSERT_TRUE(deskEmpty());
     EXPECT_GT(SignCount(), 0) << SignText();
+    // Every place shows suitcases: full, as the player sees it.
+    EXPECT_EQ(RackShown(), RackPlaces());
     EXPECT_EQ(SignReason(), L"(the luggage rack is full)");
+    // The suitcases of one place taken on the tray by mouse: the place stands
+    // empty, held for the bags until they reach their room, and the sign says
+    // so, not "full" over an empty place.
+    const ClipPtr store = Object("LuggageStore");
+    ASSERT_TRUE(store);
+    ClipPtr place;
+    for (const ClipPtr& p : store->GetChildren())
+        if (p->GetChildCount() > 0) place = p;
+    ASSERT_TRUE(place);
+    for (int tries = 0; tries < 4 && place->GetChildCount() > 0; ++tries) {
+        Area bag;
+        ASSERT_TRUE(PictureArea(place, bag));
+        ClickInside(bag);
+        FramesUntil([&] { return place->GetChildCount() == 0 || !ErrandsQueued(); }, Frames(15));
+    }
+    ASSERT_EQ(place->GetChildCount(), 0) << "the suitcases were not taken from the rack";
+    ASSERT_TRUE(FramesUntil([&] { return SignReason() != L"(the luggage rack is full)"; }, Frames(1)));
+    EXPECT_TRUE(OnScreen(sign));
+    EXPECT_EQ(SignReason(), L"(the luggage rack is held\nfor the bags you carry)");
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 // the level logic finds its rooms, lift, desks and player.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <set>
@@ -19,6 +21,7 @@
 #include "engine/animation/ParticleManager.h"
 #include "engine/animation/ParticleSystem.h"
 #include "engine/core/TextUtils.h"
+#include "engine/graphics/ImageLib.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/Command.h"
 #include "engine/scene/NavigationGraph.h"
@@ -34,6 +37,7 @@
 #include "game/hotel/HotelRoom.h"
 #include "game/hotel/HotelTrap.h"
 #include "game/model/Elevator.h"
+#include "game/model/GameplayLog.h"
 #include "game/model/Config.h"
 #include "game/model/ConfigRecords.h"
 #include "game/model/Reception.h"
@@ -538,6 +542,66 @@ TEST_F(DemoHotelTest, StageOneBringsTheCatAndTheMessAndTheSecondLevelItsIntruder
         const auto start = graph->FindNode("Floor00Start");
         for (const char* spot : {"Floor01Trap", "Floor02Trap"})
             EXPECT_FALSE(graph->FindPath(start, graph->FindNode(spot), 1 << stage).empty()) << spot;
+    }
+}
+
+// The bubble's cat (hotelart's "RequestCat") is tinted whole with its owner's
+// colour, its round ground too, so only lightness keeps the two apart: a pale
+// cat on a grey ground came out blue on navy for a blue guest, hard to make
+// out. In every owner's colour the fur stands out from the ground by nine
+// tenths of the most that colour allows (white against black: for blue, the
+// darkest, no more than 2.2 to 1), or by 3 to 1.
+TEST(DemoHotelArt, TheBubblesCatStandsOutFromItsGroundInEveryOwnersColour) {
+    Kelm::PixelBuffer pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(Kelm::LoadImageFile(std::string(KELM_SOURCE_DIR) + "/dataQX/images/hotel/RequestCat.png", pixels, w, h,
+                                    false));
+    ASSERT_EQ(w, 28);
+    ASSERT_EQ(h, 28);
+    // Inside the ground's circle: the ground is its most common colour, the
+    // fur the most common one of the rest that is not dark like an outline.
+    std::map<uint32_t, int> counts;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = pixels[static_cast<size_t>(y) * w + x];
+            if ((x - 14) * (x - 14) + (y - 14) * (y - 14) <= 10 * 10 && (p >> 24) == 255) ++counts[p & 0xFFFFFFu];
+        }
+    ASSERT_FALSE(counts.empty());
+    const auto most = [](const std::map<uint32_t, int>& of) {
+        return std::max_element(of.begin(), of.end(), [](const std::pair<const uint32_t, int>& a,
+                                                         const std::pair<const uint32_t, int>& b) {
+                   return a.second < b.second;
+               })->first;
+    };
+    const auto channel = [](uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 255u); };
+    const uint32_t ground = most(counts);
+    std::map<uint32_t, int> rest;
+    for (const auto& entry : counts) {
+        int apart = 0;
+        for (int shift : {16, 8, 0}) apart = std::max(apart, std::abs(channel(entry.first, shift) - channel(ground, shift)));
+        if (apart > 60) rest.insert(entry);
+    }
+    ASSERT_FALSE(rest.empty()) << "no cat on the bubble's ground";
+    const uint32_t fur = most(rest);
+    // The relative luminance of a colour tinted (multiplied) by another.
+    const auto luminance = [&](uint32_t rgb, const Kelm::Color& tint) {
+        const int tints[] = {tint.mRed, tint.mGreen, tint.mBlue};
+        const double weights[] = {0.2126, 0.7152, 0.0722};
+        double sum = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            const double c = channel(rgb, 16 - 8 * i) * tints[i] / 255.0 / 255.0;
+            sum += weights[i] * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+        }
+        return sum;
+    };
+    const auto contrast = [](double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); };
+    for (int colour = 0; colour <= 5; ++colour) {
+        const Kelm::Color tint = ColorIdToColor(colour);
+        const double best = contrast(luminance(0xFFFFFFu, tint), luminance(0u, tint));
+        const double shown = contrast(luminance(fur, tint), luminance(ground, tint));
+        EXPECT_GE(shown, std::min(3.0, 0.9 * best))
+            << "in the owner's colour " << colour << " the cat (" << std::hex << fur << ") on its ground (" << ground
+            << std::dec << ") stands out by " << shown << " to 1, of at most " << best;
     }
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -32,6 +33,8 @@
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelCatIntruder.h"
 #include "game/hotel/HotelCustomer.h"
+#include "game/hotel/HotelGrannyIntruder.h"
+#include "game/hotel/HotelIntruder.h"
 #include "game/hotel/HotelPlayer.h"
 #include "game/hotel/HotelRoom.h"
 #include "game/model/GameplayLog.h"
@@ -384,6 +387,146 @@ TEST_F(HotelCatRun, OnTheLodgesSecondDayTheCatIsSeenCarriedHomeAndScores) {
 TEST_F(HotelCatRun, OnTheGardenWingsSixthDayTheCatIsSeenCarriedHomeAndScores) {
     StartHotelStage(2, 5, 11);
     FindAndDeliverTheCat();
+}
+
+// The lodge's second day: the cat is out and stands at a room whose guest
+// shows a wish, where the granny comes knocking. The person clicks her, then
+// the cat: two errands at the same door. The cat's is crossed out at once
+// (its icon clicked): once the porter has been to her, nothing queued holds
+// the cat any more, it is let go and walks off. The person clicks its icon
+// again at that moment, while the porter still rings for the servant at that
+// very door: he takes the cat as it walks. It goes into his hands, on the
+// tray, and no cat walks on below. A cat already on its way was left on the
+// floor while its picture went onto the tray: two cats.
+TEST_F(HotelCatRun, ACatLetGoByItsErrandThatSetOffWalkingIsPickedUpOffTheFloor) {
+    StartHotelStage(0, 1, 35);
+    const boost::shared_ptr<THotelImpl> hotel = Hotel();
+    ASSERT_TRUE(hotel);
+    int ownerRoom = 0;
+    for (int round = 0; round < 1000 && !ownerRoom; ++round) {
+        ASSERT_FALSE(PlayLikeAPerson(2)) << "the day ended before any bubble asked for the cat";
+        ownerRoom = RoomAskingForTheCat();
+    }
+    ASSERT_NE(ownerRoom, 0) << "no bubble asked for the cat";
+    boost::shared_ptr<THotelCatIntruder> cat;
+    for (const auto& guest : hotel->GetCustomers())
+        if (guest->GetRoom() && guest->GetRoom()->GetNumber() == ownerRoom) cat = guest->GetCat();
+    ASSERT_TRUE(cat);
+    boost::shared_ptr<THotelGrannyIntruder> granny;
+    for (const auto& intruder : hotel->GetIntruders())
+        if (const auto g = boost::dynamic_pointer_cast<THotelGrannyIntruder>(intruder)) granny = g;
+    ASSERT_TRUE(granny) << "the day has no granny";
+
+    // The person waits, idle, for the cat to stand at a room whose guest shows
+    // a wish while the granny is away; she comes and knocks there, as her walk
+    // does at a door whose guest shows a wish.
+    const auto wishingRoomOfTheCat = [&]() -> boost::shared_ptr<THotelRoom> {
+        if (cat->IsMoving() || !cat->IsNotHeld() || !cat->GetTarget() || !OnScreen(cat->GetClip())) return nullptr;
+        if (ErrandsQueued() || hotel->GetHotelPlayer()->IsMoving() || !hotel->GetHotelPlayer()->HasFreeSlot())
+            return nullptr;
+        if (granny->GetTarget() || granny->IsMoving()) return nullptr;
+        const boost::shared_ptr<THotelRoom> room = HotelRoomAtNode(*hotel, cat->GetTarget());
+        const boost::shared_ptr<TCustomer> guest = room ? room->GetCustomer() : boost::shared_ptr<TCustomer>();
+        const auto victim = boost::dynamic_pointer_cast<THotelCustomer>(guest);
+        if (!victim || victim->GetState() != EGuestState::REQUEST) return nullptr;
+        // The porter stands well away from that door: he is still on his way there while the person clicks on.
+        const Kelm::KelmVector2 porter = hotel->GetHotelPlayer()->GetClip()->GetAbsolutePosition();
+        const bool away = std::abs(porter.x - room->GetNode()->x) + std::abs(porter.y - room->GetNode()->y) > 150.0f;
+        return away ? room : nullptr;
+    };
+    boost::shared_ptr<THotelRoom> room;
+    for (int frame = 0; frame < Frames(120) && !room; ++frame) {
+        Step();
+        room = wishingRoomOfTheCat();
+    }
+    ASSERT_TRUE(room) << "the cat never stood at a room whose guest showed a wish";
+    ASSERT_TRUE(granny->ChooseWalk());
+    granny->PutAtNode(room->GetNode());
+    ASSERT_FALSE(granny->KnockCheck(room->GetNode())) << "she did not knock at room " << room->GetNumber();
+    const std::string errand = "IntruderAt" + room->GetNode()->name;
+    const auto errandsThere = [&] {
+        std::vector<THotelImpl::TActionPtr> found;
+        for (const auto& action : *hotel->GetActions())
+            if (action->mName == errand) found.push_back(action);
+        return found;
+    };
+
+    // Her body where the cat is not: the cat, drawn over her, takes a press first.
+    const Kelm::KelmVector2 feet = granny->GetClip()->GetAbsolutePosition();
+    bool clicked = false;
+    for (float dy = 20.0f; dy <= 120.0f && !clicked; dy += 5.0f)
+        for (float dx : {0.0f, -8.0f, 8.0f}) {
+            const float x = feet.x + dx, y = feet.y - dy;
+            const int32_t ix = static_cast<int32_t>(x), iy = static_cast<int32_t>(y);
+            if (clicked || !granny->IsUnder(ix, iy) || cat->IsUnder(ix, iy)) continue;
+            GlideTo(x, y, 0);
+            ClickAt(x, y);
+            clicked = true;
+        }
+    ASSERT_TRUE(clicked) << "the cat covers the granny";
+    ASSERT_EQ(errandsThere().size(), 1u) << "a click on the knocking granny queued no errand at her door";
+    // The cat where it stands: it is held for its errand.
+    const Kelm::KelmVector2 paws = cat->GetClip()->GetAbsolutePosition();
+    clicked = false;
+    for (float dy = 2.0f; dy <= 40.0f && !clicked; dy += 3.0f)
+        for (float dx = -24.0f; dx <= 24.0f && !clicked; dx += 4.0f)
+            if (cat->IsUnder(static_cast<int32_t>(paws.x + dx), static_cast<int32_t>(paws.y - dy))) {
+                GlideTo(paws.x + dx, paws.y - dy, 0);
+                ClickAt(paws.x + dx, paws.y - dy);
+                clicked = true;
+            }
+    ASSERT_TRUE(clicked) << "no point of the cat takes a press";
+    std::vector<THotelImpl::TActionPtr> both = errandsThere();
+    ASSERT_EQ(both.size(), 2u) << "a click on the cat at the granny's door queued no errand there";
+    ASSERT_FALSE(cat->IsNotHeld());
+    const THotelImpl::TActionPtr catErrand = both.back();
+
+    // The cat's icon, where the granny's does not lie over it, crosses it out.
+    const auto iconPoint = [&](const THotelImpl::TActionPtr& action, Kelm::KelmVector2& point) {
+        Area icon, other;
+        const bool overlap =
+            both.front() != action && both.front()->mIcon && PictureArea(both.front()->mIcon->FindChild("Background"), other);
+        if (!action->mIcon || !PictureArea(action->mIcon->FindChild("Background"), icon)) return false;
+        for (float fy : {0.5f, 0.25f, 0.75f, 0.1f, 0.9f})
+            for (float fx : {0.5f, 0.25f, 0.75f, 0.1f, 0.9f}) {
+                const float x = icon.x + icon.w * fx, y = icon.y + icon.h * fy;
+                if (overlap && other.Holds(x, y)) continue;
+                point = Kelm::KelmVector2(x, y);
+                return true;
+            }
+        return false;
+    };
+    Kelm::KelmVector2 point;
+    ASSERT_TRUE(iconPoint(catErrand, point)) << "the cat's errand shows no icon of its own";
+    GlideTo(point.x, point.y, 0);
+    ClickAt(point.x, point.y);
+    ASSERT_TRUE(catErrand->mCancelled) << "a click on the cat's errand's icon did not cross it out";
+    ASSERT_FALSE(cat->IsNotHeld()) << "the cat was let go while the granny's errand was still queued";
+
+    // The porter gets to her; nothing queued holds the cat now: it sets off.
+    ASSERT_TRUE(FramesUntil([&] { return cat->IsMoving(); }, Frames(60))) << "the cat was never let go";
+    ASSERT_EQ(errandsThere().size(), 1u) << "the crossed-out errand left the queue before the cat set off";
+    both = errandsThere();
+    ASSERT_TRUE(iconPoint(catErrand, point));
+    GlideTo(point.x, point.y, 0);
+    ClickAt(point.x, point.y);
+    ASSERT_FALSE(catErrand->mCancelled) << "a second click on the icon did not take the cross off";
+    ASSERT_EQ(errandsThere().size(), 1u) << "the porter was free before the person could take the cross off";
+    ASSERT_TRUE(cat->IsMoving()) << "the cat stopped before the porter could take it";
+
+    // The porter is at that door already: the cat, on its way, is taken.
+    ASSERT_TRUE(FramesUntil([&] { return errandsThere().empty(); }, Frames(30))) << "the cat's errand never ran";
+    ASSERT_TRUE(FramesUntil([&] { return Hand().count("Cat") > 0; }, Frames(5))) << "the cat never reached the tray";
+    EXPECT_TRUE(cat->IsPickedUp()) << "the cat on the tray is still on the floor";
+    int drawn = 0;
+    for (int frame = 0; frame < Frames(5); ++frame) {
+        Step();
+        Area area;
+        size_t order = 0;
+        if (CatDrawn(cat, area, order)) ++drawn;
+    }
+    EXPECT_EQ(drawn, 0) << "a cat still walks on the floor with its picture on the tray";
+    EXPECT_FALSE(cat->IsMoving());
 }
 
 }  // namespace

@@ -275,9 +275,10 @@ std::set<pid_t> ProcessesOf(const fs::path& exe) {
     return found;
 }
 
-// Title 1's player "Rita" whose rate question is due (rate stage 1, 5000 s
-// played since the first question), selected as the last player.
-void MakeRitaWithTheRateQuestionDue(const Sandbox& box) {
+// Title 1's player "Rita", made by the game before (not new), selected as the
+// last player; with rateDue her rate question is due (rate stage 1, 5000 s
+// played since the first question).
+void MakeRita(const Sandbox& box, bool rateDue) {
     const fs::path folder = box.root / "share" / "Velkor Strand" / "QX";
     Kelm::SetUserDataFolder(folder.wstring());
     Kelm::MakeDirectories(folder.wstring());
@@ -287,12 +288,14 @@ void MakeRitaWithTheRateQuestionDue(const Sandbox& box) {
         ASSERT_TRUE(profiles.CreateProfile(L"Rita"));
         boost::shared_ptr<Kelm::PlayerProfile> rita;
         ASSERT_TRUE(profiles.LoadProfile(rita, std::string("Profile_01")));
-        rita->SetInt("1.CreationTime", 1700000000);  // made by the game before: not new
+        rita->SetInt("1.CreationTime", 1700000000);
         rita->SetInt("1.LastSaveTime", 1700000000);
         rita->SetInt("1.DifficultySelected", 1);
-        rita->SetInt("1.RateMyAppStage", 1);
-        rita->SetInt("1.RateMyAppTimeStamp", 0);
-        rita->SetInt("1.PlayingTime", 5000);
+        if (rateDue) {
+            rita->SetInt("1.RateMyAppStage", 1);
+            rita->SetInt("1.RateMyAppTimeStamp", 0);
+            rita->SetInt("1.PlayingTime", 5000);
+        }
         ASSERT_TRUE(profiles.SaveProfile(rita));
         profiles.SetString("CurrentProfilePath", "Profile_01");
         ASSERT_TRUE(profiles.SaveConfiguration());
@@ -357,7 +360,7 @@ TEST(GameQuitRun, TerminationInAnEndlessDayEndsAtOnceAskingNothing) {
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
     Sandbox box;
     const std::string exe = GameWithIni(box, "Quister Lodes");
-    MakeRitaWithTheRateQuestionDue(box);
+    MakeRita(box, true);
     // The desktop libraries a real X server brings in (libdbus among them) keep
     // allocations LeakSanitizer reports at the exit; the exit is what this run
     // checks, and the game's own leaks are checked by the in-process runs.
@@ -402,22 +405,8 @@ TEST(GameMouseRun, TheVolumeKnobFollowsAStreamOfMotionsWithTheButtonHeld) {
     Sandbox box;
     const std::string exe = GameWithIni(box, "Quister Lodes");
     const fs::path folder = box.root / "share" / "Velkor Strand" / "QX";
-    {
-        Kelm::SetUserDataFolder(folder.wstring());
-        Kelm::MakeDirectories(folder.wstring());
-        Kelm::ProfileManager profiles(1);
-        profiles.LoadGlobalConfiguration();
-        ASSERT_TRUE(profiles.CreateProfile(L"Rita"));
-        boost::shared_ptr<Kelm::PlayerProfile> rita;
-        ASSERT_TRUE(profiles.LoadProfile(rita, std::string("Profile_01")));
-        rita->SetInt("1.CreationTime", 1700000000);  // made by the game before: not new
-        rita->SetInt("1.LastSaveTime", 1700000000);
-        rita->SetInt("1.DifficultySelected", 1);
-        ASSERT_TRUE(profiles.SaveProfile(rita));
-        profiles.SetString("CurrentProfilePath", "Profile_01");
-        ASSERT_TRUE(profiles.SaveConfiguration());
-        Kelm::SetUserDataFolder(std::wstring());
-    }
+    MakeRita(box, false);
+    if (HasFatalFailure()) return;
     const char* given = std::getenv("ASAN_OPTIONS");  // as in the run above: the desktop libraries' leaks
     Game game(box, exe, {}, "game",
               {{"SDL_VIDEODRIVER", "x11"},

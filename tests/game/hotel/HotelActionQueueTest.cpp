@@ -55,7 +55,11 @@ struct QueueLevel : HotelLevel {
         for (const char* part : {"Background", "Checked", "Canceled"})
             if (const ClipPtr clip = icon->AddChild(boost::shared_ptr<Kelm::TClipContent>(new Kelm::TImageExRenderable(image)), part))
                 clip->SetPosition(10.0f, 5.0f);
-        icon->AddChild(boost::shared_ptr<Kelm::TClipContent>(new Kelm::TRenderableString("", &font)), "Number");
+        // The number inside the picture, as the data puts it: the icon's drawn
+        // box is its picture's, and the stack steps a picture's height.
+        if (const ClipPtr number =
+                icon->AddChild(boost::shared_ptr<Kelm::TClipContent>(new Kelm::TRenderableString("", &font)), "Number"))
+            number->SetPosition(10.0f, 5.0f);
         StartPlay();
     }
     void Mouse(float x, float y) { scoped.system.mInputManager->SetMousePosition(x, y); }
@@ -77,7 +81,7 @@ struct QueueLevel : HotelLevel {
 
     Kelm::test::ScopedSystem scoped;
     boost::shared_ptr<Kelm::test::PixelImage> image{new Kelm::test::PixelImage(20, 10)};
-    Kelm::test::FakeFont font;
+    Kelm::test::FakeFont font{6, 8, 2};  // a digit 10 x 8, inside the 20 x 10 picture
 };
 
 TEST(HotelActionQueue, AnchorNamesThatMakeActions) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -105,15 +106,10 @@ void AddShownBoxes(const TClipPtr& clip, std::vector<TBox>& boxes) {
     for (const TClipPtr& child : clip->GetChildren()) AddShownBoxes(child, boxes);
 }
 
-// A figure's hit areas, each standing on its clip's point, centred across.
+// A figure as drawn: each of its shown pictures (its parts may stand far
+// apart, and the hit areas' pictures may be whole animation strips).
 void AddFigureBoxes(const TCharacter& figure, std::vector<TBox>& boxes) {
-    const TClipPtr clip = figure.GetClip();
-    if (!clip) return;
-    const Kelm::KelmVector2 at = clip->GetAbsolutePosition();
-    for (const boost::shared_ptr<THitMap>& area : figure.GetHitAreas())
-        if (area && area->width > 0 && area->height > 0)
-            boxes.push_back(TBox{{at.x + area->offsetX - area->width / 2.0f, at.y + area->offsetY - area->height,
-                                  static_cast<float>(area->width), static_cast<float>(area->height)}});
+    if (const TClipPtr clip = figure.GetClip()) AddShownBoxes(clip, boxes);
 }
 
 // A place of the rack with its pile and the labels over it (the room plate,
@@ -128,8 +124,12 @@ bool RackPlaceArea(const TLuggageSlot& place, TBox& area) {
     }
     const Kelm::KelmVector2 at = place.clip->GetAbsolutePosition();
     parts.push_back(TBox{{at.x - 20.0f, at.y - 70.0f, 40.0f, 70.0f}});
-    float left = parts[0][0], top = parts[0][1], right = left + parts[0][2], bottom = top + parts[0][3];
+    float left = parts.back()[0], top = parts.back()[1], right = left + parts.back()[2], bottom = top + parts.back()[3];
     for (const TBox& b : parts) {
+        // Only what stands at the place: pieces carried off or shown at
+        // the room are not the rack's.
+        const float cx = b[0] + b[2] / 2.0f, cy = b[1] + b[3] / 2.0f;
+        if (std::fabs(cx - at.x) > 60.0f || cy > at.y + 10.0f || cy < at.y - 120.0f) continue;
         left = std::min(left, b[0]);
         top = std::min(top, b[1]);
         right = std::max(right, b[0] + b[2]);
@@ -177,23 +177,27 @@ std::vector<TBox> ClickTargets(const THotelImpl& hotel, const boost::shared_ptr<
     if (const boost::shared_ptr<TLuggageStore> store = hotel.GetLuggageStore())
         for (const TLuggageStore::TSlotPtr& place : store->GetPlaces())
             if (place && place->luggage && Drawn(place->luggage->GetIcon())) AddShownBoxes(place->luggage->GetIcon(), boxes);
-    // A figure's hit area stands on its clip's point, centred across.
-    const auto standing = [&boxes](const TClipPtr& clip, float w, float h) {
-        if (!Drawn(clip) || w <= 0.0f || h <= 0.0f) return;
-        const Kelm::KelmVector2 at = clip->GetAbsolutePosition();
-        boxes.push_back(TBox{{at.x - w / 2.0f, at.y - h, w, h}});
-    };
+    // The size of the largest figure about, for the desk's places.
     float guestW = 0.0f, guestH = 0.0f;
-    if (const boost::shared_ptr<THotelPlayer> player = hotel.GetHotelPlayer()) {
-        guestW = player->GetHitWidth();
-        guestH = player->GetHitHeight();
-    }
-    for (const boost::shared_ptr<THotelCustomer>& guest : hotel.GetCustomers()) {
-        if (!guest || guest->GetRoom()) continue;
-        standing(guest->GetClip(), guest->GetHitWidth(), guest->GetHitHeight());
-        guestW = std::max(guestW, guest->GetHitWidth());
-        guestH = std::max(guestH, guest->GetHitHeight());
-    }
+    const auto measure = [&guestW, &guestH, &boxes](const TCharacter& figure) {
+        const size_t before = boxes.size();
+        AddFigureBoxes(figure, boxes);
+        for (size_t i = before; i < boxes.size(); ++i) {
+            guestW = std::max(guestW, boxes[i][2]);
+            guestH = std::max(guestH, boxes[i][3]);
+        }
+    };
+    for (const boost::shared_ptr<THotelCustomer>& guest : hotel.GetCustomers())
+        if (guest && !guest->GetRoom() && Drawn(guest->GetClip())) measure(*guest);
+    if (guestW <= 0.0f)
+        if (const boost::shared_ptr<THotelPlayer> player = hotel.GetHotelPlayer()) {
+            std::vector<TBox> porter;
+            AddFigureBoxes(*player, porter);
+            for (const TBox& part : porter) {
+                guestW = std::max(guestW, std::min(part[2], 60.0f));
+                guestH = std::max(guestH, part[3]);
+            }
+        }
     // The desk's places, taken or not: the icons stay put while a guest
     // comes to stand there (a figure the size of the largest one about).
     if (scene && guestW > 0.0f && guestH > 0.0f)
@@ -204,8 +208,7 @@ std::vector<TBox> ClickTargets(const THotelImpl& hotel, const boost::shared_ptr<
                     boxes.push_back(TBox{{node->x - guestW / 2.0f, node->y - guestH, guestW, guestH}});
         }
     for (const boost::shared_ptr<THotelTrap>& trap : hotel.GetTraps())
-        if (trap && trap->GetHitMap())
-            standing(trap->GetClip(), trap->GetHitMap()->GetImageWidth(), trap->GetHitMap()->GetImageHeight());
+        if (trap && trap->GetHitMap() && Drawn(trap->GetClip())) AddShownBoxes(trap->GetClip(), boxes);
     // The intruders take a click on their figures wherever they walk.
     for (const boost::shared_ptr<THotelIntruder>& intruder : hotel.GetIntruders())
         if (intruder && Drawn(intruder->GetClip())) AddFigureBoxes(*intruder, boxes);
@@ -217,8 +220,9 @@ std::vector<TBox> ClickTargets(const THotelImpl& hotel, const boost::shared_ptr<
             if (place && RackPlaceArea(*place, box)) boxes.push_back(box);
         }
     // The bar along the bottom with its shop and pause buttons: the hall ends at it.
-    if (const TClipPtr hud = scene && scene->GetRoot() ? scene->GetRoot()->FindChild("HUD") : TClipPtr())
+    if (const TClipPtr hud = scene && scene->GetRoot() ? scene->GetRoot()->FindChild("HUD") : TClipPtr()) {
         AddShownBoxes(hud, boxes);
+    }
     return boxes;
 }
 
@@ -636,16 +640,17 @@ void THotelImpl::LayoutActionIcons(const TActionQueue& queue, bool onlyWhenCover
         // A pick at the rack stacks above its place's suitcases and labels,
         // which it would otherwise cover.
         THotelIconBox rack;
-        if (BeginsWith(action.mName, "LuggageAt") && RackPlaceBox(*this, action.mName.substr(9), rack)) {
+        const bool atRack = BeginsWith(action.mName, "LuggageAt") && RackPlaceBox(*this, action.mName.substr(9), rack);
+        if (atRack) {
             request.target = rack;
             x = rack.x + rack.w / 2.0f - bw / 2.0f;
-            y = rack.y - bh;
         }
         if (x + bw > kScreenWidth) x = kScreenWidth - bw - 5.0f;
         const bool downward = y - 3.0f * bh < 0.0f;
         const THotelIconBox footprint = IconFootprint(icon);
         const Kelm::KelmVector2 offset(footprint.x - icon->GetAbsolutePosition().x,
                                        footprint.y - icon->GetAbsolutePosition().y);
+        if (atRack) y = rack.y - footprint.h - offset.y;
         const float slot = static_cast<float>(desc.mSlot);
         y = downward ? y + slot * footprint.h : y - slot * footprint.h;
         request.want = THotelIconBox(x + offset.x, y + offset.y, footprint.w, footprint.h);

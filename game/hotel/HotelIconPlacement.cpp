@@ -77,9 +77,10 @@ std::vector<THotelIconBox> PlaceHotelIcons(const std::vector<THotelIconRequest>&
             icon.want.y = result[icon.stackOn].y + icon.stackDy;
         }
         THotelIconBox chosen = icon.want;
-        bool found = clear(icon.want);
-        // Moved off its place: on its target's floor and reading as its
-        // target's, then on its floor at least, then anywhere free.
+        bool found = false;
+        // Its own place first (the search's first step), when that is free,
+        // on its target's floor and reads as its target's; else the nearest
+        // such place, then one on its floor at least, then anywhere free.
         for (int rule = 0; rule < 3 && !found; ++rule)
             for (const std::pair<int, int>& step : SearchSteps()) {
                 const THotelIconBox b(icon.want.x + step.first * icon.want.w / 2.0f,

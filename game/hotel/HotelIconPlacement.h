@@ -1,7 +1,7 @@
 #pragma once
 // Where the errand icons stand: each at the place its stack gives it when that
-// place is free, otherwise at the nearest free place on its target's floor that
-// lies nearer its target than any other door of that floor; off every click
+// place is free, on its target's floor and nearer its target than any other
+// door of that floor, otherwise at the nearest free place that is; off every click
 // target, off what a person reads (the rack's labels, the rooms' bubbles) and
 // off every other icon, its number included. Kept apart from the level so that
 // crowded cases can be tried on plain rectangles.
@@ -13,7 +13,12 @@ struct THotelIconBox {
     float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
     THotelIconBox() {}
     THotelIconBox(float x_, float y_, float w_, float h_) : x(x_), y(y_), w(w_), h(h_) {}
-    bool Overlaps(const THotelIconBox& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+    // Boxes that only touch, give or take the rounding of a place read back
+    // from the scene, do not overlap.
+    bool Overlaps(const THotelIconBox& o) const {
+        const float e = 0.25f;
+        return x < o.x + o.w - e && o.x < x + w - e && y < o.y + o.h - e && o.y < y + h - e;
+    }
     bool operator==(const THotelIconBox& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
     // From the point to the nearest point of the rectangle (0 inside).
     float DistanceTo(float px, float py) const;

@@ -3,6 +3,7 @@
 // serving step that walks the player and runs the hand action on arrival.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,38 @@ TEST(HotelActionQueue, ACrossLeftOnScreenTakesTheClickAndQueuesNothing) {
     level.Mouse(600, 400);
     level.Add("DrinkDef");
     EXPECT_EQ(level.Queued(), 1u);
+}
+
+// The numbers shown at one moment differ: the refused errand's icon (1) and
+// those dropped with it (which had counted from 1 again once it arrived), and
+// a new errand's beside the crosses still showing.
+TEST(HotelActionQueue, TheRefusedErrandAndThoseDroppedWithItShowDistinctNumbers) {
+    QueueLevel level;
+    level.Add("FoodDef", 100, 300);
+    level.Add("DrinkDef", 300, 300);
+    level.Add("Room07Def", 500, 300);
+    ASSERT_EQ(level.Queued(), 3u);
+    const ClipPtr icons = level.scene->GetObject("_root.RequestQueue");
+    const auto numbers = [&icons]() {
+        std::vector<std::wstring> shown;
+        for (const ClipPtr& icon : icons->GetChildren())
+            if (icon->IsVisible())
+                shown.push_back(
+                    dynamic_cast<Kelm::TRenderableString*>(icon->FindChild("Number")->GetContent().get())->GetWideText());
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    };
+    // The head arrives and its hand action refuses: all three crossed out.
+    level.hotel->FinishAction(level.hotel->GetActions(), [&level]() { level.hotel->ClearActions(level.hotel->GetActions()); });
+    ASSERT_EQ(level.Queued(), 0u);
+    EXPECT_EQ(numbers(), (std::vector<std::wstring>{L"1", L"2", L"3"}));
+    // A new errand while the crosses show: they go, and it shows 1 alone.
+    level.Add("DrinkDef", 300, 300);
+    EXPECT_EQ(numbers(), (std::vector<std::wstring>{L"1"}));
+    // Done without a refusal, the arrived errand's icon goes and the rest count from 1.
+    level.Add("FoodDef", 100, 300);
+    level.hotel->FinishAction(level.hotel->GetActions(), []() {});
+    EXPECT_EQ(numbers(), (std::vector<std::wstring>{L"1"}));
 }
 
 TEST(HotelActionQueue, CancelledStartedActionWalksOnButSkipsItsHandAction) {

@@ -56,7 +56,6 @@ void ExpectClear(const std::vector<THotelIconRequest>& icons, const THotelIconGr
 // that floor nearer to it than its own target.
 void ExpectReadsAsItsTarget(const THotelIconRequest& icon, const THotelIconGround& ground, const Box& b,
                             const std::string& name) {
-    if (b == icon.want) return;
     const float cx = b.x + b.w / 2, cy = b.y + b.h / 2;
     EXPECT_TRUE(cy > icon.floorTop && cy <= icon.floorBottom)
         << name << ": moved to " << Show(b) << ", off its floor " << icon.floorTop << " to " << icon.floorBottom;
@@ -141,7 +140,7 @@ TEST(HotelIconPlacement, AFreePlaceIsKeptAndAStackFollowsItsFirstIcon) {
     THotelIconGround ground;
     const Box shelf(500.0f, 490.0f, 56.0f, 200.0f);
     ground.targets.push_back(shelf);
-    THotelIconRequest first = Icon(shelf, 470.0f, 690.0f);
+    THotelIconRequest first = Icon(shelf, 400.0f, 690.0f);
     first.want = Box(510.0f, 459.0f, 31.0f, 31.0f);
     THotelIconRequest second = first;
     second.stackOn = 0;

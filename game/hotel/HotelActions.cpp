@@ -162,10 +162,10 @@ std::vector<TBox> IconKeepClear(const THotelImpl& hotel) {
 
 // Where no errand icon may stand: every place a click means something else,
 // as drawn now. The anchor places (the rooms' doors, the shelves, the trash,
-// the laundry), the suitcases in the store, the guests without a room (at the
-// desk, on their way to it) and the desk's places, the traps and the bar
-// along the bottom. An icon over one took the click
-// meant for it and cancelled its errand instead.
+// the laundry), the rack's places with their piles and labels, the guests
+// without a room (at the desk, on their way to it) and the desk's places, the
+// traps, the intruders and the bar along the bottom. An icon over one took the
+// click meant for it and cancelled its errand instead.
 std::vector<TBox> ClickTargets(const THotelImpl& hotel, const boost::shared_ptr<Kelm::Scene>& scene) {
     std::vector<TBox> boxes;
     for (const auto& entry : hotel.GetAnchorButtons()) {

@@ -554,6 +554,7 @@ void THotelImpl::UpdatePlaying(float dt) {
     }
     // The queues are served once the frame's end rule has looked at the hands.
     ServeActions();
+    KeepActionIconsClear();
     UpdateServantQueue();
     RemoveFinishedTraps();
     NoticeUnwantedHand();

@@ -195,7 +195,14 @@ public:
     bool ToggleActionAt(const TActionQueue& queue);
     void FinishAction(const TActionQueue& queue, const boost::function<void()>& handler);
     bool RetireAction(const TActionPtr& action);
-    void LayoutActionIcons(const TActionQueue& queue);
+    // Places and numbers the queue's icons; with onlyWhenCovered, only when
+    // something a person clicks or reads (or another icon) has come under one,
+    // and then only the icons covered move.
+    void LayoutActionIcons(const TActionQueue& queue, bool onlyWhenCovered = false);
+    // Each frame of play: icons that a figure, a trap or a pile came under move aside.
+    void KeepActionIconsClear();
+    // The crossed-out icons of errands gone (refused, dropped, stopped), at once.
+    void DropLingeringIcons();
     // The refusal gesture and sound drop the queue's waiting actions; what says
     // why (a full tray, a sleeping guest) blinks with them.
     void ClearActions(const TActionQueue& queue, const std::vector<TClipPtr>& reasons = std::vector<TClipPtr>());

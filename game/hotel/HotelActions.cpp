@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -25,6 +26,8 @@
 #include "game/framework/Button.h"
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelCustomer.h"
+#include "game/hotel/HotelIconPlacement.h"
+#include "game/hotel/HotelIntruder.h"
 #include "game/hotel/HotelLuggage.h"
 #include "game/hotel/HotelPlayer.h"
 #include "game/hotel/HotelRoom.h"
@@ -103,6 +106,39 @@ void AddShownBoxes(const TClipPtr& clip, std::vector<TBox>& boxes) {
     for (const TClipPtr& child : clip->GetChildren()) AddShownBoxes(child, boxes);
 }
 
+// A figure as drawn: each of its shown pictures (its parts may stand far
+// apart, and the hit areas' pictures may be whole animation strips).
+void AddFigureBoxes(const TCharacter& figure, std::vector<TBox>& boxes) {
+    if (const TClipPtr clip = figure.GetClip()) AddShownBoxes(clip, boxes);
+}
+
+// A place of the rack with its pile and the labels over it (the room plate,
+// the count); a free place as large as a pile with its labels.
+bool RackPlaceArea(const TLuggageSlot& place, TBox& area) {
+    if (!place.clip) return false;
+    std::vector<TBox> parts;
+    if (place.luggage) {
+        if (Drawn(place.luggage->GetIcon())) AddShownBoxes(place.luggage->GetIcon(), parts);
+        for (const TClipPtr& label : place.luggage->GetLabels())
+            if (Drawn(label)) AddShownBoxes(label, parts);
+    }
+    const Kelm::KelmVector2 at = place.clip->GetAbsolutePosition();
+    parts.push_back(TBox{{at.x - 20.0f, at.y - 70.0f, 40.0f, 70.0f}});
+    float left = parts.back()[0], top = parts.back()[1], right = left + parts.back()[2], bottom = top + parts.back()[3];
+    for (const TBox& b : parts) {
+        // Only what stands at the place: pieces carried off or shown at
+        // the room are not the rack's.
+        const float cx = b[0] + b[2] / 2.0f, cy = b[1] + b[3] / 2.0f;
+        if (std::fabs(cx - at.x) > 60.0f || cy > at.y + 10.0f || cy < at.y - 120.0f) continue;
+        left = std::min(left, b[0]);
+        top = std::min(top, b[1]);
+        right = std::max(right, b[0] + b[2]);
+        bottom = std::max(bottom, b[1] + b[3]);
+    }
+    area = TBox{{left, top, right - left, bottom - top}};
+    return true;
+}
+
 // What an errand icon must leave readable: the luggage store's labels (whose
 // room, how many pieces left) and each room's bubbles, number plate and the
 // suitcases on its plates.
@@ -126,10 +162,10 @@ std::vector<TBox> IconKeepClear(const THotelImpl& hotel) {
 
 // Where no errand icon may stand: every place a click means something else,
 // as drawn now. The anchor places (the rooms' doors, the shelves, the trash,
-// the laundry), the suitcases in the store, the guests without a room (at the
-// desk, on their way to it) and the desk's places, the traps and the bar
-// along the bottom. An icon over one took the click
-// meant for it and cancelled its errand instead.
+// the laundry), the rack's places with their piles and labels, the guests
+// without a room (at the desk, on their way to it) and the desk's places, the
+// traps, the intruders and the bar along the bottom. An icon over one took the
+// click meant for it and cancelled its errand instead.
 std::vector<TBox> ClickTargets(const THotelImpl& hotel, const boost::shared_ptr<Kelm::Scene>& scene) {
     std::vector<TBox> boxes;
     for (const auto& entry : hotel.GetAnchorButtons()) {
@@ -141,23 +177,27 @@ std::vector<TBox> ClickTargets(const THotelImpl& hotel, const boost::shared_ptr<
     if (const boost::shared_ptr<TLuggageStore> store = hotel.GetLuggageStore())
         for (const TLuggageStore::TSlotPtr& place : store->GetPlaces())
             if (place && place->luggage && Drawn(place->luggage->GetIcon())) AddShownBoxes(place->luggage->GetIcon(), boxes);
-    // A figure's hit area stands on its clip's point, centred across.
-    const auto standing = [&boxes](const TClipPtr& clip, float w, float h) {
-        if (!Drawn(clip) || w <= 0.0f || h <= 0.0f) return;
-        const Kelm::KelmVector2 at = clip->GetAbsolutePosition();
-        boxes.push_back(TBox{{at.x - w / 2.0f, at.y - h, w, h}});
-    };
+    // The size of the largest figure about, for the desk's places.
     float guestW = 0.0f, guestH = 0.0f;
-    if (const boost::shared_ptr<THotelPlayer> player = hotel.GetHotelPlayer()) {
-        guestW = player->GetHitWidth();
-        guestH = player->GetHitHeight();
-    }
-    for (const boost::shared_ptr<THotelCustomer>& guest : hotel.GetCustomers()) {
-        if (!guest || guest->GetRoom()) continue;
-        standing(guest->GetClip(), guest->GetHitWidth(), guest->GetHitHeight());
-        guestW = std::max(guestW, guest->GetHitWidth());
-        guestH = std::max(guestH, guest->GetHitHeight());
-    }
+    const auto measure = [&guestW, &guestH, &boxes](const TCharacter& figure) {
+        const size_t before = boxes.size();
+        AddFigureBoxes(figure, boxes);
+        for (size_t i = before; i < boxes.size(); ++i) {
+            guestW = std::max(guestW, boxes[i][2]);
+            guestH = std::max(guestH, boxes[i][3]);
+        }
+    };
+    for (const boost::shared_ptr<THotelCustomer>& guest : hotel.GetCustomers())
+        if (guest && !guest->GetRoom() && Drawn(guest->GetClip())) measure(*guest);
+    if (guestW <= 0.0f)
+        if (const boost::shared_ptr<THotelPlayer> player = hotel.GetHotelPlayer()) {
+            std::vector<TBox> porter;
+            AddFigureBoxes(*player, porter);
+            for (const TBox& part : porter) {
+                guestW = std::max(guestW, std::min(part[2], 60.0f));
+                guestH = std::max(guestH, part[3]);
+            }
+        }
     // The desk's places, taken or not: the icons stay put while a guest
     // comes to stand there (a figure the size of the largest one about).
     if (scene && guestW > 0.0f && guestH > 0.0f)
@@ -168,34 +208,22 @@ std::vector<TBox> ClickTargets(const THotelImpl& hotel, const boost::shared_ptr<
                     boxes.push_back(TBox{{node->x - guestW / 2.0f, node->y - guestH, guestW, guestH}});
         }
     for (const boost::shared_ptr<THotelTrap>& trap : hotel.GetTraps())
-        if (trap && trap->GetHitMap())
-            standing(trap->GetClip(), trap->GetHitMap()->GetImageWidth(), trap->GetHitMap()->GetImageHeight());
+        if (trap && trap->GetHitMap() && Drawn(trap->GetClip())) AddShownBoxes(trap->GetClip(), boxes);
+    // The intruders take a click on their figures wherever they walk.
+    for (const boost::shared_ptr<THotelIntruder>& intruder : hotel.GetIntruders())
+        if (intruder && Drawn(intruder->GetClip())) AddFigureBoxes(*intruder, boxes);
+    // The rack's places, free or not: a pile coming there later, with its
+    // room plate and count, is what a person reads and clicks.
+    if (const boost::shared_ptr<TLuggageStore> store = hotel.GetLuggageStore())
+        for (const TLuggageStore::TSlotPtr& place : store->GetPlaces()) {
+            TBox box;
+            if (place && RackPlaceArea(*place, box)) boxes.push_back(box);
+        }
     // The bar along the bottom with its shop and pause buttons: the hall ends at it.
-    if (const TClipPtr hud = scene && scene->GetRoot() ? scene->GetRoot()->FindChild("HUD") : TClipPtr())
+    if (const TClipPtr hud = scene && scene->GetRoot() ? scene->GetRoot()->FindChild("HUD") : TClipPtr()) {
         AddShownBoxes(hud, boxes);
+    }
     return boxes;
-}
-
-// Steps of half a picture around a place, nearest first (the place itself
-// first), as far as six pictures across and as many up and down.
-std::vector<std::pair<int, int> > SearchSteps(float bw, float bh) {
-    const int reach = 12;
-    std::vector<std::pair<int, int> > steps;
-    for (int i = -reach; i <= reach; ++i)
-        for (int j = -reach; j <= reach; ++j) steps.emplace_back(i, j);
-    const auto distance = [bw, bh](const std::pair<int, int>& s) {
-        return s.first * s.first * bw * bw + s.second * s.second * bh * bh;
-    };
-    std::stable_sort(steps.begin(), steps.end(), [&distance](const std::pair<int, int>& a, const std::pair<int, int>& b) {
-        return distance(a) < distance(b);
-    });
-    return steps;
-}
-
-bool Overlaps(const std::vector<TBox>& boxes, float x, float y, float w, float h) {
-    for (const TBox& r : boxes)
-        if (x < r[0] + r[2] && r[0] < x + w && y < r[1] + r[3] && r[1] < y + h) return true;
-    return false;
 }
 
 // Two decimal digits, read without throwing.
@@ -209,6 +237,100 @@ bool ReadRoomNumber(const std::string& name, int& number) {
 
 bool BeginsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
+
+const float kScreenWidth = 1024.0f;  // the logical screen
+
+std::vector<THotelIconBox> ToIconBoxes(const std::vector<TBox>& boxes) {
+    std::vector<THotelIconBox> out;
+    out.reserve(boxes.size());
+    for (const TBox& b : boxes) out.emplace_back(b[0], b[1], b[2], b[3]);
+    return out;
+}
+
+// The rooms' doors (their anchor places), by their anchor names.
+std::vector<std::pair<std::string, THotelIconBox> > DoorBoxes(const THotelImpl& hotel) {
+    std::vector<std::pair<std::string, THotelIconBox> > doors;
+    for (const auto& entry : hotel.GetAnchorButtons()) {
+        const std::string name(entry.first.begin(), entry.first.end());
+        const boost::shared_ptr<TButtonEx> widget = entry.second ? entry.second->mWidget : boost::shared_ptr<TButtonEx>();
+        if (!widget || !widget->IsVisible() || name.size() != 9 || !BeginsWith(name, "Room")) continue;
+        doors.emplace_back(name, THotelIconBox(widget->GetX(), widget->GetY(), static_cast<float>(widget->GetWidth()),
+                                               static_cast<float>(widget->GetHeight())));
+    }
+    return doors;
+}
+
+// The lines the floors stand on: the lowest node of each floor ("FloorNN...").
+std::vector<float> FloorLines(const boost::shared_ptr<Kelm::Scene>& scene) {
+    std::map<int, float> lines;
+    if (scene)
+        for (const boost::shared_ptr<Kelm::NavigationGraph>& graph : scene->GetGraphs()) {
+            if (!graph) continue;
+            for (const boost::shared_ptr<Kelm::TGraphNode>& node : graph->GetNodes()) {
+                const std::string& n = node ? node->name : std::string();
+                if (n.size() < 7 || !BeginsWith(n, "Floor") || !std::isdigit(static_cast<unsigned char>(n[5])) ||
+                    !std::isdigit(static_cast<unsigned char>(n[6])))
+                    continue;
+                const int floor = (n[5] - '0') * 10 + (n[6] - '0');
+                const auto at = lines.find(floor);
+                if (at == lines.end() || at->second < node->y) lines[floor] = node->y;
+            }
+        }
+    std::vector<float> out;
+    for (const auto& entry : lines) out.push_back(entry.second);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The band of the floor a thing standing at foot belongs to: from the line of
+// the floor above down to its own; none without floors below it.
+void FloorBand(const std::vector<float>& lines, float foot, float& top, float& bottom) {
+    top = bottom = 0.0f;
+    const auto own = std::lower_bound(lines.begin(), lines.end(), foot - 12.0f);
+    if (own == lines.end()) return;
+    bottom = *own;
+    top = own == lines.begin() ? 0.0f : *(own - 1);
+}
+
+// An icon's drawn box: its pictures and its number, which reaches past them.
+THotelIconBox IconFootprint(const TClipPtr& icon) {
+    std::vector<TBox> parts;
+    if (icon && icon->IsVisible()) {
+        for (const TClipPtr& child : icon->GetChildren()) AddShownBoxes(child, parts);
+        if (const TClipPtr background = icon->FindChild("Background")) {
+            float w = 0.0f, h = 0.0f;
+            BackgroundSize(icon, w, h);
+            const Kelm::KelmVector2 at = background->GetAbsolutePosition();
+            parts.push_back(TBox{{at.x - w / 2.0f, at.y - h / 2.0f, w, h}});
+        }
+    }
+    if (parts.empty()) {
+        const Kelm::KelmVector2 at = icon ? icon->GetAbsolutePosition() : Kelm::KelmVector2(0.0f, 0.0f);
+        return THotelIconBox(at.x, at.y, 0.0f, 0.0f);
+    }
+    float left = parts[0][0], top = parts[0][1], right = left + parts[0][2], bottom = top + parts[0][3];
+    for (const TBox& b : parts) {
+        left = std::min(left, b[0]);
+        top = std::min(top, b[1]);
+        right = std::max(right, b[0] + b[2]);
+        bottom = std::max(bottom, b[1] + b[3]);
+    }
+    return THotelIconBox(left, top, right - left, bottom - top);
+}
+
+// The box of the rack's place at the node of that name.
+bool RackPlaceBox(const THotelImpl& hotel, const std::string& nodeName, THotelIconBox& box) {
+    const boost::shared_ptr<TLuggageStore> store = hotel.GetLuggageStore();
+    if (!store) return false;
+    for (const TLuggageStore::TSlotPtr& place : store->GetPlaces()) {
+        TBox area;
+        if (place && place->node && place->node->name == nodeName && RackPlaceArea(*place, area)) {
+            box = THotelIconBox(area[0], area[1], area[2], area[3]);
+            return true;
+        }
+    }
+    return false;
+}
 }  // namespace
 
 // ---- Small helpers ----
@@ -326,6 +448,9 @@ void THotelImpl::AddAction(const std::string& name, Kelm::KelmVector2* point, co
     const boost::function<void()> handler = ChooseHandler(name, node);
     if (!handler || !node || !mPlayer) return;
 
+    // A new errand: the crossed-out icons still showing what a refusal or a
+    // stop took away go, so that no two icons show the same number.
+    DropLingeringIcons();
     const TActionPtr action(new TAction);
     action->mName = name;
     action->mIcon = MakeActionIcon();
@@ -375,18 +500,24 @@ void THotelImpl::FinishAction(const TActionQueue& queue, const boost::function<v
     if (queue == mActions && !head->mCancelled && handler) arrivedIcon.swap(head->mIcon);
     const bool cancelled = RetireAction(head);
     queue->pop_front();
+    const TClipPtr outer = mArrivedIcon;
+    if (arrivedIcon) mArrivedIcon = arrivedIcon;
     LayoutActionIcons(queue);
-    if (cancelled || !handler) return;
+    if (cancelled || !handler) {
+        mArrivedIcon = outer;
+        return;
+    }
     if (!arrivedIcon) {
         handler();
         return;
     }
-    const TClipPtr outer = mArrivedIcon;
-    mArrivedIcon = arrivedIcon;
     handler();
-    if (mArrivedIcon)
+    const bool done = mArrivedIcon == arrivedIcon;
+    if (done)
         if (const TClipPtr parent = mArrivedIcon->GetParent()) parent->RemoveChildClip(mArrivedIcon);
     mArrivedIcon = outer;
+    // Done, its icon gone: the errands behind it count from 1 again.
+    if (done) LayoutActionIcons(queue);
 }
 
 bool THotelImpl::RetireAction(const TActionPtr& action) {
@@ -433,7 +564,7 @@ bool THotelImpl::ToggleActionAt(const TActionQueue& queue) {
     return false;
 }
 
-void THotelImpl::LayoutActionIcons(const TActionQueue& queue) {
+void THotelImpl::LayoutActionIcons(const TActionQueue& queue, bool onlyWhenCovered) {
     if (!queue) return;
     struct TActionDesc {
         int mIndex;
@@ -442,7 +573,10 @@ void THotelImpl::LayoutActionIcons(const TActionQueue& queue) {
     };
     std::map<std::string, std::vector<TActionDesc> > groups;
     std::vector<std::pair<std::string, size_t> > order;
-    int number = 0;
+    // While the errand just arrived still shows its icon (numbered 1), the
+    // ones behind it count on from 2: a refusal crosses them all out at once,
+    // and two icons showing "1" said neither which was refused.
+    int number = queue == mActions && mArrivedIcon && mArrivedIcon->GetParent() ? 1 : 0;
     for (const TActionPtr& action : *queue) {
         ++number;
         if (!action->mIcon) continue;
@@ -450,24 +584,43 @@ void THotelImpl::LayoutActionIcons(const TActionQueue& queue) {
         order.emplace_back(action->mName, group.size());
         group.push_back(TActionDesc{number, static_cast<int>(group.size()), action});
     }
-    const float screenWidth = 1024.0f, screenHeight = 768.0f;  // the logical screen
-    const std::vector<TBox> targets = ClickTargets(*this, GetScene());
-    // The shown icons laid out so far, after what no icon may hide: the
-    // store's labels, the rooms' bubbles and plates.
-    std::vector<TBox> placed = IconKeepClear(*this);
-    // Where each target's last shown icon went: the next of its stack goes on from there.
-    std::map<std::string, Kelm::KelmVector2> stackTop;
+    if (order.empty()) return;
+    const boost::shared_ptr<Kelm::Scene> scene = GetScene();
+    THotelIconGround ground;
+    ground.targets = ToIconBoxes(ClickTargets(*this, scene));
+    ground.keepClear = ToIconBoxes(IconKeepClear(*this));
+    ground.doors = DoorBoxes(*this);
+    const std::vector<float> floorLines = FloorLines(scene);
+    // The icons still on screen that are not laid out here (a refused errand's,
+    // those dropped with it) are not covered either.
+    if (const TClipPtr container = scene && scene->GetRoot() ? scene->GetRoot()->FindChild("RequestQueue") : TClipPtr())
+        for (const TClipPtr& icon : container->GetChildren()) {
+            const bool queued = std::any_of(queue->begin(), queue->end(),
+                                            [&icon](const TActionPtr& a) { return a->mIcon == icon; });
+            if (!queued && Drawn(icon)) ground.keepClear.push_back(IconFootprint(icon));
+        }
+
+    std::vector<THotelIconRequest> requests;
+    std::vector<const TActionDesc*> shown;
+    std::vector<Kelm::KelmVector2> offsets;  // from the icon's place to its drawn box
+    std::map<std::string, int> lastOfGroup;  // the request of each target's last shown icon
     for (const auto& entry : order) {
         const std::vector<TActionDesc>& group = groups[entry.first];
         const TActionDesc& desc = group[entry.second];
         const TAction& action = *desc.mAction;
         const TClipPtr& icon = action.mIcon;
+        icon->SetVisible(desc.mSlot < kIconsShown);
+        SetImageShown(icon->FindChild("Checked"), !action.mCancelled);
+        SetImageShown(icon->FindChild("Canceled"), action.mCancelled);
+        const int shownNumber = desc.mSlot == kIconsShown - 1 ? group.back().mIndex : desc.mIndex;
+        if (const TClipPtr text = icon->FindChild("Number")) SetObjectText(std::to_string(shownNumber), text);
+        if (!icon->IsVisible()) continue;
         float bw = 0.0f, bh = 0.0f;
         BackgroundSize(icon, bw, bh);
-        icon->SetVisible(desc.mSlot < kIconsShown);
 
         Kelm::KelmVector2 anchor = action.mPoint;
         float w = 0.0f, h = 0.0f;
+        THotelIconRequest request;
         if (const boost::shared_ptr<TButton> button = action.mButton.lock()) {
             const TClipPtr clip = button->GetClip();
             const Kelm::KelmVector2 at = clip ? clip->GetWorldPosition() : Kelm::KelmVector2(0.0f, 0.0f);
@@ -475,54 +628,76 @@ void THotelImpl::LayoutActionIcons(const TActionQueue& queue) {
             if (button->mWidget) {
                 w = static_cast<float>(button->mWidget->GetWidth());
                 h = static_cast<float>(button->mWidget->GetHeight());
+                request.target = THotelIconBox(button->mWidget->GetX(), button->mWidget->GetY(), w, h);
             }
+        } else {
+            request.target = THotelIconBox(anchor.x, anchor.y, 0.0f, 0.0f);
         }
         float x = anchor.x + w / 2.0f;
         if (3.0f * bw < w) x -= bw / 2.0f;
         float y = anchor.y - h / 2.0f;
         if (3.0f * bh < h) y -= bh / 2.0f;
-        if (x + bw > screenWidth) x = screenWidth - bw - 5.0f;
+        // A pick at the rack stacks above its place's suitcases and labels,
+        // which it would otherwise cover.
+        THotelIconBox rack;
+        const bool atRack = BeginsWith(action.mName, "LuggageAt") && RackPlaceBox(*this, action.mName.substr(9), rack);
+        if (atRack) {
+            request.target = rack;
+            x = rack.x + rack.w / 2.0f - bw / 2.0f;
+        }
+        if (x + bw > kScreenWidth) x = kScreenWidth - bw - 5.0f;
         const bool downward = y - 3.0f * bh < 0.0f;
-        const auto top = stackTop.find(action.mName);
-        if (top != stackTop.end()) {
-            x = top->second.x;
-            y = top->second.y + (downward ? bh : -bh);
-        } else {
-            const float slot = static_cast<float>(desc.mSlot);
-            y = downward ? y + slot * bh : y - slot * bh;
+        const THotelIconBox footprint = IconFootprint(icon);
+        const Kelm::KelmVector2 offset(footprint.x - icon->GetAbsolutePosition().x,
+                                       footprint.y - icon->GetAbsolutePosition().y);
+        if (atRack) y = rack.y - footprint.h - offset.y;
+        const float slot = static_cast<float>(desc.mSlot);
+        y = downward ? y + slot * footprint.h : y - slot * footprint.h;
+        request.want = THotelIconBox(x + offset.x, y + offset.y, footprint.w, footprint.h);
+        const auto last = lastOfGroup.find(action.mName);
+        if (last != lastOfGroup.end()) {
+            request.stackOn = last->second;
+            request.stackDy = downward ? footprint.h : -footprint.h;
         }
-        if (icon->IsVisible() && bw > 0.0f && bh > 0.0f) {
-            // Off every click target, and off the icons and labels laid out
-            // before it (targets side by side stacked their icons over one
-            // another): the nearest free place in half-picture steps. Crowded
-            // all round, it stacks aside over another icon, still off the
-            // targets; only with no such place on the screen does it keep its own.
-            const auto freeAt = [&](float px, float py, bool overIcons) {
-                return px >= 0.0f && py >= 0.0f && px + bw <= screenWidth && py + bh <= screenHeight &&
-                       !Overlaps(targets, px, py, bw, bh) && (overIcons || !Overlaps(placed, px, py, bw, bh));
-            };
-            bool found = false;
-            for (const bool overIcons : {false, true}) {
-                for (const std::pair<int, int>& step : SearchSteps(bw, bh)) {
-                    const float px = x + step.first * bw / 2.0f, py = y + step.second * bh / 2.0f;
-                    if (!freeAt(px, py, overIcons)) continue;
-                    x = px;
-                    y = py;
-                    found = true;
-                    break;
-                }
-                if (found) break;
-            }
-            placed.push_back(TBox{{x, y, bw, bh}});
-            stackTop[action.mName] = Kelm::KelmVector2(x, y);
-        }
-        icon->SetAbsolutePosition(x, y);
-
-        SetImageShown(icon->FindChild("Checked"), !action.mCancelled);
-        SetImageShown(icon->FindChild("Canceled"), action.mCancelled);
-        const int shown = desc.mSlot == kIconsShown - 1 ? group.back().mIndex : desc.mIndex;
-        if (const TClipPtr text = icon->FindChild("Number")) SetObjectText(std::to_string(shown), text);
+        lastOfGroup[action.mName] = static_cast<int>(requests.size());
+        if (BeginsWith(action.mName, "Room")) request.door = action.mName;
+        FloorBand(floorLines, request.target.y + request.target.h, request.floorTop, request.floorBottom);
+        request.placed = onlyWhenCovered;
+        request.at = footprint;
+        requests.push_back(request);
+        shown.push_back(&desc);
+        offsets.push_back(offset);
     }
+    if (onlyWhenCovered) {
+        // Laid out already: only when something comes under an icon.
+        bool covered = false;
+        for (size_t i = 0; i < requests.size() && !covered; ++i) {
+            const THotelIconBox& b = requests[i].at;
+            const auto hits = [&b](const std::vector<THotelIconBox>& boxes) {
+                return std::any_of(boxes.begin(), boxes.end(), [&b](const THotelIconBox& o) { return b.Overlaps(o); });
+            };
+            covered = hits(ground.targets) || hits(ground.keepClear);
+            for (size_t j = 0; j < i && !covered; ++j) covered = b.Overlaps(requests[j].at);
+        }
+        if (!covered) return;
+    }
+    const std::vector<THotelIconBox> boxes = PlaceHotelIcons(requests, ground);
+    for (size_t i = 0; i < boxes.size(); ++i)
+        shown[i]->mAction->mIcon->SetAbsolutePosition(boxes[i].x - offsets[i].x, boxes[i].y - offsets[i].y);
+}
+
+void THotelImpl::KeepActionIconsClear() { LayoutActionIcons(mActions, true); }
+
+void THotelImpl::DropLingeringIcons() {
+    const boost::shared_ptr<Kelm::Scene> scene = GetScene();
+    const TClipPtr container = scene && scene->GetRoot() ? scene->GetRoot()->FindChild("RequestQueue") : TClipPtr();
+    if (!container || !mActions) return;
+    std::vector<TClipPtr> lingering;
+    for (const TClipPtr& icon : container->GetChildren())
+        if (icon != mArrivedIcon && std::none_of(mActions->begin(), mActions->end(),
+                                                 [&icon](const TActionPtr& a) { return a->mIcon == icon; }))
+            lingering.push_back(icon);
+    for (const TClipPtr& icon : lingering) container->RemoveChildClip(icon);
 }
 
 // ---- Clearing and stopping ----

@@ -3,6 +3,7 @@
 // serving step that walks the player and runs the hand action on arrival.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,11 @@ struct QueueLevel : HotelLevel {
         for (const char* part : {"Background", "Checked", "Canceled"})
             if (const ClipPtr clip = icon->AddChild(boost::shared_ptr<Kelm::TClipContent>(new Kelm::TImageExRenderable(image)), part))
                 clip->SetPosition(10.0f, 5.0f);
-        icon->AddChild(boost::shared_ptr<Kelm::TClipContent>(new Kelm::TRenderableString("", &font)), "Number");
+        // The number inside the picture, as the data puts it: the icon's drawn
+        // box is its picture's, and the stack steps a picture's height.
+        if (const ClipPtr number =
+                icon->AddChild(boost::shared_ptr<Kelm::TClipContent>(new Kelm::TRenderableString("", &font)), "Number"))
+            number->SetPosition(10.0f, 5.0f);
         StartPlay();
     }
     void Mouse(float x, float y) { scoped.system.mInputManager->SetMousePosition(x, y); }
@@ -77,7 +82,7 @@ struct QueueLevel : HotelLevel {
 
     Kelm::test::ScopedSystem scoped;
     boost::shared_ptr<Kelm::test::PixelImage> image{new Kelm::test::PixelImage(20, 10)};
-    Kelm::test::FakeFont font;
+    Kelm::test::FakeFont font{6, 8, 2};  // a digit 10 x 8, inside the 20 x 10 picture
 };
 
 TEST(HotelActionQueue, AnchorNamesThatMakeActions) {
@@ -230,6 +235,38 @@ TEST(HotelActionQueue, ACrossLeftOnScreenTakesTheClickAndQueuesNothing) {
     level.Mouse(600, 400);
     level.Add("DrinkDef");
     EXPECT_EQ(level.Queued(), 1u);
+}
+
+// The numbers shown at one moment differ: the refused errand's icon (1) and
+// those dropped with it (which had counted from 1 again once it arrived), and
+// a new errand's beside the crosses still showing.
+TEST(HotelActionQueue, TheRefusedErrandAndThoseDroppedWithItShowDistinctNumbers) {
+    QueueLevel level;
+    level.Add("FoodDef", 100, 300);
+    level.Add("DrinkDef", 300, 300);
+    level.Add("Room07Def", 500, 300);
+    ASSERT_EQ(level.Queued(), 3u);
+    const ClipPtr icons = level.scene->GetObject("_root.RequestQueue");
+    const auto numbers = [&icons]() {
+        std::vector<std::wstring> shown;
+        for (const ClipPtr& icon : icons->GetChildren())
+            if (icon->IsVisible())
+                shown.push_back(
+                    dynamic_cast<Kelm::TRenderableString*>(icon->FindChild("Number")->GetContent().get())->GetWideText());
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    };
+    // The head arrives and its hand action refuses: all three crossed out.
+    level.hotel->FinishAction(level.hotel->GetActions(), [&level]() { level.hotel->ClearActions(level.hotel->GetActions()); });
+    ASSERT_EQ(level.Queued(), 0u);
+    EXPECT_EQ(numbers(), (std::vector<std::wstring>{L"1", L"2", L"3"}));
+    // A new errand while the crosses show: they go, and it shows 1 alone.
+    level.Add("DrinkDef", 300, 300);
+    EXPECT_EQ(numbers(), (std::vector<std::wstring>{L"1"}));
+    // Done without a refusal, the arrived errand's icon goes and the rest count from 1.
+    level.Add("FoodDef", 100, 300);
+    level.hotel->FinishAction(level.hotel->GetActions(), []() {});
+    EXPECT_EQ(numbers(), (std::vector<std::wstring>{L"1"}));
 }
 
 TEST(HotelActionQueue, CancelledStartedActionWalksOnButSkipsItsHandAction) {

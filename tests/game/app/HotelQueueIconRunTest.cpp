@@ -1,0 +1,217 @@
+// The errand icons around the luggage rack, in the running game, queued by
+// clicks at drawn places: on the lodge's fourth day (title 1's first level,
+// stage 3) the first two guests taken to their rooms, the porter sent to the
+// shelves, and both piles and both rooms clicked over and over while he is
+// away, ten errands and more. The icons stood on a pile's suitcases and over
+// its room plate and count ("x2"), and half over one another ("10" under "8"
+// read "18"). Then a trap laid under an icon: icons were placed when the
+// queue changed and never again, and the trap stayed covered.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Clip.h"
+#include "engine/scene/TextRenderable.h"
+#include "game/hotel/Hotel.h"
+#include "game/hotel/HotelCustomer.h"
+#include "game/hotel/HotelTrap.h"
+#include "game/model/SceneText.h"
+#include "tests/game/app/HotelPlayer.h"
+
+namespace {
+
+class HotelQueueIconRun : public gamerun::HotelPlayer {
+protected:
+    HotelQueueIconRun() { headless = true; }
+    struct Icon {
+        ClipPtr clip;
+        Area drawn;  // its picture and its number
+        std::string number;
+    };
+    // The drawn errand icons: the picture centred on its clip, the number's
+    // text centred on its own.
+    std::vector<Icon> DrawnIcons() {
+        std::vector<Icon> drawn;
+        if (const ClipPtr queue = Object("RequestQueue"))
+            for (const ClipPtr& icon : queue->GetChildren()) {
+                Icon i;
+                i.clip = icon;
+                if (!PictureArea(icon->FindChild("Background"), i.drawn)) continue;
+                const ClipPtr number = icon->FindChild("Number");
+                const auto text = number ? boost::dynamic_pointer_cast<Kelm::TRenderableString>(number->GetContent())
+                                         : boost::shared_ptr<Kelm::TRenderableString>();
+                if (text && text->GetFont() && OnScreen(number)) {
+                    float w = 0, h = 0;
+                    MeasureText(text->GetFont(), text->GetWideText(), w, h);
+                    const Kelm::KelmVector2 at = number->GetAbsolutePosition();
+                    const float right = std::max(i.drawn.x + i.drawn.w, at.x + w / 2);
+                    const float bottom = std::max(i.drawn.y + i.drawn.h, at.y + h / 2);
+                    i.drawn.x = std::min(i.drawn.x, at.x - w / 2);
+                    i.drawn.y = std::min(i.drawn.y, at.y - h / 2);
+                    i.drawn.w = right - i.drawn.x;
+                    i.drawn.h = bottom - i.drawn.y;
+                    i.number = std::string(text->GetWideText().begin(), text->GetWideText().end());
+                }
+                drawn.push_back(i);
+            }
+        return drawn;
+    }
+    static bool Overlap(const Area& a, const Area& b) {
+        return a.x < b.x + b.w - 0.5f && b.x < a.x + a.w - 0.5f && a.y < b.y + b.h - 0.5f && b.y < a.y + a.h - 0.5f;
+    }
+    // What the rack shows: each place's suitcases and the labels over them.
+    std::vector<std::pair<std::string, Area> > RackParts() {
+        std::vector<std::pair<std::string, Area> > parts;
+        for (const char* layer : {"LuggageStore", "LuggageLabels"})
+            if (const ClipPtr clip = Object(layer))
+                for (const ClipPtr& place : clip->GetChildren())
+                    AddPictures(std::string(layer) + "." + place->GetName(), place, parts);
+        return parts;
+    }
+    void AddPictures(const std::string& name, const ClipPtr& clip, std::vector<std::pair<std::string, Area> >& parts) {
+        if (!clip || !clip->IsVisible()) return;
+        Area a;
+        const auto image = PictureAt(clip);
+        if (image && image->IsVisible() && image->GetWidth() > 0 && PictureArea(clip, a)) parts.emplace_back(name, a);
+        const auto text = boost::dynamic_pointer_cast<Kelm::TRenderableString>(clip->GetContent());
+        if (text && text->GetFont() && !text->GetWideText().empty() && OnScreen(clip)) {
+            float w = 0, h = 0;
+            MeasureText(text->GetFont(), text->GetWideText(), w, h);
+            const Kelm::KelmVector2 at = clip->GetAbsolutePosition();
+            a.x = at.x - w / 2;
+            a.y = at.y - h / 2;
+            a.w = w;
+            a.h = h;
+            parts.emplace_back(name + " (text)", a);
+        }
+        for (const ClipPtr& child : clip->GetChildren()) AddPictures(name, child, parts);
+    }
+    void ClickPlace(const std::string& name) {
+        Area area;
+        ASSERT_TRUE(PlaceArea(name, area)) << name;
+        ClickInside(area);
+    }
+    // A click on a pile where no icon is drawn.
+    void ClickPile(const std::string& place) {
+        Area pile;
+        ASSERT_TRUE(PictureArea(Object("LuggageStore." + place), pile)) << place << " shows no suitcase";
+        const std::vector<Icon> icons = DrawnIcons();
+        for (float fx = 0.2f; fx < 1.0f; fx += 0.1f) {
+            const float x = pile.x + pile.w * fx, y = pile.y + pile.h * 0.5f;
+            if (std::any_of(icons.begin(), icons.end(), [&](const Icon& i) { return i.drawn.Holds(x, y); })) continue;
+            GlideTo(x, y, 0);
+            ClickAt(x, y);
+            return;
+        }
+        FAIL() << "the icons cover all of " << place;
+    }
+    // No icon over another's picture or number; the numbers shown differ.
+    void ExpectIconsApart(const std::string& when) {
+        const std::vector<Icon> icons = DrawnIcons();
+        std::vector<std::string> numbers;
+        for (size_t i = 0; i < icons.size(); ++i) {
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(Overlap(icons[i].drawn, icons[j].drawn))
+                    << when << ": icon \"" << icons[i].number << "\" at (" << icons[i].drawn.x << ", " << icons[i].drawn.y
+                    << ") covers icon \"" << icons[j].number << "\" at (" << icons[j].drawn.x << ", " << icons[j].drawn.y << ")";
+            if (!icons[i].number.empty()) numbers.push_back(icons[i].number);
+        }
+        std::sort(numbers.begin(), numbers.end());
+        EXPECT_TRUE(std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end()) << when << ": a number shows twice";
+    }
+};
+
+TEST_F(HotelQueueIconRun, TenErrandsAroundTheRackLeaveThePilesTheirLabelsAndEachOtherInSight) {
+    StartHotelStage(0, 3, 49);
+    const boost::shared_ptr<THotelImpl> hotel = Hotel();
+    ASSERT_TRUE(hotel);
+    std::vector<int> rooms;
+    while (rooms.size() < 2) {
+        Guest guest;
+        bool waiting = false;
+        ASSERT_TRUE(FramesUntil([&] {
+            for (const Guest& g : Guests())
+                if (AtDesk(g.at)) guest = g, waiting = true;
+            return waiting;
+        }, Frames(30))) << "guest " << rooms.size() + 1 << " never came";
+        FramesUntil([] { return false; }, 2);
+        for (const Guest& g : Guests())
+            if (g.name == guest.name) guest = g;
+        ASSERT_TRUE(TakeToRoom(guest));
+        rooms.push_back(sentTo);
+        FramesUntil([] { return false; }, Frames(6));
+    }
+    std::vector<std::string> piles;
+    if (const ClipPtr store = Object("LuggageStore"))
+        for (const ClipPtr& place : store->GetChildren()) {
+            Area a;
+            if (PictureArea(place, a)) piles.push_back(place->GetName());
+        }
+    ASSERT_GE(piles.size(), 2u);
+
+    // The porter away first; then each pile and its room, three rounds.
+    ClickPlace("BookDef");
+    ClickPlace("TrashDef");
+    for (int round = 0; round < 3; ++round)
+        for (size_t i = 0; i < 2; ++i) {
+            ClickPile(piles[i]);
+            ClickPlace(Name("Room%02dDef", rooms[i]));
+        }
+    ASSERT_GE(hotel->GetActions()->size(), 10u);
+
+    const std::vector<std::pair<std::string, Area> > rack = RackParts();
+    ASSERT_FALSE(rack.empty());
+    // Some frames on, the guests walking: nothing has come under an icon.
+    for (int frame = 0; frame < Frames(4); frame += 2) {
+        const std::vector<Icon> icons = DrawnIcons();
+        ASSERT_GE(icons.size(), 6u);
+        for (const Icon& icon : icons)
+            for (const auto& part : RackParts())
+                EXPECT_FALSE(Overlap(icon.drawn, part.second))
+                    << "icon \"" << icon.number << "\" at (" << icon.drawn.x << ", " << icon.drawn.y << ") over " << part.first;
+        ExpectIconsApart("frame " + std::to_string(frame));
+        FramesUntil([] { return false; }, 2);
+    }
+}
+
+// A trap laid where an errand icon stands: the icon moves off it, and the
+// other icons, which it does not reach, stay where they were.
+TEST_F(HotelQueueIconRun, AnIconATrapComesUnderMovesAsideAndTheOthersStay) {
+    StartHotelStage(0, 3, 49);
+    const boost::shared_ptr<THotelImpl> hotel = Hotel();
+    ASSERT_TRUE(hotel);
+    // The porter sent upstairs first: nothing arrives while the trap is laid.
+    ClickPlace("Room03Def");
+    ClickPlace("BookDef");
+    ClickPlace("DrinkDef");
+    ClickPlace("FoodDef");
+    ASSERT_EQ(hotel->GetActions()->size(), 4u);
+    const std::vector<Icon> before = DrawnIcons();
+    ASSERT_EQ(before.size(), 4u);
+    // The food errand's icon: a trap laid and set down right under it.
+    const ClipPtr food = hotel->GetActions()->back()->mIcon;
+    ASSERT_TRUE(food);
+    const boost::shared_ptr<THotelTrap> trap = LayTrap("Floor01Trap");
+    ASSERT_TRUE(trap && trap->GetClip() && trap->GetHitMap());
+    Area at;
+    for (const Icon& i : before)
+        if (i.clip == food) at = i.drawn;
+    ASSERT_GT(at.w, 0.0f);
+    trap->GetClip()->SetAbsolutePosition(at.x + at.w / 2, at.y + at.h);
+    FramesUntil([] { return false; }, 1);
+    ASSERT_EQ(hotel->GetActions()->size(), 4u) << "an errand ended: the icons were laid out anew";
+    // The trap as drawn.
+    Area trapArea;
+    ASSERT_TRUE(PictureArea(trap->GetClip(), trapArea)) << "the trap is not drawn";
+    for (const Icon& now : DrawnIcons()) {
+        EXPECT_FALSE(Overlap(now.drawn, trapArea)) << "icon \"" << now.number << "\" still over the trap";
+        if (now.clip == food) continue;
+        for (const Icon& was : before)
+            if (was.clip == now.clip && !Overlap(was.drawn, trapArea)) EXPECT_TRUE(was.drawn.x == now.drawn.x && was.drawn.y == now.drawn.y) << "icon \"" << now.number << "\" moved from (" << was.drawn.x << ", " << was.drawn.y << ") to (" << now.drawn.x << ", " << now.drawn.y << "); the trap at (" << trapArea.x << ", " << trapArea.y << " " << trapArea.w << "x" << trapArea.h << ")";
+    }
+    ExpectIconsApart("after the trap");
+}
+
+}  // namespace

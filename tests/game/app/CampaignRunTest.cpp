@@ -7,10 +7,12 @@
 // campaign end at their goal, which raises the level or rolls the credits.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/core/GameRand.h"
 #include "engine/core/TextUtils.h"
@@ -175,7 +177,14 @@ protected:
         Step();
         ClickButton("ContinueButton");
         std::vector<int> met;
-        for (int frame = 0; frame < frames && !done(); ++frame) {
+        // As FramesUntil: frames while a background batch loads (the cutscene's,
+        // the next level's) do not count, so a loaded machine cannot end the wait.
+        LoadWatch watch;
+        for (int frame = 0; frame < frames && !done() && !watch.Stuck();) {
+            if (watch.Loading())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            else
+                ++frame;
             if (!Step()) break;
             const int top = Top();
             if (met.empty() || met.back() != top) met.push_back(top);

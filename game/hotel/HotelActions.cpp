@@ -209,9 +209,11 @@ std::vector<TBox> ClickTargets(const THotelImpl& hotel, const boost::shared_ptr<
         }
     for (const boost::shared_ptr<THotelTrap>& trap : hotel.GetTraps())
         if (trap && trap->GetHitMap() && Drawn(trap->GetClip())) AddShownBoxes(trap->GetClip(), boxes);
-    // The intruders take a click on their figures wherever they walk.
+    // The intruders take a click on their figures while they stand (a walking
+    // one takes none): an icon steps aside for one that stops under it, not
+    // for every one that walks past while the player aims at the icon.
     for (const boost::shared_ptr<THotelIntruder>& intruder : hotel.GetIntruders())
-        if (intruder && Drawn(intruder->GetClip())) AddFigureBoxes(*intruder, boxes);
+        if (intruder && !intruder->IsMoving() && Drawn(intruder->GetClip())) AddFigureBoxes(*intruder, boxes);
     // The rack's places, free or not: a pile coming there later, with its
     // room plate and count, is what a person reads and clicks.
     if (const boost::shared_ptr<TLuggageStore> store = hotel.GetLuggageStore())

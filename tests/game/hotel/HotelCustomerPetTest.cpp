@@ -289,10 +289,12 @@ TEST(GuestChores, TheMessLiesInTheRoomUntilTheServantHasCleanedIt) {
     const ClipPtr lying = w.Object("_root.Room01Overlay.Request");
     ASSERT_TRUE(lying);
     EXPECT_EQ(guest->GetState(), EGuestState::IN_ROOM);
-    EXPECT_FALSE(lying->FindChild("HiddenLayer")->IsVisible());
+    const ClipPtr hidden = lying->FindChild("HiddenLayer");
+    ASSERT_TRUE(hidden) << "no HiddenLayer";
+    EXPECT_FALSE(hidden->IsVisible());
 
     w.hotel->ServeRoom(w.Room(1));
-    EXPECT_TRUE(lying->FindChild("HiddenLayer")->IsVisible());
+    EXPECT_TRUE(hidden->IsVisible());
     ASSERT_EQ(w.hotel->GetServantActions()->size(), 1u);
     mess->Complete();
     EXPECT_FALSE(w.Object("_root.Room01Overlay.Request"));

@@ -46,7 +46,12 @@ struct ShopLevel {
     boost::shared_ptr<TUpgradeConfig> Record(const std::string& name) {
         return hotel->GetConfig()->upgradeConfigs.at(name);
     }
-    bool Shown(const std::string& path) { return scene->GetRoot()->FindChild(path)->IsVisible(); }
+    // Whether the clip shows; a missing one fails the test and counts as hidden.
+    bool Shown(const std::string& path) {
+        const auto clip = scene->GetRoot()->FindChild(path);
+        if (!clip) ADD_FAILURE() << "no " << path;
+        return clip && clip->IsVisible();
+    }
     // Frames until the state changes, at most the frame delay and one more.
     void RunOverlay() {
         const EHotelState::TYPE from = hotel->GetState();

@@ -122,6 +122,7 @@ TEST(HotelShop, LeavingTheShopShowsWhatWasBoughtAndPlays) {
     EXPECT_EQ(level.hotel->GetState(), EHotelState::SHOP);  // stays while the shop lies over it
     // A purchase in the shop, and the preview it left on another record.
     level.Record("ItemPlant")->SetLevel(0);
+    ASSERT_TRUE(level.scene->GetRoot()->FindChild("Lobby.Sofa")) << "no Lobby.Sofa";
     level.scene->GetRoot()->FindChild("Lobby.Sofa")->SetVisible(true);
     level.screen->SetDisabled(false);
     level.hotel->Update(0.0f);

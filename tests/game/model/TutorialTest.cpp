@@ -164,6 +164,7 @@ TEST(Tutorial, NoTutorialWithoutItsClipItsButtonsOrAStep) {
     // Steps off the walk mask are left out.
     Level level;
     level.screen->GetLayoutScene()->SetActiveGroups(1);
+    ASSERT_TRUE(level.tutorial->FindChild("B")) << "no step B";
     level.tutorial->FindChild("B")->SetGroup(2);
     const boost::shared_ptr<TTutorial> t = level.Make();
     ASSERT_TRUE(t);

@@ -211,10 +211,11 @@ TEST_F(MenuBaseTest, TextCopiesOutlineOrShadowAndLiteralOrLookedUp) {
 
     // A new text keeps the copies in step and stays centred.
     shadowed->SetText(std::wstring(L"Go"));
-    ASSERT_TRUE(TextOf(shadow)) << "TextShadow lost its text";
-    EXPECT_EQ(TextOf(shadow)->GetWideText(), L"Go");
+    const boost::shared_ptr<Clip> newShadow = shadowClip->FindChild("TextShadow"), newText = shadowClip->FindChild("Text");
+    ASSERT_TRUE(newShadow && newText && TextOf(newShadow)) << "no TextShadow or Text after the new text";
+    EXPECT_EQ(TextOf(newShadow)->GetWideText(), L"Go");
     EXPECT_EQ(shadowed->GetText(), "Go");
-    EXPECT_FLOAT_EQ(shadowText->GetLocalPosition().x, t.x + 30);
+    EXPECT_FLOAT_EQ(newText->GetLocalPosition().x, t.x + 30);
 }
 
 TEST_F(MenuBaseTest, RefusalsGiveNoButton) {

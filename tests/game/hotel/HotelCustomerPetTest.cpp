@@ -294,7 +294,8 @@ TEST(GuestChores, TheMessLiesInTheRoomUntilTheServantHasCleanedIt) {
     EXPECT_FALSE(hidden->IsVisible());
 
     w.hotel->ServeRoom(w.Room(1));
-    EXPECT_TRUE(hidden->IsVisible());
+    ASSERT_TRUE(lying->FindChild("HiddenLayer")) << "no HiddenLayer";
+    EXPECT_TRUE(lying->FindChild("HiddenLayer")->IsVisible());
     ASSERT_EQ(w.hotel->GetServantActions()->size(), 1u);
     mess->Complete();
     EXPECT_FALSE(w.Object("_root.Room01Overlay.Request"));

@@ -108,16 +108,19 @@ TEST(Luggage, HighlightSwapsTheIconsVariants) {
     Guest g(Template("GuestA", 1));
     const boost::shared_ptr<TLuggage> luggage = g.Luggage();
     ASSERT_TRUE(luggage);
-    ASSERT_TRUE(luggage->GetIcon()) << "the luggage has no icon";
-    const boost::shared_ptr<Kelm::Clip> normal = luggage->GetIcon()->FindChild("Normal");
-    const boost::shared_ptr<Kelm::Clip> highlight = luggage->GetIcon()->FindChild("Highlight");
-    ASSERT_TRUE(normal && highlight) << "no Normal or Highlight";
+    // Looked up after each change, as the icon is drawn then.
+    const auto part = [&](const char* name) {
+        const boost::shared_ptr<Kelm::Clip> icon = luggage->GetIcon();
+        const boost::shared_ptr<Kelm::Clip> clip = icon ? icon->FindChild(name) : boost::shared_ptr<Kelm::Clip>();
+        if (!clip) ADD_FAILURE() << "no icon part " << name;
+        return clip && clip->IsVisible();
+    };
     luggage->SetHighlight(true);
-    EXPECT_FALSE(normal->IsVisible());
-    EXPECT_TRUE(highlight->IsVisible());
+    EXPECT_FALSE(part("Normal"));
+    EXPECT_TRUE(part("Highlight"));
     luggage->SetHighlight(false);
-    EXPECT_TRUE(normal->IsVisible());
-    EXPECT_FALSE(highlight->IsVisible());
+    EXPECT_TRUE(part("Normal"));
+    EXPECT_FALSE(part("Highlight"));
 }
 
 // A store over the level's scene graph with extra luggage nodes.

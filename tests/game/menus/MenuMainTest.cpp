@@ -103,9 +103,11 @@ TEST_P(MenuMainFirstShowing, OpensWhatTheProfilesNeed) {
         EXPECT_TRUE(create->IsProfileRequired());
     }
     if (!r.afterTheReport.empty()) {
-        const boost::shared_ptr<TMenuBase> report = Menus()->GetTopScreen();
-        ASSERT_TRUE(report) << "no screen on top";
-        Click(*report, "OKButton");
+        {  // the report is not held once it is answered
+            const boost::shared_ptr<TMenuBase> report = Menus()->GetTopScreen();
+            ASSERT_TRUE(report) << "no screen on top";
+            Click(*report, "OKButton");
+        }
         Frames(2);
         EXPECT_EQ(Stack(), r.afterTheReport);
     }

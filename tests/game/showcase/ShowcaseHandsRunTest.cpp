@@ -66,7 +66,8 @@ TEST_F(ShowcaseHandsRun, TutorialShelfTrayPatienceAndServes) {
     // Next on A; B moves on by itself after its 3 s to C, which waits for a serve.
     PressButton(*screen, "TutorialNextButton");
     EXPECT_EQ(tutorial->GetStepIndex(), 1);
-    EXPECT_FALSE(next->IsShown());
+    ASSERT_TRUE(screen->FindButton("TutorialNextButton")) << "no TutorialNextButton";
+    EXPECT_FALSE(screen->FindButton("TutorialNextButton")->IsShown());
     ASSERT_TRUE(StepUntil([&] { return tutorial->GetStepIndex() == 2; }));
     EXPECT_EQ(tutorial->GetCurrentAction(), "Serve");
 
@@ -101,7 +102,8 @@ TEST_F(ShowcaseHandsRun, TutorialShelfTrayPatienceAndServes) {
     ASSERT_TRUE(StepUntil([&] { return hands->GetServes() == 1; }));
     EXPECT_FALSE(tray->HasAnyItem());
     EXPECT_TRUE(tutorial->IsFinished());
-    EXPECT_FALSE(skip->IsShown());
+    ASSERT_TRUE(screen->FindButton("TutorialSkipButton")) << "no TutorialSkipButton";
+    EXPECT_FALSE(screen->FindButton("TutorialSkipButton")->IsShown());
     ASSERT_EQ(hands->GetEffects().size(), 1u);
     EXPECT_EQ(ChildCount(*screen, "_root.PointEffects"), 1);
     ASSERT_TRUE(hands->GetCustomers()[0].patience);

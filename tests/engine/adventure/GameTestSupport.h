@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
+#include <gtest/gtest.h>
 
 #include "engine/adventure/ActiveObject.h"
 #include "engine/adventure/TakeUseGamesBase.h"
@@ -66,6 +67,10 @@ struct GameFixture {
     boost::shared_ptr<ActiveObject> AddObject(const std::string& name, float x, float y) {
         if (!scene->GetObject("_root." + name)) AddClip(name);
         boost::shared_ptr<ActiveObject> object = ActiveObject::Create(name.c_str(), "_root", scene, game.get());
+        if (!object) {
+            ADD_FAILURE() << "no object made for " << name;
+            return object;
+        }
         object->MoveTo(x, y);
         object->CreateWidget(false);
         objects.push_back(object);

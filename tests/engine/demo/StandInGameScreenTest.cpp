@@ -108,11 +108,15 @@ TEST_F(GameScreenRun, ThreeMarkersWalkTheirPaths) {
     std::vector<float> shown;
     OpenGameScreen(shown);
     if (HasFatalFailure()) return;
+    ASSERT_TRUE(Top<StandInGameScreen>(*app)) << "no stand-in game screen on top";
     StandInWalkers& walkers = Top<StandInGameScreen>(*app)->GetWalkers();
     EXPECT_EQ(walkers.GetCurve().GetSegmentCount(), 2) << "the curve comes from the scene file";
     const char* names[] = {"Curve", "Spiral", "Slide"};
     KelmVector2 start[3];
-    for (int i = 0; i < 3; ++i) start[i] = walkers.GetRoot()->FindChild(names[i])->GetTranslation();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(walkers.GetRoot()->FindChild(names[i])) << "no walker " << names[i];
+        start[i] = walkers.GetRoot()->FindChild(names[i])->GetTranslation();
+    }
     const bool allMoved = StepUntil([&] {
         for (int i = 0; i < 3; ++i)
             if (walkers.GetRoot()->FindChild(names[i])->GetTranslation() == start[i]) return false;

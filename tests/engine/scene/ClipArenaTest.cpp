@@ -43,6 +43,8 @@ protected:
     static void ExpectWholePanel(const Clip::Ptr& panel) {
         ASSERT_TRUE(panel);
         ASSERT_EQ(panel->GetChildCount(), 3);
+        for (const char* path : {"Back", "Count", "Inner", "Inner.Title"})
+            ASSERT_TRUE(panel->FindChild(path)) << "no " << path;
         const auto rect = boost::dynamic_pointer_cast<TRectRenderable>(panel->FindChild("Back")->GetContent());
         ASSERT_TRUE(rect);
         EXPECT_EQ(rect->GetWidth(), 20.0f);
@@ -153,8 +155,10 @@ TEST_F(ClipArenaTest, AClipRemovedDuringAWalkLivesUntilTheWalkEnds) {
         root->RemoveChild(std::string("P0"));
         scene.reset();
         const Clip::Ptr panel = weakPanel.lock();
-        pathDuringUpdate = panel ? panel->FindChild("Inner.Hook")->GetFullPath() : "gone";
+        const Clip::Ptr hooked = panel ? panel->FindChild("Inner.Hook") : Clip::Ptr();
+        pathDuringUpdate = !panel ? "gone" : hooked ? hooked->GetFullPath() : "no Inner.Hook";
     };
+    ASSERT_TRUE(scene->GetObject("_root.P0.Inner")) << "no P0.Inner";
     ASSERT_TRUE(scene->GetObject("_root.P0.Inner")->AddChild(hook, "Hook"));
     root->Update(0.1f);
     EXPECT_EQ(pathDuringUpdate, "P0.Inner.Hook");
@@ -177,10 +181,13 @@ TEST_F(ClipArenaTest, AnImportedLibrarysClipsShareTheLoadAndOutliveIt) {
     scene.reset();
     for (const Clip::Ptr& c : {card, copy, laterCopy}) {
         ASSERT_EQ(c->GetChildCount(), 2);
+        ASSERT_TRUE(c->FindChild("Back") && c->FindChild("Count")) << "no Back or Count";
         const auto rect = boost::dynamic_pointer_cast<TRectRenderable>(c->FindChild("Back")->GetContent());
         ASSERT_TRUE(rect);
         EXPECT_EQ(rect->GetHeight(), 4.0f);
-        EXPECT_EQ(boost::dynamic_pointer_cast<TClipVar>(c->FindChild("Count")->GetContent())->intValue, 2);
+        const auto count = boost::dynamic_pointer_cast<TClipVar>(c->FindChild("Count")->GetContent());
+        ASSERT_TRUE(count) << "Count holds no number";
+        EXPECT_EQ(count->intValue, 2);
     }
     EXPECT_EQ(copy->GetTranslation().x, 6.0f);
     // A copy is its own: the template going leaves it whole.
@@ -228,6 +235,7 @@ TEST_F(ClipArenaTest, ALoadedAnimationHeldPastItsSceneKeepsItsKeysAndSteps) {
         anim->SetCurrentFrame(5);
         EXPECT_EQ(anim->GetCurrentFrame(), 5);
         if (keep != kAlone) {
+            ASSERT_TRUE(owner->FindChild("PIVOT_Btn")) << "no PIVOT_Btn";
             const float x = owner->FindChild("PIVOT_Btn")->GetTranslation().x;
             EXPECT_GT(x, 0.0f);
             EXPECT_LT(x, 20.0f);

@@ -234,6 +234,7 @@ TEST(Clip, ClipsHandedOverGoToTheListOnlyWhenPlaced) {
     Clip::Ptr moved = wide->GetChild(0);
     EXPECT_TRUE(other->AttachChild(std::move(moved)));
     EXPECT_EQ(wide->GetChildCount(), 11);
+    ASSERT_TRUE(other->FindChild("c0")) << "the moved child is not found under its new parent";
     EXPECT_EQ(other->FindChild("c0")->GetParent(), other);
     EXPECT_TRUE(wide->AttachChild(Clip::Create("c0")));
 }
@@ -707,6 +708,7 @@ TEST(Clip, ChildNamesStayUniqueInNarrowAndWideClips) {
         EXPECT_FALSE(moved->AttachChild(root->FindChild("n0")));  // moved holds an "n0" now
 
         // A renamed child frees its old name and takes its new one.
+        ASSERT_TRUE(root->FindChild("n2")) << "no n2";
         root->FindChild("n2")->SetName("renamed");
         EXPECT_TRUE(root->AddChild(none, "n2"));
         EXPECT_FALSE(root->AddChild(none, "renamed"));

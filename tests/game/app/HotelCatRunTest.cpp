@@ -205,6 +205,10 @@ protected:
         return text.empty() ? " none" : text;
     }
     size_t ErrandsAtTheCat() {
+        if (!Hotel()) {
+            ADD_FAILURE() << "no hotel level";
+            return 0;
+        }
         const auto& queue = *Hotel()->GetActions();
         return static_cast<size_t>(std::count_if(queue.begin(), queue.end(), [](const THotelImpl::TActionPtr& action) {
             return action->mName.compare(0, 10, "IntruderAt") == 0;

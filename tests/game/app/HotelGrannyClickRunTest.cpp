@@ -37,6 +37,7 @@ TEST_F(HotelGrannyClickRun, AClickOnHerBodyQueuesTheErrandAtHerNotTheRoomBehindH
     const Kelm::KelmVector2 feet = granny->GetClip()->GetAbsolutePosition();
     const float x = feet.x, y = feet.y - 30.0f;
     ASSERT_TRUE(HotelScene()) << "no level";
+    ASSERT_TRUE(Hotel()) << "no hotel level";
     std::set<const void*> before;
     for (const auto& action : *Hotel()->GetActions()) before.insert(action.get());
     GlideTo(x, y, 0);

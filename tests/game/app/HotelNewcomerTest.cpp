@@ -418,6 +418,7 @@ TEST_F(HotelNewcomer, AFailedStageOffersRetryMapAndGoingOnWithoutAWinAndNoCutsce
     EXPECT_FALSE(ButtonSeen(EMenuId::ID_HOTEL_GAME, "PauseButton", pause));
     EXPECT_TRUE(Contains(Texts(EMenuId::ID_SUMMARY), L"Day 1"));
     const boost::shared_ptr<TMenuBase> summary = Panel(EMenuId::ID_SUMMARY);
+    ASSERT_TRUE(summary) << "no summary";
     EXPECT_FALSE(With(Pictures(EMenuId::ID_SUMMARY), "IMAGE_MENU_SUMMARY_FAIL").empty());
     for (const char* name : {"Retry2Button", "Map2Button", "Continue2Button"}) {
         const TButtonPtr button = summary->FindButton(name);

@@ -99,7 +99,12 @@ protected:
 TEST_F(HeadlessHotelPlaythrough, TheBriefingClosesAndServingTheGuestsWinsTheStage) {
     ASSERT_TRUE(FramesUntil([&] { return Panel(EMenuId::ID_BREIFING) != nullptr; }, Frames(60)));
     Step();
-    const TButtonPtr close = app->GetMenuManager()->GetTopScreen()->FindButton("CloseButton");
+    TButtonPtr close;
+    {  // the briefing itself is not held: closing it must end it
+        const boost::shared_ptr<TMenuBase> briefing = app->GetMenuManager()->GetTopScreen();
+        ASSERT_TRUE(briefing) << "no screen on top";
+        close = briefing->FindButton("CloseButton");
+    }
     ASSERT_TRUE(close && close->mWidget);
     EXPECT_GT(close->mWidget->GetWidth(), 1);
     EXPECT_GT(close->mWidget->GetHeight(), 1);

@@ -209,6 +209,7 @@ TEST_F(HotelTutorialRun, ANewPlayerGoesThroughEveryStepByMouseAndThenPlaysTheSta
     for (const char* step : kSteps) EXPECT_FALSE(StepText(step).empty()) << step;
     EXPECT_TRUE(ButtonDrawn("TutorialNextButton"));
     EXPECT_TRUE(ButtonDrawn("TutorialSkipButton"));
+    ASSERT_TRUE(Hotel()) << "no hotel level";
     const float clock = Hotel()->GetTimeLeft();
     for (int i = 0; i < Frames(5); ++i) Step();
     EXPECT_FLOAT_EQ(Hotel()->GetTimeLeft(), clock);
@@ -316,6 +317,7 @@ TEST_F(HotelTutorialRun, ANewPlayerGoesThroughEveryStepByMouseAndThenPlaysTheSta
     EXPECT_FLOAT_EQ(Hotel()->GetTimeLeft(), clock);
     ClickButton("TutorialNextButton");
     Step();
+    ASSERT_TRUE(Hotel() && Hotel()->GetTutorial()) << "no hotel level or tutorial";
     EXPECT_TRUE(Hotel()->GetTutorial()->IsFinished());
     ExpectTheStagePlaysOn();
     afterStep = nullptr;

@@ -121,7 +121,12 @@ TEST_F(LevelFlowRun, AFreshPlayerWalksIntoTheFirstStageAndRetryLeavesOutTheCutsc
     Press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     ASSERT_TRUE(Reach(EMenuId::ID_IN_GAME));
     EXPECT_EQ(app->GetMuteCount(), mutes + 1);
-    const TButtonPtr retry = Panel(EMenuId::ID_IN_GAME)->FindButton("RetryButton");
+    TButtonPtr retry;
+    {  // the menu itself is not held: closing it must end it (and its mute)
+        const boost::shared_ptr<TMenuBase> inGame = Panel(EMenuId::ID_IN_GAME);
+        ASSERT_TRUE(inGame) << "no in-game menu";
+        retry = inGame->FindButton("RetryButton");
+    }
     ASSERT_TRUE(retry);
     EXPECT_TRUE(retry->IsEnabled());
     ClickButton("RetryButton");
@@ -158,7 +163,13 @@ TEST_F(LevelFlowRun, PlayStartsTheStageTheGridOffersInThatLevelsOwnHotel) {
     OpenTheGrid();
     EXPECT_EQ(Grid("Level0", 5), "eec--");
     EXPECT_EQ(Grid("Stage0", 10), "eeec------");
-    EXPECT_EQ(Panel(EMenuId::ID_SELECT_LEVEL)->FindButton("Stage03Button")->GetWideText(), L"24");
+    {  // the grid is not held past this check
+        const boost::shared_ptr<TMenuBase> grid = Panel(EMenuId::ID_SELECT_LEVEL);
+        ASSERT_TRUE(grid) << "no level grid";
+        const TButtonPtr stage03 = grid->FindButton("Stage03Button");
+        ASSERT_TRUE(stage03) << "no Stage03Button";
+        EXPECT_EQ(stage03->GetWideText(), L"24");
+    }
 
     // The third level's own hotel, loaded without a complaint.
     testing::internal::CaptureStderr();

@@ -164,13 +164,18 @@ TEST_F(BoardingHouseTest, TheFirstOpenPageIsShownAndLaterPagesStayLocked) {
     house->RefreshItemPanel();
     ASSERT_TRUE(house->GetItemSlots()[0]->mButton);
     EXPECT_FALSE(house->GetItemSlots()[0]->mButton->IsEnabled());
-    EXPECT_FALSE(screen->FindButton("ScrollRightButton")->IsEnabled());
-    EXPECT_TRUE(screen->FindButton("ScrollLeftButton")->IsEnabled());
+    const TButtonPtr right = screen->FindButton("ScrollRightButton"), left = screen->FindButton("ScrollLeftButton");
+    ASSERT_TRUE(right && left) << "a page arrow is missing";
+    EXPECT_FALSE(right->IsEnabled());
+    EXPECT_TRUE(left->IsEnabled());
     // Page one bought: page two opens and the last page can be reached.
     house->GetItems()[2]->mConfig->level = 0;
     house->RefreshItemPanel();
+    ASSERT_TRUE(house->GetItemSlots()[0]->mButton);
     EXPECT_TRUE(house->GetItemSlots()[0]->mButton->IsEnabled());
-    EXPECT_TRUE(screen->FindButton("ScrollRightButton")->IsEnabled());
+    const TButtonPtr rightAgain = screen->FindButton("ScrollRightButton");
+    ASSERT_TRUE(rightAgain) << "no ScrollRightButton";
+    EXPECT_TRUE(rightAgain->IsEnabled());
     // The last page holds items 8 and 9: its other two slots show neither a
     // button nor the star of the bought item that stood there a page before.
     for (const auto& slot : house->GetItemSlots()) EXPECT_TRUE(slot->mCheckClip->IsVisible());
@@ -447,7 +452,9 @@ TEST_F(TutorialTest, ItRunsOnlyOnAFirstVisitWithStarsEnoughAndGatesTheButtons) {
         EXPECT_EQ(house->IsTutorialRunning(), row.runs);
         const std::string logged = gameplayLog().substr(logBefore);
         EXPECT_EQ(logged.find("TUTORIAL SKIPPED!") != std::string::npos, row.loggedSkipped) << logged;
-        EXPECT_EQ(screen->FindButton("PlayButton")->IsEnabled(), !row.runs);
+        const TButtonPtr play = screen->FindButton("PlayButton");
+        ASSERT_TRUE(play) << "no PlayButton";
+        EXPECT_EQ(play->IsEnabled(), !row.runs);
         if (row.runs) {
             Press("ItemBButton");  // not the step's button: ignored, but the step's panel pulses
             EXPECT_EQ(house->GetState(), TBoardingHouseImpl::kStateItemPanel);
@@ -463,7 +470,9 @@ TEST_F(TutorialTest, ItRunsOnlyOnAFirstVisitWithStarsEnoughAndGatesTheButtons) {
             EXPECT_FALSE(house->IsTutorialRunning());
             EXPECT_EQ(Record("ItemA")->GetLevel(), 0);
             house->Update(0.02f);
-            EXPECT_TRUE(screen->FindButton("PlayButton")->IsEnabled());
+            const TButtonPtr playAfter = screen->FindButton("PlayButton");
+            ASSERT_TRUE(playAfter) << "no PlayButton";
+            EXPECT_TRUE(playAfter->IsEnabled());
         }
         app->mbEndlessMode = false;
         Close();

@@ -282,6 +282,11 @@ TEST_F(GardenTest, AVisitorStartsItsAnimationsAndChainsTheAlternatives) {
     EXPECT_FLOAT_EQ(visitor->GetWaitTime(), 0.0f);
     const Kelm::Clip::Ptr idle = copy->FindChild("AnimIdle");
     ASSERT_TRUE(idle);
+    for (const char* name : {"Base", "Yawn", "Stretch"}) {
+        const Kelm::Clip::Ptr clip = idle->FindChild(name);
+        ASSERT_TRUE(clip && boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(clip->GetContent()))
+            << "no animated image " << name;
+    }
     const auto image = [&](const char* name) -> Kelm::TImageExRenderable& {
         return dynamic_cast<Kelm::TImageExRenderable&>(*idle->FindChild(name)->GetContent());
     };

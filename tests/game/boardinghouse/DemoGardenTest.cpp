@@ -44,9 +44,11 @@ TEST_F(DemoGardenTest, TheShopHasTwoPagesOfItemsWithCheckingIconsAndTheirHints) 
     EXPECT_EQ(house->GetItems()[0]->mConfig->name, "ItemBench");
     for (const char* name : {"PlayButton", "BackButton", "ResetButton", "ScrollLeftButton", "ScrollRightButton"})
         EXPECT_TRUE(screen->FindButton(name)) << name;
-    EXPECT_TRUE(screen->FindButton("ScrollRightButton")->IsEnabled());  // the next page may be looked at
+    const TButtonPtr right = screen->FindButton("ScrollRightButton"), table = screen->FindButton("ItemTableButton");
+    ASSERT_TRUE(right && table) << "no ScrollRightButton or ItemTableButton";
+    EXPECT_TRUE(right->IsEnabled());  // the next page may be looked at
     EXPECT_EQ(Record("ItemLamp")->GetLevel(), -1);  // nothing bought: a first visit gets the tutorial
-    EXPECT_FALSE(screen->FindButton("ItemTableButton")->IsEnabled());   // needs the bench
+    EXPECT_FALSE(table->IsEnabled());   // needs the bench
     std::string aligns;
     for (const auto& item : house->GetItems()) {
         aligns += item->mConfig->hintAlign + " ";
@@ -67,7 +69,11 @@ TEST_F(DemoGardenTest, TheShopHasTwoPagesOfItemsWithCheckingIconsAndTheirHints) 
 // The page arrows belong to the item panel: in the buy panel, where they
 // turn no page, they are not drawn and take no click.
 TEST_F(DemoGardenTest, ThePageArrowsShowOnlyWithTheItemPanel) {
-    const auto shown = [this](const char* name) { return IsObjectShown(screen->FindButton(name)->GetClip()); };
+    const auto shown = [this](const char* name) {
+        const TButtonPtr button = screen->FindButton(name);
+        if (!button) ADD_FAILURE() << "no " << name;
+        return button && IsObjectShown(button->GetClip());
+    };
     EXPECT_TRUE(shown("ScrollLeftButton"));
     EXPECT_TRUE(shown("ScrollRightButton"));
     EXPECT_TRUE(shown("PlayButton"));
@@ -122,7 +128,9 @@ TEST_F(DemoGardenTest, BuyingTheBenchAndTheFountainOpensWalkPoints) {
     EXPECT_TRUE(Drawn("BandBack.BandFront.Bench.Wood"));
     EXPECT_FALSE(Drawn("BandBack.BandFront.Bench.Painted"));
     EXPECT_TRUE(Drawn("ItemPanel.Item00.Check"));  // the bought item's star
-    EXPECT_TRUE(screen->FindButton("ItemTableButton")->IsEnabled());
+    const TButtonPtr table = screen->FindButton("ItemTableButton");
+    ASSERT_TRUE(table) << "no ItemTableButton";
+    EXPECT_TRUE(table->IsEnabled());
     Press("ItemTableButton");
     Press("ItemTableKind01Button");  // 8
     Press("ItemLampButton");
@@ -134,17 +142,23 @@ TEST_F(DemoGardenTest, BuyingTheBenchAndTheFountainOpensWalkPoints) {
     Press("ItemFountainKind01Button");  // 15 > 7: refused
     EXPECT_EQ(TakeSounds(), std::vector<std::string>{"SOUND_BH_DENY_BUY"});
     Press("BackButton");
+    ASSERT_FALSE(screen->GetScene()->GetGraphs().empty()) << "the garden has no walk graph";
     const auto& graph = screen->GetScene()->GetGraphs().front();
     EXPECT_EQ(graph->FindNodesByName("Offscreen", -1).size(), 2u);
-    const auto open = [&](const char* node) {
-        return (graph->FindNode(node)->groupMask & screen->GetScene()->GetActiveGroups()) != 0;
+    const auto open = [&](const char* name) {
+        const auto node = graph->FindNode(name);
+        if (!node) ADD_FAILURE() << "no node " << name;
+        return node && (node->groupMask & screen->GetScene()->GetActiveGroups()) != 0;
     };
     EXPECT_FALSE(open("FountainSide"));
     EXPECT_FALSE(open("SwingSide"));
     // The second page's items are offered once the first page is bought (their
     // kinds stand in the garden's own group too), and each opens its walk point.
-    for (const char* item : {"ItemFountainButton", "ItemSwingButton"})
-        EXPECT_TRUE(screen->FindButton(item)->IsEnabled()) << item;
+    for (const char* item : {"ItemFountainButton", "ItemSwingButton"}) {
+        const TButtonPtr button = screen->FindButton(item);
+        ASSERT_TRUE(button) << "no " << item;
+        EXPECT_TRUE(button->IsEnabled()) << item;
+    }
     app->GetCurrentGameProfile()->SetSpecialPointCount(20);
     Press("ItemFountainButton");
     Press("ItemFountainKind00Button");

@@ -66,13 +66,19 @@ TEST_F(DemoLayoutsTest, EveryMenuLayoutLoadsWithItsButtons) {
             EXPECT_EQ(buttons, r.buttons);
             if (r.screen != EMenuId::ID_SETTINGS_DIALOG) continue;
             for (const char* slider : {"MusicVolumeButton", "SoundVolumeButton"}) {
-                EXPECT_EQ(screen->FindButton(slider)->mSlideMode, TButton::kHorizontal);
+                const TButtonPtr button = screen->FindButton(slider);
+                ASSERT_TRUE(button && button->GetClip()) << "no " << slider;
+                EXPECT_EQ(button->mSlideMode, TButton::kHorizontal);
                 // The volume texts sit two levels above the slider's own clip.
-                const auto group = screen->FindButton(slider)->GetClip()->GetParent()->GetParent();
+                ASSERT_TRUE(button->GetClip()->GetParent() && button->GetClip()->GetParent()->GetParent()) << slider;
+                const auto group = button->GetClip()->GetParent()->GetParent();
                 EXPECT_TRUE(group->FindChild("Text") && group->FindChild("TextShadow")) << slider;
             }
-            for (const char* check : {"UseGameCursorsButton", "FullscreenButton", "DifficultyButton", "TutorialButton"})
-                EXPECT_TRUE(screen->FindButton(check)->IsCheckBox()) << check;
+            for (const char* check : {"UseGameCursorsButton", "FullscreenButton", "DifficultyButton", "TutorialButton"}) {
+                const TButtonPtr button = screen->FindButton(check);
+                ASSERT_TRUE(button) << "no " << check;
+                EXPECT_TRUE(button->IsCheckBox()) << check;
+            }
             const auto warning = screen->GetLayoutScene()->GetRoot()->FindChild("Fullscreen.Warning");
             ASSERT_TRUE(warning);
             EXPECT_FALSE(warning->IsVisible());

@@ -160,7 +160,11 @@ TEST_F(MenuBaseTest, TextCopiesOutlineOrShadowAndLiteralOrLookedUp) {
               "TextShadowLeftBottom TextShadowRightTop TextShadowRightBottom Text");
     EXPECT_FLOAT_EQ(clip->GetLocalPosition().x, 7);  // "x" given, "y" kept
     EXPECT_FLOAT_EQ(clip->GetLocalPosition().y, 0);
-    const Kelm::KelmVector2 text = clip->FindChild("Text")->GetLocalPosition();
+    const boost::shared_ptr<Clip> textClip = clip->FindChild("Text");
+    ASSERT_TRUE(textClip) << "no Text";
+    const boost::shared_ptr<TRenderableString> string = TextOf(textClip);
+    ASSERT_TRUE(string) << "Text holds no text";
+    const Kelm::KelmVector2 text = textClip->GetLocalPosition();
     EXPECT_FLOAT_EQ(text.x, -25);  // "Hello": 50 x 16, centred on the anchor
     EXPECT_FLOAT_EQ(text.y, -8);
     const struct {
@@ -169,13 +173,14 @@ TEST_F(MenuBaseTest, TextCopiesOutlineOrShadowAndLiteralOrLookedUp) {
     } offsets[] = {{"TextShadowLeft", -2, 0}, {"TextShadowBottom", 0, 2}, {"TextShadowRightTop", 2, -2}};
     for (const auto& o : offsets) {
         const boost::shared_ptr<Clip> copy = clip->FindChild(o.name);
+        ASSERT_TRUE(copy && TextOf(copy)) << "no text copy " << o.name;
         EXPECT_FLOAT_EQ(copy->GetLocalPosition().x - text.x, o.dx) << o.name;
         EXPECT_FLOAT_EQ(copy->GetLocalPosition().y - text.y, o.dy) << o.name;
         EXPECT_EQ(TextOf(copy)->GetDrawnColor(), Kelm::Color(0xffff0000u)) << o.name;
     }
-    EXPECT_EQ(TextOf(clip->FindChild("Text"))->GetWideText(), L"Hello");
-    EXPECT_EQ(TextOf(clip->FindChild("Text"))->GetText(), "");  // shown literally, not an id
-    EXPECT_EQ(TextOf(clip->FindChild("Text"))->GetDrawnColor(), Kelm::Color(0xff000000u));
+    EXPECT_EQ(string->GetWideText(), L"Hello");
+    EXPECT_EQ(string->GetText(), "");  // shown literally, not an id
+    EXPECT_EQ(string->GetDrawnColor(), Kelm::Color(0xff000000u));
 
     // One shadow copy, offset along the angle; the text is a looked-up id.
     const TButtonPtr shadowed = screen->CreateButton(
@@ -186,25 +191,31 @@ TEST_F(MenuBaseTest, TextCopiesOutlineOrShadowAndLiteralOrLookedUp) {
     const boost::shared_ptr<Clip> shadowClip = shadowed->GetClip();
     EXPECT_EQ(shadowClip->GetParent()->GetName(), "Holder");
     EXPECT_EQ(ChildNames(shadowClip), "Button TextShadow Text");
-    const boost::shared_ptr<TRenderableString> label = TextOf(shadowClip->FindChild("Text"));
+    const boost::shared_ptr<Clip> shadowText = shadowClip->FindChild("Text"), shadow = shadowClip->FindChild("TextShadow");
+    ASSERT_TRUE(shadowText && shadow) << "no Text or TextShadow";
+    const boost::shared_ptr<TRenderableString> label = TextOf(shadowText);
+    ASSERT_TRUE(label && TextOf(shadow)) << "Text or TextShadow holds no text";
     EXPECT_EQ(label->GetText(), "TEXT_PLAY");
     EXPECT_EQ(label->GetWideText(), L"Play now");
     EXPECT_EQ(shadowed->mWidget->GetWidth(), 80);  // measured from the looked-up text
-    const Kelm::KelmVector2 s = shadowClip->FindChild("TextShadow")->GetLocalPosition();
-    const Kelm::KelmVector2 t = shadowClip->FindChild("Text")->GetLocalPosition();
+    const Kelm::KelmVector2 s = shadow->GetLocalPosition();
+    const Kelm::KelmVector2 t = shadowText->GetLocalPosition();
     EXPECT_NEAR(s.x - t.x, 0.0f, 1e-4);
     EXPECT_NEAR(std::fabs(s.y - t.y), 4.0f, 1e-4);
     // A zero outline colour falls back to the shadow.
     const TButtonPtr fallback = screen->CreateButton(
         "FallbackButton", -1, -1,
         Vars({{"text", "#X"}, {"outline", "2"}, {"outline_color", "0"}, {"shadow", "-16777216"}}));
+    ASSERT_TRUE(fallback) << "no FallbackButton";
     EXPECT_EQ(ChildNames(fallback->GetClip()), "Button TextShadow Text");
 
     // A new text keeps the copies in step and stays centred.
     shadowed->SetText(std::wstring(L"Go"));
-    EXPECT_EQ(TextOf(shadowClip->FindChild("TextShadow"))->GetWideText(), L"Go");
+    const boost::shared_ptr<Clip> newShadow = shadowClip->FindChild("TextShadow"), newText = shadowClip->FindChild("Text");
+    ASSERT_TRUE(newShadow && newText && TextOf(newShadow)) << "no TextShadow or Text after the new text";
+    EXPECT_EQ(TextOf(newShadow)->GetWideText(), L"Go");
     EXPECT_EQ(shadowed->GetText(), "Go");
-    EXPECT_FLOAT_EQ(shadowClip->FindChild("Text")->GetLocalPosition().x, t.x + 30);
+    EXPECT_FLOAT_EQ(newText->GetLocalPosition().x, t.x + 30);
 }
 
 TEST_F(MenuBaseTest, RefusalsGiveNoButton) {
@@ -237,7 +248,9 @@ TEST_F(MenuBaseTest, RefusalsGiveNoButton) {
     EXPECT_FALSE(screen->CreateButton("OneButton", 0, 0, Vars({{"next", "ID_CREDITS"}})));
     EXPECT_FALSE(screen->CreateButton("OtherButton", 0, 0, Vars({{"clip", "Shared"}})));
     ASSERT_EQ(screen->GetButtons().size(), 1u);
-    EXPECT_EQ(screen->FindButton("OneButton")->mNext, "ID_MAIN");
+    const TButtonPtr one = screen->FindButton("OneButton");
+    ASSERT_TRUE(one) << "no OneButton";
+    EXPECT_EQ(one->mNext, "ID_MAIN");
     EXPECT_EQ(screen->FindButtonById(1), first);
     EXPECT_FALSE(screen->FindButtonById(2));
     // The next button takes the next id; the refusals took none.
@@ -411,6 +424,7 @@ TEST_F(MenuBaseTest, HoverPressAndSliderDrag) {
     EXPECT_EQ(GetButtonState(anim), "Normal");
     EXPECT_EQ(GetButtonState(screen->FindButton("GoButton")), "");  // no animation
     const boost::shared_ptr<TRenderableString> text = TextOf(anim->GetTextClip());
+    ASSERT_TRUE(text) << "AnimButton has no text";
     const boost::shared_ptr<Kelm::TTimeAnimation> timeline = FindButtonAnimation(anim->GetClip());
     ASSERT_TRUE(timeline);
 
@@ -508,10 +522,11 @@ TEST_F(MenuBaseTest, LayoutLoadsOnceWhenTheScreenFirstEntersTheWidgetTree) {
     widgets.AddWidget(screen.get());
     EXPECT_TRUE(screen->IsLayoutLoaded());
     EXPECT_EQ(loaded, 1);
-    const TButtonPtr go = screen->FindButton("GoButton");
+    const TButtonPtr go = screen->FindButton("GoButton"), off = screen->FindButton("OffButton");
+    ASSERT_TRUE(go && off) << "no GoButton or OffButton";
     EXPECT_EQ(go->mWidget->GetWidgetManager(), &widgets);
     EXPECT_TRUE(go->mWidget->IsVisible());
-    EXPECT_FALSE(screen->FindButton("OffButton")->mWidget->IsVisible());  // its clip is hidden
+    EXPECT_FALSE(off->mWidget->IsVisible());  // its clip is hidden
 
     // Hidden screen: every button widget hidden; shown again: back.
     screen->Hide();
@@ -536,7 +551,9 @@ TEST_F(MenuBaseTest, LayoutLoadsOnceWhenTheScreenFirstEntersTheWidgetTree) {
     screen->RemoveButtonByName("GoButton");
     EXPECT_EQ(go->mWidget->GetWidgetManager(), nullptr);
     EXPECT_FALSE(screen->FindButton("GoButton"));
-    EXPECT_EQ(screen->GetButtonWidget("CheckButton"), screen->FindButton("CheckButton")->mWidget.get());
+    const TButtonPtr check = screen->FindButton("CheckButton");
+    ASSERT_TRUE(check) << "no CheckButton";
+    EXPECT_EQ(screen->GetButtonWidget("CheckButton"), check->mWidget.get());
     widgets.RemoveWidget(screen.get());
 }
 

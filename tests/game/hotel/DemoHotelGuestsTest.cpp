@@ -181,6 +181,7 @@ TEST_F(DemoHotelGuests, AGuestAsksAtItsDoorSleepsWhenDoneAndAnUnservedOneLeavesI
     EXPECT_EQ(place->clip->GetChildCount(), 0);  // the icon shows once the guest walks
     EXPECT_EQ(guest->GetState(), EGuestState::RECEPTION);
     // The figure's own "Luggage" is what the level copies; it is not drawn with the guest.
+    ASSERT_TRUE(guest->GetClip()->FindChild("Luggage")) << "the figure has no Luggage";
     EXPECT_FALSE(guest->GetClip()->FindChild("Luggage")->IsVisible());
     EXPECT_TRUE(luggage->GetIcon()->IsVisible());
 
@@ -375,6 +376,8 @@ TEST_F(DemoHotelGuests, ErrandIconsAtTheStoreLeaveTheBagsRoomPlateAndCountInSigh
     };
     // The rooms' number plates are the same picture: the bags' is the one drawn where it stands.
     std::vector<Box> plates;
+    ASSERT_TRUE(plate->FindChild("Plate")) << "no Plate";
+    ASSERT_TRUE(count->FindChild("Number")) << "no Number";
     const Kelm::KelmVector2 plateAt = plate->FindChild("Plate")->GetAbsolutePosition();
     for (const Box& b : drawn(plate->FindChild("Plate")))
         if (b.left <= plateAt.x && plateAt.x <= b.right && b.top <= plateAt.y && plateAt.y <= b.bottom) plates.push_back(b);
@@ -424,6 +427,7 @@ TEST_F(DemoHotelGuests, TheBagsRoomPlateIsDrawnOverThePorterAndTheServant) {
         return last;
     };
     int plateDraw = -1;
+    ASSERT_TRUE(plate->FindChild("Plate")) << "no Plate";
     Kelm::Image* const platePicture = pictureOf(plate->FindChild("Plate"));
     const Kelm::KelmVector2 plateAt = plate->FindChild("Plate")->GetAbsolutePosition();
     for (size_t i = 0; i < graphics.draws.size(); ++i) {

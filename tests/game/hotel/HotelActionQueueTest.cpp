@@ -70,12 +70,22 @@ struct QueueLevel : HotelLevel {
     }
     size_t Queued() const { return hotel->GetActions()->size(); }
     const THotelImpl::TAction& At(size_t i) const { return *hotel->GetActions()->at(i); }
-    static std::wstring Number(const THotelImpl::TAction& a) {
-        return dynamic_cast<Kelm::TRenderableString*>(a.mIcon->FindChild("Number")->GetContent().get())->GetWideText();
+    // The icon's number; a missing one fails the test.
+    static std::wstring NumberOf(const ClipPtr& icon) {
+        const ClipPtr clip = icon ? icon->FindChild("Number") : ClipPtr();
+        const auto text = clip ? dynamic_cast<Kelm::TRenderableString*>(clip->GetContent().get()) : nullptr;
+        if (!text) ADD_FAILURE() << "no Number text on the icon";
+        return text ? text->GetWideText() : L"<none>";
     }
-    static bool ImageShown(const THotelImpl::TAction& a, const char* part) {
-        return dynamic_cast<Kelm::TImageExRenderable*>(a.mIcon->FindChild(part)->GetContent().get())->IsVisible();
+    // Whether the icon's picture shows; a missing one fails the test and counts as hidden.
+    static bool PartShown(const ClipPtr& icon, const char* part) {
+        const ClipPtr clip = icon ? icon->FindChild(part) : ClipPtr();
+        const auto image = clip ? dynamic_cast<Kelm::TImageExRenderable*>(clip->GetContent().get()) : nullptr;
+        if (!image) ADD_FAILURE() << "no picture " << part << " on the icon";
+        return image && image->IsVisible();
     }
+    static std::wstring Number(const THotelImpl::TAction& a) { return NumberOf(a.mIcon); }
+    static bool ImageShown(const THotelImpl::TAction& a, const char* part) { return PartShown(a.mIcon, part); }
     void Frames(int n, float dt = 0.1f) {
         for (int i = 0; i < n; ++i) hotel->Update(dt);
     }
@@ -251,8 +261,7 @@ TEST(HotelActionQueue, TheRefusedErrandAndThoseDroppedWithItShowDistinctNumbers)
         std::vector<std::wstring> shown;
         for (const ClipPtr& icon : icons->GetChildren())
             if (icon->IsVisible())
-                shown.push_back(
-                    dynamic_cast<Kelm::TRenderableString*>(icon->FindChild("Number")->GetContent().get())->GetWideText());
+                shown.push_back(QueueLevel::NumberOf(icon));
         std::sort(shown.begin(), shown.end());
         return shown;
     };
@@ -293,10 +302,11 @@ TEST(HotelActionQueue, StopHoldsTheQueueUntilThePlayerStoodStill) {
     EXPECT_EQ(level.Queued(), 0u);
     // The stopped errands stay a moment, crossed out, and then go.
     const ClipPtr icons = level.scene->GetObject("_root.RequestQueue");
+    ASSERT_TRUE(icons) << "no RequestQueue";
     ASSERT_EQ(icons->GetChildCount(), 2u);
     for (const ClipPtr& icon : icons->GetChildren()) {
-        EXPECT_TRUE(dynamic_cast<Kelm::TImageExRenderable*>(icon->FindChild("Canceled")->GetContent().get())->IsVisible());
-        EXPECT_FALSE(dynamic_cast<Kelm::TImageExRenderable*>(icon->FindChild("Checked")->GetContent().get())->IsVisible());
+        EXPECT_TRUE(QueueLevel::PartShown(icon, "Canceled"));
+        EXPECT_FALSE(QueueLevel::PartShown(icon, "Checked"));
     }
     EXPECT_EQ(level.sounds->sounds, std::vector<std::string>{"SOUND_QX_EVENT_CLEAR_ACTIONS"});
     level.Add("DrinkDef");

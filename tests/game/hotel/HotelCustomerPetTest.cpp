@@ -289,9 +289,12 @@ TEST(GuestChores, TheMessLiesInTheRoomUntilTheServantHasCleanedIt) {
     const ClipPtr lying = w.Object("_root.Room01Overlay.Request");
     ASSERT_TRUE(lying);
     EXPECT_EQ(guest->GetState(), EGuestState::IN_ROOM);
-    EXPECT_FALSE(lying->FindChild("HiddenLayer")->IsVisible());
+    const ClipPtr hidden = lying->FindChild("HiddenLayer");
+    ASSERT_TRUE(hidden) << "no HiddenLayer";
+    EXPECT_FALSE(hidden->IsVisible());
 
     w.hotel->ServeRoom(w.Room(1));
+    ASSERT_TRUE(lying->FindChild("HiddenLayer")) << "no HiddenLayer";
     EXPECT_TRUE(lying->FindChild("HiddenLayer")->IsVisible());
     ASSERT_EQ(w.hotel->GetServantActions()->size(), 1u);
     mess->Complete();

@@ -91,7 +91,11 @@ TEST(GuestLeaving, ScientistsAndZombiesRepeatTheirJoyBeforeTheyGo) {
 TEST(GuestLook, MoodFollowsPatienceAndPickShowsOnlyAtTheDesk) {
     Guest g(Template("GuestA", 1));
     ASSERT_TRUE(g.guest);
-    const auto shown = [&](const std::string& path) { return g.guest->GetClip()->FindChild(path)->IsVisible(); };
+    const auto shown = [&](const std::string& path) {
+        const auto clip = g.guest->GetClip()->FindChild(path);
+        if (!clip) ADD_FAILURE() << "no " << path;
+        return clip && clip->IsVisible();
+    };
     struct Case {
         int level;
         const char* mood;

@@ -95,6 +95,7 @@ TEST(HotelItem, EachItemOwnsItsOwnPictureCopies) {
     EXPECT_NE(a->GetRequestClip(), b->GetRequestClip());
     EXPECT_NE(a->GetSecondRequestClip(), b->GetSecondRequestClip());
     // Pictures handed in are used as they are.
+    ASSERT_TRUE(library->FindChild("Item")) << "no Item in the library";
     const hoteltest::ClipPtr own = library->FindChild("Item")->CloneClip();
     EXPECT_EQ(THotelItem::Create(2, g.game, owner, own)->GetItemClip(), own);
 }

@@ -108,12 +108,19 @@ TEST(Luggage, HighlightSwapsTheIconsVariants) {
     Guest g(Template("GuestA", 1));
     const boost::shared_ptr<TLuggage> luggage = g.Luggage();
     ASSERT_TRUE(luggage);
+    // Looked up after each change, as the icon is drawn then.
+    const auto part = [&](const char* name) {
+        const boost::shared_ptr<Kelm::Clip> icon = luggage->GetIcon();
+        const boost::shared_ptr<Kelm::Clip> clip = icon ? icon->FindChild(name) : boost::shared_ptr<Kelm::Clip>();
+        if (!clip) ADD_FAILURE() << "no icon part " << name;
+        return clip && clip->IsVisible();
+    };
     luggage->SetHighlight(true);
-    EXPECT_FALSE(luggage->GetIcon()->FindChild("Normal")->IsVisible());
-    EXPECT_TRUE(luggage->GetIcon()->FindChild("Highlight")->IsVisible());
+    EXPECT_FALSE(part("Normal"));
+    EXPECT_TRUE(part("Highlight"));
     luggage->SetHighlight(false);
-    EXPECT_TRUE(luggage->GetIcon()->FindChild("Normal")->IsVisible());
-    EXPECT_FALSE(luggage->GetIcon()->FindChild("Highlight")->IsVisible());
+    EXPECT_TRUE(part("Normal"));
+    EXPECT_FALSE(part("Highlight"));
 }
 
 // A store over the level's scene graph with extra luggage nodes.
@@ -205,9 +212,11 @@ TEST(Luggage, HitTestCoversTheIconAsDrawnWhileItIsInTheStore) {
     } const cases[] = {{200, 600, true},  {180, 585, true},  {219, 614, true},  {220, 600, false},
                        {179, 600, false}, {200, 584, false}, {200, 615, false}, {230, 620, false}};
     for (const Case& c : cases) EXPECT_EQ(g.Luggage()->HitTest(c.x, c.y), c.hit) << c.x << "," << c.y;
-    g.Luggage()->GetIcon()->FindChild("Picture")->SetVisible(false);
+    const boost::shared_ptr<Kelm::Clip> picture = g.Luggage()->GetIcon()->FindChild("Picture");
+    ASSERT_TRUE(picture) << "no Picture";
+    picture->SetVisible(false);
     EXPECT_FALSE(g.Luggage()->HitTest(200, 600));  // a hidden picture is not hit
-    g.Luggage()->GetIcon()->FindChild("Picture")->SetVisible(true);
+    picture->SetVisible(true);
     place->HideLuggage();
     EXPECT_FALSE(g.Luggage()->HitTest(200, 600));
 }
@@ -244,6 +253,7 @@ TEST(Luggage, TheStoreDrawsTheRoomNumberAndThePiecesLeftOverTheWalkingFigures) {
         place->ShowLuggage();
         ASSERT_EQ(luggage->GetLabels().size(), 2u);
         const boost::shared_ptr<Kelm::Clip> plate = luggage->GetLabels()[0], count = luggage->GetLabels()[1];
+        ASSERT_TRUE(plate->FindChild("Plate")) << "no Plate";
         plate->FindChild("Plate")->AddChild(boost::shared_ptr<Kelm::TClipContent>(new Kelm::TRenderableString("", &font)), "Number");
         count->AddChild(boost::shared_ptr<Kelm::TClipContent>(new Kelm::TRenderableString("", &font)), "Number");
         luggage->ShowRoomNumber(3);

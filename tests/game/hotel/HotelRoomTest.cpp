@@ -79,10 +79,24 @@ struct Building {
     }
 };
 
+// The tint of a picture below the clip; a missing one fails the test.
+Kelm::Color TintOf(const ClipPtr& clip, const char* path) {
+    const ClipPtr child = clip->FindChild(path);
+    const auto image = child ? boost::dynamic_pointer_cast<TImageExRenderable>(child->GetContent()) : nullptr;
+    if (!image) {
+        ADD_FAILURE() << "no picture " << path;
+        return Kelm::Color();
+    }
+    return image->GetTint();
+}
+
 std::vector<bool> MultiplierShown(const ClipPtr& room) {
     std::vector<bool> shown;
-    for (const char* m : {"Multipliers.M1", "Multipliers.M2", "Multipliers.M3"})
-        shown.push_back(room->FindChild(m)->IsVisible());
+    for (const char* m : {"Multipliers.M1", "Multipliers.M2", "Multipliers.M3"}) {
+        const ClipPtr clip = room->FindChild(m);
+        if (!clip) ADD_FAILURE() << "no " << m;
+        shown.push_back(clip && clip->IsVisible());
+    }
     return shown;
 }
 
@@ -111,10 +125,8 @@ TEST(HotelRoom, OwnColourRaisesTheMultiplierAnotherRepaintsAndResets) {
     ASSERT_TRUE(door);
     EXPECT_EQ(door->GetColorId(), 3);
     // The frame carries the colour (blue), the door picture keeps white.
-    const Kelm::Color frame =
-        boost::dynamic_pointer_cast<TImageExRenderable>(clip->FindChild("Frame")->GetContent())->GetTint();
-    const Kelm::Color image =
-        boost::dynamic_pointer_cast<TImageExRenderable>(clip->FindChild("Image")->GetContent())->GetTint();
+    const Kelm::Color frame = TintOf(clip, "Frame");
+    const Kelm::Color image = TintOf(clip, "Image");
     EXPECT_EQ(frame.mBlue, 190);
     EXPECT_EQ(frame.mRed, 0);
     EXPECT_EQ(image.mRed, 255);
@@ -161,8 +173,7 @@ TEST(HotelRoom, LayersDefaultToTheItemLayerAndTheRoomClip) {
     EXPECT_FALSE(room->IsDoNotDisturb());
     // A door picture without a frame takes the colour itself.
     room->SetColorId(1);
-    const Kelm::Color image =
-        boost::dynamic_pointer_cast<TImageExRenderable>(bare->FindChild("Image")->GetContent())->GetTint();
+    const Kelm::Color image = TintOf(bare, "Image");
     EXPECT_EQ(image.mGreen, ColorIdToColor(1).mGreen);
     EXPECT_EQ(image.mRed, ColorIdToColor(1).mRed);
 }
@@ -266,6 +277,7 @@ TEST(HotelRoom, RequestIconsShowOnceAndLaundryPicturesJoinTheItemLayer) {
                              "Items.LaundrySpecial.Request"})
         Add(b.scene->GetLibrary(), kind);
     const boost::shared_ptr<THotelRoom> room = THotelRoom::Create(b.game, clip, boost::shared_ptr<TRoomConfig>());
+    ASSERT_TRUE(clip->FindChild("Request.Slot0")) << "no Request.Slot0";
     EXPECT_FALSE(clip->FindChild("Request.Slot0")->IsVisible());
     const boost::shared_ptr<THotelRequest> drink = THotelRequest::Create(2, 0.0f, b.game, nullptr);
     const boost::shared_ptr<THotelRequest> laundry = THotelRequest::Create(10, 0.0f, b.game, nullptr);
@@ -277,6 +289,7 @@ TEST(HotelRoom, RequestIconsShowOnceAndLaundryPicturesJoinTheItemLayer) {
     room->ShowRequest(true, drink);
     EXPECT_EQ(RoomChildNames(clip->FindChild("Request")), (std::vector<std::string>{"Background", "Slot0", "Request"}));
     EXPECT_EQ(b.screen->particles, (std::vector<std::string>{newRequest, newRequest}));
+    ASSERT_TRUE(clip->FindChild("Item")) << "no Item";
     EXPECT_EQ(clip->FindChild("Item")->GetChildCount(), 0);
 
     // The highlight is the icon's own "HiddenLayer", however deep; showing it plays the particle.
@@ -292,6 +305,7 @@ TEST(HotelRoom, RequestIconsShowOnceAndLaundryPicturesJoinTheItemLayer) {
     room->ShowSecondRequest(drink);
     EXPECT_EQ(RoomChildNames(clip->FindChild("SecondRequest")), std::vector<std::string>{"Request"});
     room->RemoveSecondRequest(drink);
+    ASSERT_TRUE(clip->FindChild("SecondRequest")) << "no SecondRequest";
     EXPECT_EQ(clip->FindChild("SecondRequest")->GetChildCount(), 0);
     room->RemoveRequest(drink);
     EXPECT_EQ(RoomChildNames(clip->FindChild("Request")), (std::vector<std::string>{"Background", "Slot0"}));
@@ -299,10 +313,12 @@ TEST(HotelRoom, RequestIconsShowOnceAndLaundryPicturesJoinTheItemLayer) {
     // LaundrySpecial without its icon: the laundry particle and the item picture only.
     b.screen->particles.clear();
     room->ShowRequest(false, laundry);
+    ASSERT_TRUE(clip->FindChild("Request")) << "no Request";
     EXPECT_EQ(clip->FindChild("Request")->GetChildCount(), 2);
     EXPECT_EQ(b.screen->particles, std::vector<std::string>{newLaundry});
     EXPECT_EQ(RoomChildNames(clip->FindChild("Item")), std::vector<std::string>{"Item"});
     room->RemoveRequest(laundry);
+    ASSERT_TRUE(clip->FindChild("Item")) << "no Item";
     EXPECT_EQ(clip->FindChild("Item")->GetChildCount(), 0);
 }
 
@@ -341,11 +357,11 @@ TEST(HotelDoor, ColourZeroIsWhiteAndAOneFramePlateStaysStill) {
     const boost::shared_ptr<THotelDoor> door = THotelDoor::Create(clip, b.game, TDoorBase::kClosed);
     door->SetColorId(3);
     door->SetColorId(0);
-    const Kelm::Color frame =
-        boost::dynamic_pointer_cast<TImageExRenderable>(clip->FindChild("Frame")->GetContent())->GetTint();
+    const Kelm::Color frame = TintOf(clip, "Frame");
     EXPECT_EQ(frame.mRed, 255);
     EXPECT_EQ(frame.mGreen, 255);
     EXPECT_EQ(frame.mBlue, 255);
+    ASSERT_TRUE(clip->FindChild("DND")) << "no DND";
     EXPECT_FALSE(clip->FindChild("DND")->IsVisible());
 
     EXPECT_FALSE(plate->IsAnimating());

@@ -46,7 +46,12 @@ struct ShopLevel {
     boost::shared_ptr<TUpgradeConfig> Record(const std::string& name) {
         return hotel->GetConfig()->upgradeConfigs.at(name);
     }
-    bool Shown(const std::string& path) { return scene->GetRoot()->FindChild(path)->IsVisible(); }
+    // Whether the clip shows; a missing one fails the test and counts as hidden.
+    bool Shown(const std::string& path) {
+        const auto clip = scene->GetRoot()->FindChild(path);
+        if (!clip) ADD_FAILURE() << "no " << path;
+        return clip && clip->IsVisible();
+    }
     // Frames until the state changes, at most the frame delay and one more.
     void RunOverlay() {
         const EHotelState::TYPE from = hotel->GetState();
@@ -117,6 +122,7 @@ TEST(HotelShop, LeavingTheShopShowsWhatWasBoughtAndPlays) {
     EXPECT_EQ(level.hotel->GetState(), EHotelState::SHOP);  // stays while the shop lies over it
     // A purchase in the shop, and the preview it left on another record.
     level.Record("ItemPlant")->SetLevel(0);
+    ASSERT_TRUE(level.scene->GetRoot()->FindChild("Lobby.Sofa")) << "no Lobby.Sofa";
     level.scene->GetRoot()->FindChild("Lobby.Sofa")->SetVisible(true);
     level.screen->SetDisabled(false);
     level.hotel->Update(0.0f);

@@ -398,6 +398,7 @@ TEST(HotelStates, CharactersAreDrawnLowestLastWithThePlayerCountedLower) {
     level.StartPlay();
     const boost::shared_ptr<Kelm::Clip> characters = level.scene->GetObject("_root.Characters");
     EXPECT_EQ(ChildNames(characters), (std::vector<std::string>{"B", "A", "Player"}));
+    ASSERT_TRUE(characters && characters->FindChild("A")) << "no Characters.A";
     characters->FindChild("A")->SetPosition(0.0f, 200.0f);
     level.hotel->Update(0.01f);
     EXPECT_EQ(ChildNames(characters), (std::vector<std::string>{"B", "Player", "A"}));

@@ -62,13 +62,16 @@ TEST_F(DemoDataTest, BothTitlesHaveTheLevelGrid) {
         profile->SetLevel(0);
         const boost::shared_ptr<TMenuSelectLevel> s = boost::dynamic_pointer_cast<TMenuSelectLevel>(
             TMenuSelectLevel::Create(app, "properties/menu/MenuSelectLevel.xml"));
+        ASSERT_TRUE(s) << "no level selection screen";
         s->LoadLayout();
         ASSERT_EQ(s->GetButtons().size(), 27u);
         for (const TButtonPtr& b : s->GetButtons())
             if (b->mName != "PlayButton" && b->mName != "BackButton") {
                 EXPECT_TRUE(b->IsCheckBox()) << b->mName;
             }
-        EXPECT_EQ(s->FindButton("Stage00Button")->GetText(), "1");
+        const TButtonPtr stage00 = s->FindButton("Stage00Button");
+        ASSERT_TRUE(stage00) << "no Stage00Button";
+        EXPECT_EQ(stage00->GetText(), "1");
         // A new profile: the map's later segments stay at rest (their first
         // frame, where the dots are out of sight) however long it shows.
         for (int i = 0; i < 5; ++i) s->Update(0.5f);
@@ -89,6 +92,7 @@ TEST_F(DemoDataTest, BothTitlesHaveTheLevelGrid) {
             const std::string p = std::to_string(n);
             const auto t = Kelm::GetObjectTimeline(s->GetLayoutScene(),
                                                    "_root.PIVOT_Animation.Animation.PIVOT_path_" + p + ".path_" + p);
+            ASSERT_TRUE(t) << n;
             EXPECT_FALSE(t->IsPlaying()) << n;
             EXPECT_EQ(t->GetCurrentFrame() >= 40, n <= 3) << n;  // played to their end
         }
@@ -161,6 +165,7 @@ TEST_F(DemoDataTest, TitleZerosGridSaysItsPlayStartsNoLevel) {
     scoped.system.mApplication = app;  // the texts are looked up through the platform's application
     const boost::shared_ptr<TMenuSelectLevel> s = boost::dynamic_pointer_cast<TMenuSelectLevel>(
         TMenuSelectLevel::Create(app, "properties/menu/MenuSelectLevel.xml"));
+    ASSERT_TRUE(s) << "no level selection screen";
     s->LoadLayout();
     s->SetupLevels();
     const auto note = s->GetLayoutScene()->GetRoot()->FindChild("DemoNote");
@@ -173,7 +178,9 @@ TEST_F(DemoDataTest, TitleZerosGridSaysItsPlayStartsNoLevel) {
     const auto play = s->FindButton("PlayButton");
     ASSERT_TRUE(play && play->GetClip());
     EXPECT_LT(note->GetWorldPosition().y, play->GetClip()->GetWorldPosition().y - 26.0f);
-    EXPECT_GT(note->GetWorldPosition().y, s->FindButton("Stage00Button")->GetClip()->GetWorldPosition().y + 24.0f);
+    const TButtonPtr first = s->FindButton("Stage00Button");
+    ASSERT_TRUE(first && first->GetClip()) << "no Stage00Button";
+    EXPECT_GT(note->GetWorldPosition().y, first->GetClip()->GetWorldPosition().y + 24.0f);
     scoped.system.mApplication.reset();
 }
 

@@ -661,7 +661,11 @@ TEST_F(LayoutCheckTest, TitleOnesBoardingHouseInBothPanels) {
     } states[] = {{"item panel", {"BackButton"}}, {"buy panel", {"PlayButton", "ResetButton"}}};
     for (const auto& state : states) {
         for (const TButtonPtr& button : screen->GetButtons()) button->SetVisible(true);
-        for (const char* name : state.hidden) screen->FindButton(name)->SetVisible(false);
+        for (const char* name : state.hidden) {
+            const TButtonPtr button = screen->FindButton(name);
+            ASSERT_TRUE(button) << "no " << name;
+            button->SetVisible(false);
+        }
         CheckScreen(std::string("dataQX/properties/level/BoardingHouse.xml, ") + state.panel, screen);
     }
 }

@@ -86,13 +86,21 @@ protected:
     static std::string Shown(const TMenuCutscene& c) {
         std::string out;
         const Clip::Ptr slides = c.GetLayoutScene()->GetObject("_root.Slides");
+        if (!slides) {
+            ADD_FAILURE() << "no Slides";
+            return "<no slides>";
+        }
         for (int i = 0; i < slides->GetChildCount(); ++i)
             if (slides->GetChild(i)->IsVisible()) out += std::to_string(i);
         if (out.empty()) out = "-";
         out += " ";
         for (const auto& b : {std::make_pair("NextButton", 'N'), std::make_pair("PreviousButton", 'P'),
                               std::make_pair("SkipButton", 'S'), std::make_pair("PlayButton", 'p')})
-            if (c.FindButton(b.first)->IsShown()) out += b.second;
+            if (const TButtonPtr button = c.FindButton(b.first)) {
+                if (button->IsShown()) out += b.second;
+            } else {
+                ADD_FAILURE() << "no " << b.first;
+            }
         return out;
     }
 

@@ -59,7 +59,12 @@ TEST_F(OverGameTest, TheInGameMenuMutesTheGameUntilItCloses) {
         std::function<void(TMenuManager&, TMenuBase&)> close;
     } cases[] = {
         {"Escape", [](TMenuManager&, TMenuBase& m) { m.OnKey(27); }},
-        {"a layout button", [](TMenuManager&, TMenuBase& m) { m.ButtonDepress(m.FindButton("BackButton")->mId, 0); }},
+        {"a layout button",
+         [](TMenuManager&, TMenuBase& m) {
+             const TButtonPtr back = m.FindButton("BackButton");
+             ASSERT_TRUE(back) << "no BackButton";
+             m.ButtonDepress(back->mId, 0);
+         }},
         {"a change of screen",
          [](TMenuManager& manager, TMenuBase&) { manager.ShowScreen(EMenuId::ID_MAIN); }},
     };

@@ -49,16 +49,25 @@ protected:
         Menus()->ShowScreen(EMenuId::ID_MAIN);
         Frame();
         const boost::shared_ptr<TMenuMain> main =
-            boost::dynamic_pointer_cast<TMenuMain>(Menus()->GetStack().front().screen);
+            Menus()->GetStack().empty() ? nullptr
+                                        : boost::dynamic_pointer_cast<TMenuMain>(Menus()->GetStack().front().screen);
         EXPECT_TRUE(main && main->IsLayoutLoaded());
         return main;
     }
     std::wstring TextOf(const boost::shared_ptr<TMenuMain>& main, const char* name) {
         const boost::shared_ptr<Clip> clip = main->GetLayoutScene()->GetRoot()->FindChild(name);
-        return boost::dynamic_pointer_cast<Kelm::TRenderableString>(clip->GetContent())->GetWideText();
+        const auto text = clip ? boost::dynamic_pointer_cast<Kelm::TRenderableString>(clip->GetContent()) : nullptr;
+        if (!text) {
+            ADD_FAILURE() << "no text clip " << name;
+            return L"<none>";
+        }
+        return text->GetWideText();
     }
+    // Whether the clip shows; a missing one fails the test and counts as hidden.
     bool Shown(const boost::shared_ptr<TMenuMain>& main, const char* name) {
-        return main->GetLayoutScene()->GetRoot()->FindChild(name)->IsVisible();
+        const boost::shared_ptr<Clip> clip = main->GetLayoutScene()->GetRoot()->FindChild(name);
+        if (!clip) ADD_FAILURE() << "no clip " << name;
+        return clip && clip->IsVisible();
     }
 };
 
@@ -94,7 +103,11 @@ TEST_P(MenuMainFirstShowing, OpensWhatTheProfilesNeed) {
         EXPECT_TRUE(create->IsProfileRequired());
     }
     if (!r.afterTheReport.empty()) {
-        Click(*Menus()->GetTopScreen(), "OKButton");
+        {  // the report is not held once it is answered
+            const boost::shared_ptr<TMenuBase> report = Menus()->GetTopScreen();
+            ASSERT_TRUE(report) << "no screen on top";
+            Click(*report, "OKButton");
+        }
         Frames(2);
         EXPECT_EQ(Stack(), r.afterTheReport);
     }
@@ -118,6 +131,7 @@ TEST_F(MenuMainTest, NewGameWithoutAProfileGoesThroughTheProfileScreenOnce) {
     app->GetCurrentGameProfile()->SetDifficultySelected(true);
     Profiles()->SelectProfile(L"nobody");
     const boost::shared_ptr<TMenuMain> main = ShowMain();
+    ASSERT_TRUE(main) << "no main menu";
     Click(*main, "NewEndlessButton");
     EXPECT_TRUE(app->mbEndlessMode);
     EXPECT_TRUE(app->mbNewGameStarted);
@@ -150,6 +164,7 @@ TEST_F(MenuMainTest, ThePendingGameWaitsForAProfile) {
     StartApp();
     Profiles()->SelectProfile(L"nobody");
     const boost::shared_ptr<TMenuMain> main = ShowMain();
+    ASSERT_TRUE(main) << "no main menu";
     Click(*main, "NewGameButton");
     Frames(2);
     Menus()->ShowScreen(EMenuId::ID_BACK);  // the profile screen closes, nobody chosen
@@ -172,6 +187,7 @@ TEST_F(MenuMainTest, ProfileNameWelcomeLineAndTheRightAlignedPair) {
         Profiles()->SelectProfile(r.name.empty() ? L"nobody" : r.name);
         if (!r.name.empty()) app->GetCurrentGameProfile()->SetDifficultySelected(true);
         const boost::shared_ptr<TMenuMain> main = ShowMain();
+        ASSERT_TRUE(main) << "no main menu";
         const std::wstring shown = r.name.empty() ? L" " : r.name;
         for (const char* name : {"ProfileName", "ProfileNameShadow", "ProfileNameRight", "ProfileNameShadowRight"})
             EXPECT_EQ(TextOf(main, name), shown) << name;
@@ -199,10 +215,15 @@ TEST_F(MenuMainTest, HoveringRaisesTheButtonsGroup) {
     StartApp();
     Profiles()->SelectProfile(L"nobody");
     const boost::shared_ptr<TMenuMain> main = ShowMain();
+    ASSERT_TRUE(main) << "no main menu";
     const boost::shared_ptr<Clip> group = main->GetLayoutScene()->GetRoot()->FindChild("Buttons");
-    main->ButtonMouseEnter(main->FindButton("NewGameButton")->mId);
+    const TButtonPtr newGame = main->FindButton("NewGameButton"), newEndless = main->FindButton("NewEndlessButton");
+    ASSERT_TRUE(group) << "no Buttons";
+    ASSERT_TRUE(newGame && newEndless) << "a new-game button is missing";
+    main->ButtonMouseEnter(newGame->mId);
+    ASSERT_FALSE(group->GetChildren().empty());
     EXPECT_EQ(group->GetChildren().back()->GetName(), "NewGame");
-    main->ButtonMouseEnter(main->FindButton("NewEndlessButton")->mId);
+    main->ButtonMouseEnter(newEndless->mId);
     EXPECT_EQ(group->GetChildren().back()->GetName(), "NewEndless");
     EXPECT_EQ(group->GetChildCount(), 3);
 }
@@ -241,8 +262,11 @@ TEST_F(MenuMainTest, LinkButtonsShowOnlyWhereAnAddressCanOpen) {
         Profiles()->SelectProfile(L"Ann");
         app->GetCurrentGameProfile()->SetDifficultySelected(true);
         const boost::shared_ptr<TMenuMain> main = ShowMain();
-        EXPECT_EQ(main->FindButton("MoreGamesButton")->IsShown(), r.shown);
-        EXPECT_EQ(main->FindButton("ExtrasButton")->IsShown(), r.shown);
+        ASSERT_TRUE(main) << "no main menu";
+        const TButtonPtr moreGames = main->FindButton("MoreGamesButton"), extras = main->FindButton("ExtrasButton");
+        ASSERT_TRUE(moreGames && extras) << "a link button is missing";
+        EXPECT_EQ(moreGames->IsShown(), r.shown);
+        EXPECT_EQ(extras->IsShown(), r.shown);
         app.reset();
     }
     // Extras: the question comes a frame later; its first answer opens the page.
@@ -254,6 +278,7 @@ TEST_F(MenuMainTest, LinkButtonsShowOnlyWhereAnAddressCanOpen) {
                              std::make_pair("URL_EXTRAS", L"https://example.org/extras")})
         app->SetLocalizedText(text.first, text.second);
     const boost::shared_ptr<TMenuMain> main = ShowMain();
+    ASSERT_TRUE(main) << "no main menu";
     opened.clear();
     Click(*main, "ExtrasButton");
     EXPECT_TRUE(asked.empty());
@@ -343,8 +368,12 @@ TEST_F(MenuMainTest, BothNewsletterButtonsOpenTheSignUpAndOnlyTheFullOneShows) {
     scoped.system.mMainLoop = loop;
     StartApp();
     const boost::shared_ptr<TMenuMain> main = ShowMain();
-    EXPECT_TRUE(main->FindButton("NewsletterButton")->IsShown());
-    EXPECT_FALSE(main->FindButton("NewsletterLiteButton")->IsShown());
+    ASSERT_TRUE(main) << "no main menu";
+    const TButtonPtr newsletter = main->FindButton("NewsletterButton");
+    const TButtonPtr lite = main->FindButton("NewsletterLiteButton");
+    ASSERT_TRUE(newsletter && lite) << "a newsletter button is missing";
+    EXPECT_TRUE(newsletter->IsShown());
+    EXPECT_FALSE(lite->IsShown());
     Click(*main, "NewsletterButton");
     Click(*main, "NewsletterLiteButton");
     EXPECT_EQ(loop->opened, 2);

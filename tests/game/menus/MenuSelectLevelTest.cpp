@@ -76,7 +76,8 @@ protected:
         Write("select.xml", layout);
         const boost::shared_ptr<TMenuSelectLevel> s =
             boost::dynamic_pointer_cast<TMenuSelectLevel>(TMenuSelectLevel::Create(app, "select.xml"));
-        s->LoadLayout();
+        EXPECT_TRUE(s) << "no level selection screen";
+        if (s) s->LoadLayout();
         return s;
     }
 
@@ -173,6 +174,7 @@ TEST_F(SelectLevelTest, TheProfileDecidesTheGrid) {
         app->mbEndlessMode = c.endless;
         app->mCurrentLevel = app->mCurrentStage = 0;
         const boost::shared_ptr<TMenuSelectLevel> s = Open();
+        ASSERT_TRUE(s);
         EXPECT_EQ(Levels(*s), c.levels);
         EXPECT_EQ(Stages(*s), c.stages);
         EXPECT_EQ(Stages(*s, true), c.expert);
@@ -202,6 +204,7 @@ TEST_F(SelectLevelTest, KeepingTheSelectionAfterALevelEnd) {
     app->mbKeepLevelSelection = true;
     // A screen made anew: no button was checked before.
     const boost::shared_ptr<TMenuSelectLevel> s = Open();
+    ASSERT_TRUE(s);
     EXPECT_EQ(Levels(*s), "o*oox");
     EXPECT_EQ(Stages(*s), "oooo*ooxxx");
     EXPECT_EQ(app->mCurrentLevel, 1);
@@ -219,6 +222,7 @@ TEST_F(SelectLevelTest, WithoutAProfileTheGridIsANewProfilesAndNothingIsWritten)
     app->GetProfileManager()->DeleteCurrentProfile();
     ASSERT_FALSE(app->GetCurrentGameProfile());
     const boost::shared_ptr<TMenuSelectLevel> s = Open();
+    ASSERT_TRUE(s);
     EXPECT_EQ(Levels(*s), "*xxxx");
     EXPECT_EQ(Stages(*s), "*xxxxxxxxx");
     EXPECT_FALSE(Kelm::GetCurrentPlayerProfile());
@@ -227,6 +231,7 @@ TEST_F(SelectLevelTest, WithoutAProfileTheGridIsANewProfilesAndNothingIsWritten)
 TEST_F(SelectLevelTest, MissingLevelButtonsAreSkipped) {
     profile->SetLevel(4);  // beyond the buttons the layout has
     const boost::shared_ptr<TMenuSelectLevel> s = Open(Layout(2));
+    ASSERT_TRUE(s);
     EXPECT_EQ(Levels(*s), "o*---");
     EXPECT_EQ(app->mCurrentLevel, 1);
 }
@@ -237,6 +242,7 @@ TEST_F(SelectLevelTest, ClickingLevelsAndStages) {
     profile->SetLevelStage(1, 2);
     profile->SetLevelStage(2, 0);
     const boost::shared_ptr<TMenuSelectLevel> s = Open();
+    ASSERT_TRUE(s);
     ASSERT_EQ(Levels(*s), "oo*xx");
 
     Click(*s, Level(1));
@@ -314,6 +320,7 @@ TEST_F(SelectLevelTest, BackAndEscapeReturnToTheMainMenuOnceTheManagerIsInitiali
     }
     app->GetMenuManager()->ShowScreen(EMenuId::ID_SELECT_LEVEL);
     const boost::shared_ptr<TMenuSelectLevel> s = Open();
+    ASSERT_TRUE(s);
     Click(*s, "BackButton");
     EXPECT_EQ(Stack().back(), EMenuId::ID_MAIN);
 }
@@ -323,8 +330,11 @@ TEST_F(SelectLevelTest, ThePathAnimatesToThePickedLevel) {
     app->mbKeepLevelSelection = true;  // opens on level 0
     app->mCurrentLevel = 0;
     const boost::shared_ptr<TMenuSelectLevel> s = Open();
+    ASSERT_TRUE(s);
     ASSERT_EQ(app->mCurrentLevel, 0);
     for (int n = 0; n < 5; ++n) {
+        // The segments' timelines stay the same objects throughout: checked once here.
+        ASSERT_TRUE(SegmentTimeline(*s, n)) << "no timeline for map segment " << n;
         SegmentTimeline(*s, n)->SetCurrentFrame(0);
         SegmentTimeline(*s, n)->StopRecursive();
     }

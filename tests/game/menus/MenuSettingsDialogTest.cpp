@@ -113,22 +113,31 @@ TEST_F(SettingsDialogTest, OpeningShowsTheVolumesAndTheCurrentChoices) {
         EXPECT_EQ(TextOf(d, "Music.Text"), L"85%");
         EXPECT_EQ(TextOf(d, "Music.TextShadow"), L"85%");
         EXPECT_EQ(TextOf(d, "Sound.Text"), L"100%");
-        EXPECT_NEAR(d->FindButton("MusicVolumeButton")->GetSliderValue(), 0.855f, 1e-5);
-        EXPECT_NEAR(d->FindButton("SoundVolumeButton")->GetSliderValue(), 1.0f, 1e-5);
-        EXPECT_EQ(d->FindButton("UseGameCursorsButton")->mChecked, r.cursors);
-        EXPECT_EQ(d->FindButton("FullscreenButton")->mChecked, r.fullScreen);
-        EXPECT_EQ(d->FindButton("DifficultyButton")->mChecked, r.expert);
-        EXPECT_EQ(d->FindButton("TutorialButton")->mChecked, !r.skip);  // checked: tutorials shown
-        EXPECT_TRUE(d->FindButton("DifficultyButton")->IsEnabled());
-        EXPECT_TRUE(d->FindButton("FullscreenButton")->IsEnabled());
-        EXPECT_FALSE(d->GetLayoutScene()->GetRoot()->FindChild("Fullscreen.Warning")->IsVisible());
+        const TButtonPtr music = d->FindButton("MusicVolumeButton"), sound = d->FindButton("SoundVolumeButton");
+        const TButtonPtr gameCursors = d->FindButton("UseGameCursorsButton"), fullScreen = d->FindButton("FullscreenButton");
+        const TButtonPtr difficulty = d->FindButton("DifficultyButton"), tutorial = d->FindButton("TutorialButton");
+        const auto warning = d->GetLayoutScene()->GetRoot()->FindChild("Fullscreen.Warning");
+        ASSERT_TRUE(music && sound) << "a volume slider is missing";
+        ASSERT_TRUE(gameCursors && fullScreen && difficulty && tutorial) << "a check button is missing";
+        ASSERT_TRUE(warning) << "no Fullscreen.Warning";
+        EXPECT_NEAR(music->GetSliderValue(), 0.855f, 1e-5);
+        EXPECT_NEAR(sound->GetSliderValue(), 1.0f, 1e-5);
+        EXPECT_EQ(gameCursors->mChecked, r.cursors);
+        EXPECT_EQ(fullScreen->mChecked, r.fullScreen);
+        EXPECT_EQ(difficulty->mChecked, r.expert);
+        EXPECT_EQ(tutorial->mChecked, !r.skip);  // checked: tutorials shown
+        EXPECT_TRUE(difficulty->IsEnabled());
+        EXPECT_TRUE(fullScreen->IsEnabled());
+        EXPECT_FALSE(warning->IsVisible());
         d->Cancel();
     }
 }
 
 TEST_F(SettingsDialogTest, OnlyTheEffectSliderClicksWhenLetGo) {
     const auto d = Open();
+    ASSERT_TRUE(d);
     const TButtonPtr music = d->FindButton("MusicVolumeButton"), sound = d->FindButton("SoundVolumeButton");
+    ASSERT_TRUE(music && sound) << "a volume slider is missing";
     music->SetSliderValue(0.25f);
     d->OnSliderRelease(music);
     EXPECT_EQ(app->Log(), "music 25");
@@ -147,7 +156,9 @@ TEST_F(SettingsDialogTest, TheVolumeTextFollowsTheKnobAndShowsTheVolumeLetGo) {
     app->SetMusicVolume(0.855f);
     app->SetSfxVolume(1.0f);
     const auto d = Open();
+    ASSERT_TRUE(d);
     const TButtonPtr music = d->FindButton("MusicVolumeButton"), sound = d->FindButton("SoundVolumeButton");
+    ASSERT_TRUE(music && sound) << "a volume slider is missing";
     EXPECT_EQ(TextOf(d, "Music.Text"), L"85%");
     music->SetSliderValue(0.5f);
     d->OnSliderMove(music);
@@ -174,6 +185,7 @@ TEST_F(SettingsDialogTest, ChecksActAtOnceAndCancelPutsBackOnlyWhatChanged) {
     for (const char* how : {"NoButton", "Escape", "CreditsButton"}) {
         SCOPED_TRACE(how);
         const auto d = Open();
+        ASSERT_TRUE(d);
         app->GetMenuManager()->SetInitialised(true);
         cursors->sets = 0;
         Click(d, "UseGameCursorsButton");
@@ -185,15 +197,20 @@ TEST_F(SettingsDialogTest, ChecksActAtOnceAndCancelPutsBackOnlyWhatChanged) {
         Click(d, "TutorialButton");
         EXPECT_TRUE(profile->IsAllTutorialsSkipped());
         EXPECT_FALSE(profile->IsAllTutorialsAsked());  // the asked flag keeps its value
-        d->FindButton("SoundVolumeButton")->SetSliderValue(0.1f);
-        d->OnSliderRelease(d->FindButton("SoundVolumeButton"));
+        const TButtonPtr sound = d->FindButton("SoundVolumeButton");
+        ASSERT_TRUE(sound) << "no SoundVolumeButton";
+        sound->SetSliderValue(0.1f);
+        d->OnSliderRelease(sound);
         app->log.clear();
         cursors->sets = 0;
 
-        if (std::string(how) == "Escape")
+        if (std::string(how) == "Escape") {
             d->OnKey(27);
-        else
-            d->OnButtonClick(d->FindButton(how));
+        } else {
+            const TButtonPtr button = d->FindButton(how);
+            ASSERT_TRUE(button) << "no " << how;
+            d->OnButtonClick(button);
+        }
         EXPECT_EQ(app->Log(), "music 50, sfx 75");  // no screen-mode request: it did not change
         EXPECT_EQ(cursors->sets, 1);
         EXPECT_TRUE(cursors->AreCursorsEnabled());
@@ -207,9 +224,12 @@ TEST_F(SettingsDialogTest, ChecksActAtOnceAndCancelPutsBackOnlyWhatChanged) {
 TEST_F(SettingsDialogTest, YesStoresTheTutorialChoiceOnlyWhenChanged) {
     profile->SetAllTutorialsState(false, false);
     auto d = Open();
+    ASSERT_TRUE(d);
     Click(d, "TutorialButton");
     Click(d, "FullscreenButton");
-    d->OnButtonClick(d->FindButton("YesButton"));
+    const TButtonPtr yesButton = d->FindButton("YesButton");
+    ASSERT_TRUE(yesButton) << "no YesButton";
+    d->OnButtonClick(yesButton);
     EXPECT_TRUE(profile->IsAllTutorialsSkipped());
     EXPECT_TRUE(profile->IsAllTutorialsAsked());
     EXPECT_TRUE(app->IsFullScreenRequested());  // kept
@@ -217,6 +237,7 @@ TEST_F(SettingsDialogTest, YesStoresTheTutorialChoiceOnlyWhenChanged) {
 
     SetProfileBool("Tutorial.All.Asked", false);
     d = Open();
+    ASSERT_TRUE(d);
     d->Accept();  // no change: the asked flag stays as it was
     EXPECT_TRUE(profile->IsAllTutorialsSkipped());
     EXPECT_FALSE(profile->IsAllTutorialsAsked());
@@ -229,8 +250,11 @@ TEST_F(SettingsDialogTest, DuringAStartedGameDifficultyIsLockedAndOnlyYesSaves) 
         const std::string marker = yes ? "MarkerYes" : "MarkerNo";
         {
             boost::shared_ptr<TMenuSettingsDialog> d = Open();
-            EXPECT_FALSE(d->FindButton("DifficultyButton")->IsEnabled());
-            EXPECT_FALSE(d->FindButton("DifficultyLabelButton")->IsEnabled());
+            ASSERT_TRUE(d);
+            const TButtonPtr difficulty = d->FindButton("DifficultyButton"), label = d->FindButton("DifficultyLabelButton");
+            ASSERT_TRUE(difficulty && label) << "a difficulty button is missing";
+            EXPECT_FALSE(difficulty->IsEnabled());
+            EXPECT_FALSE(label->IsEnabled());
             SetProfileInt(marker, 7);  // unsaved until someone writes the profile
             if (yes)
                 d->Accept();
@@ -244,8 +268,11 @@ TEST_F(SettingsDialogTest, DuringAStartedGameDifficultyIsLockedAndOnlyYesSaves) 
 TEST_F(SettingsDialogTest, ClosingOutsideAStartedGameSavesTheProfile) {
     {
         const boost::shared_ptr<TMenuBase> d = TMenuSettingsDialog::Create(app, "properties/menu/MenuSettingsDialog.xml");
+        ASSERT_TRUE(d);
         d->LoadLayout();
-        EXPECT_TRUE(d->FindButton("DifficultyButton")->IsEnabled());
+        const TButtonPtr difficulty = d->FindButton("DifficultyButton");
+        ASSERT_TRUE(difficulty) << "no DifficultyButton";
+        EXPECT_TRUE(difficulty->IsEnabled());
         SetProfileInt("MarkerClosed", 3);
     }
     EXPECT_NE(StoredFiles().find("MarkerClosed"), std::string::npos);
@@ -254,15 +281,21 @@ TEST_F(SettingsDialogTest, ClosingOutsideAStartedGameSavesTheProfile) {
 TEST_F(SettingsDialogTest, ASmallDesktopLocksFullScreenAndShowsTheWarning) {
     app->SetWindowedAllowed(false);
     const auto d = Open();
-    EXPECT_FALSE(d->FindButton("FullscreenButton")->IsEnabled());
-    EXPECT_FALSE(d->FindButton("FullscreenLabelButton")->IsEnabled());
-    EXPECT_TRUE(d->GetLayoutScene()->GetRoot()->FindChild("Fullscreen.Warning")->IsVisible());
+    ASSERT_TRUE(d);
+    const TButtonPtr fullScreen = d->FindButton("FullscreenButton"), label = d->FindButton("FullscreenLabelButton");
+    const auto warning = d->GetLayoutScene()->GetRoot()->FindChild("Fullscreen.Warning");
+    ASSERT_TRUE(fullScreen && label) << "a full-screen button is missing";
+    ASSERT_TRUE(warning) << "no Fullscreen.Warning";
+    EXPECT_FALSE(fullScreen->IsEnabled());
+    EXPECT_FALSE(label->IsEnabled());
+    EXPECT_TRUE(warning->IsVisible());
 }
 
 TEST_F(SettingsDialogTest, EnterAndEscapeActOnlyOnceTheManagerStarted) {
     app->SetMusicVolume(0.5f);
     app->GetMenuManager()->SetInitialised(false);  // not started yet
     auto d = Open();
+    ASSERT_TRUE(d);
     for (int key : {13, 27, 65}) d->OnKey(key);
     EXPECT_TRUE(IsOpen());
     EXPECT_EQ(app->Log(), "");
@@ -280,6 +313,7 @@ TEST_F(SettingsDialogTest, ALayoutWithoutDifficultyOrTutorialLeavesThemAlone) {
     profile->SetAllTutorialsState(true, false);
     for (bool yes : {true, false}) {
         const auto d = Open();
+        ASSERT_TRUE(d);
         if (yes)
             d->Accept();
         else

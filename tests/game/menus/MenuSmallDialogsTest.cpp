@@ -138,8 +138,10 @@ TEST_F(SmallDialogsTest, ConfirmShowsAQuestionOfItsOwn) {
         if (!beforeLoading) dialog->SetQuestion(L"Extras", L"Open the page?", L"Open", L"Cancel");
         EXPECT_EQ(textOf(*dialog, "Title"), L"Extras");
         EXPECT_EQ(textOf(*dialog, "Question"), L"Open the page?");
-        EXPECT_EQ(dialog->FindButton("YesButton")->GetWideText(), L"Open");
-        EXPECT_EQ(dialog->FindButton("NoButton")->GetWideText(), L"Cancel");
+        const TButtonPtr yes = dialog->FindButton("YesButton"), no = dialog->FindButton("NoButton");
+        ASSERT_TRUE(yes && no) << "an answer button is missing";
+        EXPECT_EQ(yes->GetWideText(), L"Open");
+        EXPECT_EQ(no->GetWideText(), L"Cancel");
         Answer(*dialog, "NoButton");
     }
 }

@@ -119,8 +119,20 @@ protected:
     boost::shared_ptr<TUpgradeConfig> Record(const std::string& name) { return game->config->upgradeConfigs.at(name); }
     Kelm::Clip::Ptr ShopClip(const std::string& path) { return shop->GetLayoutScene()->GetRoot()->FindChild(path); }
     Kelm::Clip::Ptr GameClip(const std::string& path) { return scene->GetRoot()->FindChild(path); }
+    // Whether a clip shows; a missing one fails the test and counts as hidden.
+    static bool Shown(const Kelm::Clip::Ptr& clip, const std::string& path) {
+        if (!clip) ADD_FAILURE() << "no clip " << path;
+        return clip && clip->IsVisible();
+    }
+    bool GameShown(const std::string& path) { return Shown(GameClip(path), path); }
+    bool ShopShown(const std::string& path) { return Shown(ShopClip(path), path); }
     int AlphaOf(const std::string& path) {
-        const auto image = boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(GameClip(path)->GetContent());
+        const Kelm::Clip::Ptr clip = GameClip(path);
+        if (!clip) {
+            ADD_FAILURE() << "no clip " << path;
+            return -1;
+        }
+        const auto image = boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(clip->GetContent());
         return image ? image->GetTint().mAlpha : -1;
     }
     static std::wstring TextOf(const Kelm::Clip::Ptr& clip) {
@@ -175,8 +187,8 @@ TEST_F(UpgradeDialogTest, TheListShowsStepsAffordabilityAndDropsWhatIsDone) {
         const int next = r.bought == kNone ? 100 : r.bought == kOne ? 200 : 50;
         const int points = next + r.pointsOffset;
         SCOPED_TRACE(std::to_string(r.bought) + " bought, points " + std::to_string(points));
-        StartGame(r.bought, points);
-        OpenShop();
+        ASSERT_NO_FATAL_FAILURE(StartGame(r.bought, points));
+        ASSERT_NO_FATAL_FAILURE(OpenShop());
         EXPECT_EQ(Listed(), r.listed);
         const TButtonPtr plant = shop->FindButton("ItemPlant");
         ASSERT_TRUE(plant);
@@ -192,16 +204,18 @@ TEST_F(UpgradeDialogTest, TheListShowsStepsAffordabilityAndDropsWhatIsDone) {
         }
         EXPECT_EQ(TextOf(ShopClip("PointCount")), std::to_wstring(points));
         // The game scene shows exactly the bought step.
-        EXPECT_EQ(GameClip("Lobby.Plant1")->IsVisible(), r.bought == kOne);
-        EXPECT_EQ(GameClip("Lobby.Plant3")->IsVisible(), r.bought == kAll);
+        EXPECT_EQ(GameShown("Lobby.Plant1"), r.bought == kOne);
+        EXPECT_EQ(GameShown("Lobby.Plant3"), r.bought == kAll);
         widgets.RemoveWidget(shop.get());
-        EXPECT_TRUE(ShopClip("Buttons")->GetChildren().empty());  // dropped with the screen
+        const Kelm::Clip::Ptr buttons = ShopClip("Buttons");
+        ASSERT_TRUE(buttons) << "no Buttons";
+        EXPECT_TRUE(buttons->GetChildren().empty());  // dropped with the screen
         shop.reset();
     }
 
     // A plain button whose last step is bought leaves the list with its object.
-    StartGame(0, 500, 1);
-    OpenShop();
+    ASSERT_NO_FATAL_FAILURE(StartGame(0, 500, 1));
+    ASSERT_NO_FATAL_FAILURE(OpenShop());
     EXPECT_EQ(Listed(), "ItemPlant ItemSofa ");
     EXPECT_FALSE(shop->FindButton("ItemLamp"));
     EXPECT_FALSE(ShopClip("Buttons.ItemLamp"));
@@ -209,19 +223,20 @@ TEST_F(UpgradeDialogTest, TheListShowsStepsAffordabilityAndDropsWhatIsDone) {
 }
 
 TEST_F(UpgradeDialogTest, PreviewIsFaintUntilPointedAtAndTheHintFollowsThePointer) {
-    StartGame(-1, 150, 0);
-    OpenShop();
+    ASSERT_NO_FATAL_FAILURE(StartGame(-1, 150, 0));
+    ASSERT_NO_FATAL_FAILURE(OpenShop());
     shop->Update(0.1f);
     EXPECT_EQ(screen->updates, 1);  // the game below goes on
-    EXPECT_TRUE(GameClip("Lobby.Plant1")->IsVisible());
+    EXPECT_TRUE(GameShown("Lobby.Plant1"));
     EXPECT_EQ(AlphaOf("Lobby.Plant1"), 160);
-    EXPECT_FALSE(ShopClip("UpgradeEnabled")->IsVisible());
+    EXPECT_FALSE(ShopShown("UpgradeEnabled"));
 
     PointAt("ItemPlant");
     shop->Update(0.1f);
     EXPECT_EQ(AlphaOf("Lobby.Plant1"), 255);
     EXPECT_EQ(shop->GetHoveredButton(), shop->FindButton("ItemPlant"));
     const Kelm::Clip::Ptr panel = ShopClip("UpgradeEnabled");
+    ASSERT_TRUE(panel) << "no UpgradeEnabled";
     EXPECT_TRUE(panel->IsVisible());
     EXPECT_EQ(TextOf(ShopClip("UpgradeEnabled.Cost.Value")), L"100");
     EXPECT_EQ(TextOf(ShopClip("UpgradeEnabled.Title")), L"Fern");
@@ -230,22 +245,22 @@ TEST_F(UpgradeDialogTest, PreviewIsFaintUntilPointedAtAndTheHintFollowsThePointe
     // A bought lamp: pointing shows its next step instead, leaving shows the bought one again.
     PointAt("ItemLamp", 500, 300);
     shop->Update(0.1f);
-    EXPECT_FALSE(GameClip("Room.Lamp1")->IsVisible());
-    EXPECT_TRUE(GameClip("Room.Lamp2")->IsVisible());
+    EXPECT_FALSE(GameShown("Room.Lamp1"));
+    EXPECT_TRUE(GameShown("Room.Lamp2"));
     EXPECT_EQ(AlphaOf("Lobby.Plant1"), 160);
-    EXPECT_TRUE(ShopClip("UpgradeEnabled")->IsVisible());
+    EXPECT_TRUE(ShopShown("UpgradeEnabled"));
     EXPECT_EQ(TextOf(ShopClip("UpgradeEnabled.Title")), L"Bright");
     PointAway();
     shop->Update(0.1f);
-    EXPECT_TRUE(GameClip("Room.Lamp1")->IsVisible());
-    EXPECT_FALSE(GameClip("Room.Lamp2")->IsVisible());
-    EXPECT_FALSE(ShopClip("UpgradeEnabled")->IsVisible() || ShopClip("UpgradeDisabled")->IsVisible());
+    EXPECT_TRUE(GameShown("Room.Lamp1"));
+    EXPECT_FALSE(GameShown("Room.Lamp2"));
+    EXPECT_FALSE(ShopShown("UpgradeEnabled") || ShopShown("UpgradeDisabled"));
     EXPECT_FALSE(shop->GetHoveredButton());
 }
 
 TEST_F(UpgradeDialogTest, HintPanelStandsBesideItsButtonAndStaysOnScreen) {
-    StartGame(-1, 50);
-    OpenShop();
+    ASSERT_NO_FATAL_FAILURE(StartGame(-1, 50));
+    ASSERT_NO_FATAL_FAILURE(OpenShop());
     // The panel is IMAGE_BORDER, 40 x 10; the button 64 x 32; "UpgradeDisabled" (100 > 50).
     const struct {
         int x, y;
@@ -264,6 +279,7 @@ TEST_F(UpgradeDialogTest, HintPanelStandsBesideItsButtonAndStaysOnScreen) {
         PointAt("ItemPlant", r.x, r.y);
         shop->Update(0.1f);
         const Kelm::Clip::Ptr panel = ShopClip("UpgradeDisabled");
+        ASSERT_TRUE(panel) << "no UpgradeDisabled";
         ASSERT_TRUE(panel->IsVisible());
         const Kelm::KelmVector2 at = panel->GetWorldPosition();
         EXPECT_FLOAT_EQ(at.x, r.px);
@@ -276,17 +292,18 @@ TEST_F(UpgradeDialogTest, HintPanelStandsBesideItsButtonAndStaysOnScreen) {
 TEST_F(UpgradeDialogTest, ALayoutWithoutTheChosenPanelShowsNone) {
     WriteShop("", "", {"UpgradeEnabled"});
     StartGame(-1, 50);  // unaffordable: "UpgradeDisabled", which the layout lacks
-    OpenShop();
+    ASSERT_NO_FATAL_FAILURE(OpenShop());
     PointAt("ItemPlant");
     shop->Update(0.1f);
-    EXPECT_FALSE(ShopClip("UpgradeEnabled")->IsVisible());
+    EXPECT_FALSE(ShopShown("UpgradeEnabled"));
     EXPECT_EQ(AlphaOf("Lobby.Plant1"), 255);  // the preview still shows
 }
 
 TEST_F(UpgradeDialogTest, PurchasesPayPlaySparkleAndLog) {
-    StartGame(-1, 100);
-    OpenShop();
+    ASSERT_NO_FATAL_FAILURE(StartGame(-1, 100));
+    ASSERT_NO_FATAL_FAILURE(OpenShop());
     const TButtonPtr plant = shop->FindButton("ItemPlant");
+    ASSERT_TRUE(plant) << "no ItemPlant";
     const Kelm::KelmVector2 at = plant->GetClip()->GetWorldPosition();
     // A click through the widget tree: the check button's toggle is taken back,
     // and the list is built anew under the pressed widget.
@@ -300,10 +317,12 @@ TEST_F(UpgradeDialogTest, PurchasesPayPlaySparkleAndLog) {
     EXPECT_EQ(screen->log[1], "particle PARTICLE_W_BUY_UPGRADE " + std::to_string(static_cast<int>(at.x)) + "," +
                                   std::to_string(static_cast<int>(at.y)));
     EXPECT_EQ(screen->particleScene, shop->GetLayoutScene());
-    EXPECT_TRUE(GameClip("Lobby.Plant1")->IsVisible());
+    EXPECT_TRUE(GameShown("Lobby.Plant1"));
     EXPECT_EQ(AlphaOf("Lobby.Plant1"), 255);
-    EXPECT_EQ(shop->FindButton("ItemPlant")->GetWideText(), L"Plant (1/3)");  // rebuilt
-    EXPECT_TRUE(shop->FindButton("ItemPlant")->mChecked);  // 200 > 0
+    const TButtonPtr rebuilt = shop->FindButton("ItemPlant");
+    ASSERT_TRUE(rebuilt) << "no ItemPlant";
+    EXPECT_EQ(rebuilt->GetWideText(), L"Plant (1/3)");  // rebuilt
+    EXPECT_TRUE(rebuilt->mChecked);  // 200 > 0
     EXPECT_EQ(TextOf(ShopClip("PointCount")), L"0");
     const std::string log = profiles->Read("GameplayLog.txt");
     EXPECT_NE(log.find(" \tUPGRADE: Fern\n"), std::string::npos) << log;
@@ -325,9 +344,11 @@ TEST_F(UpgradeDialogTest, PurchasesPayPlaySparkleAndLog) {
     EXPECT_EQ(Record("ItemPlant")->GetLevel(), 2);
     EXPECT_EQ(profile->GetPointCount(), 500);
     EXPECT_FALSE(Record("ItemPlant")->GetNextUpgrade());
-    EXPECT_FALSE(shop->FindButton("ItemPlant")->IsEnabled());
-    EXPECT_TRUE(GameClip("Lobby.Plant3")->IsVisible());
-    EXPECT_FALSE(GameClip("Lobby.Plant2")->IsVisible());
+    const TButtonPtr last = shop->FindButton("ItemPlant");
+    ASSERT_TRUE(last) << "no ItemPlant";
+    EXPECT_FALSE(last->IsEnabled());
+    EXPECT_TRUE(GameShown("Lobby.Plant3"));
+    EXPECT_FALSE(GameShown("Lobby.Plant2"));
     // Pressed anyway: the bought steps stay.
     shop->OnUpgradeButton(shop->FindButton("ItemPlant"));
     EXPECT_EQ(Record("ItemPlant")->GetLevel(), 2);
@@ -335,31 +356,35 @@ TEST_F(UpgradeDialogTest, PurchasesPayPlaySparkleAndLog) {
 
 TEST_F(UpgradeDialogTest, AFreeStepNeverRaisesThePoints) {
     StartGame(-1, 30, -1);  // the lamp's free step not yet taken
-    OpenShop();
+    ASSERT_NO_FATAL_FAILURE(OpenShop());
     shop->OnUpgradeButton(shop->FindButton("ItemLamp"));
     EXPECT_EQ(Record("ItemLamp")->GetLevel(), 0);
     EXPECT_EQ(profile->GetPointCount(), 30);
-    EXPECT_EQ(shop->FindButton("ItemLamp")->GetWideText(), L"Lamp (1/2)");
+    const TButtonPtr lamp = shop->FindButton("ItemLamp");
+    ASSERT_TRUE(lamp) << "no ItemLamp";
+    EXPECT_EQ(lamp->GetWideText(), L"Lamp (1/2)");
 }
 
 TEST_F(UpgradeDialogTest, ResetTakesEveryUpgradeBackAndKeepsThePoints) {
-    StartGame(2, 70, 1);
-    OpenShop();
+    ASSERT_NO_FATAL_FAILURE(StartGame(2, 70, 1));
+    ASSERT_NO_FATAL_FAILURE(OpenShop());
     shop->OnUpgradeButton(shop->FindButton("ResetButton"));
     EXPECT_EQ(Record("ItemPlant")->GetLevel(), -1);
     EXPECT_EQ(Record("ItemLamp")->GetLevel(), 0);  // its first step is free
     EXPECT_EQ(profile->GetPointCount(), 70);
     for (const char* clip : {"Lobby.Plant1", "Lobby.Plant2", "Lobby.Plant3", "Lobby.Sofa", "Room.Lamp2"})
-        EXPECT_FALSE(GameClip(clip)->IsVisible()) << clip;
-    EXPECT_TRUE(GameClip("Room.Lamp1")->IsVisible());
+        EXPECT_FALSE(GameShown(clip)) << clip;
+    EXPECT_TRUE(GameShown("Room.Lamp1"));
     EXPECT_EQ(Listed(), "ItemLamp ItemPlant ");  // the sofa is locked again
-    EXPECT_EQ(shop->FindButton("ItemLamp")->GetWideText(), L"Lamp (1/2)");
+    const TButtonPtr lamp = shop->FindButton("ItemLamp");
+    ASSERT_TRUE(lamp) << "no ItemLamp";
+    EXPECT_EQ(lamp->GetWideText(), L"Lamp (1/2)");
 }
 
 TEST_F(UpgradeDialogTest, WithoutAGameOrAProfileNothingIsListedOrBought) {
-    StartGame(-1, 500, -1);
+    ASSERT_NO_FATAL_FAILURE(StartGame(-1, 500, -1));
     app->SetCurrentGame(boost::shared_ptr<IGame>());
-    OpenShop();
+    ASSERT_NO_FATAL_FAILURE(OpenShop());
     EXPECT_EQ(Listed(), "");
     shop->Update(0.1f);
     EXPECT_EQ(screen->updates, 0);
@@ -369,17 +394,19 @@ TEST_F(UpgradeDialogTest, WithoutAGameOrAProfileNothingIsListedOrBought) {
 
     app->SetCurrentGame(game);
     app->GetProfileManager()->DeleteCurrentProfile();
-    OpenShop();
+    ASSERT_NO_FATAL_FAILURE(OpenShop());
     EXPECT_EQ(TextOf(ShopClip("PointCount")), L"0");
-    EXPECT_TRUE(shop->FindButton("ItemPlant")->mChecked);  // 100 > 0
+    const TButtonPtr plant = shop->FindButton("ItemPlant");
+    ASSERT_TRUE(plant) << "no ItemPlant";
+    EXPECT_TRUE(plant->mChecked);  // 100 > 0
     shop->OnUpgradeButton(shop->FindButton("ItemLamp"));  // affordable at 0, but nobody pays
     EXPECT_EQ(Record("ItemLamp")->GetLevel(), -1);
     EXPECT_TRUE(screen->log.empty());
 }
 
 TEST_F(UpgradeDialogTest, EscapeOpensTheInGameMenuOnceTheManagerStarted) {
-    StartGame(-1, 0);
-    OpenShop();
+    ASSERT_NO_FATAL_FAILURE(StartGame(-1, 0));
+    ASSERT_NO_FATAL_FAILURE(OpenShop());
     app->GetMenuManager()->SetInitialised(false);  // not started yet
     shop->OnKey(27);
     EXPECT_TRUE(app->GetMenuManager()->GetStack().empty());
@@ -412,14 +439,16 @@ TEST_F(UpgradeDialogTest, TheTutorialPlaysOnceOutsideEndlessAndGatesTheButtons) 
         if (r.storedBefore) SetProfileBool("UpgradeDialog.Tutorial.Enable", false);
         app->mbEndlessMode = r.endless;
         const size_t logBefore = profiles->Read("GameplayLog.txt").size();
-        StartGame(-1, 500);
-        OpenShop();
+        ASSERT_NO_FATAL_FAILURE(StartGame(-1, 500));
+        ASSERT_NO_FATAL_FAILURE(OpenShop());
         ASSERT_TRUE(shop->GetTutorial());
         const std::string logged = profiles->Read("GameplayLog.txt").substr(logBefore);
         EXPECT_EQ(logged.find("TUTORIAL SKIPPED!") != std::string::npos, r.loggedSkipped) << logged;
         EXPECT_EQ(shop->GetTutorial()->IsActive(), r.plays);
         EXPECT_EQ(gametest::Stored("UpgradeDialog.Tutorial.Enable"), Kelm::WidenString(r.storedAfter));
-        EXPECT_EQ(shop->FindButton("BackButton")->IsShown(), !r.plays);
+        const TButtonPtr back = shop->FindButton("BackButton");
+        ASSERT_TRUE(back) << "no BackButton";
+        EXPECT_EQ(back->IsShown(), !r.plays);
         widgets.RemoveWidget(shop.get());
         shop.reset();
     }
@@ -428,9 +457,10 @@ TEST_F(UpgradeDialogTest, TheTutorialPlaysOnceOutsideEndlessAndGatesTheButtons) 
     // and only the plant previews; the plant's purchase moves the tutorial on.
     app->mbEndlessMode = false;
     SetProfileValue("UpgradeDialog.Tutorial.Enable", L"");
-    StartGame(-1, 500, -1);
-    OpenShop();
+    ASSERT_NO_FATAL_FAILURE(StartGame(-1, 500, -1));
+    ASSERT_NO_FATAL_FAILURE(OpenShop());
     const boost::shared_ptr<TTutorial> tutorial = shop->GetTutorial();
+    ASSERT_TRUE(tutorial) << "no tutorial";
     ASSERT_TRUE(tutorial->IsActive());
     EXPECT_EQ(tutorial->GetCurrentAction(), "ItemPlant");
     shop->OnUpgradeButton(shop->FindButton("ItemLamp"));
@@ -444,18 +474,23 @@ TEST_F(UpgradeDialogTest, TheTutorialPlaysOnceOutsideEndlessAndGatesTheButtons) 
     EXPECT_EQ(Record("ItemPlant")->GetLevel(), 0);
     EXPECT_EQ(tutorial->GetStepIndex(), 1);
     EXPECT_EQ(tutorial->GetCurrentAction(), "");
-    EXPECT_FALSE(shop->FindButton("BackButton")->IsShown());
+    const TButtonPtr back = shop->FindButton("BackButton");
+    ASSERT_TRUE(back) << "no BackButton";
+    EXPECT_FALSE(back->IsShown());
 
     // The second step's next button ends it; Back shows again.
     shop->Update(0.1f);
     const TButtonPtr next = shop->FindButton("TutorialNextButton");
+    ASSERT_TRUE(next) << "no TutorialNextButton";
     next->mWidget->Resize(700.0f, 600.0f, 64, 32);
     widgets.MouseMove(702, 602);
     widgets.MouseDown(702, 602, 1);
     widgets.MouseUp(702, 602, 1);
     EXPECT_TRUE(tutorial->IsFinished());
     shop->Update(0.1f);
-    EXPECT_TRUE(shop->FindButton("BackButton")->IsShown());
+    const TButtonPtr backAgain = shop->FindButton("BackButton");
+    ASSERT_TRUE(backAgain) << "no BackButton";
+    EXPECT_TRUE(backAgain->IsShown());
 }
 
 }  // namespace

@@ -264,12 +264,15 @@ TEST(Chest, HeldItemsShowInTheirSlotUnderEveryStateClip) {
         EXPECT_TRUE(shown->FindChild("Shine"));
         EXPECT_FALSE(itemIn(state, "Slot00"));
     }
+    ASSERT_TRUE(w.tray->FindChild("MoveRight.Slots")) << "no MoveRight.Slots";
     EXPECT_EQ(w.tray->FindChild("MoveRight.Slots")->GetChildCount(), 1);
     chest->RemoveItem(a);
     for (const char* state : {"IdleRight", "IdleLeft", "Eat"}) EXPECT_FALSE(itemIn(state, "Slot01")) << state;
     chest->AddItem(b);  // a picture of another name shows as "Item" too
+    ASSERT_TRUE(itemIn("IdleLeft", "Slot01")) << "no item in IdleLeft Slot01";
     EXPECT_EQ(itemIn("IdleLeft", "Slot01")->FindChild("Shine"), ClipPtr());
     EXPECT_TRUE(itemIn("Eat", "Slot01"));
+    ASSERT_TRUE(w.tray->FindChild("Eat.Slots.Slot01")) << "no Eat.Slots.Slot01";
     EXPECT_EQ(w.tray->FindChild("Eat.Slots.Slot01")->GetChildCount(), 1);
 }
 
@@ -282,6 +285,7 @@ TEST(Chest, EatingPlaysOnceAndRestoresTheStateBefore) {
     chest->StartEating();
     EXPECT_EQ(chest->GetState(), EChestState::kEat);
     EXPECT_EQ(w.Shown(), "EatRight");
+    ASSERT_TRUE(eat && eat->FindChild("Picture") && eat->FindChild("Picture")->GetContent()) << "no EatRight.Picture";
     Kelm::TImageExRenderable& image = dynamic_cast<Kelm::TImageExRenderable&>(*eat->FindChild("Picture")->GetContent());
     ASSERT_TRUE(image.onAnimationEnd);
     chest->StartEating();  // ignored while eating

@@ -90,7 +90,12 @@ struct Level {
         return screen->CreateButton(name, -1, -1, vars);
     }
     boost::shared_ptr<TTutorial> Make() { return TTutorial::Create("", game, nullptr, nullptr); }
-    bool Shown(const std::string& step) const { return tutorial->FindChild(step)->IsVisible(); }
+    // Whether the step shows; a missing one fails the test and counts as hidden.
+    bool Shown(const std::string& step) const {
+        const auto clip = tutorial->FindChild(step);
+        if (!clip) ADD_FAILURE() << "no step " << step;
+        return clip && clip->IsVisible();
+    }
     // The panels shown, in clip order.
     std::string ShownSteps() const {
         std::string out;
@@ -159,6 +164,7 @@ TEST(Tutorial, NoTutorialWithoutItsClipItsButtonsOrAStep) {
     // Steps off the walk mask are left out.
     Level level;
     level.screen->GetLayoutScene()->SetActiveGroups(1);
+    ASSERT_TRUE(level.tutorial->FindChild("B")) << "no step B";
     level.tutorial->FindChild("B")->SetGroup(2);
     const boost::shared_ptr<TTutorial> t = level.Make();
     ASSERT_TRUE(t);

@@ -40,6 +40,12 @@ protected:
     static boost::shared_ptr<Clip> Object(TModelShowcaseScreen& screen, const std::string& path) {
         return Scene::GetObject(screen.GetLayoutScene(), path);
     }
+    // The object's child count; a missing object fails the test and counts -1.
+    static int ChildCount(TModelShowcaseScreen& screen, const std::string& path) {
+        const boost::shared_ptr<Clip> clip = Object(screen, path);
+        if (!clip) ADD_FAILURE() << "no " << path;
+        return clip ? clip->GetChildCount() : -1;
+    }
 
     TShowcaseHands* hands = nullptr;
 };
@@ -52,18 +58,22 @@ TEST_F(ShowcaseHandsRun, TutorialShelfTrayPatienceAndServes) {
     ASSERT_TRUE(tutorial);
     EXPECT_EQ(tutorial->GetStepCount(), 3);
     EXPECT_EQ(tutorial->GetStepIndex(), 0);
-    EXPECT_TRUE(screen->FindButton("TutorialNextButton")->IsShown());
-    EXPECT_TRUE(screen->FindButton("TutorialSkipButton")->IsShown());
+    const TButtonPtr next = screen->FindButton("TutorialNextButton"), skip = screen->FindButton("TutorialSkipButton");
+    ASSERT_TRUE(next && skip) << "a tutorial button is missing";
+    EXPECT_TRUE(next->IsShown());
+    EXPECT_TRUE(skip->IsShown());
 
     // Next on A; B moves on by itself after its 3 s to C, which waits for a serve.
     PressButton(*screen, "TutorialNextButton");
     EXPECT_EQ(tutorial->GetStepIndex(), 1);
+    ASSERT_TRUE(screen->FindButton("TutorialNextButton")) << "no TutorialNextButton";
     EXPECT_FALSE(screen->FindButton("TutorialNextButton")->IsShown());
     ASSERT_TRUE(StepUntil([&] { return tutorial->GetStepIndex() == 2; }));
     EXPECT_EQ(tutorial->GetCurrentAction(), "Serve");
 
     // The first customer wants a potion: a click on its shelf sends the porter for one.
     const boost::shared_ptr<TChest> tray = hands->GetTray();
+    ASSERT_TRUE(tray) << "no tray";
     ASSERT_EQ(tray->GetSlotCount(), 2);
     ASSERT_EQ(hands->GetCustomers().size(), 2u);
     EXPECT_EQ(hands->GetCustomers()[0].wanted, 1);
@@ -86,25 +96,28 @@ TEST_F(ShowcaseHandsRun, TutorialShelfTrayPatienceAndServes) {
     ASSERT_TRUE(StepUntil([&] { return patience->GetLevel() <= 4; }));
 
     // A click on the customer: the porter walks over and serves; "+100" and the name float up.
+    ASSERT_TRUE(hands->GetCustomers()[0].figure) << "the first customer has no figure";
     const boost::shared_ptr<Clip> customer = hands->GetCustomers()[0].figure->GetClip();
     ClickAt(customer->GetWorldPosition().x, customer->GetWorldPosition().y - 40.0f);
     ASSERT_TRUE(StepUntil([&] { return hands->GetServes() == 1; }));
     EXPECT_FALSE(tray->HasAnyItem());
     EXPECT_TRUE(tutorial->IsFinished());
+    ASSERT_TRUE(screen->FindButton("TutorialSkipButton")) << "no TutorialSkipButton";
     EXPECT_FALSE(screen->FindButton("TutorialSkipButton")->IsShown());
     ASSERT_EQ(hands->GetEffects().size(), 1u);
-    EXPECT_EQ(Object(*screen, "_root.PointEffects")->GetChildCount(), 1);
+    EXPECT_EQ(ChildCount(*screen, "_root.PointEffects"), 1);
+    ASSERT_TRUE(hands->GetCustomers()[0].patience);
     EXPECT_EQ(hands->GetCustomers()[0].patience->GetLevel(), 5);
 
     // A second serve soon after zooms out with its multiplier.
     const int wanted = hands->GetCustomers()[1].wanted;
     ASSERT_TRUE(hands->Pick(wanted));
     ASSERT_TRUE(hands->Serve(1));
-    EXPECT_EQ(Object(*screen, "_root.LargeZoomPointEffects")->GetChildCount(), 1);
+    EXPECT_EQ(ChildCount(*screen, "_root.LargeZoomPointEffects"), 1);
     EXPECT_FALSE(hands->Serve(1));  // nothing left on the tray
     ASSERT_TRUE(StepUntil([&] { return hands->GetEffects().empty(); }));
-    EXPECT_EQ(Object(*screen, "_root.PointEffects")->GetChildCount(), 0);
-    EXPECT_EQ(Object(*screen, "_root.LargeZoomPointEffects")->GetChildCount(), 0);
+    EXPECT_EQ(ChildCount(*screen, "_root.PointEffects"), 0);
+    EXPECT_EQ(ChildCount(*screen, "_root.LargeZoomPointEffects"), 0);
 }
 
 TEST_F(ShowcaseHandsRun, SkipEndsTheTutorialAndALayoutWithoutEffectContainersServesQuietly) {
@@ -114,7 +127,9 @@ TEST_F(ShowcaseHandsRun, SkipEndsTheTutorialAndALayoutWithoutEffectContainersSer
     ASSERT_TRUE(hands->GetTutorial());
     PressButton(*screen, "TutorialSkipButton");
     EXPECT_TRUE(hands->GetTutorial()->IsFinished());
-    EXPECT_FALSE(Object(*screen, "_root.Tutorial.A")->IsVisible());
+    const boost::shared_ptr<Clip> stepA = Object(*screen, "_root.Tutorial.A");
+    ASSERT_TRUE(stepA) << "no Tutorial.A";
+    EXPECT_FALSE(stepA->IsVisible());
 
     const boost::shared_ptr<Clip> root = screen->GetLayoutScene()->GetRoot();
     ASSERT_TRUE(root->RemoveChild(std::string("PointEffects")));

@@ -110,21 +110,7 @@ TEST_F(HotelNeighbourClickRun, BothPicksOfAStackAndTheNextGuestsErrandsAreEachSe
 
     // The first two guests to rooms; their luggage fills the first two places.
     std::vector<int> rooms;
-    while (rooms.size() < 2) {
-        Guest guest;
-        bool waiting = false;
-        ASSERT_TRUE(FramesUntil([&] {
-            for (const Guest& g : Guests())
-                if (AtDesk(g.at)) guest = g, waiting = true;
-            return waiting;
-        }, Frames(30))) << "guest " << rooms.size() + 1 << " never came";
-        FramesUntil([] { return false; }, 2);
-        for (const Guest& g : Guests())
-            if (g.name == guest.name) guest = g;
-        ASSERT_TRUE(TakeToRoom(guest));
-        rooms.push_back(sentTo);
-        FramesUntil([] { return false; }, Frames(6));
-    }
+    ASSERT_NO_FATAL_FAILURE(SendGuestsToRooms(2, rooms));
     std::vector<boost::shared_ptr<TLuggage> > luggage;
     for (const auto& guest : hotel->GetCustomers())
         if (luggage.size() < 2) luggage.push_back(guest->GetLuggage());

@@ -326,6 +326,25 @@ protected:
         MouseUp(x, y);
         return false;
     }
+    // The next guests to reach the desk, each taken by mouse to a free room
+    // once it stands there, until that many rooms are in the list.
+    void SendGuestsToRooms(size_t count, std::vector<int>& rooms) {
+        while (rooms.size() < count) {
+            Guest guest;
+            bool waiting = false;
+            ASSERT_TRUE(FramesUntil([&] {
+                for (const Guest& g : Guests())
+                    if (AtDesk(g.at)) guest = g, waiting = true;
+                return waiting;
+            }, Frames(30))) << "guest " << rooms.size() + 1 << " never came";
+            FramesUntil([] { return false; }, 2);
+            for (const Guest& g : Guests())
+                if (g.name == guest.name) guest = g;
+            ASSERT_TRUE(TakeToRoom(guest));
+            rooms.push_back(sentTo);
+            FramesUntil([] { return false; }, Frames(6));
+        }
+    }
     // A room a guest can be taken to as a person sees it: nobody's hearts
     // shown in it, no laundry at its door, no guest sent there on the way to
     // it, and not refused at the last try. Guests are only picked up while one

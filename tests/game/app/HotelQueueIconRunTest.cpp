@@ -128,21 +128,7 @@ TEST_F(HotelQueueIconRun, TenErrandsAroundTheRackLeaveThePilesTheirLabelsAndEach
     const boost::shared_ptr<THotelImpl> hotel = Hotel();
     ASSERT_TRUE(hotel);
     std::vector<int> rooms;
-    while (rooms.size() < 2) {
-        Guest guest;
-        bool waiting = false;
-        ASSERT_TRUE(FramesUntil([&] {
-            for (const Guest& g : Guests())
-                if (AtDesk(g.at)) guest = g, waiting = true;
-            return waiting;
-        }, Frames(30))) << "guest " << rooms.size() + 1 << " never came";
-        FramesUntil([] { return false; }, 2);
-        for (const Guest& g : Guests())
-            if (g.name == guest.name) guest = g;
-        ASSERT_TRUE(TakeToRoom(guest));
-        rooms.push_back(sentTo);
-        FramesUntil([] { return false; }, Frames(6));
-    }
+    ASSERT_NO_FATAL_FAILURE(SendGuestsToRooms(2, rooms));
     std::vector<std::string> piles;
     if (const ClipPtr store = Object("LuggageStore"))
         for (const ClipPtr& place : store->GetChildren()) {

@@ -695,9 +695,8 @@ void ProfileManager::ScanProfiles() {
             const NameRead result = ReadListedName(file, read.listed, read.stored);
             // A file that cannot even be listed would stay hidden and hold its number
             // for good: it goes aside, and the number is free again.
-            std::wstring path;
-            if (result == NameRead::kDamaged && !SetAside(file, ("the profile \"" + file + "\"").c_str(), "leaving it out") &&
-                UserDataPath(file, path) && FileExistsWide(path))
+            const std::string what = "the profile \"" + file + "\"";
+            if (result == NameRead::kDamaged && !SetAside(file, what.c_str(), "leaving it out"))
                 mLeftInPlace.insert(index);
             if (result != NameRead::kListed) continue;
         }

@@ -173,8 +173,8 @@ void TProfileManager::LoadProfileList() {
         const bool shared = FindProfileEntry(f.name) ||
                             std::count_if(failed.begin(), failed.end(),
                                           [&](const Failed& other) { return other.name == f.name; }) > 1;
-        mFailedNames.push_back(shared && f.file >= 0 ? f.name + L" (" + Kelm::WidenString(Kelm::ProfileXmlFileName(f.file)) + L")"
-                                      : f.name);
+        const std::wstring file = f.file >= 0 ? Kelm::WidenString(Kelm::ProfileXmlFileName(f.file)) : std::wstring();
+        mFailedNames.push_back(shared && !file.empty() ? f.name + L" (" + file + L")" : f.name);
     }
 }
 

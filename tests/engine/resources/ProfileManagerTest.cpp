@@ -284,8 +284,8 @@ TEST(ProfileManager, ADamagedFileThatCannotBeSetAsideIsLeftInPlaceOutOfTheListAn
         };
         // Why it did not load, and that it stays.
         EXPECT_EQ(lines("\"Profile_02.xml\" cannot be read: the file ends before the profile does"), 1u) << said;
-        EXPECT_EQ(lines("\"Profile_02.xml\" did not load and could not be kept aside; left in place and out of the list "
-                        "for this run"),
+        EXPECT_EQ(lines("\"Profile_02.xml\" did not load and could not be kept aside; left in place and out of the "
+                        "list for this run"),
                   1u)
             << said;
         EXPECT_EQ(lines("\"Profile_03.xml\" cannot be read:"), 1u) << said;

@@ -125,7 +125,8 @@ TEST_F(ProfileManagerTest, ADamagedFileInAFolderThatRefusesTheRenameIsNamedOnceA
     testing::internal::CaptureStderr();
     boost::shared_ptr<TProfileManager> m;
     {
-        Kelm::testing_support::UnwritableFolder readOnly(env.folder, env.folder.parent_path().parent_path().parent_path());
+        const std::filesystem::path top = env.folder.parent_path().parent_path().parent_path();
+        Kelm::testing_support::UnwritableFolder readOnly(env.folder, top);
         env.manager->LoadGlobalConfiguration();  // as the platform starts
         m = Load();
         ASSERT_EQ(m->GetProfileCount(), 1);
@@ -139,13 +140,12 @@ TEST_F(ProfileManagerTest, ADamagedFileInAFolderThatRefusesTheRenameIsNamedOnceA
     EXPECT_EQ(env.Files(), files);
     EXPECT_EQ(env.Read("Profile_01.xml"), ann);
     EXPECT_EQ(env.Read("Profile_02.xml"), cut);
+    const std::string file = "\"Profile_02.xml\"";
     size_t lines = 0;
-    for (size_t at = said.find("\"Profile_02.xml\""); at != std::string::npos; at = said.find("\"Profile_02.xml\"", at + 1))
-        ++lines;
+    for (size_t at = said.find(file); at != std::string::npos; at = said.find(file, at + 1)) ++lines;
     // Why it did not load, and that it stays where it is.
     EXPECT_EQ(lines, 2u) << said;
-    EXPECT_NE(said.find("\"Profile_02.xml\" did not load and could not be kept aside; left in place"), std::string::npos)
-        << said;
+    EXPECT_NE(said.find(file + " did not load and could not be kept aside; left in place"), std::string::npos) << said;
 }
 
 TEST_F(ProfileManagerTest, StartUpSelectsTheRememberedProfileElseTheFirstElseNone) {

@@ -361,15 +361,18 @@ void ProfileManager::LoadGlobalConfiguration() {
     mSettings->msFilePath = GlobalConfigName;
 }
 
-void ProfileManager::SetAside(const std::string& file, const char* what, const char* instead) const {
+bool ProfileManager::SetAside(const std::string& file, const char* what, const char* instead) const {
     std::wstring path;
     // Only a damaged file goes aside; a folder of that name is left where it is.
-    if (!UserDataPath(file, path) || !FileExistsWide(path)) return;
+    if (!UserDataPath(file, path) || !FileExistsWide(path)) return true;
     std::string to;
-    if (KeepAside(file, to))
+    if (KeepAside(file, to)) {
         std::cerr << "ProfileManager: " << what << " cannot be read; kept as \"" << to << "\", " << instead << "\n";
-    else
-        std::cerr << "ProfileManager: " << what << " cannot be read and could not be kept aside\n";
+        return true;
+    }
+    std::cerr << "ProfileManager: " << what << " cannot be read and could not be kept aside; left in place, "
+              << instead << "\n";
+    return false;
 }
 
 bool ProfileManager::KeepAside(const std::string& file, std::string& to) const {
@@ -461,7 +464,8 @@ bool ProfileManager::LoadProfileByName(boost::shared_ptr<PlayerProfile>& out, co
 void ProfileManager::SetMaxNameLength(size_t length) {
     if (length == mMaxNameLength) return;
     mMaxNameLength = length;
-    ScanProfiles();
+    // Before the settings are loaded nothing is listed yet: their loading lists.
+    if (mSettings) ScanProfiles();
 }
 
 std::wstring ProfileManager::WithinNameLimit(const std::wstring& name) const { return CutName(name, mMaxNameLength); }
@@ -570,7 +574,7 @@ bool ProfileManager::DeleteProfile(const std::wstring& name, const std::string& 
     } else {
         // A file that does not read may still hold a player's progress that a
         // later version or a person can recover: it leaves the list, never the disk.
-        KeepProfileAside(file, companion, "cannot be read (" + why + ")");
+        KeepProfileAside(entry.mIndex, companionSuffix, "cannot be read (" + why + ")");
     }
     ScanProfiles();
     return true;
@@ -587,24 +591,32 @@ bool ProfileManager::SetProfileFileAside(int index, const std::string& companion
     if (!listed) return false;
     // A player in memory has no file to keep.
     if (ForgetMemoryProfile(index)) return false;
-    const bool kept = KeepProfileAside(ProfileXmlFileName(index), ProfileFileName(index) + companionSuffix,
-                                       "did not load");
+    const bool kept = KeepProfileAside(index, companionSuffix, "did not load");
     ScanProfiles();
     return kept;
 }
 
-bool ProfileManager::KeepProfileAside(const std::string& file, const std::string& companion,
-                                      const std::string& why) const {
+bool ProfileManager::KeepProfileAside(int index, const std::string& companionSuffix, const std::string& why) {
+    const std::string file = ProfileXmlFileName(index);
     std::string keptFile, keptCompanion;
     const bool kept = KeepAside(file, keptFile);
-    KeepAside(companion, keptCompanion);
+    // The companion stays with its profile, aside or in place.
+    if (kept) KeepAside(ProfileFileName(index) + companionSuffix, keptCompanion);
+    std::wstring path;
     if (kept)
         std::cerr << "ProfileManager: the profile \"" << file << "\" " << why << "; kept as \"" << keptFile
                   << "\" instead of deleting it" << (keptCompanion.empty() ? "" : ", with its companion") << "\n";
-    else
-        std::cerr << "ProfileManager: the profile \"" << file << "\" " << why
-                  << " and could not be kept aside; left in place\n";
+    else if (UserDataPath(file, path) && FileExistsWide(path))
+        LeaveInPlace(index, "the profile \"" + file + "\" " + why);
     return kept;
+}
+
+void ProfileManager::LeaveInPlace(int index, const std::string& what) {
+    // Listed again, it would fail again, and whoever sets failed files aside
+    // and lists afresh would never be done with it.
+    mLeftInPlace.insert(index);
+    std::cerr << "ProfileManager: " << what
+              << " and could not be kept aside; left in place and out of the list for this run\n";
 }
 
 void ProfileManager::StoreCurrentProfilePath() {
@@ -675,14 +687,17 @@ void ProfileManager::ScanProfiles() {
     for (int index = 0; index < kMaxProfiles; ++index) {
         const std::string file = ProfileXmlFileName(index);
         Read read{index, std::wstring(), std::wstring()};
+        // Damaged and still in place: read and told once a run.
+        if (mLeftInPlace.count(index) != 0) continue;
         if (const boost::shared_ptr<PlayerProfile> kept = MemoryProfile(ProfileFileName(index))) {
             read.stored = read.listed = kept->m_Name;
         } else {
             const NameRead result = ReadListedName(file, read.listed, read.stored);
             // A file that cannot even be listed would stay hidden and hold its number
             // for good: it goes aside, and the number is free again.
-            if (result == NameRead::kDamaged)
-                SetAside(file, ("the profile \"" + file + "\"").c_str(), "leaving it out");
+            const std::string what = "the profile \"" + file + "\"";
+            if (result == NameRead::kDamaged && !SetAside(file, what.c_str(), "leaving it out"))
+                mLeftInPlace.insert(index);
             if (result != NameRead::kListed) continue;
         }
         reads.push_back(read);
@@ -694,7 +709,7 @@ void ProfileManager::ScanProfiles() {
     for (size_t i = 0; i < reads.size(); ++i)
         for (const ProfileEntry& earlier : before)
             if (earlier.mIndex == reads[i].index && earlier.mReadName == reads[i].listed &&
-                !HasProfileName(earlier.mName)) {
+                WithinNameLimit(earlier.mName) == earlier.mName && !HasProfileName(earlier.mName)) {
                 mProfiles.push_back(earlier);
                 placed[i] = true;
             }
@@ -762,6 +777,7 @@ bool ProfileManager::FindFreeIndex(int& out) const {
     for (int index = 0; index < kMaxProfiles; ++index) {
         bool used = false;
         for (const ProfileEntry& entry : mProfiles) used = used || entry.mIndex == index;
+        used = used || mLeftInPlace.count(index) != 0;
         std::wstring path;
         if (used || !UserDataPath(ProfileXmlFileName(index), path) || FileExistsWide(path)) continue;
         out = index;

@@ -103,7 +103,8 @@ public:
     // no limit. A longer name read from a profile file is cut to it, in the list
     // and in the loaded profile, so the next save writes it cut (one stderr line
     // a file); the settings store keeps its own name. A new limit lists the
-    // profiles again.
+    // profiles again (once the settings are loaded: set before, it holds from
+    // the first listing).
     void SetMaxNameLength(size_t length);
     size_t GetMaxNameLength() const { return mMaxNameLength; }
     // WriteProfile under the profile's own file path.
@@ -113,14 +114,16 @@ public:
     // Deletes the listed profile's file and its companion (its file name followed
     // by the suffix; a missing companion is no error), then lists again. A file that
     // does not read as a profile is not deleted: it and its companion are kept
-    // aside as "<file>.unreadable" (one stderr line); the result and the list are
-    // the same as for a deletion.
+    // aside as "<file>.unreadable" (one stderr line; left in place and out of the
+    // list for the run when it cannot be moved); the result and the list are the
+    // same as for a deletion.
     bool DeleteProfile(const std::wstring& name, const std::string& companionSuffix);
     // Keeps the listed profile of that name and its companion aside as
     // "<file>.unreadable" (never replacing an earlier one), whether or not the file
     // reads: the game's list sets aside every profile that failed to load, a newer
     // one included. Then lists again. False when the name is not listed or the
-    // file could not be moved.
+    // file could not be moved: it is then left in place and out of the list for
+    // the rest of the run, so that either way it is listed no more.
     bool SetProfileAside(const std::wstring& name, const std::string& companionSuffix);
     // The same for the listed profile of that file number: names made unique may
     // change once another file has gone, file numbers do not.
@@ -145,8 +148,9 @@ public:
     // unique as a new name must be, meeting no other name even in another letter
     // case ("Christo2": cut further where the limit needs it, then numbered),
     // with one stderr line; a file listed before keeps its name while it holds
-    // the same one. A file whose name cannot be read is kept aside as
-    // "<file>.unreadable".
+    // the same one and that name fits the limit. A file whose name cannot be
+    // read is kept aside as "<file>.unreadable" (or left in place and out of the
+    // list for the run when it cannot be moved).
     void ScanProfiles();
     // ScanProfiles without the names given before: a file keeps its listed name
     // across listings only while nobody has loaded the list anew (the game's
@@ -173,13 +177,18 @@ private:
     // file whose name is taken.
     std::wstring UniqueName(const std::wstring& name, const std::vector<std::wstring>& read) const;
     // Renames an unreadable file to "<file>.unreadable" (numbered when that is
-    // taken) and says so on stderr.
-    void SetAside(const std::string& file, const char* what, const char* instead) const;
+    // taken) and says so on stderr; false when it is there and stays.
+    bool SetAside(const std::string& file, const char* what, const char* instead) const;
     // Renames the file to "<file>.unreadable" (numbered when that is taken); false
     // when it does not exist or cannot be renamed. Says nothing.
     bool KeepAside(const std::string& file, std::string& to) const;
-    // A profile file and its companion aside, with the stderr line naming why.
-    bool KeepProfileAside(const std::string& file, const std::string& companion, const std::string& why) const;
+    // The profile file of that number and its companion aside, with the stderr
+    // line naming why; one that cannot be moved is left in place (LeaveInPlace).
+    bool KeepProfileAside(int index, const std::string& companionSuffix, const std::string& why);
+    // A damaged profile file that cannot be set aside stays where it is, out of
+    // the list for the rest of the run (its number is not given to a new player
+    // either); said once on stderr.
+    void LeaveInPlace(int index, const std::string& what);
     // LoadProfile without the report: why is empty for a missing file.
     bool ReadProfileFile(boost::shared_ptr<PlayerProfile>& out, const std::string& name, std::string& why);
     // Removes the temporary files that a save killed half-way leaves beside our files.
@@ -207,6 +216,8 @@ private:
     std::vector<boost::shared_ptr<PlayerProfile>> mMemoryProfiles;
     // The files whose cut or repeated name was told on stderr: "<file>\n<name read>".
     std::set<std::wstring> mToldNames;
+    // Numbers of damaged files left in place (LeaveInPlace).
+    std::set<int> mLeftInPlace;
     boost::shared_ptr<PlayerProfile> mSettings;
     int mNumber;
     size_t mMaxNameLength = 0;

@@ -2,6 +2,7 @@
 // The abstract application: what the platform object, the main loop and the
 // engine's parts ask of the running game. The screen manager (ScreenManager.h)
 // implements the screen part; the application base implements the rest.
+#include <cstddef>
 #include <string>
 
 #include <boost/shared_ptr.hpp>
@@ -56,6 +57,10 @@ public:
     virtual std::string GetCompanyName() = 0;
     virtual std::string GetProductName() = 0;
     virtual std::string GetShortName() = 0;
+    // The longest player name the application allows, known before the players
+    // are first listed, so that names read or made unique fit it from the
+    // start; 0 sets no limit.
+    virtual size_t GetMaxPlayerNameLength() { return 0; }
 
     // Screens.
     virtual void ReleaseHiddenScreenResources() = 0;

@@ -73,6 +73,7 @@ int System::Run(int count, const char* const* arguments, int profileNumber) {
         MakeUserDataFolder(mApplication->GetCompanyName(), mApplication->GetProductName());
         mZoomManager = mApplication->CreateZoomManager();
         mProfileManager.reset(new ProfileManager(profileNumber));
+        mProfileManager->SetMaxNameLength(mApplication->GetMaxPlayerNameLength());
         mProfileManager->LoadGlobalConfiguration();
         if (mOSServices) mOSServices->Start();
         if (mCursorManager) mCursorManager->CreateCursors();

@@ -156,7 +156,14 @@ void TMenuMain::SetDisabled(bool disabled) {
         }
         PlayMenuMusic();
     }
-    if (manager && IsProfileCurrent() && NeedsDifficulty())
+    // Asked once: the question SetupButtons opened may stand below its notice
+    // that nothing is kept, where a second one would go over that notice.
+    const auto asked = [&] {
+        for (const TMenuManager::Entry& entry : manager->GetStack())
+            if (entry.index == EMenuId::ID_CHOOSE_DIFFICULTY_DIALOG) return true;
+        return false;
+    };
+    if (manager && IsProfileCurrent() && NeedsDifficulty() && !asked())
         manager->OpenScreenOnTop(EMenuId::ID_CHOOSE_DIFFICULTY_DIALOG);
 }
 

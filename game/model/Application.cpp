@@ -150,6 +150,8 @@ std::string TApplication::GetProductName() {
     return GameModeTitle(kTitleMorvane);
 }
 
+size_t TApplication::GetMaxPlayerNameLength() { return static_cast<size_t>(MaxProfileNameLength(mGameMode)); }
+
 std::string TApplication::GetDataFolderName() { return mGameMode == kTitleQuister ? "dataQX" : "data"; }
 
 int TApplication::GetIconId() {

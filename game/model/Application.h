@@ -77,6 +77,7 @@ public:
     int ReadGameMode();
     std::string GetProductName() override;
     std::string GetShortName() override { return "Morvane"; }
+    size_t GetMaxPlayerNameLength() override;
     std::string GetFolderPrefix() override { return GetShortName(); }
     std::string GetDataFolderName() override;
     int GetIconId() override;

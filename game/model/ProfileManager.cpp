@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Services.h"
+#include "engine/core/TextUtils.h"
 #include "engine/resources/CurrentProfile.h"
 #include "engine/resources/PlayerProfile.h"
 #include "engine/resources/ProfileManager.h"
@@ -121,36 +122,60 @@ void TProfileManager::LoadProfileList() {
     mProfiles.clear();
     mFailedNames.clear();
     const boost::shared_ptr<Kelm::ProfileManager> settings = Kelm::GetProfileManager();
-    const int count = settings ? settings->GetProfileCount() : 0;
-    std::vector<int> failed;  // file numbers: a name made unique may change as files go
-    for (int index = 0; index < count; ++index) {
-        std::wstring name;
-        settings->GetProfileName(index, name);
-        Kelm::LoadAndSelectProfile(name);
-        const boost::shared_ptr<Kelm::PlayerProfile> loaded = Kelm::GetCurrentPlayerProfile();
-        const boost::shared_ptr<TProfile> profile = MakeProfile(name);
-        if (!loaded || loaded->m_Name != name || !profile) {
-            Kelm::ProfileManager::ProfileEntry entry;
-            if (settings->FindProfile(name, entry)) failed.push_back(entry.mIndex);
-            // Named as its file holds it: a name made unique for the list was never seen.
-            mFailedNames.push_back(settings->GetReadName(name));
-            continue;
+    struct Failed {
+        std::wstring name;  // as its file holds it: a name made unique for the list was never seen
+        int file;
+    };
+    std::vector<Failed> failed;
+    // Every pass takes the files that failed out of the engine's list, aside or
+    // left in place, so there are at most as many passes as files; the bound
+    // holds even if a file should stay listed.
+    for (int pass = 0; settings && pass <= Kelm::kMaxProfiles; ++pass) {
+        mProfiles.clear();
+        std::vector<int> failedNow;  // file numbers: a name made unique may change as files go
+        const int count = settings->GetProfileCount();
+        for (int index = 0; index < count; ++index) {
+            std::wstring name;
+            settings->GetProfileName(index, name);
+            Kelm::LoadAndSelectProfile(name);
+            const boost::shared_ptr<Kelm::PlayerProfile> loaded = Kelm::GetCurrentPlayerProfile();
+            const boost::shared_ptr<TProfile> profile = MakeProfile(name);
+            if (!loaded || loaded->m_Name != name || !profile) {
+                Kelm::ProfileManager::ProfileEntry entry;
+                if (!settings->FindProfile(name, entry)) {
+                    failed.push_back(Failed{name, -1});
+                    continue;
+                }
+                failedNow.push_back(entry.mIndex);
+                // Named once, however often its file fails.
+                if (std::none_of(failed.begin(), failed.end(), [&](const Failed& f) { return f.file == entry.mIndex; }))
+                    failed.push_back(Failed{settings->GetReadName(name), entry.mIndex});
+                continue;
+            }
+            if (!HasProfileValue("CreationTime")) profile->InitNewValues();
+            profile->OnLoaded();
+            // Read now, while it is current; the profile object goes at the end of the step.
+            mProfiles.push_back(TProfileInfo::Create(GetApplication(), profile));
         }
-        if (!HasProfileValue("CreationTime")) profile->InitNewValues();
-        profile->OnLoaded();
-        // Read now, while it is current; the profile object goes at the end of the step.
-        mProfiles.push_back(TProfileInfo::Create(GetApplication(), profile));
+        if (failedNow.empty()) break;
+        // Kept aside, never deleted: a read error or a newer file must not cost the
+        // player their progress. One that cannot be moved stays where it is and
+        // leaves the list for the run.
+        for (const int file : failedNow) settings->SetProfileFileAside(file, Kelm::kLocationFileSuffix);
+        // A name a damaged file held is free again: the good players are listed
+        // afresh, so that none keeps a number it was given only beside that file.
+        settings->ListAfresh();
     }
-    // Kept aside, never deleted: a read error or a newer file must not cost the
-    // player their progress.
-    for (const int file : failed) settings->SetProfileFileAside(file, Kelm::kLocationFileSuffix);
-    if (failed.empty()) return;
-    // A name a damaged file held is free again: the good players are listed
-    // afresh, so that none keeps a number it was given only beside that file.
-    settings->ListAfresh();
-    const std::vector<std::wstring> told = mFailedNames;
-    LoadProfileList();
-    mFailedNames.insert(mFailedNames.begin(), told.begin(), told.end());
+    // A damaged file holding a listed player's name, or the name of another
+    // damaged file, is told apart by its file: nobody is to read that a player
+    // still listed was lost.
+    for (const Failed& f : failed) {
+        const bool shared = FindProfileEntry(f.name) ||
+                            std::count_if(failed.begin(), failed.end(),
+                                          [&](const Failed& other) { return other.name == f.name; }) > 1;
+        const std::wstring file = f.file >= 0 ? Kelm::WidenString(Kelm::ProfileXmlFileName(f.file)) : std::wstring();
+        mFailedNames.push_back(shared && !file.empty() ? f.name + L" (" + file + L")" : f.name);
+    }
 }
 
 boost::shared_ptr<TProfileInfo> TProfileManager::GetProfileInfo(int index) const {

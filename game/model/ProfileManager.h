@@ -70,7 +70,10 @@ public:
     void Load();
     // Rebuilds the list. A profile that does not load is set aside with its
     // companion file (never deleted: a read error or a newer file keeps the
-    // player's bytes) and its name joins the failed names.
+    // player's bytes), or left in place and out of the list for the run when it
+    // cannot be moved; its name joins the failed names once. A failed name that
+    // a listed player or another failed file has too carries its file name:
+    // "Christop (Profile_03.xml)".
     void LoadProfileList();
 
     boost::shared_ptr<TProfileInfo> GetProfileInfo(int index) const;

@@ -2,6 +2,7 @@
 // Ways to make file writes fail in tests, also when the tests run as root (for
 // whom folder permissions mean nothing).
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -58,6 +59,46 @@ inline void ExpectWriteRefusedInUnwritableFolder(const std::filesystem::path& fo
         ::testing::ExitedWithCode(0), "");
     if (!root) fs::permissions(folder, fs::perms::owner_all);
 }
+
+// While this lives, this thread can read the folder and its files but neither
+// write nor rename anything in it ("Permission denied"), as a player meets a
+// folder of another user: as root, whom modes do not stop, by checking files as
+// "nobody" (the folder, its files and every folder from `top` down to it are
+// opened to the group and others for reading); otherwise by making the folder
+// read-only. As root only the calling thread is held, with the threads it
+// starts meanwhile.
+class UnwritableFolder {
+public:
+    UnwritableFolder(const std::filesystem::path& folder, const std::filesystem::path& top)
+        : mFolder(folder), mRoot(geteuid() == 0) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        if (!mRoot) {
+            fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec, ec);
+            return;
+        }
+        // The group's too: the checks keep this thread's groups, root's among them.
+        const fs::perms open =
+            fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+        for (fs::path p = folder; !p.empty() && p != p.root_path(); p = p.parent_path()) {
+            fs::permissions(p, open, fs::perm_options::add, ec);
+            if (p == top) break;
+        }
+        for (const auto& entry : fs::directory_iterator(folder, ec))
+            fs::permissions(entry.path(), fs::perms::group_read | fs::perms::others_read, fs::perm_options::add, ec);
+        setfsuid(65534);
+    }
+    ~UnwritableFolder() {
+        if (mRoot) setfsuid(0);
+        else std::filesystem::permissions(mFolder, std::filesystem::perms::owner_all);
+    }
+    UnwritableFolder(const UnwritableFolder&) = delete;
+    UnwritableFolder& operator=(const UnwritableFolder&) = delete;
+
+private:
+    std::filesystem::path mFolder;
+    bool mRoot;
+};
 
 // Names in the folder that look like left-over temporary files.
 inline std::vector<std::string> TempFilesIn(const std::filesystem::path& folder) {

@@ -7,8 +7,10 @@
 #include <csignal>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "engine/io/AtomicFile.h"
+#include "engine/resources/CurrentProfile.h"
 #include "engine/resources/PlayerProfile.h"
 #include "engine/core/StringUtils.h"
 #include "tests/support/WriteFailureSupport.h"
@@ -186,6 +188,109 @@ TEST(ProfileManager, CutNamesThatMeetAnotherAreMadeUniqueWithinTheLimitAndTold) 
     std::wstring remembered;
     ASSERT_TRUE(env.manager->LoadCurrentProfilePath(remembered));
     EXPECT_EQ(remembered, L"Christo4");
+}
+
+// A plain copy of an 8-letter player's file was listed as "Christop2", nine
+// letters: it was made unique while no limit was known yet and kept that name
+// once the limit came. Whichever comes first, the limit or the listing, every
+// listed name keeps the limit, and the player loads under it.
+TEST(ProfileManager, ANameMadeUniqueKeepsTheLimitWhicheverComesFirst) {
+    for (const bool limitFirst : {true, false}) {
+        SCOPED_TRACE(limitFirst ? "limit before the first listing" : "limit after it");
+        ProfileTestEnvironment env;
+        PutProfile(env, 0, L"Christop");
+        PutProfile(env, 2, L"Christop");
+        PutProfile(env, 3, L"Christopherson");
+        testing::internal::CaptureStderr();
+        if (limitFirst) env.manager->SetMaxNameLength(8);
+        env.manager->LoadGlobalConfiguration();
+        if (!limitFirst) env.manager->SetMaxNameLength(8);
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::vector<std::wstring> listed = Listed(*env.manager);
+        EXPECT_EQ(listed, (std::vector<std::wstring>{L"Christop", L"Christo2", L"Christo3"}));
+        for (const std::wstring& name : listed) {
+            EXPECT_LE(name.size(), 8u) << NarrowString(name);
+            boost::shared_ptr<PlayerProfile> p;
+            ASSERT_TRUE(env.manager->LoadProfileByName(p, name)) << NarrowString(name);
+            EXPECT_EQ(p->m_Name, name);
+        }
+        // Known from the start, no name beyond it is ever told.
+        if (limitFirst) {
+            EXPECT_EQ(said.find("Christop2"), std::string::npos) << said;
+        }
+        EXPECT_NE(said.find("\"Profile_03.xml\" holds the player name \"Christop\", which another player's file holds "
+                            "too; listed as \"Christo2\""),
+                  std::string::npos)
+            << said;
+    }
+}
+
+// A damaged file that the folder would not let go of stayed listed: the game's
+// start-up set it aside, listed afresh, met it again and never ended. Whatever
+// refuses the rename (every ".unreadable" name taken, a folder the player cannot
+// write), the file stays as it is with its companion, leaves the list for the
+// run, is told once however often the list is made, and its number goes to no
+// new player. A file whose name does not read (never listed) is told once too.
+TEST(ProfileManager, ADamagedFileThatCannotBeSetAsideIsLeftInPlaceOutOfTheListAndToldOnce) {
+    for (const bool folderRefuses : {false, true}) {
+        SCOPED_TRACE(folderRefuses ? "a folder the player cannot write" : "every name to keep it under taken");
+        ProfileTestEnvironment env;
+        PutProfile(env, 0, L"Anna");
+        PutProfile(env, 1, L"Bert");
+        const std::string anna = env.Read("Profile_01.xml");
+        const std::string cut = env.Read("Profile_02.xml").substr(0, 400);
+        env.Write("Profile_02.xml", cut);
+        env.Write("Profile_02.locsave", "notebook");
+        const std::string nameCut = anna.substr(0, anna.find("<name>") + 8);
+        env.Write("Profile_03.xml", nameCut);
+        if (!folderRefuses) {
+            for (const std::string file : {"Profile_02.xml", "Profile_02.locsave", "Profile_03.xml"}) {
+                env.Write(file + ".unreadable", "earlier");
+                for (int n = 2; n <= 100; ++n) env.Write(file + ".unreadable." + std::to_string(n), "earlier");
+            }
+        }
+        const std::vector<std::string> before = env.Files();
+        testing::internal::CaptureStderr();
+        {
+            std::unique_ptr<testing_support::UnwritableFolder> readOnly;
+            if (folderRefuses)
+                readOnly.reset(new testing_support::UnwritableFolder(
+                    env.folder, env.folder.parent_path().parent_path().parent_path()));
+            env.manager->LoadGlobalConfiguration();
+            EXPECT_EQ(Listed(*env.manager), (std::vector<std::wstring>{L"Anna", L"Bert"}));
+            boost::shared_ptr<PlayerProfile> bert;
+            EXPECT_FALSE(env.manager->LoadProfileByName(bert, L"Bert"));
+            EXPECT_FALSE(env.manager->SetProfileFileAside(1, kLocationFileSuffix));
+            EXPECT_EQ(Listed(*env.manager), (std::vector<std::wstring>{L"Anna"}));
+            // Listed again however the list is made.
+            env.manager->ListAfresh();
+            env.manager->SetMaxNameLength(8);
+            env.manager->LoadGlobalConfiguration();
+            EXPECT_EQ(Listed(*env.manager), (std::vector<std::wstring>{L"Anna"}));
+            int free = -1;
+            EXPECT_TRUE(env.manager->FindFreeIndex(free));
+            EXPECT_EQ(free, 3);
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(env.Files(), before);
+        EXPECT_EQ(env.Read("Profile_01.xml"), anna);
+        EXPECT_EQ(env.Read("Profile_02.xml"), cut);
+        EXPECT_EQ(env.Read("Profile_02.locsave"), "notebook");
+        EXPECT_EQ(env.Read("Profile_03.xml"), nameCut);
+        const auto lines = [&](const std::string& what) {
+            size_t n = 0;
+            for (size_t at = said.find(what); at != std::string::npos; at = said.find(what, at + 1)) ++n;
+            return n;
+        };
+        // Why it did not load, and that it stays.
+        EXPECT_EQ(lines("\"Profile_02.xml\" cannot be read: the file ends before the profile does"), 1u) << said;
+        EXPECT_EQ(lines("\"Profile_02.xml\" did not load and could not be kept aside; left in place and out of the "
+                        "list for this run"),
+                  1u)
+            << said;
+        EXPECT_EQ(lines("\"Profile_03.xml\" cannot be read:"), 1u) << said;
+        EXPECT_EQ(lines("\"Profile_03.xml\" cannot be read and could not be kept aside; left in place"), 1u) << said;
+    }
 }
 
 // A 60-letter name from a file ran across the game's lists: names are read cut

@@ -5,10 +5,8 @@
 // notice of damaged players names every one of them over a menu that shows
 // what it shows without the notice.
 #include <gtest/gtest.h>
-#include <sys/fsuid.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +25,7 @@
 #include "game/model/GameProfile.h"
 #include "game/model/ProfileManager.h"
 #include "tests/game/app/InProcessGame.h"
+#include "tests/support/WriteFailureSupport.h"
 
 namespace {
 
@@ -43,31 +42,17 @@ class PlayerFilesRun : public gamerun::InProcessGame, public ::testing::WithPara
 protected:
     void TearDown() override {
         // The test's own user again for the game's end, which removes folders of the run.
-        if (unwritable && geteuid() == 0) setfsuid(0);
+        unwritable.reset();
         InProcessGame::TearDown();
     }
     fs::path PlayerFolder() const { return share / "Velkor Strand" / GetParam().folder; }
 
     // The player folder exists and this thread (and the game's threads, which
-    // it starts) cannot write into it: as root, whom modes do not stop, by
-    // checking files as "nobody"; otherwise by the folder's mode. The saves then
-    // fail with "Permission denied", as in a folder of another user.
+    // it starts) can read it but not write into it: the saves then fail with
+    // "Permission denied", as in a folder of another user.
     void MakePlayerFolderUnwritable() {
         fs::create_directories(PlayerFolder());
-        fs::permissions(PlayerFolder(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                            fs::perms::others_read | fs::perms::others_exec);
-        unwritable = true;
-        if (geteuid() == 0) {
-            for (fs::path p = PlayerFolder(); p != p.root_path(); p = p.parent_path()) {
-                std::error_code ec;
-                // Every folder above has to let "nobody" through.
-                if (p.string().rfind(share.string(), 0) == 0)
-                    fs::permissions(p, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add, ec);
-            }
-            setfsuid(65534);
-        } else {
-            fs::permissions(PlayerFolder(), fs::perms::owner_read | fs::perms::owner_exec);
-        }
+        unwritable.reset(new Kelm::testing_support::UnwritableFolder(PlayerFolder(), share));
     }
 
     // The text a layout object of the top screen shows; empty when hidden.
@@ -87,7 +72,7 @@ protected:
         return top ? top->FindButton(name) : TButtonPtr();
     }
 
-    bool unwritable = false;
+    std::unique_ptr<Kelm::testing_support::UnwritableFolder> unwritable;
 };
 
 // Nothing could be written and nothing said so: every change was lost. Then a
@@ -164,7 +149,7 @@ TEST_P(PlayerFilesRun, AFirstStartWhereNothingCanBeWrittenPlaysOnToTheDayAndPlay
 // Seven damaged players showed four names, the fourth over the OK button, and
 // the menu behind showed More Games and Extras, which it hides without the notice
 // where no web address can open. A damaged file holding a good player's name was
-// passed over without a word.
+// passed over without a word, and then named as if the good player were lost.
 TEST_P(PlayerFilesRun, TheDamagedPlayersNoticeNamesEveryOneOverTheMenuAsItIs) {
     const std::vector<std::wstring> names = {L"Anna", L"Bert", L"Carl", L"Dora", L"Emil", L"Fritz", L"Greta"};
     beforeStart = [&] {
@@ -220,7 +205,10 @@ TEST_P(PlayerFilesRun, TheDamagedPlayersNoticeNamesEveryOneOverTheMenuAsItIs) {
         for (const Box& other : drawn) EXPECT_FALSE(overlap(box, other)) << Kelm::WideToUtf8(name);
         drawn.push_back(box);
     }
-    EXPECT_EQ(listed, names);
+    // The damaged "Anna" is told apart from the good one, still listed, by its file.
+    std::vector<std::wstring> told = names;
+    told[0] += L" (Profile_01.xml)";
+    EXPECT_EQ(listed, told);
 
     // The menu behind shows the buttons it shows once the notice is gone.
     const auto shownButtons = [&] {
@@ -250,6 +238,76 @@ TEST_P(PlayerFilesRun, TheDamagedPlayersNoticeNamesEveryOneOverTheMenuAsItIs) {
     EXPECT_EQ(Shown("List.Slot1.ProfileName"), L"");
     for (size_t i = 0; i < names.size(); ++i)
         EXPECT_TRUE(fs::exists(PlayerFolder() / (Kelm::ProfileXmlFileName(static_cast<int>(i)) + ".unreadable"))) << i;
+}
+
+// A damaged player file in a folder the game cannot write kept the game from
+// starting: start-up set the file aside, which the folder refused, listed the
+// players afresh, met the file again, and so on until the stack gave out. The
+// game now reaches the menu at once, names the damaged player once, lists the
+// good one, who plays by mouse into a day, and both files stay as they were.
+TEST_P(PlayerFilesRun, ADamagedFileInAFolderThatCannotBeWrittenIsNamedOnceAndTheGoodPlayerPlaysOn) {
+    std::string good, cut;
+    beforeStart = [&] {
+        fs::create_directories(PlayerFolder());
+        Kelm::SetUserDataFolder(PlayerFolder().wstring());
+        Kelm::ProfileManager files(1);
+        for (const int i : {0, 1}) {
+            boost::shared_ptr<Kelm::PlayerProfile> p(new Kelm::PlayerProfile());
+            p->m_Name = i == 0 ? L"Tester" : L"Broken";
+            ASSERT_TRUE(files.WriteProfile(p, Kelm::ProfileFileName(i)));
+        }
+        good = Kelm::testfiles::ReadBytes(PlayerFolder() / "Profile_01.xml");
+        cut = Kelm::testfiles::ReadBytes(PlayerFolder() / "Profile_02.xml").substr(0, 400);
+        Kelm::testfiles::WriteBytes(PlayerFolder() / "Profile_02.xml", cut);
+        MakePlayerFolderUnwritable();
+    };
+    StartGame(GetParam().name, GetParam().data);
+    ASSERT_TRUE(SpaceUntil(EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG, true));
+    Step();
+    EXPECT_EQ(Shown("Dialog.Slot00.Text"), L"Broken");
+    EXPECT_EQ(Shown("Dialog.Slot01.Text"), L"");
+    ClickButton("OKButton");
+    ASSERT_TRUE(StepUntil([&] { return Top() != EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG; }));
+    // Then the notice that nothing will be kept, once, and the good player's first question.
+    ASSERT_TRUE(Reach(EMenuId::ID_CONFIRM_DIALOG));
+    Step();
+    EXPECT_EQ(Shown("Question"), app->GetText("SETTINGS_NOT_KEPT"));
+    ClickButton("YesButton");
+    ASSERT_TRUE(Reach(EMenuId::ID_CHOOSE_DIFFICULTY_DIALOG));
+    ClickButton("NormalButton");
+    // Asked once: a second question stood over the notice, and came again after it.
+    ASSERT_TRUE(Reach(EMenuId::ID_MAIN));
+    for (int i = 0; i < 10; ++i) Step();
+    EXPECT_EQ(Top(), EMenuId::ID_MAIN);
+    EXPECT_EQ(app->GetMenuManager()->GetStack().size(), 1u);
+
+    ClickButton("ProfilesButton");
+    ASSERT_TRUE(Reach(EMenuId::ID_CHOOSE_PROFILE));
+    EXPECT_EQ(Shown("List.Slot0.ProfileName"), L"Tester");
+    EXPECT_EQ(Shown("List.Slot1.ProfileName"), L"");
+    ClickButton("BackButton");
+    ASSERT_TRUE(Reach(EMenuId::ID_MAIN));
+
+    ClickButton("NewGameButton");
+    ASSERT_TRUE(Reach(EMenuId::ID_SELECT_LEVEL));
+    ClickButton("PlayButton");
+    if (GetParam().days) {
+        ASSERT_TRUE(FramesUntil([&] { return Top() == EMenuId::ID_CUTSCENE || Panel(EMenuId::ID_BREIFING); },
+                                Frames(60)));
+        if (Top() == EMenuId::ID_CUTSCENE) Press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+        ASSERT_TRUE(Reach(EMenuId::ID_BREIFING, Frames(60)));
+    } else {
+        for (int i = 0; i < 10; ++i) Step();
+    }
+    ASSERT_TRUE(app->GetProfileManager()->GetCurrentProfile());
+    EXPECT_EQ(app->GetProfileManager()->GetCurrentProfile()->GetName(), L"Tester");
+    EXPECT_EQ(app->GetProfileManager()->GetFailedNames(), (std::vector<std::wstring>{L"Broken"}));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(PlayerFolder())) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Profile_01.xml", "Profile_02.xml"}));
+    EXPECT_EQ(Kelm::testfiles::ReadBytes(PlayerFolder() / "Profile_01.xml"), good);
+    EXPECT_EQ(Kelm::testfiles::ReadBytes(PlayerFolder() / "Profile_02.xml"), cut);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTitles, PlayerFilesRun,

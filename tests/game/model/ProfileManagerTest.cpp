@@ -7,6 +7,7 @@
 #include "engine/resources/ProfileManager.h"
 #include "game/model/ProfileValues.h"
 #include "tests/game/model/GameAppTestSupport.h"
+#include "tests/support/WriteFailureSupport.h"
 
 namespace {
 
@@ -77,14 +78,19 @@ TEST_F(ProfileManagerTest, ADamagedProfileIsSetAsideAndTheOthersAreListed) {
 
 // Damaged files holding a good player's name were hidden behind it: neither
 // named nor set aside, and stderr said nothing. Each is tried, named by the name
-// it holds and set aside; the good player plays on.
-TEST_F(ProfileManagerTest, DamagedFilesHoldingAGoodPlayersNameAreNamedAndSetAside) {
+// it holds and set aside; the good player plays on. The notice then read "Ann /
+// Ann", the name of a player still listed, twice: a damaged name that a listed
+// player or another damaged file has is told apart by its file.
+TEST_F(ProfileManagerTest, DamagedFilesHoldingAGoodPlayersNameAreNamedByTheirFileAndSetAside) {
     MakeEngineProfiles({L"Ann"});
     const std::string good = env.Read("Profile_01.xml");
     const std::string cutShort = good.substr(0, good.size() / 2 + 40);
     const std::string junk = env.DamagedProfile(L"Ann");
     env.Write("Profile_02.xml", cutShort);
     env.Write("Profile_03.xml", junk);
+    env.Write("Profile_04.xml", env.DamagedProfile(L"Dora"));
+    env.Write("Profile_05.xml", env.DamagedProfile(L"Dora"));
+    env.Write("Profile_06.xml", env.DamagedProfile(L"Emil"));
 
     testing::internal::CaptureStderr();
     const boost::shared_ptr<TProfileManager> m = Load();
@@ -92,7 +98,9 @@ TEST_F(ProfileManagerTest, DamagedFilesHoldingAGoodPlayersNameAreNamedAndSetAsid
     ASSERT_EQ(m->GetProfileCount(), 1);
     ASSERT_TRUE(m->GetProfileInfo(0));
     EXPECT_EQ(m->GetProfileInfo(0)->GetName(), L"Ann");
-    EXPECT_EQ(m->GetFailedNames(), (std::vector<std::wstring>{L"Ann", L"Ann"}));
+    EXPECT_EQ(m->GetFailedNames(),
+              (std::vector<std::wstring>{L"Ann (Profile_02.xml)", L"Ann (Profile_03.xml)", L"Dora (Profile_04.xml)",
+                                         L"Dora (Profile_05.xml)", L"Emil"}));
     EXPECT_EQ(env.Read("Profile_02.xml.unreadable"), cutShort);
     EXPECT_EQ(env.Read("Profile_03.xml.unreadable"), junk);
     EXPECT_EQ(env.Read("Profile_01.xml").find("<name>Ann</name>") != std::string::npos, true);
@@ -100,6 +108,44 @@ TEST_F(ProfileManagerTest, DamagedFilesHoldingAGoodPlayersNameAreNamedAndSetAsid
                              "\"Profile_02.xml\" did not load; kept as", "\"Profile_03.xml\" did not load; kept as"})
         EXPECT_NE(said.find(file), std::string::npos) << file << "\n" << said;
     EXPECT_EQ(CurrentName(m), L"Ann");
+}
+
+// In a folder that refuses the rename (another user's, a read-only disk) a
+// damaged file stayed listed: start-up set it aside, listed afresh, met it again
+// and called itself until the stack gave out, never drawing a frame. Start-up
+// now ends: the good player is listed and current, the damaged one is named
+// once in the notice and told once on stderr, and both files are as they were.
+TEST_F(ProfileManagerTest, ADamagedFileInAFolderThatRefusesTheRenameIsNamedOnceAndLeftAsItIs) {
+    MakeEngineProfiles({L"Ann", L"Bert"});
+    const std::string ann = env.Read("Profile_01.xml");
+    const std::string cut = env.Read("Profile_02.xml").substr(0, 400);
+    env.Write("Profile_02.xml", cut);
+    const std::vector<std::string> files = env.Files();
+
+    testing::internal::CaptureStderr();
+    boost::shared_ptr<TProfileManager> m;
+    {
+        const std::filesystem::path top = env.folder.parent_path().parent_path().parent_path();
+        Kelm::testing_support::UnwritableFolder readOnly(env.folder, top);
+        env.manager->LoadGlobalConfiguration();  // as the platform starts
+        m = Load();
+        ASSERT_EQ(m->GetProfileCount(), 1);
+        ASSERT_TRUE(m->GetProfileInfo(0));
+        EXPECT_EQ(m->GetProfileInfo(0)->GetName(), L"Ann");
+        EXPECT_EQ(m->GetFailedNames(), (std::vector<std::wstring>{L"Bert"}));
+        EXPECT_EQ(CurrentName(m), L"Ann");
+        m->CloseCurrentProfile();
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(env.Files(), files);
+    EXPECT_EQ(env.Read("Profile_01.xml"), ann);
+    EXPECT_EQ(env.Read("Profile_02.xml"), cut);
+    const std::string file = "\"Profile_02.xml\"";
+    size_t lines = 0;
+    for (size_t at = said.find(file); at != std::string::npos; at = said.find(file, at + 1)) ++lines;
+    // Why it did not load, and that it stays where it is.
+    EXPECT_EQ(lines, 2u) << said;
+    EXPECT_NE(said.find(file + " did not load and could not be kept aside; left in place"), std::string::npos) << said;
 }
 
 TEST_F(ProfileManagerTest, StartUpSelectsTheRememberedProfileElseTheFirstElseNone) {

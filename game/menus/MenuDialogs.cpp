@@ -204,6 +204,23 @@ void TMenuReportProfileCorruptionDialog::LoadLayout() {
         std::snprintf(path, sizeof path, "Dialog.Slot%02d.Text", static_cast<int>(i));
         if (const boost::shared_ptr<Kelm::Clip> slot = LayoutObject(*this, path)) SetObjectWideText(names[i], slot);
     }
+    CentreOneColumn(names.size());
+}
+
+void TMenuReportProfileCorruptionDialog::CentreOneColumn(size_t count) {
+    // The layout's two columns are as wide as a name; a name followed by its file
+    // ran past the panel's edge. A list that fits the first column stands midway
+    // between the two, where the panel has room for the longer form.
+    const boost::shared_ptr<Kelm::Clip> first = LayoutObject(*this, "Dialog.Slot00");
+    const boost::shared_ptr<Kelm::Clip> second = LayoutObject(*this, "Dialog.Slot05");
+    if (!first || !second || count > kSlotsPerColumn) return;
+    const float middle = (first->GetLocalPosition().x + second->GetLocalPosition().x) / 2.0f;
+    for (size_t i = 0; i < kSlotsPerColumn; ++i) {
+        char path[32];
+        std::snprintf(path, sizeof path, "Dialog.Slot%02d", static_cast<int>(i));
+        if (const boost::shared_ptr<Kelm::Clip> slot = LayoutObject(*this, path))
+            slot->SetPosition(middle, slot->GetLocalPosition().y);
+    }
 }
 
 void TMenuReportProfileCorruptionDialog::OnButtonClick(const TButtonPtr& button) {

@@ -90,4 +90,8 @@ public:
     void LoadLayout() override;
     void OnButtonClick(const TButtonPtr& button) override;
     void OnKey(int key) override;
+
+private:
+    static constexpr size_t kSlotsPerColumn = 5;
+    void CentreOneColumn(size_t count);
 };

@@ -2,6 +2,11 @@
 // profile, which callbacks run, the report's slots, and the exit dialog's quit.
 #include "game/menus/MenuDialogs.h"
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/resources/ProfileManager.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/TextRenderable.h"
 #include "game/model/Tutorial.h"
@@ -58,6 +63,38 @@ protected:
         Frames(2);
     }
     std::wstring Stored(const std::string& key) const { return gametest::Stored(key); }
+    // The report over one good player and that many damaged ones, in two columns
+    // of five as the shipped layouts have them: where its first column's slots stand.
+    std::vector<float> FirstColumnWith(size_t damaged) {
+        std::string slots;
+        for (int i = 0; i < 10; ++i) {
+            char slot[96];
+            std::snprintf(slot, sizeof slot, "<clip name=\"Slot%02d\" transx=\"%d\" transy=\"%d\">", i,
+                          i < 5 ? 402 : 622, 300 + (i % 5) * 26);
+            slots += std::string(slot) + "<text name=\"Text\" sText=\"\"/></clip>";
+        }
+        WriteLayout(EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG,
+                    "<scene><root><clip name=\"Dialog\">" + slots + "</clip></root><variables>" +
+                        ButtonVar("OKButton") + "</variables></scene>");
+        const std::wstring names[] = {L"Ann", L"Bert", L"Cleo", L"Dora", L"Emil", L"Fay"};
+        EXPECT_TRUE(env.manager->CreateProfile(L"Good"));
+        for (size_t i = 0; i < damaged && i < 6; ++i) {
+            EXPECT_TRUE(env.manager->CreateProfile(names[i]));
+            env.Write(Kelm::ProfileXmlFileName(static_cast<int>(i) + 1), env.DamagedProfile(names[i]));
+        }
+        StartApp("Quister Lodes");
+        EXPECT_EQ(Profiles()->GetFailedNames().size(), damaged);
+        const boost::shared_ptr<TMenuReportProfileCorruptionDialog> dialog =
+            Open<TMenuReportProfileCorruptionDialog>(EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG);
+        std::vector<float> column;
+        for (int i = 0; dialog && i < 5; ++i) {
+            char path[16];
+            std::snprintf(path, sizeof path, "Dialog.Slot%02d", i);
+            const boost::shared_ptr<Kelm::Clip> clip = dialog->GetLayoutScene()->GetRoot()->FindChild(path);
+            column.push_back(clip ? clip->GetLocalPosition().x : -1.0f);
+        }
+        return column;
+    }
 
 private:
     int mProfiles = 0;
@@ -215,6 +252,16 @@ TEST_F(SmallDialogsTest, TheReportListsTheNamesItHasSlotsFor) {
     dialog->OnKey(27);
     Frame();
     EXPECT_EQ(Stack(), std::vector<int>{0});
+}
+
+TEST_F(SmallDialogsTest, AShortReportStandsInOneColumnMidwayWhereANameWithItsFileHasRoom) {
+    // A name followed by its file ("Ann (Profile_01.xml)") is wider than a
+    // column and ran past the panel's edge: up to five names stand midway.
+    EXPECT_EQ(FirstColumnWith(2), std::vector<float>(5, 512.0f));
+}
+
+TEST_F(SmallDialogsTest, ALongReportKeepsBothColumnsAsLaidOut) {
+    EXPECT_EQ(FirstColumnWith(6), std::vector<float>(5, 402.0f));
 }
 
 TEST_F(SmallDialogsTest, ExitYesQuitsThroughTheSchedulerEscapeGoesOn) {

@@ -308,6 +308,8 @@ void AddWalls(const boost::shared_ptr<Kelm::Scene>& scene, const std::vector<flo
             // The shaft's frame reaches past its doors.
             walls.emplace_back(left - 10.0f, 0.0f, right - left + 20.0f, ground + kSlab);
         }
+    // The building's sides, where it has floors.
+    if (lines.empty()) return;
     walls.emplace_back(0.0f, 0.0f, 10.0f, ground + kSlab);
     walls.emplace_back(kScreenWidth - 10.0f, 0.0f, 10.0f, ground + kSlab);
 }

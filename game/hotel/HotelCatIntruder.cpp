@@ -57,7 +57,13 @@ void THotelCatIntruder::SetColorId(int32_t colorId) {
     if (mItem->GetItemClip()) SetObjectColor(mItem->GetItemClip(), color);
     if (const TClipPtr request = mItem->GetRequestClip()) {
         SetObjectColor(request, color);
-        if (const TClipPtr light = request->FindChild("LightGround")) light->SetVisible(CatBubbleWantsLightGround(color));
+        if (const TClipPtr light = request->FindChild("LightGround")) {
+            // A picture's "visible" is its image's as well as its clip's.
+            const bool shown = CatBubbleWantsLightGround(color);
+            light->SetVisible(shown);
+            if (const auto image = boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(light->GetContent()))
+                image->mSetVisible(shown);
+        }
     }
 }
 

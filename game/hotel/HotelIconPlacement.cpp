@@ -50,6 +50,12 @@ const std::vector<std::pair<int, int> >& SearchSteps() {
 }  // namespace
 
 bool HotelIconReadsAsItsTarget(const THotelIconRequest& icon, const THotelIconBox& b, const THotelIconGround& ground) {
+    // An errand at a figure (the granny or the cat at a door, a sleepwalker)
+    // goes where the figure stands, most often before a door: it keeps to its
+    // floor only, and reads as the errand at that door.
+    if (std::none_of(ground.named.begin(), ground.named.end(),
+                     [&icon](const std::pair<std::string, THotelIconBox>& n) { return IsOwn(icon, n); }))
+        return true;
     const float cx = b.x + b.w / 2.0f, cy = b.y + b.h / 2.0f;
     const float own = icon.target.DistanceTo(cx, cy);
     for (const auto& other : ground.named) {

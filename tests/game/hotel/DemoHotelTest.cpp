@@ -564,15 +564,19 @@ TEST(DemoHotelArt, TheBubblesCatStandsOutFromItsGroundInEveryOwnersColour) {
     ASSERT_EQ(lw, w);
     ASSERT_EQ(lh, h);
     const auto inside = [](int x, int y) { return (x - 14) * (x - 14) + (y - 14) * (y - 14) <= 10 * 10; };
-    // Inside the ground's circle: the ground is its most common colour, the
-    // fur the most common one of the rest that is not dark like an outline.
-    std::map<uint32_t, int> counts;
+    // The ground is the most common colour of the ring just inside the rim,
+    // the fur the most common one inside it that stands apart from the ground.
+    std::map<uint32_t, int> counts, ring;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const uint32_t p = pixels[static_cast<size_t>(y) * w + x];
-            if (inside(x, y) && (p >> 24) == 255) ++counts[p & 0xFFFFFFu];
+            const int r2 = (x - 14) * (x - 14) + (y - 14) * (y - 14);
+            if ((p >> 24) != 255) continue;
+            if (inside(x, y)) ++counts[p & 0xFFFFFFu];
+            if (r2 > 10 * 10 && r2 <= 11 * 11) ++ring[p & 0xFFFFFFu];
         }
     ASSERT_FALSE(counts.empty());
+    ASSERT_FALSE(ring.empty());
     const auto most = [](const std::map<uint32_t, int>& of) {
         return std::max_element(of.begin(), of.end(), [](const std::pair<const uint32_t, int>& a,
                                                          const std::pair<const uint32_t, int>& b) {
@@ -580,7 +584,7 @@ TEST(DemoHotelArt, TheBubblesCatStandsOutFromItsGroundInEveryOwnersColour) {
                })->first;
     };
     const auto channel = [](uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 255u); };
-    const uint32_t ground = most(counts);
+    const uint32_t ground = most(ring);
     std::map<uint32_t, int> rest;
     for (const auto& entry : counts) {
         int apart = 0;

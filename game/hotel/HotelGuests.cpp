@@ -50,9 +50,9 @@ const float kEndOfShiftShows = 0.5f;
 // paints it in every hotel: from this high above the ground floor's line
 // (under the slab of the floor above, even in the grand house, whose floors
 // stand closest) down to this high (over the guests at the desk and the
-// hearts over their heads); its middle this far from the middle of the desk's
-// places, away from the entrance.
-const float kBoardTop = 154.0f, kBoardBottom = 96.0f, kBoardShift = 38.0f;
+// hearts over their heads), this wide inside its frame, centred over the
+// desk's places: clear of the porter's tray where he starts beside the desk.
+const float kBoardTop = 154.0f, kBoardBottom = 96.0f, kBoardWidth = 266.0f;
 
 // Why guests wait at the door, a bit each: a line of the sign over it.
 enum { kDeskFull = 1, kRackFull = 2, kRackHeldForDesk = 4, kRackHeldForTray = 8 };
@@ -188,16 +188,18 @@ void THotelImpl::PlaceGuestsWaitingSign(const TClipPtr& sign) {
                         deskX += node->x;
                         ++places;
                     }
-    const float desk = places ? deskX / static_cast<float>(places) : door->x;
-    const float middle = desk + (desk < door->x ? -kBoardShift : kBoardShift);
+    const float middle = places ? deskX / static_cast<float>(places) : door->x;
     const auto content = boost::dynamic_pointer_cast<Kelm::TRenderableString>(sign->GetContent());
-    float width = 340.0f, height = 0.0f;
+    float width = 340.0f, height = 0.0f, widest = 0.0f;
     if (content && content->GetFont()) {
         if (content->GetWrapWidth() > 0.0f) width = content->GetWrapWidth();
         height = Kelm::Graphics::MeasureWrappedTextHeight(content->GetFont(), content->GetWideText(), width);
+        float lines = 0.0f;
+        MeasureText(content->GetFont(), content->GetWideText(), widest, lines);
     }
     const float room = kBoardTop - kBoardBottom - 2.0f;
-    const float scale = height > room ? room / height : 1.0f;
+    float scale = height > room ? room / height : 1.0f;
+    if (widest * scale > kBoardWidth - 2.0f) scale = (kBoardWidth - 2.0f) / widest;
     sign->SetScale(scale, scale);
     const float left = std::min(std::max(middle - width * scale / 2.0f, 5.0f), 1019.0f - width * scale);
     sign->SetAbsolutePosition(left, door->y - kBoardTop + (kBoardTop - kBoardBottom - height * scale) / 2.0f);

@@ -125,12 +125,12 @@ Picture Background() {
     PaintDisc(p, 270, g - 64, 6, Argb(255, 230, 200, 60));
     // The board over it that the sign of the guests waiting outside is
     // written on (the level places the sign there: kBoardTop, kBoardBottom,
-    // kBoardShift in HotelGuests.cpp): over the desk, reaching on towards the
-    // rack, under the slab of the floor above in every hotel, over the guests
-    // at the desk with their hearts and clear of the doorway. Dark, so that the
-    // sign's white letters read on it.
-    PaintRect(p, 70, g - 154, 346, 58, Argb(255, 60, 40, 30));
-    PaintRect(p, 73, g - 151, 340, 52, Argb(255, 40, 34, 32));
+    // kBoardWidth in HotelGuests.cpp): centred over the desk, under the slab of
+    // the floor above in every hotel, over the guests at the desk with their
+    // hearts, clear of the doorway and of the porter's tray where he starts.
+    // Dark, so that the sign's white letters read on it.
+    PaintRect(p, 69, g - 154, 272, 58, Argb(255, 60, 40, 30));
+    PaintRect(p, 72, g - 151, 266, 52, Argb(255, 40, 34, 32));
     // Luggage rack behind the three luggage places.
     PaintRect(p, 420, g - 70, 120, 6, Argb(255, 170, 170, 180));
     PaintRect(p, 422, g - 70, 4, 70, Argb(255, 150, 150, 160));

@@ -3,8 +3,9 @@
 // full or held for the desk's guests or for the tray's bags, two at once): it
 // stands whole on its board over the desk, on the ground floor by the
 // entrance, under the slab of the floor above, over the heads of the guests
-// at the desk (and the hearts over them) and over no room's door, its lines
-// unwrapped and its letters no smaller than three quarters. In the grand house it stood over room 1's
+// at the desk (and the hearts over them), clear of the porter's tray where he
+// starts and over no room's door, its lines unwrapped and its letters no
+// smaller than three quarters. In the grand house it stood over room 1's
 // door on the floor above, on the lodge across the slab over the entrance.
 #include <gtest/gtest.h>
 
@@ -83,10 +84,14 @@ TEST_P(HotelWaitingSignRun, TheSignStandsWholeOnItsBoardOverTheDesk) {
         const float scale = sign->GetScale().y;
         EXPECT_GE(scale, 0.75f) << what << ": drawn too small to read";
         const Kelm::KelmVector2 at = sign->GetAbsolutePosition();
+        // The lines are centred in the sign's width: what is drawn is as wide
+        // as the widest.
+        float widest = 0.0f, tall = 0.0f;
+        MeasureText(text->GetFont(), words, widest, tall);
         Area drawn;
-        drawn.x = at.x;
+        drawn.x = at.x + (width - widest) * scale / 2;
         drawn.y = at.y;
-        drawn.w = width * scale;
+        drawn.w = widest * scale;
         drawn.h = height * scale;
         const std::string where = what + " runs from (" + std::to_string(drawn.x) + ", " + std::to_string(drawn.y) +
                                   ") to (" + std::to_string(drawn.x + drawn.w) + ", " + std::to_string(drawn.y + drawn.h) + ")";
@@ -95,6 +100,11 @@ TEST_P(HotelWaitingSignRun, TheSignStandsWholeOnItsBoardOverTheDesk) {
         // The guests at the desk stand 72 high, their hearts over their heads.
         EXPECT_LE(drawn.y + drawn.h, door->y - 92.0f) << where << ": over the guests at the desk";
         EXPECT_LT(std::fabs(drawn.x + drawn.w / 2 - door->x), 300.0f) << where << ": far from the entrance";
+        // Clear of the porter's tray over his head where he starts, beside the desk.
+        const boost::shared_ptr<Kelm::TGraphNode> start = hotel->FindNode("StartDef");
+        ASSERT_TRUE(start);
+        EXPECT_TRUE(drawn.x + drawn.w <= start->x - 45.0f || drawn.x >= start->x + 45.0f)
+            << where << ": under the porter's tray at " << start->x;
         for (const Area& d : doors)
             EXPECT_FALSE(drawn.x < d.x + d.w && d.x < drawn.x + drawn.w && drawn.y < d.y + d.h && d.y < drawn.y + drawn.h)
                 << where << ": over a room's door at (" << d.x << ", " << d.y << ")";

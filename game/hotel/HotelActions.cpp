@@ -664,9 +664,7 @@ void THotelImpl::LayoutActionIcons(const TActionQueue& queue, bool onlyWhenCover
     std::vector<TBox> readable = IconKeepClear(*this);
     AddAnchorPictures(*this, scene, readable);
     ground.keepClear = ToIconBoxes(readable);
-    ground.named = NamedTargets(*this);
     const std::vector<float> floorLines = FloorLines(scene);
-    AddWalls(scene, floorLines, ground.keepClear);
     // The icons still on screen that are not laid out here (a refused errand's,
     // those dropped with it) are not covered either.
     if (const TClipPtr container = scene && scene->GetRoot() ? scene->GetRoot()->FindChild("RequestQueue") : TClipPtr())
@@ -739,10 +737,6 @@ void THotelImpl::LayoutActionIcons(const TActionQueue& queue, bool onlyWhenCover
         }
         lastOfGroup[action.mName] = static_cast<int>(requests.size());
         request.targetName = action.mName;
-        // A trap's errand carries a point beside it: its own target is the trap as drawn.
-        for (const auto& named : ground.named)
-            if (named.first == action.mName && !atRack) request.target = named.second;
-        FloorBand(floorLines, request.target.y + request.target.h, request.floorTop, request.floorBottom);
         request.placed = onlyWhenCovered;
         // One left out of a crowded stack stands nowhere.
         request.at = onlyWhenCovered && !before ? THotelIconBox(footprint.x, footprint.y, 0.0f, 0.0f) : footprint;
@@ -798,6 +792,17 @@ void THotelImpl::LayoutActionIcons(const TActionQueue& queue, bool onlyWhenCover
             showLastNumbers();
             return;
         }
+    }
+    // Only for a layout: the targets by name, the walls, and each icon's own
+    // target and floor (a trap's errand carries a point beside it: its own
+    // target is the trap as drawn).
+    ground.named = NamedTargets(*this);
+    AddWalls(scene, floorLines, ground.keepClear);
+    for (THotelIconRequest& request : requests) {
+        if (!BeginsWith(request.targetName, "LuggageAt"))
+            for (const auto& named : ground.named)
+                if (named.first == request.targetName) request.target = named.second;
+        FloorBand(floorLines, request.target.y + request.target.h, request.floorTop, request.floorBottom);
     }
     const std::vector<THotelIconPlace> places = PlaceHotelIcons(requests, ground);
     mIconCover.assign(places.size(), std::vector<THotelIconBox>());

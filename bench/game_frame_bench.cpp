@@ -16,6 +16,15 @@
 //                   buffer and drawn in one pass, one call per texture run, in
 //                   the same frame (back target, window, present).
 //
+//   HotelQueueFrame/E  the same game on the null renderer, its whole frame (the
+//                   update and the drawing) timed, with E errands queued: 0, or
+//                   a full queue of 20 at the shelves beside the rack, topped up
+//                   before every frame outside the time (the porter works them
+//                   off). The full queue's peer is the empty one, measured the
+//                   same way in the same run: what the errands add (their icons
+//                   drawn, kept clear of what comes under them, laid out again
+//                   as they run down) is what the ratio shows.
+//
 // Every row starts a game of its own with its multiple and plays a fixed number
 // of frames, so the rows run in any order (--benchmark_enable_random_interleaving)
 // and each measures the guests it names.
@@ -482,18 +491,64 @@ BENCHMARK(GameFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
+// The hotel's frame with its errand queue empty or full.
+void HotelQueueFrame(benchmark::State& state) {
+    const size_t errands = static_cast<size_t>(state.range(0));
+    Game* game = StartGame(0, 1);
+    if (game == nullptr) {
+        state.SkipWithError("the hotel did not start");
+        return;
+    }
+    const boost::shared_ptr<THotelImpl> hotel = game->hotel;
+    const char* const places[] = {"DrinkDef", "FoodDef", "BookDef", "LaundryDef", "TrashDef"};
+    const auto fill = [&hotel, errands, &places]() {
+        for (int tries = 0; hotel->GetActions()->size() < errands && tries < 40; ++tries) {
+            const std::string name = places[tries % 5];
+            const auto found = hotel->GetAnchorButtons().find(std::wstring(name.begin(), name.end()));
+            if (found == hotel->GetAnchorButtons().end()) return;
+            hotel->AddAction(name, nullptr, found->second);
+        }
+    };
+    double queued = 0;
+    for (auto _ : state) {
+        fill();
+        queued += static_cast<double>(hotel->GetActions()->size());
+        game->services->now += kStepMs;
+        const double a = ThreadSeconds();
+        game->app->UpdateFrame();
+        ResetCapture(false);
+        game->app->DrawFrame();
+        state.SetIterationTime(ThreadSeconds() - a);
+    }
+    state.counters["errands"] = queued / static_cast<double>(state.iterations());
+    if (errands > 0 && queued < static_cast<double>(state.iterations()) * (errands - 1))
+        state.SkipWithError("the queue did not stay full");
+    gGame.reset();
+}
+
+BENCHMARK(HotelQueueFrame)->Arg(0)->Arg(20)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 // Each OpenGL row's counters, by multiple: of its one run, or the median of its
-// repetitions.
+// repetitions; and the hotel's frame by its errands.
 class FrameReporter : public benchmark::ConsoleReporter {
 public:
     struct Row {
         double draw = 0, peer = 0, calls = 0, quads = 0, changes = 0;
     };
     std::map<int, Row> rows;
+    std::map<int, double> queueFrames;  // errands to microseconds a frame
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            if (!run.error_occurred && run.run_name.function_name == "HotelQueueFrame") {
+                const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+                const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+                int errands = 0;
+                if ((median || single) && std::sscanf(run.run_name.args.c_str(), "%d", &errands) == 1)
+                    queueFrames[errands] = run.GetAdjustedRealTime();
+                continue;
+            }
             if (run.error_occurred || run.run_name.function_name != "GameFrame") continue;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
@@ -526,6 +581,9 @@ int main(int argc, char** argv) {
         std::printf("GameFrame/1/%-3d %9.1f us vs %9.1f us per frame  ratio %.2f%s\n", entry.first, row.draw, row.peer,
                     row.draw / row.peer, entry.first == 16 ? " (aim <= 1.25)" : "");
     }
+    if (reporter.queueFrames.count(0) && reporter.queueFrames.count(20) && reporter.queueFrames[0] > 0)
+        std::printf("HotelQueueFrame/20 %9.1f us vs HotelQueueFrame/0 %9.1f us per frame  ratio %.2f (aim <= 1.25)\n",
+                    reporter.queueFrames[20], reporter.queueFrames[0], reporter.queueFrames[20] / reporter.queueFrames[0]);
     if (reporter.rows.count(1) && reporter.rows.count(16) && reporter.rows[1].calls > 0 && reporter.rows[1].quads > 0 &&
         reporter.rows[1].changes > 0) {
         const FrameReporter::Row& a = reporter.rows[1];

@@ -17,6 +17,7 @@
 #include "engine/core/Geometry.h"
 #include "game/hotel/HotelCustomer.h"
 #include "game/hotel/HotelDoor.h"
+#include "game/hotel/HotelIconPlacement.h"
 #include "game/hotel/HotelPlayer.h"
 #include "game/hotel/HotelPointEffect.h"
 #include "game/hotel/HotelRoom.h"
@@ -263,6 +264,7 @@ public:
     // normal game, those due within the shift), and the sign saying so.
     int CountGuestsHeldBack() const;
     void ShowGuestsHeldBack();
+    void PlaceGuestsWaitingSign(const TClipPtr& sign);
     void SpawnCustomer(const boost::shared_ptr<TCustomerInfo>& entry);
     void AwardPoints(int points);
     void BankPoints(int points);
@@ -475,6 +477,10 @@ private:
     TClipPtr mArrivedIcon;
     int mIconCounter = 0;
     bool mIconWarned = false;
+    // What lay under the errand icons when they were last laid out (an icon
+    // that found no free place stands over it): the frame's check lays them
+    // out again only when something else comes under one.
+    std::vector<std::vector<THotelIconBox> > mIconCover;
     // Input: what the last press took, and the drag.
     bool RoomRefuses(const boost::shared_ptr<THotelRoom>& room, const boost::shared_ptr<THotelCustomer>& guest) const;
     void SignalRooms(bool openEvenIfOpen);

@@ -249,19 +249,6 @@ std::vector<THotelIconBox> ToIconBoxes(const std::vector<TBox>& boxes) {
     return out;
 }
 
-// The rooms' doors (their anchor places), by their anchor names.
-std::vector<std::pair<std::string, THotelIconBox> > DoorBoxes(const THotelImpl& hotel) {
-    std::vector<std::pair<std::string, THotelIconBox> > doors;
-    for (const auto& entry : hotel.GetAnchorButtons()) {
-        const std::string name(entry.first.begin(), entry.first.end());
-        const boost::shared_ptr<TButtonEx> widget = entry.second ? entry.second->mWidget : boost::shared_ptr<TButtonEx>();
-        if (!widget || !widget->IsVisible() || name.size() != 9 || !BeginsWith(name, "Room")) continue;
-        doors.emplace_back(name, THotelIconBox(widget->GetX(), widget->GetY(), static_cast<float>(widget->GetWidth()),
-                                               static_cast<float>(widget->GetHeight())));
-    }
-    return doors;
-}
-
 // The lines the floors stand on: the lowest node of each floor ("FloorNN...").
 std::vector<float> FloorLines(const boost::shared_ptr<Kelm::Scene>& scene) {
     std::map<int, float> lines;
@@ -284,14 +271,98 @@ std::vector<float> FloorLines(const boost::shared_ptr<Kelm::Scene>& scene) {
     return out;
 }
 
-// The band of the floor a thing standing at foot belongs to: from the line of
-// the floor above down to its own; none without floors below it.
+// The band of the floor a thing standing at foot belongs to: the wall from
+// under the slab of the floor above (its line and the slab's thickness below
+// it) down to its own line; the top floor's as high as the floor under it.
+// None without floors below it.
+const float kSlab = 14.0f;
 void FloorBand(const std::vector<float>& lines, float foot, float& top, float& bottom) {
     top = bottom = 0.0f;
     const auto own = std::lower_bound(lines.begin(), lines.end(), foot - 12.0f);
     if (own == lines.end()) return;
     bottom = *own;
-    top = own == lines.begin() ? 0.0f : *(own - 1);
+    if (own != lines.begin())
+        top = *(own - 1) + kSlab;
+    else if (own + 1 != lines.end())
+        top = std::max(0.0f, *own - (*(own + 1) - *own) + kSlab);
+}
+
+// The lift shafts from the top of the screen down to the ground floor's line,
+// and the building's sides: no icon stands over them, where it read as an
+// errand at the lift.
+void AddWalls(const boost::shared_ptr<Kelm::Scene>& scene, const std::vector<float>& lines,
+              std::vector<THotelIconBox>& walls) {
+    const float ground = lines.empty() ? 768.0f : lines.back();
+    const TClipPtr root = scene ? scene->GetRoot() : TClipPtr();
+    if (root)
+        for (const TClipPtr& child : root->GetChildren()) {
+            if (!child || !BeginsWith(child->GetName(), "ElevatorShaft")) continue;
+            std::vector<TBox> parts;
+            AddShownBoxes(child, parts);
+            if (parts.empty()) continue;
+            float left = parts[0][0], right = left + parts[0][2];
+            for (const TBox& b : parts) {
+                left = std::min(left, b[0]);
+                right = std::max(right, b[0] + b[2]);
+            }
+            // The shaft's frame reaches past its doors.
+            walls.emplace_back(left - 10.0f, 0.0f, right - left + 20.0f, ground + kSlab);
+        }
+    // The building's sides, where it has floors.
+    if (lines.empty()) return;
+    walls.emplace_back(0.0f, 0.0f, 10.0f, ground + kSlab);
+    walls.emplace_back(kScreenWidth - 10.0f, 0.0f, 10.0f, ground + kSlab);
+}
+
+// Every target an errand goes to, by the errand's name: the anchor places
+// (doors, shelves, the basket, the trash), the rack's places and the traps.
+std::vector<std::pair<std::string, THotelIconBox> > NamedTargets(const THotelImpl& hotel) {
+    std::vector<std::pair<std::string, THotelIconBox> > named;
+    for (const auto& entry : hotel.GetAnchorButtons()) {
+        const std::string name(entry.first.begin(), entry.first.end());
+        const boost::shared_ptr<TButtonEx> widget = entry.second ? entry.second->mWidget : boost::shared_ptr<TButtonEx>();
+        if (!widget || !widget->IsVisible() || widget->GetWidth() <= 0 || widget->GetHeight() <= 0) continue;
+        named.emplace_back(name, THotelIconBox(widget->GetX(), widget->GetY(), static_cast<float>(widget->GetWidth()),
+                                               static_cast<float>(widget->GetHeight())));
+    }
+    if (const boost::shared_ptr<TLuggageStore> store = hotel.GetLuggageStore())
+        for (const TLuggageStore::TSlotPtr& place : store->GetPlaces()) {
+            TBox area;
+            if (place && place->node && RackPlaceArea(*place, area))
+                named.emplace_back("LuggageAt" + place->node->name, THotelIconBox(area[0], area[1], area[2], area[3]));
+        }
+    for (const boost::shared_ptr<THotelTrap>& trap : hotel.GetTraps()) {
+        if (!trap || !trap->GetNode() || !Drawn(trap->GetClip())) continue;
+        std::vector<TBox> parts;
+        AddShownBoxes(trap->GetClip(), parts);
+        if (parts.empty()) continue;
+        float left = parts[0][0], top = parts[0][1], right = left + parts[0][2], bottom = top + parts[0][3];
+        for (const TBox& b : parts) {
+            left = std::min(left, b[0]);
+            top = std::min(top, b[1]);
+            right = std::max(right, b[0] + b[2]);
+            bottom = std::max(bottom, b[1] + b[3]);
+        }
+        named.emplace_back("TrapAt" + trap->GetNode()->name, THotelIconBox(left, top, right - left, bottom - top));
+    }
+    return named;
+}
+
+// The pictures drawn on the anchor places other than the rooms' (the shelves'
+// wish pictures, the gift shelf): what a person reads to tell them apart.
+// The anchor's clip is the one its record names ("clip", below the root).
+void AddAnchorPictures(const THotelImpl& hotel, const boost::shared_ptr<Kelm::Scene>& scene,
+                       std::vector<TBox>& boxes) {
+    if (!scene) return;
+    for (const auto& entry : hotel.GetAnchorButtons()) {
+        const std::string name(entry.first.begin(), entry.first.end());
+        if (BeginsWith(name, "Room")) continue;
+        const boost::shared_ptr<Kelm::sVar> record = scene->GetVariable(name);
+        std::string path;
+        if (record) record->GetString("clip", path, "");
+        const TClipPtr clip = path.empty() ? TClipPtr() : scene->GetObject("_root." + path);
+        if (Drawn(clip)) AddShownBoxes(clip, boxes);
+    }
 }
 
 // An icon's drawn box: its pictures and its number, which reaches past them.
@@ -590,8 +661,9 @@ void THotelImpl::LayoutActionIcons(const TActionQueue& queue, bool onlyWhenCover
     const boost::shared_ptr<Kelm::Scene> scene = GetScene();
     THotelIconGround ground;
     ground.targets = ToIconBoxes(ClickTargets(*this, scene));
-    ground.keepClear = ToIconBoxes(IconKeepClear(*this));
-    ground.doors = DoorBoxes(*this);
+    std::vector<TBox> readable = IconKeepClear(*this);
+    AddAnchorPictures(*this, scene, readable);
+    ground.keepClear = ToIconBoxes(readable);
     const std::vector<float> floorLines = FloorLines(scene);
     // The icons still on screen that are not laid out here (a refused errand's,
     // those dropped with it) are not covered either.
@@ -606,11 +678,13 @@ void THotelImpl::LayoutActionIcons(const TActionQueue& queue, bool onlyWhenCover
     std::vector<const TActionDesc*> shown;
     std::vector<Kelm::KelmVector2> offsets;  // from the icon's place to its drawn box
     std::map<std::string, int> lastOfGroup;  // the request of each target's last shown icon
+    std::vector<bool> wasShown;              // as the last layout left it
     for (const auto& entry : order) {
         const std::vector<TActionDesc>& group = groups[entry.first];
         const TActionDesc& desc = group[entry.second];
         const TAction& action = *desc.mAction;
         const TClipPtr& icon = action.mIcon;
+        const bool before = icon->IsVisible();
         icon->SetVisible(desc.mSlot < kIconsShown);
         SetImageShown(icon->FindChild("Checked"), !action.mCancelled);
         SetImageShown(icon->FindChild("Canceled"), action.mCancelled);
@@ -662,30 +736,84 @@ void THotelImpl::LayoutActionIcons(const TActionQueue& queue, bool onlyWhenCover
             request.stackDy = downward ? footprint.h : -footprint.h;
         }
         lastOfGroup[action.mName] = static_cast<int>(requests.size());
-        if (BeginsWith(action.mName, "Room")) request.door = action.mName;
-        FloorBand(floorLines, request.target.y + request.target.h, request.floorTop, request.floorBottom);
+        request.targetName = action.mName;
         request.placed = onlyWhenCovered;
-        request.at = footprint;
+        // One left out of a crowded stack stands nowhere.
+        request.at = onlyWhenCovered && !before ? THotelIconBox(footprint.x, footprint.y, 0.0f, 0.0f) : footprint;
+        wasShown.push_back(before);
         requests.push_back(request);
         shown.push_back(&desc);
         offsets.push_back(offset);
     }
-    if (onlyWhenCovered) {
-        // Laid out already: only when something comes under an icon.
-        bool covered = false;
-        for (size_t i = 0; i < requests.size() && !covered; ++i) {
-            const THotelIconBox& b = requests[i].at;
-            const auto hits = [&b](const std::vector<THotelIconBox>& boxes) {
-                return std::any_of(boxes.begin(), boxes.end(), [&b](const THotelIconBox& o) { return b.Overlaps(o); });
-            };
-            covered = hits(ground.targets) || hits(ground.keepClear);
-            for (size_t j = 0; j < i && !covered; ++j) covered = b.Overlaps(requests[j].at);
+    // A crowded target shows a smaller stack: its last shown icon carries the
+    // number of its last errand, as the fourth of a full stack does.
+    const auto showLastNumbers = [&groups, &shown]() {
+        std::map<std::string, const TActionDesc*> lastShown;
+        for (const TActionDesc* desc : shown)
+            if (desc->mAction->mIcon->IsVisible()) lastShown[desc->mAction->mName] = desc;
+        for (const auto& entry : lastShown) {
+            const std::vector<TActionDesc>& group = groups[entry.first];
+            const TActionDesc& desc = *entry.second;
+            if (desc.mSlot == static_cast<int>(group.size()) - 1 || desc.mSlot == kIconsShown - 1) continue;
+            if (const TClipPtr text = desc.mAction->mIcon->FindChild("Number"))
+                SetObjectText(std::to_string(group.back().mIndex), text);
         }
-        if (!covered) return;
+    };
+    // What lies under an icon where it stands.
+    const auto coverOf = [&ground](const THotelIconBox& b, std::vector<THotelIconBox>& cover) {
+        if (b.w <= 0.0f || b.h <= 0.0f) return;
+        for (const std::vector<THotelIconBox>* boxes : {&ground.targets, &ground.keepClear})
+            for (const THotelIconBox& o : *boxes)
+                if (b.Overlaps(o)) cover.push_back(o);
+    };
+    if (onlyWhenCovered) {
+        // Laid out already: again only when something new has come under an
+        // icon. What an icon was left over, finding no free place, does not
+        // lay them out again on every frame; a thing that moves under one (a
+        // guest walking to the desk) is the same thing while it still overlaps
+        // where it was.
+        bool fresh = mIconCover.size() != requests.size();
+        std::vector<std::vector<THotelIconBox> > cover(requests.size());
+        for (size_t i = 0; i < requests.size() && !fresh; ++i) {
+            coverOf(requests[i].at, cover[i]);
+            for (const THotelIconBox& o : cover[i]) {
+                const std::vector<THotelIconBox>& before = mIconCover[i];
+                // The same thing, moved on: of its size, where it overlaps where it was.
+                if (std::none_of(before.begin(), before.end(), [&o](const THotelIconBox& k) {
+                        return k.Overlaps(o) && std::fabs(k.w - o.w) < 1.0f && std::fabs(k.h - o.h) < 1.0f;
+                    }))
+                    fresh = true;
+            }
+        }
+        if (!fresh) {
+            // Things moving on under an icon are remembered where they are now.
+            mIconCover.swap(cover);
+            for (size_t i = 0; i < shown.size(); ++i) shown[i]->mAction->mIcon->SetVisible(wasShown[i]);
+            showLastNumbers();
+            return;
+        }
     }
-    const std::vector<THotelIconBox> boxes = PlaceHotelIcons(requests, ground);
-    for (size_t i = 0; i < boxes.size(); ++i)
-        shown[i]->mAction->mIcon->SetAbsolutePosition(boxes[i].x - offsets[i].x, boxes[i].y - offsets[i].y);
+    // Only for a layout: the targets by name, the walls, and each icon's own
+    // target and floor (a trap's errand carries a point beside it: its own
+    // target is the trap as drawn).
+    ground.named = NamedTargets(*this);
+    AddWalls(scene, floorLines, ground.keepClear);
+    for (THotelIconRequest& request : requests) {
+        if (!BeginsWith(request.targetName, "LuggageAt"))
+            for (const auto& named : ground.named)
+                if (named.first == request.targetName) request.target = named.second;
+        FloorBand(floorLines, request.target.y + request.target.h, request.floorTop, request.floorBottom);
+    }
+    const std::vector<THotelIconPlace> places = PlaceHotelIcons(requests, ground);
+    mIconCover.assign(places.size(), std::vector<THotelIconBox>());
+    for (size_t i = 0; i < places.size(); ++i) {
+        const TClipPtr& icon = shown[i]->mAction->mIcon;
+        icon->SetVisible(places[i].shown);
+        if (!places[i].shown) continue;
+        icon->SetAbsolutePosition(places[i].box.x - offsets[i].x, places[i].box.y - offsets[i].y);
+        coverOf(places[i].box, mIconCover[i]);
+    }
+    showLastNumbers();
 }
 
 void THotelImpl::KeepActionIconsClear() { LayoutActionIcons(mActions, true); }

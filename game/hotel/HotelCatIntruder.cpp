@@ -1,8 +1,10 @@
 #include "game/hotel/HotelCatIntruder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "engine/core/Color.h"
 #include "engine/core/GameRand.h"
 #include "engine/graphics/Image.h"
 #include "engine/scene/Clip.h"
@@ -53,7 +55,40 @@ void THotelCatIntruder::SetColorId(int32_t colorId) {
     if (!mItem) return;
     const Kelm::Color color = ColorIdToColor(colorId);
     if (mItem->GetItemClip()) SetObjectColor(mItem->GetItemClip(), color);
-    if (mItem->GetRequestClip()) SetObjectColor(mItem->GetRequestClip(), color);
+    if (const TClipPtr request = mItem->GetRequestClip()) {
+        SetObjectColor(request, color);
+        if (const TClipPtr light = request->FindChild("LightGround")) {
+            // A picture's "visible" is its image's as well as its clip's.
+            const bool shown = CatBubbleWantsLightGround(color);
+            light->SetVisible(shown);
+            if (const auto image = boost::dynamic_pointer_cast<Kelm::TImageExRenderable>(light->GetContent()))
+                image->mSetVisible(shown);
+        }
+    }
+}
+
+namespace {
+
+// Relative luminance of a colour (0 to 255 a channel).
+double Luminance(double r, double g, double b) {
+    const auto linear = [](double c) {
+        c /= 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+}  // namespace
+
+bool CatBubbleWantsLightGround(const Kelm::Color& tint) {
+    // The two grounds as hotelart paints them: the dark one tinted with the
+    // picture, the light one untinted; the cat white, tinted.
+    const double cat = Luminance(tint.mRed, tint.mGreen, tint.mBlue);
+    const double dark = Luminance(22.0 * tint.mRed / 255.0, 20.0 * tint.mGreen / 255.0, 18.0 * tint.mBlue / 255.0);
+    const double light = Luminance(236.0, 232.0, 224.0);
+    return Contrast(cat, light) > Contrast(cat, dark);
 }
 
 void THotelCatIntruder::Update(float dt, float remaining) {

@@ -9,6 +9,15 @@
 #include "game/model/ItemSource.h"
 
 class TItem;
+namespace Kelm {
+struct Color;
+}
+
+// The bubble's cat is tinted with its owner's colour, its ground too: a dark
+// owner's colour (blue) made it a dark blob on the dark ground. Such a colour
+// shows the picture's light ground instead ("LightGround", untinted, the cat
+// cut out of it): the one of the two the tinted cat stands out from more.
+bool CatBubbleWantsLightGround(const Kelm::Color& tint);
 
 class THotelCatIntruder : public THotelIntruder, public TItemSource {
 public:

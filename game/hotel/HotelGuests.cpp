@@ -43,6 +43,16 @@ int FloorOfNode(const boost::shared_ptr<Kelm::TGraphNode>& node) {
 }
 
 const float kAutoPlaceDelay = 2.0f;
+// The end-of-shift sign shows with less than this left on the clock.
+const float kEndOfShiftShows = 0.5f;
+
+// The board over the desk that the waiting sign is written on, as hotelart
+// paints it in every hotel: from this high above the ground floor's line
+// (under the slab of the floor above, even in the grand house, whose floors
+// stand closest) down to this high (over the guests at the desk and the
+// hearts over their heads), this wide inside its frame, centred over the
+// desk's places: clear of the porter's tray where he starts beside the desk.
+const float kBoardTop = 154.0f, kBoardBottom = 96.0f, kBoardWidth = 266.0f;
 
 // Why guests wait at the door, a bit each: a line of the sign over it.
 enum { kDeskFull = 1, kRackFull = 2, kRackHeldForDesk = 4, kRackHeldForTray = 8 };
@@ -114,8 +124,9 @@ void THotelImpl::ShowGuestsHeldBack() {
     const boost::shared_ptr<Kelm::Scene> scene = GetScene();
     const TClipPtr sign = scene ? scene->GetObject("_root.HUD.GuestsWaiting") : TClipPtr();
     if (!sign) return;
-    // Once the shift is over nobody more comes in: the sign goes.
-    const bool open = IsEndless() || GetLevelTime() > mTimePlayed;
+    // Once the shift is over nobody more comes in: the sign goes, before the
+    // end-of-shift sign shows over the same wall.
+    const bool open = IsEndless() || GetLevelTime() - mTimePlayed >= kEndOfShiftShows;
     const int held = open ? CountGuestsHeldBack() : 0;
     // Why they wait: the sign showed over an empty desk when the luggage
     // store was the one full, and the player looked for a guest to seat.
@@ -143,8 +154,8 @@ void THotelImpl::ShowGuestsHeldBack() {
         } reasons[] = {
             {kDeskFull, "HUD_GUESTS_WAITING_DESK_FULL", L"(the desk is full)"},
             {kRackFull, "HUD_GUESTS_WAITING_RACK_FULL", L"(the luggage rack is full)"},
-            {kRackHeldForDesk, "HUD_GUESTS_WAITING_RACK_HELD_DESK", L"(the luggage rack is held\nfor guests at the desk)"},
-            {kRackHeldForTray, "HUD_GUESTS_WAITING_RACK_HELD_TRAY", L"(the luggage rack is held\nfor the bags you carry)"}};
+            {kRackHeldForDesk, "HUD_GUESTS_WAITING_RACK_HELD_DESK", L"(the rack is held for the desk)"},
+            {kRackHeldForTray, "HUD_GUESTS_WAITING_RACK_HELD_TRAY", L"(the rack is held for your bags)"}};
         for (const auto& reason : reasons) {
             if (!(why & reason.why)) continue;
             std::wstring line;
@@ -152,24 +163,46 @@ void THotelImpl::ShowGuestsHeldBack() {
             text += L"\n" + line;
         }
         SetObjectWideText(text, sign);
-        // Over the door they come in by, above the hotel's name board beside
-        // it: a sign of more lines grows upward, clear of the board.
-        if (const boost::shared_ptr<Kelm::TGraphNode> door = FindNode("Entrance")) {
-            const float width = 280.0f;
-            float lifted = 0.0f;
-            const auto content = boost::dynamic_pointer_cast<Kelm::TRenderableString>(sign->GetContent());
-            // As drawn, wrapped: a line longer than the sign takes two.
-            if (content && content->GetFont() && why) {
-                const float wrap = content->GetWrapWidth();
-                lifted = std::max(Kelm::Graphics::MeasureWrappedTextHeight(content->GetFont(), content->GetWideText(), wrap) -
-                                      Kelm::Graphics::MeasureWrappedTextHeight(content->GetFont(), L"0", wrap),
-                                  0.0f);
-            }
-            sign->SetAbsolutePosition(std::min(std::max(door->x - width / 2.0f, 5.0f), 1019.0f - width),
-                                      door->y - 185.0f - lifted);
-        }
+        PlaceGuestsWaitingSign(sign);
     }
     sign->SetVisible(held > 0);
+}
+
+// The sign stands on its board over the desk, on the ground floor by the
+// entrance: over no door, no guest, no slab and no other sign. Over the
+// entrance it stood by the doorway's node, 185 above the line: in the grand
+// house over room 1's door on the floor above, on the lodge across the slab,
+// and its lines grew upward from there. Lines more than the board holds are
+// drawn smaller, so that the sign stays whole on the board.
+void THotelImpl::PlaceGuestsWaitingSign(const TClipPtr& sign) {
+    const boost::shared_ptr<Kelm::TGraphNode> door = FindNode("Entrance");
+    if (!door) return;
+    const boost::shared_ptr<Kelm::Scene> scene = GetScene();
+    float deskX = 0.0f;
+    int places = 0;
+    if (scene)
+        for (const boost::shared_ptr<Kelm::NavigationGraph>& graph : scene->GetGraphs())
+            if (graph)
+                for (const boost::shared_ptr<Kelm::TGraphNode>& node : graph->GetNodes())
+                    if (node && node->id == "Reception" && std::fabs(node->y - door->y) < 1.0f) {
+                        deskX += node->x;
+                        ++places;
+                    }
+    const float middle = places ? deskX / static_cast<float>(places) : door->x;
+    const auto content = boost::dynamic_pointer_cast<Kelm::TRenderableString>(sign->GetContent());
+    float width = 340.0f, height = 0.0f, widest = 0.0f;
+    if (content && content->GetFont()) {
+        if (content->GetWrapWidth() > 0.0f) width = content->GetWrapWidth();
+        height = Kelm::Graphics::MeasureWrappedTextHeight(content->GetFont(), content->GetWideText(), width);
+        float lines = 0.0f;
+        MeasureText(content->GetFont(), content->GetWideText(), widest, lines);
+    }
+    const float room = kBoardTop - kBoardBottom - 2.0f;
+    float scale = height > room ? room / height : 1.0f;
+    if (widest * scale > kBoardWidth - 2.0f) scale = (kBoardWidth - 2.0f) / widest;
+    sign->SetScale(scale, scale);
+    const float left = std::min(std::max(middle - width * scale / 2.0f, 5.0f), 1019.0f - width * scale);
+    sign->SetAbsolutePosition(left, door->y - kBoardTop + (kBoardTop - kBoardBottom - height * scale) / 2.0f);
 }
 
 void THotelImpl::SpawnCustomer(const boost::shared_ptr<TCustomerInfo>& entry) {

@@ -1,11 +1,19 @@
 #pragma once
-// Where the errand icons stand: each at the place its stack gives it when that
-// place is free, on its target's floor and nearer its target than any other
-// door of that floor, otherwise at the nearest free place that is; off every click
-// target, off what a person reads (the rack's labels, the rooms' bubbles) and
-// off every other icon, its number included. Kept apart from the level so that
-// crowded cases can be tried on plain rectangles.
+// Where the errand icons stand. Each reads as its own target's: it stands
+// inside its floor's band (off the slabs, the lift shaft and the frame),
+// nearer its own target than any other target of any kind (from its middle
+// to each target's rectangle), and as near its own target as a free place
+// allows; off every click target, off what a person reads (the rack's labels,
+// the rooms' bubbles, the shelves' wish pictures) and off every other icon,
+// its number included. Where a crowded row has no such place, an icon may
+// stand over its own target's rectangle (where a click toggles its errand
+// instead; the target keeps its other clicks), never over another target's;
+// a later icon of a target that finds no place even so is not shown, and its
+// target's last shown icon carries the number of that target's last errand
+// (a smaller stack). Kept apart from the level so that crowded cases can be
+// tried on plain rectangles.
 #include <string>
+#include <utility>
 #include <vector>
 
 // A rectangle of the logical screen: left, top, width, height.
@@ -25,26 +33,41 @@ struct THotelIconBox {
 };
 
 struct THotelIconRequest {
-    THotelIconBox want;    // the icon's whole drawn box where its stack puts it
-    THotelIconBox target;  // its target's rectangle (a point has no size)
-    std::string door;      // its target's door name, when the target is a room
-    // The band of its target's floor; none when top is not above bottom.
+    THotelIconBox want;      // the icon's whole drawn box where its stack puts it
+    THotelIconBox target;    // its target's rectangle (a point has no size)
+    std::string targetName;  // its target's name among the ground's named targets
+    // The band of its target's floor, which the whole icon stays inside; none
+    // when top is not above bottom.
     float floorTop = 0.0f, floorBottom = 0.0f;
     // The earlier icon of the same target it stacks on (-1: none): its place is
     // then that icon's, moved by stackDy, wherever that one went.
     int stackOn = -1;
     float stackDy = 0.0f;
-    // Where it stands now: kept while it is still free.
+    // Where it stands now: kept while it is still free and reads as its target's.
     bool placed = false;
     THotelIconBox at;
 };
 
 struct THotelIconGround {
     std::vector<THotelIconBox> targets;    // what takes a click
-    std::vector<THotelIconBox> keepClear;  // what a person reads, and icons not laid out here
-    std::vector<std::pair<std::string, THotelIconBox> > doors;  // the rooms' doors, by name
+    std::vector<THotelIconBox> keepClear;  // what a person reads, walls, icons not laid out here
+    // Every target an errand goes to, by its errand's name (the rooms' doors,
+    // the shelves, the basket, the trash, the rack's places, the traps): an
+    // icon must stand nearer its own than any of the others.
+    std::vector<std::pair<std::string, THotelIconBox> > named;
     float width = 1024.0f, height = 768.0f;
 };
 
+struct THotelIconPlace {
+    THotelIconBox box;
+    bool shown = true;  // false: a later icon of a crowded target, left out of its stack
+};
+
 // The icons' drawn boxes, in the order given (earlier icons choose first).
-std::vector<THotelIconBox> PlaceHotelIcons(const std::vector<THotelIconRequest>& icons, const THotelIconGround& ground);
+std::vector<THotelIconPlace> PlaceHotelIcons(const std::vector<THotelIconRequest>& icons,
+                                             const THotelIconGround& ground);
+
+// Whether a box reads as the icon's own target's: its middle strictly nearer
+// the icon's target than any other named target.
+bool HotelIconReadsAsItsTarget(const THotelIconRequest& icon, const THotelIconBox& box,
+                               const THotelIconGround& ground);

@@ -123,8 +123,14 @@ Picture Background() {
     PaintRect(p, 114, g - 58, 182, 8, Argb(255, 190, 140, 90));
     for (int x = 130; x < 280; x += 50) PaintRect(p, x, g - 44, 40, 36, Argb(255, 130, 80, 52));
     PaintDisc(p, 270, g - 64, 6, Argb(255, 230, 200, 60));
-    PaintRect(p, 150, g - 150, 110, 30, Argb(255, 60, 40, 30));  // the sign board over it
-    PaintRect(p, 154, g - 146, 102, 22, Argb(255, 220, 200, 140));
+    // The board over it that the sign of the guests waiting outside is
+    // written on (the level places the sign there: kBoardTop, kBoardBottom,
+    // kBoardWidth in HotelGuests.cpp): centred over the desk, under the slab of
+    // the floor above in every hotel, over the guests at the desk with their
+    // hearts, clear of the doorway and of the porter's tray where he starts.
+    // Dark, so that the sign's white letters read on it.
+    PaintRect(p, 69, g - 154, 272, 58, Argb(255, 60, 40, 30));
+    PaintRect(p, 72, g - 151, 266, 52, Argb(255, 40, 34, 32));
     // Luggage rack behind the three luggage places.
     PaintRect(p, 420, g - 70, 120, 6, Argb(255, 170, 170, 180));
     PaintRect(p, 422, g - 70, 4, 70, Argb(255, 150, 150, 160));
@@ -626,6 +632,23 @@ Picture RequestIcon(ItemShape shape, uint32_t luggage = kLuggageBrown) {
     return p;
 }
 
+// Over the bubble's cat of an owner whose colour is too dark to stand out on
+// the dark ground (blue: a dark blob on black): a light ground, which the game
+// leaves untinted, with the cat cut out of it, so that the cat of the picture
+// under it shows through in its owner's colour, its dark eyes too. The rim
+// stays open: a ring of the owner's colour around the light ground. The game
+// picks it by the tint (CatBubbleWantsLightGround).
+const uint32_t kCatLightGround = Argb(255, 236, 232, 224);
+Picture RequestCatLightGround() {
+    const Picture cat = RequestIcon(kCat);
+    Picture p(28, 28, 0);
+    PaintDisc(p, 14, 14, 12, kCatLightGround);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (p.At(x, y) != 0 && cat.At(x, y) != kCatGround) p.At(x, y) = 0;
+    return p;
+}
+
 // A guest's suitcases wear the colour of its clothes (the figures' shirts
 // below), so that the player tells whose luggage is whose at the desk, in the
 // hand and in the bubble that asks for it. A special guest's bag wears its
@@ -978,6 +1001,7 @@ const std::vector<PictureEntry>& Pictures() {
         {"intruders", "CatA_Pick_Left", [] { return CatSheet(kCatPick, true); }},
         {"pets", "ItemCat", [] { return Item(kCat, 32); }},
         {"pets", "RequestCat", [] { return RequestIcon(kCat); }},
+        {"pets", "RequestCatLightGround", RequestCatLightGround},
         {"pets", "RequestTrap", [] { return RequestIcon(kTrap); }},
         {"pets", "RequestGranny", [] { return RequestIcon(kGranny); }},
         {"pets", "Mess", [] { return Mess(false); }},

@@ -159,13 +159,16 @@ protected:
         return boost::shared_ptr<TMenuBase>();
     }
 
-    // The pictures shown at or below the clip whose image id holds the word.
-    static void PicturesBelow(const ClipPtr& clip, const std::string& word, std::set<const Kelm::Image*>& images) {
+    // The pictures shown at or below the clip whose image id holds the word
+    // (and not the word left out).
+    static void PicturesBelow(const ClipPtr& clip, const std::string& word, std::set<const Kelm::Image*>& images,
+                              const std::string& without = std::string()) {
         if (!clip || !clip->IsVisible()) return;
         if (const auto picture = PictureAt(clip))
-            if (picture->GetImage() && picture->GetImageId().find(word) != std::string::npos)
+            if (picture->GetImage() && picture->GetImageId().find(word) != std::string::npos &&
+                (without.empty() || picture->GetImageId().find(without) == std::string::npos))
                 images.insert(picture->GetImage().get());
-        for (const ClipPtr& child : clip->GetChildren()) PicturesBelow(child, word, images);
+        for (const ClipPtr& child : clip->GetChildren()) PicturesBelow(child, word, images, without);
     }
     // The colours (RGB) the last frame drew the pictures in.
     std::set<uint32_t> ColoursDrawn(const std::set<const Kelm::Image*>& images) {
@@ -261,14 +264,18 @@ protected:
         const size_t partCount = sizeof parts / sizeof parts[0];
         size_t pressed = 0;
         bool carried = false, seen = false;
-        std::set<uint32_t> bubbleColours;
+        std::set<uint32_t> bubbleColours, groundColours;
         Area last;
         for (int frame = 0; frame < Frames(90) && !carried && RoomAskingForTheCat() == room; ++frame) {
             Step();
             std::set<const Kelm::Image*> bubble;
-            PicturesBelow(Object(Name("Room%02d.Request", room)), "CAT", bubble);
+            PicturesBelow(Object(Name("Room%02d.Request", room)), "CAT", bubble, "GROUND");
             const std::set<uint32_t> shown = ColoursDrawn(bubble);
             bubbleColours.insert(shown.begin(), shown.end());
+            std::set<const Kelm::Image*> ground;
+            PicturesBelow(Object(Name("Room%02d.Request", room)), "CAT_LIGHT_GROUND", ground);
+            const std::set<uint32_t> groundShown = ColoursDrawn(ground);
+            groundColours.insert(groundShown.begin(), groundShown.end());
             Area area;
             size_t order = 0;
             if (!CatDrawn(cat, area, order)) continue;
@@ -320,6 +327,11 @@ protected:
         EXPECT_EQ(bubbleColours, std::set<uint32_t>{ownersColour})
             << "the bubble's cat was drawn in" << Hex(bubbleColours) << ", not only in its owner's colour "
             << Hex({ownersColour});
+        // A dark owner's colour (this guest's blue) puts the cat on the light
+        // ground, untinted: on the dark one it was a dark blob.
+        const bool light = CatBubbleWantsLightGround(ColorIdToColor(cat->GetColorId()));
+        EXPECT_EQ(groundColours, light ? std::set<uint32_t>{0xFFFFFFu} : std::set<uint32_t>())
+            << "the bubble's light ground was drawn in" << Hex(groundColours);
 
         // From the pick-up on, the cat is the one on the tray, in its owner's colour.
         std::set<uint32_t> trayColours, trayShown;

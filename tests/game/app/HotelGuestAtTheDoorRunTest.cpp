@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cwctype>
 #include <string>
 
@@ -77,24 +78,25 @@ TEST_F(HotelGuestAtTheDoorRun, TheSignOverTheEntranceCountsTheGuestsKeptOutside)
     // which shows on the rack only once each has a room: the rack stands
     // empty, and "full" over it sent the player looking for suitcases.
     EXPECT_EQ(RackShown(), 0) << "luggage shows on the rack before its guest has a room";
-    EXPECT_EQ(SignReason(), L"(the desk is full)\n(the luggage rack is held\nfor guests at the desk)")
+    EXPECT_EQ(SignReason(), L"(the desk is full)\n(the rack is held for the desk)")
         << "the sign does not say why";
-    // Over the entrance, the way guests come in, its lines grown upward: the
-    // last ends where a sign of one line would, clear of the name board
-    // below. Each line fits the sign's width: none wraps.
+    // On its board over the desk, by the entrance on the ground floor: under
+    // the slab of the floor above and over the heads of the guests at the
+    // desk. Each line fits the sign's width: none wraps.
     const boost::shared_ptr<Kelm::TGraphNode> door = hotel->FindNode("Entrance");
     ASSERT_TRUE(door);
     const Kelm::KelmVector2 at = sign->GetAbsolutePosition();
-    EXPECT_TRUE(at.x <= door->x && door->x <= at.x + 200.0f && at.y < door->y && at.y > 0.0f)
-        << "the sign stands at (" << at.x << ", " << at.y << "), the door at " << door->x;
     const auto text = boost::dynamic_pointer_cast<Kelm::TRenderableString>(sign->GetContent());
     ASSERT_TRUE(text && text->GetFont());
     const float line = text->GetFont()->GetLineSpacing();
     const std::wstring shown = SignText();
     const float lines = 1.0f + static_cast<float>(std::count(shown.begin(), shown.end(), L'\n'));
     EXPECT_NEAR(text->GetBlockHeight(), lines * line, 1.0f) << "a line of the sign is wider than the sign";
-    EXPECT_NEAR(at.y + text->GetBlockHeight(), door->y - 185.0f + line, 1.0f)
-        << "the sign's last line is not where a one-line sign's is: it runs down over the name board";
+    const float scale = sign->GetScale().y;
+    EXPECT_TRUE(at.y >= 470.0f + 14.0f && at.y + text->GetBlockHeight() * scale <= door->y - 92.0f)
+        << "the sign runs from " << at.y << " to " << at.y + text->GetBlockHeight() * scale
+        << ": off the ground floor's wall over the desk";
+    EXPECT_LT(std::fabs(at.x + text->GetWrapWidth() * scale / 2 - door->x), 300.0f) << "the sign is far from the entrance";
     // The fifth, due at 45 s, waits with it: the sign counts two.
     ASSERT_TRUE(FramesUntil([&] { return hotel->GetTimePlayed() > 46.0f; }, Frames(30)));
     EXPECT_TRUE(OnScreen(sign));
@@ -149,7 +151,7 @@ TEST_F(HotelGuestAtTheDoorRun, OverAnEmptyDeskTheSignSaysTheLuggageRackIsFull) {
     ASSERT_EQ(place->GetChildCount(), 0) << "the suitcases were not taken from the rack";
     ASSERT_TRUE(FramesUntil([&] { return SignReason() != L"(the luggage rack is full)"; }, Frames(1)));
     EXPECT_TRUE(OnScreen(sign));
-    EXPECT_EQ(SignReason(), L"(the luggage rack is held\nfor the bags you carry)");
+    EXPECT_EQ(SignReason(), L"(the rack is held for your bags)");
 }
 
 }  // namespace

@@ -199,8 +199,11 @@ TEST_F(HotelNeighbourClickRun, AClickOnTheShelfBesideTheDrinksLeavesTheDrinkPick
 // he is away. The shelf errands' icons stacked over room 3's door, beside the
 // shelves, and a click meant for the room cancelled a queued errand. No icon
 // stands over a place that takes a click (the anchor places, the suitcases in
-// the store, a guest at the desk), and a click on room 3 beside the icons
-// queues the room.
+// the store, a guest at the desk) other than its own errand's: the ground
+// floor's shelves fill the wall from the slab down side by side, and their
+// icons stand over their own shelves (a deliberate departure, DEVELOPERS.md:
+// a click there toggles that errand, the shelf keeps its other clicks). A
+// click on room 3 beside the icons queues the room.
 TEST_F(HotelNeighbourClickRun, QueueIconsInTheGrandHouseLeaveEveryClickTargetFree) {
     StartHotelStage(4, 2, 49);
     const boost::shared_ptr<THotelImpl> hotel = Hotel();
@@ -243,10 +246,17 @@ TEST_F(HotelNeighbourClickRun, QueueIconsInTheGrandHouseLeaveEveryClickTargetFre
     };
     const std::vector<Area> icons = DrawnIcons();
     ASSERT_GE(icons.size(), 8u);
-    for (const Area& icon : icons)
+    int named = 0;
+    for (const auto& action : *hotel->GetActions()) {
+        Area icon;
+        if (!action->mIcon || !PictureArea(action->mIcon->FindChild("Background"), icon)) continue;
+        ++named;
         for (const auto& target : targets)
-            EXPECT_FALSE(overlap(icon, target.second))
-                << "an errand icon at (" << icon.x << ", " << icon.y << ") stands over " << target.first;
+            if (target.first != action->mName)
+                EXPECT_FALSE(overlap(icon, target.second)) << "the " << action->mName << " icon at (" << icon.x << ", "
+                                                           << icon.y << ") stands over " << target.first;
+    }
+    EXPECT_GE(named, 8);
 
     // Room 3 clicked at its point nearest an errand icon.
     Area room;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,91 @@ TEST_F(HotelQueueIconRun, TenErrandsAroundTheRackLeaveThePilesTheirLabelsAndEach
     }
 }
 
+// The lodge's fourth day, the porter sent upstairs first, then errands at the
+// drinks, the food, the books, the basket and the trash, three rounds, all at
+// once. Each icon stands inside the ground floor's band (off the slab above
+// and the lift's shaft) and nearer its own target than any other click place
+// of the level (from the icon's middle to each place's rectangle, as the
+// level's anchors and the rack's places take clicks). The book's and the
+// basket's icons stood by the lift, nearer the trash, and the food's stood by
+// the drinks shelf, straddling the slab: a person reads an icon as the errand
+// of the place it stands by.
+TEST_F(HotelQueueIconRun, ShelfErrandIconsStandByTheirOwnShelvesOnTheGroundFloor) {
+    StartHotelStage(0, 3, 49);
+    const boost::shared_ptr<THotelImpl> hotel = Hotel();
+    ASSERT_TRUE(hotel);
+    ClickPlace("Room03Def");
+    const char* const shelves[] = {"DrinkDef", "FoodDef", "BookDef", "LaundryDef", "TrashDef"};
+    for (int round = 0; round < 3; ++round)
+        for (const char* shelf : shelves) ClickPlace(shelf);
+    ASSERT_EQ(hotel->GetActions()->size(), 16u);
+    // Every place that takes a click for an errand, by its errand's name.
+    std::vector<std::pair<std::string, Area> > places;
+    for (const auto& entry : hotel->GetAnchorButtons()) {
+        const std::string name(entry.first.begin(), entry.first.end());
+        Area a;
+        if (PlaceArea(name, a)) places.emplace_back(name, a);
+    }
+    if (const ClipPtr store = Object("LuggageStore"))
+        for (const ClipPtr& place : store->GetChildren()) {
+            const Kelm::KelmVector2 at = place->GetAbsolutePosition();
+            Area a;
+            a.x = at.x - 20;
+            a.y = at.y - 70;
+            a.w = 40;
+            a.h = 70;
+            places.emplace_back("rack " + place->GetName(), a);
+        }
+    // The ground floor's band: under the slab of the floor above (its line,
+    // 470, and 14 of slab), down to the ground floor's line; the lift's shaft.
+    const float top = 470.0f + 14.0f, bottom = 690.0f;
+    Area shaft;
+    ASSERT_TRUE(PictureArea(Object("ElevatorShaft00.Floor00.Door.Image"), shaft) ||
+                PictureArea(Object("ElevatorShaft00.Floor00.Door"), shaft));
+    // As queued, and a frame on while the porter is still on his way.
+    for (int frame = 0; frame < 2 && hotel->GetActions()->size() == 16u; ++frame) {
+        int checked = 0;
+        for (const boost::shared_ptr<THotelImpl::TAction>& action : *hotel->GetActions()) {
+            if (action->mName == "Room03Def" || !action->mIcon || !action->mIcon->IsVisible()) continue;
+            const std::vector<Icon> icons = DrawnIcons();
+            const auto icon = std::find_if(icons.begin(), icons.end(), [&](const Icon& i) { return i.clip == action->mIcon; });
+            if (icon == icons.end()) continue;
+            const Area& b = icon->drawn;
+            const std::string what = "the " + action->mName + " icon \"" + icon->number + "\" at (" +
+                                     std::to_string(b.x) + ", " + std::to_string(b.y) + ")";
+            EXPECT_TRUE(b.y >= top - 0.5f && b.y + b.h <= bottom + 0.5f) << what << " leaves the ground floor's band";
+            EXPECT_FALSE(b.x < shaft.x + shaft.w + 10 && shaft.x - 10 < b.x + b.w) << what << " stands by the lift";
+            // The shelves' wish pictures say which shelf is which: none covered.
+            for (const char* shelf : {"Drink", "Food", "Book", "Laundry"}) {
+                Area sign;
+                if (PictureArea(Object(std::string("Shelves.") + shelf + ".Sign"), sign))
+                    EXPECT_FALSE(Overlap(b, sign)) << what << " covers the wish picture of the " << shelf << " shelf";
+            }
+            const float cx = b.x + b.w / 2, cy = b.y + b.h / 2;
+            const auto distance = [cx, cy](const Area& a) {
+                const float dx = std::max({a.x - cx, 0.0f, cx - (a.x + a.w)});
+                const float dy = std::max({a.y - cy, 0.0f, cy - (a.y + a.h)});
+                return std::sqrt(dx * dx + dy * dy);
+            };
+            float own = -1.0f;
+            for (const auto& place : places)
+                if (place.first == action->mName) own = distance(place.second);
+            ASSERT_GE(own, 0.0f) << action->mName;
+            for (const auto& place : places) {
+                if (place.first == action->mName) continue;
+                EXPECT_LT(own, distance(place.second))
+                    << what << " is " << own << " from its own place and " << distance(place.second) << " from "
+                    << place.first;
+            }
+            ++checked;
+        }
+        // Each of the five shows one icon at least.
+        EXPECT_GE(checked, 5);
+        ExpectIconsApart("the ground floor's errands, frame " + std::to_string(frame));
+        FramesUntil([] { return false; }, 1);
+    }
+}
+
 // A trap laid where an errand icon stands: the icon moves off it, and the
 // other icons, which it does not reach, stay where they were.
 TEST_F(HotelQueueIconRun, AnIconATrapComesUnderMovesAsideAndTheOthersStay) {
@@ -195,7 +281,7 @@ TEST_F(HotelQueueIconRun, AnIconATrapComesUnderMovesAsideAndTheOthersStay) {
         EXPECT_FALSE(Overlap(now.drawn, trapArea)) << "icon \"" << now.number << "\" still over the trap";
         if (now.clip == food) continue;
         for (const Icon& was : before)
-            if (was.clip == now.clip && !Overlap(was.drawn, trapArea)) EXPECT_TRUE(was.drawn.x == now.drawn.x && was.drawn.y == now.drawn.y) << "icon \"" << now.number << "\" moved from (" << was.drawn.x << ", " << was.drawn.y << ") to (" << now.drawn.x << ", " << now.drawn.y << "); the trap at (" << trapArea.x << ", " << trapArea.y << " " << trapArea.w << "x" << trapArea.h << ")";
+            if (was.clip == now.clip && !Overlap(was.drawn, trapArea)) { EXPECT_TRUE(was.drawn.x == now.drawn.x && was.drawn.y == now.drawn.y) << "icon \"" << now.number << "\" moved from (" << was.drawn.x << ", " << was.drawn.y << ") to (" << now.drawn.x << ", " << now.drawn.y << "); the trap at (" << trapArea.x << ", " << trapArea.y << " " << trapArea.w << "x" << trapArea.h << ")"; }
     }
     ExpectIconsApart("after the trap");
 }

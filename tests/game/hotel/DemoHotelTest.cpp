@@ -546,27 +546,37 @@ TEST_F(DemoHotelTest, StageOneBringsTheCatAndTheMessAndTheSecondLevelItsIntruder
 }
 
 // The bubble's cat (hotelart's "RequestCat") is tinted whole with its owner's
-// colour, its round ground too, so only lightness keeps the two apart: a pale
-// cat on a grey ground came out blue on navy for a blue guest, hard to make
-// out. In every owner's colour the fur stands out from the ground by nine
-// tenths of the most that colour allows (white against black: for blue, the
-// darkest, no more than 2.2 to 1), or by 3 to 1.
+// colour, its round ground too, so that only lightness keeps the two apart:
+// white on near black is the most a tint leaves, and for a blue owner that
+// was a dark blob on black (2.2 to 1). For such a colour the game shows the
+// light ground laid over it ("RequestCatLightGround", untinted, the cat cut out
+// of it), and the cat shows through in the owner's colour. In every owner's
+// colour the cat stands out from the ground the game picks by 3 to 1 at least
+// (or, on the dark ground, by nine tenths of the most a tint leaves).
 TEST(DemoHotelArt, TheBubblesCatStandsOutFromItsGroundInEveryOwnersColour) {
-    Kelm::PixelBuffer pixels;
-    int w = 0, h = 0;
-    ASSERT_TRUE(Kelm::LoadImageFile(std::string(KELM_SOURCE_DIR) + "/dataQX/images/hotel/RequestCat.png", pixels, w, h,
-                                    false));
+    const std::string folder = std::string(KELM_SOURCE_DIR) + "/dataQX/images/hotel/";
+    Kelm::PixelBuffer pixels, lightPixels;
+    int w = 0, h = 0, lw = 0, lh = 0;
+    ASSERT_TRUE(Kelm::LoadImageFile(folder + "RequestCat.png", pixels, w, h, false));
+    ASSERT_TRUE(Kelm::LoadImageFile(folder + "RequestCatLightGround.png", lightPixels, lw, lh, false));
     ASSERT_EQ(w, 28);
     ASSERT_EQ(h, 28);
-    // Inside the ground's circle: the ground is its most common colour, the
-    // fur the most common one of the rest that is not dark like an outline.
-    std::map<uint32_t, int> counts;
+    ASSERT_EQ(lw, w);
+    ASSERT_EQ(lh, h);
+    const auto inside = [](int x, int y) { return (x - 14) * (x - 14) + (y - 14) * (y - 14) <= 10 * 10; };
+    // The ground is the most common colour of the ring just inside the rim,
+    // the fur the most common one inside it that stands apart from the ground.
+    std::map<uint32_t, int> counts, ring;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const uint32_t p = pixels[static_cast<size_t>(y) * w + x];
-            if ((x - 14) * (x - 14) + (y - 14) * (y - 14) <= 10 * 10 && (p >> 24) == 255) ++counts[p & 0xFFFFFFu];
+            const int r2 = (x - 14) * (x - 14) + (y - 14) * (y - 14);
+            if ((p >> 24) != 255) continue;
+            if (inside(x, y)) ++counts[p & 0xFFFFFFu];
+            if (r2 > 10 * 10 && r2 <= 11 * 11) ++ring[p & 0xFFFFFFu];
         }
     ASSERT_FALSE(counts.empty());
+    ASSERT_FALSE(ring.empty());
     const auto most = [](const std::map<uint32_t, int>& of) {
         return std::max_element(of.begin(), of.end(), [](const std::pair<const uint32_t, int>& a,
                                                          const std::pair<const uint32_t, int>& b) {
@@ -574,7 +584,7 @@ TEST(DemoHotelArt, TheBubblesCatStandsOutFromItsGroundInEveryOwnersColour) {
                })->first;
     };
     const auto channel = [](uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 255u); };
-    const uint32_t ground = most(counts);
+    const uint32_t ground = most(ring);
     std::map<uint32_t, int> rest;
     for (const auto& entry : counts) {
         int apart = 0;
@@ -583,6 +593,23 @@ TEST(DemoHotelArt, TheBubblesCatStandsOutFromItsGroundInEveryOwnersColour) {
     }
     ASSERT_FALSE(rest.empty()) << "no cat on the bubble's ground";
     const uint32_t fur = most(rest);
+    // The light ground covers the dark one and leaves every pixel of the cat
+    // open, so that the tinted cat under it shows whole.
+    std::map<uint32_t, int> lightCounts;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t at = static_cast<size_t>(y) * w + x;
+            const uint32_t p = pixels[at], l = lightPixels[at];
+            if (!inside(x, y)) continue;
+            if ((p & 0xFFFFFFu) == ground) {
+                EXPECT_EQ(l >> 24, 255u) << "the light ground leaves the dark one open at " << x << ", " << y;
+                ++lightCounts[l & 0xFFFFFFu];
+            } else {
+                EXPECT_EQ(l >> 24, 0u) << "the light ground covers the cat at " << x << ", " << y;
+            }
+        }
+    ASSERT_FALSE(lightCounts.empty());
+    const uint32_t light = most(lightCounts);
     // The relative luminance of a colour tinted (multiplied) by another.
     const auto luminance = [&](uint32_t rgb, const Kelm::Color& tint) {
         const int tints[] = {tint.mRed, tint.mGreen, tint.mBlue};
@@ -595,14 +622,20 @@ TEST(DemoHotelArt, TheBubblesCatStandsOutFromItsGroundInEveryOwnersColour) {
         return sum;
     };
     const auto contrast = [](double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); };
+    const Kelm::Color untinted(255, 255, 255, 255);
     for (int colour = 0; colour <= 5; ++colour) {
         const Kelm::Color tint = ColorIdToColor(colour);
+        const bool onLight = CatBubbleWantsLightGround(tint);
         const double best = contrast(luminance(0xFFFFFFu, tint), luminance(0u, tint));
-        const double shown = contrast(luminance(fur, tint), luminance(ground, tint));
-        EXPECT_GE(shown, std::min(3.0, 0.9 * best))
-            << "in the owner's colour " << colour << " the cat (" << std::hex << fur << ") on its ground (" << ground
-            << std::dec << ") stands out by " << shown << " to 1, of at most " << best;
+        const double shown = onLight ? contrast(luminance(fur, tint), luminance(light, untinted))
+                                     : contrast(luminance(fur, tint), luminance(ground, tint));
+        EXPECT_GE(shown, onLight ? 3.0 : std::min(3.0, 0.9 * best))
+            << "in the owner's colour " << colour << " the cat (" << std::hex << fur << ") on its "
+            << (onLight ? "light" : "dark") << " ground (" << (onLight ? light : ground) << std::dec << ") stands out by "
+            << shown << " to 1";
     }
+    // The blue owner's cat, the one players met as a blob, is on the light ground.
+    EXPECT_TRUE(CatBubbleWantsLightGround(ColorIdToColor(3)));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Where the errand icons stand, on plain rectangles: crowded cases of the
-// rack, the shelves under a room and doors side by side. Every icon keeps off
-// the click targets, the labels and the other icons; one moved off its place
-// stays on its target's floor and nearer its target than any other door there.
+// rack, the shelves under a room, doors side by side and the ground floor's
+// row of shelves between the rack and the lift. Every icon keeps off the other
+// click targets, the labels and the other icons; every icon shown stands
+// inside its floor's band and nearer its own target than any other target.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -23,10 +24,10 @@ std::string Show(const Box& b) {
 // A room door on a floor whose line is at `line`: 160 x 120 standing on it.
 Box Door(float left, float line) { return Box(left, line - 120.0f, 160.0f, 120.0f); }
 
-THotelIconRequest Icon(const Box& target, float top, float bottom, const std::string& door = std::string()) {
+THotelIconRequest Icon(const Box& target, float top, float bottom, const std::string& name = std::string()) {
     THotelIconRequest r;
     r.target = target;
-    r.door = door;
+    r.targetName = name;
     r.floorTop = top;
     r.floorBottom = bottom;
     // The stacking rule's place: over the target's top right corner.
@@ -34,37 +35,87 @@ THotelIconRequest Icon(const Box& target, float top, float bottom, const std::st
     return r;
 }
 
-// What holds for every layout: on screen, off the targets, the labels and each other.
+std::vector<Box> Boxes(const std::vector<THotelIconPlace>& places) {
+    std::vector<Box> boxes;
+    for (const THotelIconPlace& p : places) boxes.push_back(p.box);
+    return boxes;
+}
+
+// What holds for every layout: every icon shown on screen, off the other
+// targets (its own one it may stand over), the labels and each other.
 void ExpectClear(const std::vector<THotelIconRequest>& icons, const THotelIconGround& ground,
-                 const std::vector<Box>& placed, const std::string& name) {
+                 const std::vector<THotelIconPlace>& placed, const std::string& name) {
     ASSERT_EQ(placed.size(), icons.size()) << name;
     for (size_t i = 0; i < placed.size(); ++i) {
-        const Box& b = placed[i];
+        if (!placed[i].shown) continue;
+        const Box& b = placed[i].box;
         EXPECT_TRUE(b.x >= 0 && b.y >= 0 && b.x + b.w <= ground.width && b.y + b.h <= ground.height)
             << name << ": icon " << i << " off the screen at " << Show(b);
         for (const Box& t : ground.targets)
-            EXPECT_FALSE(b.Overlaps(t)) << name << ": icon " << i << " at " << Show(b) << " over the target " << Show(t);
+            EXPECT_FALSE(b.Overlaps(t) && !(t == icons[i].target))
+                << name << ": icon " << i << " at " << Show(b) << " over the target " << Show(t);
         for (const Box& t : ground.keepClear)
             EXPECT_FALSE(b.Overlaps(t)) << name << ": icon " << i << " at " << Show(b) << " over the label " << Show(t);
         for (size_t j = 0; j < i; ++j)
-            EXPECT_FALSE(b.Overlaps(placed[j])) << name << ": icon " << i << " at " << Show(b) << " covers icon " << j
-                                                << " at " << Show(placed[j]);
+            EXPECT_FALSE(placed[j].shown && b.Overlaps(placed[j].box))
+                << name << ": icon " << i << " at " << Show(b) << " covers icon " << j << " at " << Show(placed[j].box);
     }
 }
 
-// Moved off its place: its middle on its target's floor, and no other door of
-// that floor nearer to it than its own target.
+// Wherever it stands: the whole icon inside its target's floor band, and every
+// other target, of any kind and floor, farther from its middle than its own.
 void ExpectReadsAsItsTarget(const THotelIconRequest& icon, const THotelIconGround& ground, const Box& b,
                             const std::string& name) {
     const float cx = b.x + b.w / 2, cy = b.y + b.h / 2;
-    EXPECT_TRUE(cy > icon.floorTop && cy <= icon.floorBottom)
-        << name << ": moved to " << Show(b) << ", off its floor " << icon.floorTop << " to " << icon.floorBottom;
+    EXPECT_TRUE(b.y >= icon.floorTop && b.y + b.h <= icon.floorBottom)
+        << name << ": at " << Show(b) << ", off its floor " << icon.floorTop << " to " << icon.floorBottom;
     const float own = icon.target.DistanceTo(cx, cy);
-    for (const auto& door : ground.doors) {
-        const float dy = door.second.y + door.second.h / 2;
-        if (door.first == icon.door || dy <= icon.floorTop || dy > icon.floorBottom) continue;
-        EXPECT_LT(own, door.second.DistanceTo(cx, cy)) << name << ": at " << Show(b) << " nearer " << door.first;
+    for (const auto& other : ground.named) {
+        if (other.first == icon.targetName) continue;
+        EXPECT_LT(own, other.second.DistanceTo(cx, cy)) << name << ": at " << Show(b) << " nearer " << other.first;
     }
+}
+
+// The next icon of a target stacks upward on the one before it.
+void Stack(std::vector<THotelIconRequest>& icons, THotelIconRequest icon, int count) {
+    for (int k = 0; k < count; ++k) {
+        icon.stackOn = k == 0 ? -1 : static_cast<int>(icons.size()) - 1;
+        icon.stackDy = -icon.want.h;
+        icons.push_back(icon);
+    }
+}
+
+// A target every icon must stand nearer to than to the others.
+void Named(THotelIconGround& ground, const std::string& name, const Box& box) {
+    ground.named.emplace_back(name, box);
+    ground.targets.push_back(box);
+}
+
+// The lodge's ground floor (its line at 690, the slab of the floor above from
+// 470 to 484): the desk, the rack's three places, the five shelves with the
+// wish pictures on the first four, the lift's shaft and the bar.
+THotelIconGround LodgeGroundFloor() {
+    THotelIconGround g;
+    g.targets.push_back(Box(115.0f, 618.0f, 180.0f, 72.0f));  // the desk's guests
+    for (int i = 0; i < 3; ++i)
+        Named(g, "LuggageAtFloor00Luggage0" + std::to_string(i + 1), Box(420.0f + 40.0f * i, 620.0f, 40.0f, 70.0f));
+    const struct {
+        const char* name;
+        float x, w;
+        bool sign;
+    } shelves[] = {{"DrinkDef", 590, 56, true}, {"FoodDef", 650, 48, true}, {"BookDef", 710, 56, true},
+                   {"LaundryDef", 770, 56, true}, {"TrashDef", 830, 48, false}};
+    for (const auto& shelf : shelves) {
+        Named(g, shelf.name, Box(shelf.x - shelf.w / 2, 490.0f, shelf.w, 200.0f));
+        if (shelf.sign) g.keepClear.push_back(Box(shelf.x - 14, 519.0f, 28.0f, 28.0f));
+    }
+    Named(g, "Room01Def", Door(220.0f, 470.0f));
+    Named(g, "Room02Def", Door(540.0f, 470.0f));
+    g.keepClear.push_back(Box(896.0f, 0.0f, 104.0f, 704.0f));  // the lift's shaft and frame
+    g.keepClear.push_back(Box(0.0f, 0.0f, 10.0f, 704.0f));     // the building's sides
+    g.keepClear.push_back(Box(1014.0f, 0.0f, 10.0f, 704.0f));
+    g.targets.push_back(Box(0.0f, 700.0f, 1024.0f, 68.0f));  // the bar
+    return g;
 }
 
 TEST(HotelIconPlacement, CrowdedCasesLeaveEveryTargetAndIconFreeAndReadAsTheirOwn) {
@@ -77,60 +128,79 @@ TEST(HotelIconPlacement, CrowdedCasesLeaveEveryTargetAndIconFreeAndReadAsTheirOw
     {
         // The lodge's rack: three places, each pile with its plate and count
         // above it, twelve picks stacked over them, the desk beside.
-        Case c{"the rack with twelve picks", THotelIconGround(), {}};
+        Case c{"the rack with twelve picks", LodgeGroundFloor(), {}};
         for (int i = 0; i < 3; ++i) {
-            const Box place(425.0f + 40.0f * i, 620.0f, 36.0f, 70.0f);
-            c.ground.targets.push_back(place);
+            const Box place = c.ground.named[i].second;
             c.ground.keepClear.push_back(Box(place.x + 4, 630.0f, 28.0f, 14.0f));  // the count
-            for (int k = 0; k < 4; ++k) {
-                THotelIconRequest r = Icon(place, 470.0f, 690.0f);
-                r.want = Box(place.x + 2.0f, place.y + 30.0f, 31.0f, 31.0f);  // where the pile was pressed
-                c.icons.push_back(r);
-            }
+            THotelIconRequest r = Icon(place, 484.0f, 690.0f, c.ground.named[i].first);
+            r.want = Box(place.x + 4.0f, place.y - 31.0f, 31.0f, 31.0f);  // above its labels
+            Stack(c.icons, r, 4);
         }
-        c.ground.targets.push_back(Box(115.0f, 620.0f, 180.0f, 70.0f));   // the desk's guests
-        c.ground.targets.push_back(Box(560.0f, 490.0f, 300.0f, 200.0f));  // the shelves
-        c.ground.targets.push_back(Box(0.0f, 700.0f, 1024.0f, 68.0f));    // the bar
-        c.ground.doors = {{"Room01Def", Door(220.0f, 470.0f)}, {"Room02Def", Door(540.0f, 470.0f)}};
-        c.ground.targets.push_back(c.ground.doors[0].second);
-        c.ground.targets.push_back(c.ground.doors[1].second);
         cases.push_back(c);
     }
     {
-        // The grand house: the shelves' click areas reach into the floor
-        // above, where room 3's door stands over them; each shelf clicked twice.
+        // The lodge's ground floor with errands at every shelf, the basket and
+        // the trash at once, three each, and one at the rack: the shelves'
+        // click areas fill the wall from the slab down, side by side, so the
+        // first icons stand over their own shelves, under the wish pictures,
+        // and no icon goes by the lift, where it read as the lift's errand.
+        Case c{"every shelf, the basket and the trash", LodgeGroundFloor(), {}};
+        for (size_t i = 3; i < 8; ++i) {
+            const Box shelf = c.ground.named[i].second;
+            THotelIconRequest r = Icon(shelf, 484.0f, 690.0f, c.ground.named[i].first);
+            r.want = Box(shelf.x + shelf.w / 2 - 20.0f, shelf.y - 40.0f, 40.0f, 40.0f);
+            Stack(c.icons, r, 3);
+        }
+        THotelIconRequest pick = Icon(c.ground.named[2].second, 484.0f, 690.0f, c.ground.named[2].first);
+        pick.want = Box(502.0f, 580.0f, 40.0f, 40.0f);
+        Stack(c.icons, pick, 2);
+        cases.push_back(c);
+    }
+    {
+        // The grand house: the shelves' click areas reach over the slab into
+        // the floor above, where room 3's door stands over them; each shelf
+        // clicked twice. The ground floor's band runs from under that slab
+        // (520 to 534) down to its line.
         Case c{"the shelves under room 3", THotelIconGround(), {}};
-        c.ground.doors = {{"Room02Def", Door(340.0f, 520.0f)}, {"Room03Def", Door(620.0f, 520.0f)}};
-        for (const auto& door : c.ground.doors) c.ground.targets.push_back(door.second);
-        c.ground.targets.push_back(Box(532.0f, 320.0f, 56.0f, 200.0f));  // the gift shelf upstairs
-        c.ground.targets.push_back(Box(115.0f, 620.0f, 180.0f, 70.0f));  // the desk's guests
-        c.ground.targets.push_back(Box(420.0f, 620.0f, 120.0f, 70.0f));  // the rack
+        Named(c.ground, "Room02Def", Door(340.0f, 520.0f));
+        Named(c.ground, "Room03Def", Door(620.0f, 520.0f));
+        Named(c.ground, "GiftDef", Box(532.0f, 320.0f, 56.0f, 200.0f));  // the gift shelf upstairs
+        c.ground.targets.push_back(Box(115.0f, 618.0f, 180.0f, 72.0f));  // the desk's guests
+        Named(c.ground, "LuggageAtFloor00Luggage01", Box(420.0f, 620.0f, 120.0f, 70.0f));
         c.ground.targets.push_back(Box(0.0f, 700.0f, 1024.0f, 68.0f));
-        for (int i = 0; i < 5; ++i) c.ground.targets.push_back(Box(562.0f + 60.0f * i, 490.0f, 52.0f, 200.0f));
-        for (int round = 0; round < 2; ++round)
-            for (int i = 0; i < 5; ++i) c.icons.push_back(Icon(c.ground.targets[5 + i], 520.0f, 690.0f));
+        for (int i = 0; i < 5; ++i) {
+            const std::string name = "Shelf" + std::to_string(i);
+            const Box shelf(562.0f + 60.0f * i, 490.0f, 52.0f, 200.0f);
+            Named(c.ground, name, shelf);
+            if (i < 4) c.ground.keepClear.push_back(Box(shelf.x + 12, 519.0f, 28.0f, 28.0f));
+            Stack(c.icons, Icon(shelf, 534.0f, 690.0f, name), 2);
+        }
         cases.push_back(c);
     }
     {
-        // Doors side by side on one floor, four errands each, and a room's
+        // Doors side by side on the top floor, four errands each, and a room's
         // bubble over each door that no icon may hide.
         Case c{"four errands at each of four doors", THotelIconGround(), {}};
         for (int i = 0; i < 4; ++i) {
             const std::string name = "Room0" + std::to_string(i + 1) + "Def";
             const Box door = Door(40.0f + 240.0f * i, 250.0f);
-            c.ground.doors.emplace_back(name, door);
-            c.ground.targets.push_back(door);
+            Named(c.ground, name, door);
             c.ground.keepClear.push_back(Box(door.x + 100.0f, door.y - 50.0f, 50.0f, 50.0f));
-            for (int k = 0; k < 4; ++k) c.icons.push_back(Icon(door, 0.0f, 250.0f, name));
+            Stack(c.icons, Icon(door, 44.0f, 250.0f, name), 4);
         }
-        c.ground.doors.emplace_back("Room05Def", Door(40.0f, 470.0f));  // a floor below
-        c.ground.targets.push_back(c.ground.doors.back().second);
+        Named(c.ground, "Room05Def", Door(40.0f, 470.0f));  // a floor below
         cases.push_back(c);
     }
     for (const Case& c : cases) {
-        const std::vector<Box> placed = PlaceHotelIcons(c.icons, c.ground);
+        const std::vector<THotelIconPlace> placed = PlaceHotelIcons(c.icons, c.ground);
         ExpectClear(c.icons, c.ground, placed, c.name);
-        for (size_t i = 0; i < placed.size(); ++i) ExpectReadsAsItsTarget(c.icons[i], c.ground, placed[i], c.name);
+        for (size_t i = 0; i < placed.size(); ++i) {
+            // A crowded target may show a smaller stack, never none.
+            if (c.icons[i].stackOn < 0) {
+                EXPECT_TRUE(placed[i].shown) << c.name << ": icon " << i << " not shown";
+            }
+            if (placed[i].shown) ExpectReadsAsItsTarget(c.icons[i], c.ground, placed[i].box, c.name);
+        }
     }
 }
 
@@ -145,7 +215,7 @@ TEST(HotelIconPlacement, AFreePlaceIsKeptAndAStackFollowsItsFirstIcon) {
     THotelIconRequest second = first;
     second.stackOn = 0;
     second.stackDy = -31.0f;
-    const std::vector<Box> placed = PlaceHotelIcons({first, second}, ground);
+    const std::vector<Box> placed = Boxes(PlaceHotelIcons({first, second}, ground));
     ASSERT_EQ(placed.size(), 2u);
     EXPECT_EQ(placed[0], first.want);
     EXPECT_EQ(placed[1], Box(510.0f, 428.0f, 31.0f, 31.0f));
@@ -155,18 +225,19 @@ TEST(HotelIconPlacement, AFreePlaceIsKeptAndAStackFollowsItsFirstIcon) {
 // stacking place changed; one that a figure came under moves, and only it.
 TEST(HotelIconPlacement, OnlyTheIconsSomethingCameUnderMove) {
     THotelIconGround ground;
-    ground.doors = {{"Room01Def", Door(100.0f, 470.0f)}};
+    Named(ground, "Room01Def", Door(100.0f, 470.0f));
     std::vector<THotelIconRequest> icons;
     for (int i = 0; i < 3; ++i) {
-        THotelIconRequest r = Icon(ground.doors[0].second, 250.0f, 470.0f, "Room01Def");
+        THotelIconRequest r = Icon(ground.named[0].second, 264.0f, 470.0f, "Room01Def");
         r.placed = true;
         r.at = Box(300.0f + 40.0f * i, 400.0f, 31.0f, 31.0f);
         icons.push_back(r);
     }
     // The granny walks in under the middle one.
     ground.targets.push_back(Box(345.0f, 380.0f, 20.0f, 90.0f));
-    const std::vector<Box> placed = PlaceHotelIcons(icons, ground);
-    ExpectClear(icons, ground, placed, "a figure under an icon");
+    const std::vector<THotelIconPlace> places = PlaceHotelIcons(icons, ground);
+    ExpectClear(icons, ground, places, "a figure under an icon");
+    const std::vector<Box> placed = Boxes(places);
     EXPECT_EQ(placed[0], icons[0].at);
     EXPECT_EQ(placed[2], icons[2].at);
     EXPECT_FALSE(placed[1] == icons[1].at);

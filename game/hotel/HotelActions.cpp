@@ -287,6 +287,18 @@ void FloorBand(const std::vector<float>& lines, float foot, float& top, float& b
         top = std::max(0.0f, *own - (*(own + 1) - *own) + kSlab);
 }
 
+// The box around a thing's drawn parts (at least one).
+THotelIconBox Bounds(const std::vector<TBox>& parts) {
+    float left = parts[0][0], top = parts[0][1], right = left + parts[0][2], bottom = top + parts[0][3];
+    for (const TBox& b : parts) {
+        left = std::min(left, b[0]);
+        top = std::min(top, b[1]);
+        right = std::max(right, b[0] + b[2]);
+        bottom = std::max(bottom, b[1] + b[3]);
+    }
+    return THotelIconBox(left, top, right - left, bottom - top);
+}
+
 // The lift shafts from the top of the screen down to the ground floor's line,
 // and the building's sides: no icon stands over them, where it read as an
 // errand at the lift.
@@ -300,13 +312,9 @@ void AddWalls(const boost::shared_ptr<Kelm::Scene>& scene, const std::vector<flo
             std::vector<TBox> parts;
             AddShownBoxes(child, parts);
             if (parts.empty()) continue;
-            float left = parts[0][0], right = left + parts[0][2];
-            for (const TBox& b : parts) {
-                left = std::min(left, b[0]);
-                right = std::max(right, b[0] + b[2]);
-            }
+            const THotelIconBox shaft = Bounds(parts);
             // The shaft's frame reaches past its doors.
-            walls.emplace_back(left - 10.0f, 0.0f, right - left + 20.0f, ground + kSlab);
+            walls.emplace_back(shaft.x - 10.0f, 0.0f, shaft.w + 20.0f, ground + kSlab);
         }
     // The building's sides, where it has floors.
     if (lines.empty()) return;
@@ -336,14 +344,7 @@ std::vector<std::pair<std::string, THotelIconBox> > NamedTargets(const THotelImp
         std::vector<TBox> parts;
         AddShownBoxes(trap->GetClip(), parts);
         if (parts.empty()) continue;
-        float left = parts[0][0], top = parts[0][1], right = left + parts[0][2], bottom = top + parts[0][3];
-        for (const TBox& b : parts) {
-            left = std::min(left, b[0]);
-            top = std::min(top, b[1]);
-            right = std::max(right, b[0] + b[2]);
-            bottom = std::max(bottom, b[1] + b[3]);
-        }
-        named.emplace_back("TrapAt" + trap->GetNode()->name, THotelIconBox(left, top, right - left, bottom - top));
+        named.emplace_back("TrapAt" + trap->GetNode()->name, Bounds(parts));
     }
     return named;
 }
@@ -381,14 +382,7 @@ THotelIconBox IconFootprint(const TClipPtr& icon) {
         const Kelm::KelmVector2 at = icon ? icon->GetAbsolutePosition() : Kelm::KelmVector2(0.0f, 0.0f);
         return THotelIconBox(at.x, at.y, 0.0f, 0.0f);
     }
-    float left = parts[0][0], top = parts[0][1], right = left + parts[0][2], bottom = top + parts[0][3];
-    for (const TBox& b : parts) {
-        left = std::min(left, b[0]);
-        top = std::min(top, b[1]);
-        right = std::max(right, b[0] + b[2]);
-        bottom = std::max(bottom, b[1] + b[3]);
-    }
-    return THotelIconBox(left, top, right - left, bottom - top);
+    return Bounds(parts);
 }
 
 // The box of the rack's place at the node of that name.

@@ -72,6 +72,25 @@ protected:
         return top ? top->FindButton(name) : TButtonPtr();
     }
 
+    // From the main menu, Start leads to the days and Play into the first one's
+    // briefing (past its cutscene), the named player still current.
+    void PlayToTheFirstDayAs(const std::wstring& player) {
+        ClickButton("NewGameButton");
+        ASSERT_TRUE(Reach(EMenuId::ID_SELECT_LEVEL));
+        ClickButton("PlayButton");
+        if (GetParam().days) {
+            ASSERT_TRUE(FramesUntil([&] { return Top() == EMenuId::ID_CUTSCENE || Panel(EMenuId::ID_BREIFING); },
+                                    Frames(60)));
+            if (Top() == EMenuId::ID_CUTSCENE) Press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+            ASSERT_TRUE(Reach(EMenuId::ID_BREIFING, Frames(60)));
+        } else {
+            // This title's grid starts no game screen: the player stays on it, still playing.
+            for (int i = 0; i < 10; ++i) Step();
+        }
+        ASSERT_TRUE(app->GetProfileManager()->GetCurrentProfile());
+        EXPECT_EQ(app->GetProfileManager()->GetCurrentProfile()->GetName(), player);
+    }
+
     std::unique_ptr<Kelm::testing_support::UnwritableFolder> unwritable;
 };
 
@@ -129,20 +148,7 @@ TEST_P(PlayerFilesRun, AFirstStartWhereNothingCanBeWrittenPlaysOnToTheDayAndPlay
     EXPECT_EQ(app->GetProfileManager()->GetCurrentProfile()->GetName(), L"Tester");
 
     // Start leads to the days, and Play into the first one.
-    ClickButton("NewGameButton");
-    ASSERT_TRUE(Reach(EMenuId::ID_SELECT_LEVEL));
-    ClickButton("PlayButton");
-    if (GetParam().days) {
-        ASSERT_TRUE(FramesUntil([&] { return Top() == EMenuId::ID_CUTSCENE || Panel(EMenuId::ID_BREIFING); },
-                                Frames(60)));
-        if (Top() == EMenuId::ID_CUTSCENE) Press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
-        ASSERT_TRUE(Reach(EMenuId::ID_BREIFING, Frames(60)));
-    } else {
-        // This title's grid starts no game screen: the player stays on it, still playing.
-        for (int i = 0; i < 10; ++i) Step();
-    }
-    ASSERT_TRUE(app->GetProfileManager()->GetCurrentProfile());
-    EXPECT_EQ(app->GetProfileManager()->GetCurrentProfile()->GetName(), L"Tester");
+    ASSERT_NO_FATAL_FAILURE(PlayToTheFirstDayAs(L"Tester"));
     EXPECT_TRUE(fs::is_empty(PlayerFolder()));
 }
 
@@ -288,19 +294,7 @@ TEST_P(PlayerFilesRun, ADamagedFileInAFolderThatCannotBeWrittenIsNamedOnceAndThe
     ClickButton("BackButton");
     ASSERT_TRUE(Reach(EMenuId::ID_MAIN));
 
-    ClickButton("NewGameButton");
-    ASSERT_TRUE(Reach(EMenuId::ID_SELECT_LEVEL));
-    ClickButton("PlayButton");
-    if (GetParam().days) {
-        ASSERT_TRUE(FramesUntil([&] { return Top() == EMenuId::ID_CUTSCENE || Panel(EMenuId::ID_BREIFING); },
-                                Frames(60)));
-        if (Top() == EMenuId::ID_CUTSCENE) Press(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
-        ASSERT_TRUE(Reach(EMenuId::ID_BREIFING, Frames(60)));
-    } else {
-        for (int i = 0; i < 10; ++i) Step();
-    }
-    ASSERT_TRUE(app->GetProfileManager()->GetCurrentProfile());
-    EXPECT_EQ(app->GetProfileManager()->GetCurrentProfile()->GetName(), L"Tester");
+    ASSERT_NO_FATAL_FAILURE(PlayToTheFirstDayAs(L"Tester"));
     EXPECT_EQ(app->GetProfileManager()->GetFailedNames(), (std::vector<std::wstring>{L"Broken"}));
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(PlayerFolder())) left.push_back(entry.path().filename().string());

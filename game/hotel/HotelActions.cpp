@@ -655,9 +655,7 @@ void THotelImpl::LayoutActionIcons(const TActionQueue& queue, bool onlyWhenCover
     const boost::shared_ptr<Kelm::Scene> scene = GetScene();
     THotelIconGround ground;
     ground.targets = ToIconBoxes(ClickTargets(*this, scene));
-    std::vector<TBox> readable = IconKeepClear(*this);
-    AddAnchorPictures(*this, scene, readable);
-    ground.keepClear = ToIconBoxes(readable);
+    ground.keepClear = ToIconBoxes(IconKeepClear(*this));
     const std::vector<float> floorLines = FloorLines(scene);
     // The icons still on screen that are not laid out here (a refused errand's,
     // those dropped with it) are not covered either.
@@ -787,11 +785,16 @@ void THotelImpl::LayoutActionIcons(const TActionQueue& queue, bool onlyWhenCover
             return;
         }
     }
-    // Only for a layout: the targets by name, the walls, and each icon's own
-    // target and floor (a trap's errand carries a point beside it: its own
-    // target is the trap as drawn).
+    // Only for a layout: the targets by name, the walls, the wish pictures,
+    // and each icon's own target and floor (a trap's errand carries a point
+    // beside it: its own target is the trap as drawn).
     ground.named = NamedTargets(*this);
     AddWalls(scene, floorLines, ground.keepClear);
+    // The shelves' wish pictures stand still: nothing new comes under an icon
+    // there between layouts, so the frame's check leaves them out.
+    std::vector<TBox> pictures;
+    AddAnchorPictures(*this, scene, pictures);
+    for (const THotelIconBox& picture : ToIconBoxes(pictures)) ground.keepClear.push_back(picture);
     for (THotelIconRequest& request : requests) {
         if (!BeginsWith(request.targetName, "LuggageAt"))
             for (const auto& named : ground.named)

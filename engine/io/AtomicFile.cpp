@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include "engine/core/TextUtils.h"
@@ -79,6 +81,28 @@ bool IsTempNameFor(const std::string& name, const std::string& fileName) {
     return true;
 }
 
+// A save that keeps failing (a folder the player cannot write) is said once
+// per file: each save of the run would repeat it. A save of the file that works
+// opens its next failure to be said again.
+std::mutex gToldMutex;
+std::set<std::string>& ToldFailures() {
+    static std::set<std::string> told;
+    return told;
+}
+
+void TellFailure(const std::string& target, const std::string& line) {
+    {
+        std::lock_guard<std::mutex> lock(gToldMutex);
+        if (!ToldFailures().insert(target).second) return;
+    }
+    std::cerr << line << "\n";
+}
+
+void ForgetFailure(const std::string& target) {
+    std::lock_guard<std::mutex> lock(gToldMutex);
+    ToldFailures().erase(target);
+}
+
 }  // namespace
 
 #ifdef _WIN32
@@ -124,8 +148,8 @@ AtomicFileWriter::AtomicFileWriter(const std::wstring& path) {
     }
     if (mFd < 0) {
         mError = errno;
-        std::cerr << "AtomicFile: cannot create a temporary file beside \"" << mTarget
-                  << "\": " << CannotCreateReason(mFolder, mError) << "\n";
+        TellFailure(mTarget, "AtomicFile: cannot create a temporary file beside \"" + mTarget +
+                                 "\": " + CannotCreateReason(mFolder, mError));
     }
 }
 
@@ -144,7 +168,7 @@ void AtomicFileWriter::Discard() {
 
 bool AtomicFileWriter::Fail(const char* what) {
     mError = errno;
-    std::cerr << "AtomicFile: " << what << " \"" << mTarget << "\" failed: " << std::strerror(mError) << "\n";
+    TellFailure(mTarget, std::string("AtomicFile: ") + what + " \"" + mTarget + "\" failed: " + std::strerror(mError));
     Discard();
     return false;
 }
@@ -170,12 +194,13 @@ bool AtomicFileWriter::Commit() {
     if (rc != 0) return Fail("closing");
     if (!::MoveFileExW(Utf8ToWide(mTempPath).c_str(), Utf8ToWide(mTarget).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        std::cerr << "AtomicFile: replacing \"" << mTarget << "\" failed: error " << ::GetLastError() << "\n";
+        TellFailure(mTarget, "AtomicFile: replacing \"" + mTarget + "\" failed: error " + std::to_string(::GetLastError()));
         mError = EIO;
         Discard();
         return false;
     }
     mTempPath.clear();
+    ForgetFailure(mTarget);
     return true;
 }
 
@@ -197,8 +222,8 @@ AtomicFileWriter::AtomicFileWriter(const std::wstring& path) {
     mFd = ::mkostemp(buffer.data(), O_CLOEXEC);
     if (mFd < 0) {
         mError = errno;
-        std::cerr << "AtomicFile: cannot create a temporary file beside \"" << mTarget
-                  << "\": " << CannotCreateReason(mFolder, mError) << "\n";
+        TellFailure(mTarget, "AtomicFile: cannot create a temporary file beside \"" + mTarget +
+                                 "\": " + CannotCreateReason(mFolder, mError));
         return;
     }
     mTempPath = buffer.data();
@@ -219,7 +244,7 @@ void AtomicFileWriter::Discard() {
 
 bool AtomicFileWriter::Fail(const char* what) {
     mError = errno;
-    std::cerr << "AtomicFile: " << what << " \"" << mTarget << "\" failed: " << std::strerror(mError) << "\n";
+    TellFailure(mTarget, std::string("AtomicFile: ") + what + " \"" + mTarget + "\" failed: " + std::strerror(mError));
     Discard();
     return false;
 }
@@ -252,11 +277,11 @@ bool AtomicFileWriter::Commit() {
     // The new file is in place; without the folder sync the rename may still be
     // lost in a power cut, so the caller hears about it.
     if (const int error = SyncFolder(mFolder)) {
-        std::cerr << "AtomicFile: syncing the folder of \"" << mTarget << "\" failed: " << std::strerror(error)
-                  << "\n";
+        TellFailure(mTarget, "AtomicFile: syncing the folder of \"" + mTarget + "\" failed: " + std::strerror(error));
         mError = error;
         return false;
     }
+    ForgetFailure(mTarget);
     return true;
 }
 

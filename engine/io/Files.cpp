@@ -87,6 +87,8 @@ int64_t OpenFileSize(FILE* file, bool* isFolder) {
     return (st.st_mode & _S_IFREG) ? static_cast<int64_t>(st.st_size) : -1;
 }
 
+bool PathExistsWide(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
 bool IsFolderWide(const std::wstring& path) {
     struct _stat64 st;
     return ::_wstat64(path.c_str(), &st) == 0 && (st.st_mode & _S_IFDIR) != 0;
@@ -137,6 +139,11 @@ int64_t OpenFileSize(FILE* file, bool* isFolder) {
     if (::fstat(::fileno(file), &st) != 0) return -1;
     if (isFolder) *isFolder = S_ISDIR(st.st_mode);
     return S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+bool PathExistsWide(const std::wstring& path) {
+    struct stat st;
+    return ::lstat(ToNative(path).c_str(), &st) == 0;
 }
 
 bool IsFolderWide(const std::wstring& path) {

@@ -22,6 +22,9 @@ bool MakeDirectory(const std::wstring& path);
 void MakeDirectories(const std::wstring& path);
 bool RemoveFile(const std::wstring& path);
 bool FileExistsWide(const std::wstring& path);
+// True when anything stands at the path: a file, a folder, a link (even a
+// broken one) or anything else a new file could not be written over.
+bool PathExistsWide(const std::wstring& path);
 // True when the path names a folder.
 bool IsFolderWide(const std::wstring& path);
 // The length of an open regular file, in 64 bits; -1 for anything else (a

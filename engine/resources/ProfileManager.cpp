@@ -12,6 +12,7 @@
 #include <cwchar>
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <iostream>
 #include <locale>
 #include <memory>
@@ -491,6 +492,7 @@ bool ProfileManager::LoadProfile(boost::shared_ptr<PlayerProfile>& out, const st
         // another file holds could not be chosen: it is kept as the list shows
         // it, and saved so.
         if (name != GlobalConfigName) {
+            TellNameNote(name);
             out->m_Name = WithinNameLimit(out->m_Name);
             // Only while the list still says what the file holds.
             for (const ProfileEntry& entry : mProfiles)
@@ -619,6 +621,21 @@ void ProfileManager::LeaveInPlace(int index, const std::string& what) {
               << " and could not be kept aside; left in place and out of the list for this run\n";
 }
 
+std::vector<ProfileManager::DamagedFile> ProfileManager::TakeDamagedFiles() {
+    std::vector<DamagedFile> taken;
+    taken.swap(mDamaged);
+    return taken;
+}
+
+void ProfileManager::TellNameNote(const std::string& name) {
+    for (auto note = mNameNotes.begin(); note != mNameNotes.end(); ++note) {
+        if (ProfileFileName(note->first) != name) continue;
+        if (mToldNames.insert(note->second.first).second) std::cerr << note->second.second;
+        mNameNotes.erase(note);
+        return;
+    }
+}
+
 void ProfileManager::StoreCurrentProfilePath() {
     const boost::shared_ptr<PlayerProfile> current = GetCurrentPlayerProfile();
     if (current) SetString(kCurrentProfilePathKey, current->msFilePath);
@@ -639,6 +656,9 @@ bool ProfileManager::LoadCurrentProfilePath(std::wstring& out) {
         out = listed;
         return true;
     }
+    // A damaged file left in place was told once already.
+    for (const int index : mLeftInPlace)
+        if (ProfileFileName(index) == path) return false;
     return ReadProfileName(WithXmlExtension(path), out);
 }
 
@@ -693,11 +713,23 @@ void ProfileManager::ScanProfiles() {
             read.stored = read.listed = kept->m_Name;
         } else {
             const NameRead result = ReadListedName(file, read.listed, read.stored);
-            // A file that cannot even be listed would stay hidden and hold its number
-            // for good: it goes aside, and the number is free again.
-            const std::string what = "the profile \"" + file + "\"";
-            if (result == NameRead::kDamaged && !SetAside(file, what.c_str(), "leaving it out"))
-                mLeftInPlace.insert(index);
+            if (result == NameRead::kDamaged) {
+                // A file that cannot even be listed would stay hidden and hold its
+                // number for good: it goes aside, and the number is free again.
+                // Anything else in its place (a folder) is the player's, never
+                // moved: it stays, and its number is given to nobody.
+                const std::string what = "the profile \"" + file + "\"";
+                std::wstring path;
+                bool aside = false;
+                if (UserDataPath(file, path) && FileExistsWide(path)) {
+                    aside = SetAside(file, what.c_str(), "leaving it out");
+                } else {
+                    std::cerr << "ProfileManager: " << what
+                              << " is no file that could be kept aside; left in place and out of the list for this run\n";
+                }
+                if (!aside) mLeftInPlace.insert(index);
+                mDamaged.push_back(DamagedFile{index, !aside});
+            }
             if (result != NameRead::kListed) continue;
         }
         reads.push_back(read);
@@ -725,19 +757,29 @@ void ProfileManager::ScanProfiles() {
             entry.mIndex = read.index;
             entry.mName = HasProfileName(read.listed) ? UniqueName(read.listed, readNames) : read.listed;
             mProfiles.push_back(entry);
-            if (!cut && entry.mName == read.listed) continue;
-            // Told once a run for each file and name.
+            if (!cut && entry.mName == read.listed) {
+                mNameNotes.erase(read.index);
+                continue;
+            }
+            // Told once the file loads (a damaged file leaves the list unplayed),
+            // and once a run for each file and name.
             const std::string file = ProfileXmlFileName(read.index);
-            if (!mToldNames.insert(WidenString(file) + L"\n" + read.stored + L"\n" + entry.mName).second) continue;
-            std::cerr << "ProfileManager: \"" << file << "\" holds the player name \"" << WideToUtf8(read.stored) << "\"";
+            std::string line = "ProfileManager: \"" + file + "\" holds the player name \"" + WideToUtf8(read.stored) + "\"";
             if (cut)
-                std::cerr << ", longer than the " << mMaxNameLength << " letters a name may have; cut to \""
-                          << WideToUtf8(read.listed) << "\"";
+                line += ", longer than the " + std::to_string(mMaxNameLength) + " letters a name may have; cut to \"" +
+                        WideToUtf8(read.listed) + "\"";
             if (entry.mName != read.listed)
-                std::cerr << ", which another player's file holds too; listed as \""
-                          << WideToUtf8(entry.mName) << "\"";
-            std::cerr << "\n";
+                line += ", which another player's file holds too; listed as \"" + WideToUtf8(entry.mName) + "\"";
+            mNameNotes[read.index] =
+                std::make_pair(WidenString(file) + L"\n" + read.stored + L"\n" + entry.mName, line + "\n");
         }
+    }
+    // Notes of files no longer listed are dropped with them.
+    for (auto note = mNameNotes.begin(); note != mNameNotes.end();) {
+        const int index = note->first;
+        const bool listed = std::any_of(mProfiles.begin(), mProfiles.end(),
+                                        [index](const ProfileEntry& entry) { return entry.mIndex == index; });
+        note = listed ? std::next(note) : mNameNotes.erase(note);
     }
     std::sort(mProfiles.begin(), mProfiles.end(),
               [](const ProfileEntry& a, const ProfileEntry& b) { return a.mIndex < b.mIndex; });
@@ -779,7 +821,7 @@ bool ProfileManager::FindFreeIndex(int& out) const {
         for (const ProfileEntry& entry : mProfiles) used = used || entry.mIndex == index;
         used = used || mLeftInPlace.count(index) != 0;
         std::wstring path;
-        if (used || !UserDataPath(ProfileXmlFileName(index), path) || FileExistsWide(path)) continue;
+        if (used || !UserDataPath(ProfileXmlFileName(index), path) || PathExistsWide(path)) continue;
         out = index;
         return true;
     }

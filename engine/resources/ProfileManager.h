@@ -7,6 +7,7 @@
 // Every write replaces its file atomically, so a crash, a full disk or a kill
 // leaves the old file complete. No operation throws.
 #include <boost/shared_ptr.hpp>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -146,12 +147,25 @@ public:
     // file whose name reads is listed: a name held whole keeps it before a cut
     // one, a lower file before a higher; a name that meets a listed one is made
     // unique as a new name must be, meeting no other name even in another letter
-    // case ("Christo2": cut further where the limit needs it, then numbered),
-    // with one stderr line; a file listed before keeps its name while it holds
-    // the same one and that name fits the limit. A file whose name cannot be
-    // read is kept aside as "<file>.unreadable" (or left in place and out of the
-    // list for the run when it cannot be moved).
+    // case ("Christo2": cut further where the limit needs it, then numbered); a
+    // file listed before keeps its name while it holds the same one and that
+    // name fits the limit. A cut or changed name is told on stderr once the file
+    // loads (a damaged file is never listed for long, and was told as listed). A
+    // file whose name cannot be read is kept aside as "<file>.unreadable"; one
+    // that cannot be moved, and anything else in a player file's place (a
+    // folder is never moved), is left in place and out of the list for the run.
+    // Either way it joins the damaged files (TakeDamagedFiles).
     void ScanProfiles();
+    // A player file whose name could not even be read while listing: its file
+    // number, and whether it was left in place (else it was kept aside).
+    struct DamagedFile {
+        int mIndex = 0;
+        bool mLeftInPlace = false;
+    };
+    // The damaged files the listings have met since the last call, each once.
+    std::vector<DamagedFile> TakeDamagedFiles();
+    // Whether the file of that number is damaged and left in place for this run.
+    bool IsLeftInPlace(int index) const { return mLeftInPlace.count(index) != 0; }
     // ScanProfiles without the names given before: a file keeps its listed name
     // across listings only while nobody has loaded the list anew (the game's
     // start-up, once damaged files have gone aside, lists the good ones afresh).
@@ -205,6 +219,8 @@ private:
     static std::wstring CutName(const std::wstring& name, size_t length);
     // The listed name of the profile file (name without ".xml"); empty when unlisted.
     std::wstring ListedNameOfFile(const std::string& name) const;
+    // Tells the note a listing left about the file of that name, once.
+    void TellNameNote(const std::string& name);
     // The profile kept in memory under that file name (without ".xml"), or empty.
     boost::shared_ptr<PlayerProfile> MemoryProfile(const std::string& name) const;
     // Drops the profile kept in memory under that file number and lists again;
@@ -216,6 +232,11 @@ private:
     std::vector<boost::shared_ptr<PlayerProfile>> mMemoryProfiles;
     // The files whose cut or repeated name was told on stderr: "<file>\n<name read>".
     std::set<std::wstring> mToldNames;
+    // What a listing found of a file's name, told once the file loads: by file
+    // number, the key for mToldNames and the line.
+    std::map<int, std::pair<std::wstring, std::string>> mNameNotes;
+    // Damaged files met by the listings and not yet taken (TakeDamagedFiles).
+    std::vector<DamagedFile> mDamaged;
     // Numbers of damaged files left in place (LeaveInPlace).
     std::set<int> mLeftInPlace;
     boost::shared_ptr<PlayerProfile> mSettings;

@@ -4,6 +4,7 @@
 // the game profile), exit, skip-tutorial, try-expert and the report of damaged
 // profiles. Each closes itself by removing the topmost overlay.
 #include <string>
+#include <vector>
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
@@ -92,6 +93,6 @@ public:
     void OnKey(int key) override;
 
 private:
-    static constexpr size_t kSlotsPerColumn = 5;
-    void CentreOneColumn(size_t count);
+    // Places the names (those left in place last) and the headings.
+    void Arrange(const std::vector<bool>& leftInPlace);
 };

@@ -121,10 +121,12 @@ void TProfileManager::Load() {
 void TProfileManager::LoadProfileList() {
     mProfiles.clear();
     mFailedNames.clear();
+    mFailedLeftInPlace.clear();
     const boost::shared_ptr<Kelm::ProfileManager> settings = Kelm::GetProfileManager();
     struct Failed {
-        std::wstring name;  // as its file holds it: a name made unique for the list was never seen
+        std::wstring name;  // as its file holds it (a name made unique for the list was never seen); empty when unread
         int file;
+        bool leftInPlace;
     };
     std::vector<Failed> failed;
     // Every pass takes the files that failed out of the engine's list, aside or
@@ -143,13 +145,13 @@ void TProfileManager::LoadProfileList() {
             if (!loaded || loaded->m_Name != name || !profile) {
                 Kelm::ProfileManager::ProfileEntry entry;
                 if (!settings->FindProfile(name, entry)) {
-                    failed.push_back(Failed{name, -1});
+                    failed.push_back(Failed{name, -1, false});
                     continue;
                 }
                 failedNow.push_back(entry.mIndex);
                 // Named once, however often its file fails.
                 if (std::none_of(failed.begin(), failed.end(), [&](const Failed& f) { return f.file == entry.mIndex; }))
-                    failed.push_back(Failed{settings->GetReadName(name), entry.mIndex});
+                    failed.push_back(Failed{settings->GetReadName(name), entry.mIndex, false});
                 continue;
             }
             if (!HasProfileValue("CreationTime")) profile->InitNewValues();
@@ -161,20 +163,33 @@ void TProfileManager::LoadProfileList() {
         // Kept aside, never deleted: a read error or a newer file must not cost the
         // player their progress. One that cannot be moved stays where it is and
         // leaves the list for the run.
-        for (const int file : failedNow) settings->SetProfileFileAside(file, Kelm::kLocationFileSuffix);
+        for (const int file : failedNow)
+            if (!settings->SetProfileFileAside(file, Kelm::kLocationFileSuffix) && settings->IsLeftInPlace(file))
+                for (Failed& f : failed)
+                    if (f.file == file) f.leftInPlace = true;
         // A name a damaged file held is free again: the good players are listed
         // afresh, so that none keeps a number it was given only beside that file.
         settings->ListAfresh();
     }
-    // A damaged file holding a listed player's name, or the name of another
-    // damaged file, is told apart by its file: nobody is to read that a player
-    // still listed was lost.
+    // Files whose name could not even be read (a folder in a player file's
+    // place among them) are named by their file.
+    if (settings)
+        for (const Kelm::ProfileManager::DamagedFile& damaged : settings->TakeDamagedFiles())
+            failed.push_back(Failed{std::wstring(), damaged.mIndex, damaged.mLeftInPlace});
+    // Those set aside first, then those left in place: the report heads each
+    // group with what happened to it. A damaged file holding a listed player's
+    // name, or the name of another damaged file, is told apart by its file:
+    // nobody is to read that a player still listed was lost; so is every file
+    // left in place, which the player may want to find.
+    std::stable_partition(failed.begin(), failed.end(), [](const Failed& f) { return !f.leftInPlace; });
     for (const Failed& f : failed) {
         const bool shared = FindProfileEntry(f.name) ||
                             std::count_if(failed.begin(), failed.end(),
                                           [&](const Failed& other) { return other.name == f.name; }) > 1;
         const std::wstring file = f.file >= 0 ? Kelm::WidenString(Kelm::ProfileXmlFileName(f.file)) : std::wstring();
-        mFailedNames.push_back(shared && !file.empty() ? f.name + L" (" + file + L")" : f.name);
+        if (f.name.empty()) mFailedNames.push_back(file);
+        else mFailedNames.push_back((shared || f.leftInPlace) && !file.empty() ? f.name + L" (" + file + L")" : f.name);
+        mFailedLeftInPlace.push_back(f.leftInPlace);
     }
 }
 

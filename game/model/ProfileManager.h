@@ -79,7 +79,13 @@ public:
     boost::shared_ptr<TProfileInfo> GetProfileInfo(int index) const;
     int GetProfileCount() const { return static_cast<int>(mProfiles.size()); }
     boost::shared_ptr<TProfileInfo> FindProfileInfo(const std::wstring& name) const;
+    // The players that did not load at the last listing, as the report names
+    // them: those kept aside first, then those left in place (a folder, or a
+    // file that could not be moved), each of which carries its file; a file
+    // whose name could not be read is named by its file alone.
     const std::vector<std::wstring>& GetFailedNames() const { return mFailedNames; }
+    // Beside each failed name: whether its file was left in place.
+    const std::vector<bool>& GetFailedLeftInPlace() const { return mFailedLeftInPlace; }
 
     // The new profile, made current; empty when it cannot be made (the previous
     // one is selected again).
@@ -123,5 +129,6 @@ private:
     std::vector<boost::shared_ptr<TProfileInfo>> mProfiles;
     boost::shared_ptr<TProfile> mCurrentProfile;
     std::vector<std::wstring> mFailedNames;
+    std::vector<bool> mFailedLeftInPlace;
     bool mbNothingKeptTold = false;
 };

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "engine/core/TextUtils.h"
 #include "tests/support/WriteFailureSupport.h"
@@ -132,6 +134,31 @@ TEST(AtomicFile, UnwritableFolderKeepsTheOldFile) {
                                                           [&] { return WriteFileAtomically(Wide(target), "new"); });
     EXPECT_EQ(SlurpFile(target), "old");
     EXPECT_TRUE(TempFilesIn(folder).empty());
+}
+
+// In a folder the player cannot write every save of the run printed the same
+// line (nine of twelve lines of a one-second start). Each file's failure is
+// said once, and again only after a save of it has worked.
+TEST(AtomicFile, AFileThatKeepsFailingIsToldOnceAndAgainAfterASaveThatWorked) {
+    const fs::path folder = FreshAtomicFolder();
+    const fs::path gone = folder / "gone";
+    const auto failures = [&](const std::vector<fs::path>& targets) {
+        testing::internal::CaptureStderr();
+        for (const fs::path& target : targets) EXPECT_FALSE(WriteFileAtomically(Wide(target), "new"));
+        const std::string said = testing::internal::GetCapturedStderr();
+        std::vector<std::string> told;
+        for (const fs::path& target : {gone / "a.xml", gone / "b.xml"})
+            for (size_t at = said.find(target.string()); at != std::string::npos; at = said.find(target.string(), at + 1))
+                told.push_back(target.filename().string());
+        return told;
+    };
+    EXPECT_EQ(failures({gone / "a.xml", gone / "a.xml", gone / "b.xml", gone / "a.xml"}),
+              (std::vector<std::string>{"a.xml", "b.xml"}));
+    EXPECT_TRUE(failures({gone / "a.xml", gone / "b.xml"}).empty());
+    fs::create_directories(gone);
+    EXPECT_TRUE(WriteFileAtomically(Wide(gone / "a.xml"), "saved"));
+    fs::remove_all(gone);
+    EXPECT_EQ(failures({gone / "a.xml", gone / "b.xml", gone / "a.xml"}), std::vector<std::string>{"a.xml"});
 }
 
 TEST(AtomicFile, KillBetweenWritingAndRenamingKeepsTheOldFile) {

@@ -110,19 +110,22 @@ TEST(ProfileManager, EqualNamesInFilesAreAllListedTheHigherMadeUniqueAndDeletedO
     env.Write("Profile_02.locsave", "location save");
     testing::internal::CaptureStderr();
     env.manager->LoadGlobalConfiguration();
-    const std::string said = testing::internal::GetCapturedStderr();
+    // Said once the file loads, and only then: a damaged file leaves the list unplayed.
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("listed as"), std::string::npos);
     EXPECT_EQ(Listed(*env.manager), (std::vector<std::wstring>{L"Same", L"Same3", L"same2"}));
-    EXPECT_NE(said.find("\"Profile_05.xml\" holds the player name \"Same\", which another player's file holds too; "
-                        "listed as \"Same3\""),
-              std::string::npos)
-        << said;
     ProfileManager::ProfileEntry entry;
     ASSERT_TRUE(env.manager->FindProfile(L"Same3", entry));
     EXPECT_EQ(entry.mIndex, 4);
     EXPECT_EQ(env.manager->GetReadName(L"Same3"), L"Same");
     // Loaded and saved under the name it is listed by, so the next start lists it so.
     boost::shared_ptr<PlayerProfile> second;
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(env.manager->LoadProfileByName(second, L"Same3"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("\"Profile_05.xml\" holds the player name \"Same\", which another player's file holds too; "
+                        "listed as \"Same3\""),
+              std::string::npos)
+        << said;
     EXPECT_EQ(second->GetFilePath(), "Profile_05");
     EXPECT_EQ(second->m_Name, L"Same3");
     ASSERT_TRUE(env.manager->SaveProfile(second));
@@ -163,14 +166,7 @@ TEST(ProfileManager, CutNamesThatMeetAnotherAreMadeUniqueWithinTheLimitAndTold) 
     env.manager->LoadGlobalConfiguration();
     testing::internal::CaptureStderr();
     env.manager->SetMaxNameLength(8);
-    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(Listed(*env.manager), (std::vector<std::wstring>{L"Christo3", L"Christo4", L"Christop", L"CHRISTO2"}));
-    EXPECT_NE(said.find("\"Profile_01.xml\" holds the player name \"Christopher\", longer than the 8 letters a name "
-                        "may have; cut to \"Christop\", which another player's file holds too; listed as \"Christo3\"\n"),
-              std::string::npos)
-        << said;
-    EXPECT_NE(said.find("\"Profile_02.xml\" holds the player name \"Christopherson\""), std::string::npos) << said;
-    EXPECT_EQ(said.find("Profile_03.xml"), std::string::npos) << said;  // held whole, nothing cut
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         std::wstring name;
@@ -180,6 +176,13 @@ TEST(ProfileManager, CutNamesThatMeetAnotherAreMadeUniqueWithinTheLimitAndTold) 
         EXPECT_EQ(p->GetFilePath(), ProfileFileName(i));
         EXPECT_EQ(p->m_Name, name);
     }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("\"Profile_01.xml\" holds the player name \"Christopher\", longer than the 8 letters a name "
+                        "may have; cut to \"Christop\", which another player's file holds too; listed as \"Christo3\"\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("\"Profile_02.xml\" holds the player name \"Christopherson\""), std::string::npos) << said;
+    EXPECT_EQ(said.find("Profile_03.xml"), std::string::npos) << said;  // held whole, nothing cut
     // The remembered player is found under the name the list gives it.
     boost::shared_ptr<PlayerProfile> second;
     ASSERT_TRUE(env.manager->LoadProfileByName(second, L"Christo4"));
@@ -205,7 +208,6 @@ TEST(ProfileManager, ANameMadeUniqueKeepsTheLimitWhicheverComesFirst) {
         if (limitFirst) env.manager->SetMaxNameLength(8);
         env.manager->LoadGlobalConfiguration();
         if (!limitFirst) env.manager->SetMaxNameLength(8);
-        const std::string said = testing::internal::GetCapturedStderr();
         const std::vector<std::wstring> listed = Listed(*env.manager);
         EXPECT_EQ(listed, (std::vector<std::wstring>{L"Christop", L"Christo2", L"Christo3"}));
         for (const std::wstring& name : listed) {
@@ -214,6 +216,7 @@ TEST(ProfileManager, ANameMadeUniqueKeepsTheLimitWhicheverComesFirst) {
             ASSERT_TRUE(env.manager->LoadProfileByName(p, name)) << NarrowString(name);
             EXPECT_EQ(p->m_Name, name);
         }
+        const std::string said = testing::internal::GetCapturedStderr();
         // Known from the start, no name beyond it is ever told.
         if (limitFirst) {
             EXPECT_EQ(said.find("Christop2"), std::string::npos) << said;
@@ -291,6 +294,59 @@ TEST(ProfileManager, ADamagedFileThatCannotBeSetAsideIsLeftInPlaceOutOfTheListAn
         EXPECT_EQ(lines("\"Profile_03.xml\" cannot be read:"), 1u) << said;
         EXPECT_EQ(lines("\"Profile_03.xml\" cannot be read and could not be kept aside; left in place"), 1u) << said;
     }
+}
+
+// A folder named "Profile_01.xml" in the players' folder was named nowhere and
+// said "it is a folder" at every listing, and every new player was to be saved
+// into it: a first start could never make a player. Anything in a player
+// file's place that does not read as one is a damaged file: a folder stays
+// where it is (never moved), a file goes aside; each is told once, handed to
+// the game once to name, and a new player takes the next number that is free.
+TEST(ProfileManager, AFolderInAPlayerFilesPlaceStaysAndItsNumberGoesToNobody) {
+    ProfileTestEnvironment env;
+    fs::create_directory(env.Path("Profile_01.xml"));
+    env.Write("Profile_01.xml/notes.txt", "the player's own");
+    PutProfile(env, 2, L"Cleo");
+    const std::string cleo = env.Read("Profile_03.xml");
+    const std::string nameCut = cleo.substr(0, cleo.find("<name>") + 8);
+    env.Write("Profile_04.xml", nameCut);
+    testing::internal::CaptureStderr();
+    env.manager->LoadGlobalConfiguration();
+    env.manager->ListAfresh();
+    env.manager->ScanProfiles();
+    std::wstring remembered;
+    env.manager->SetString("CurrentProfilePath", "Profile_01");
+    EXPECT_FALSE(env.manager->LoadCurrentProfilePath(remembered));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Listed(*env.manager), (std::vector<std::wstring>{L"Cleo"}));
+    const std::vector<ProfileManager::DamagedFile> damaged = env.manager->TakeDamagedFiles();
+    ASSERT_EQ(damaged.size(), 2u);
+    EXPECT_EQ(damaged[0].mIndex, 0);
+    EXPECT_TRUE(damaged[0].mLeftInPlace);
+    EXPECT_EQ(damaged[1].mIndex, 3);
+    EXPECT_FALSE(damaged[1].mLeftInPlace);
+    EXPECT_TRUE(env.manager->TakeDamagedFiles().empty());
+    EXPECT_TRUE(env.manager->IsLeftInPlace(0));
+    const auto lines = [&](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = said.find(what); at != std::string::npos; at = said.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(lines("\"Profile_01.xml\" cannot be read: it is a folder"), 1u) << said;
+    EXPECT_EQ(lines("\"Profile_01.xml\" is no file that could be kept aside; left in place and out of the list"), 1u)
+        << said;
+    EXPECT_EQ(env.Read("Profile_04.xml.unreadable"), nameCut);
+
+    // New players take the free numbers past the folder.
+    ASSERT_TRUE(env.manager->CreateProfile(L"Dora"));
+    ASSERT_TRUE(env.manager->CreateProfile(L"Emil"));
+    ProfileManager::ProfileEntry entry;
+    ASSERT_TRUE(env.manager->FindProfile(L"Dora", entry));
+    EXPECT_EQ(entry.mIndex, 1);
+    ASSERT_TRUE(env.manager->FindProfile(L"Emil", entry));
+    EXPECT_EQ(entry.mIndex, 3);
+    EXPECT_TRUE(fs::is_directory(env.Path("Profile_01.xml")));
+    EXPECT_EQ(env.Read("Profile_01.xml/notes.txt"), "the player's own");
 }
 
 // A 60-letter name from a file ran across the game's lists: names are read cut

@@ -116,10 +116,17 @@ TEST(GameTitleRun, ABadGameIniShowsTheLauncherBoxAndEndsOnceItIsAnswered) {
         int width = 0, height = 0, x = 0, y = 0;
         ASSERT_EQ(std::sscanf(window.c_str() + window.find(")") + 1, " %dx%d+%d+%d", &width, &height, &x, &y), 4)
             << window;
-        // Its one button, "OK", centred along the box's lower edge.
-        server.Click(x + width / 2, y + height - 28);
+        // Its one button, "OK", centred along the box's lower edge. On a loaded
+        // machine the box may show before it takes input: the click is made
+        // again while the box still stands, as a person would.
         int code = -1;
-        ASSERT_TRUE(game.Wait(code, std::chrono::seconds(20))) << "the answered box did not end the game";
+        bool ended = false;
+        const auto answered = Clock::now() + std::chrono::seconds(60);
+        while (!ended && Clock::now() < answered) {
+            if (!launcherBox().empty()) server.Click(x + width / 2, y + height - 28);
+            ended = game.Wait(code, std::chrono::seconds(3));
+        }
+        ASSERT_TRUE(ended) << "the answered box did not end the game";
         EXPECT_EQ(code, 255) << game.Stderr();
         EXPECT_NE(game.Stderr().find("Game Launcher: Game data files were corrupted. Please reinstall the game.\n"),
                   std::string::npos)

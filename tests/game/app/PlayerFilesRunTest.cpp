@@ -18,8 +18,10 @@
 #include "engine/resources/PlayerProfile.h"
 #include "engine/resources/ProfileManager.h"
 #include "engine/scene/Clip.h"
+#include "engine/scene/KeyFrameTargets.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextRenderable.h"
+#include "engine/scene/Transform.h"
 #include "game/framework/Button.h"
 #include "game/framework/MenuBase.h"
 #include "game/model/GameProfile.h"
@@ -177,6 +179,8 @@ TEST_P(PlayerFilesRun, TheDamagedPlayersNoticeNamesEveryOneOverTheMenuAsItIs) {
         boost::shared_ptr<Kelm::PlayerProfile> good(new Kelm::PlayerProfile());
         good->m_Name = names[0];
         ASSERT_TRUE(files.WriteProfile(good, Kelm::ProfileFileName(static_cast<int>(names.size()))));
+        // Two folders in players' places: never moved, named under a heading of their own.
+        for (const int i : {8, 9}) fs::create_directories(PlayerFolder() / Kelm::ProfileXmlFileName(i));
     };
     StartGame(GetParam().name, GetParam().data);
     ASSERT_TRUE(SpaceUntil(EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG, true));
@@ -193,8 +197,29 @@ TEST_P(PlayerFilesRun, TheDamagedPlayersNoticeNamesEveryOneOverTheMenuAsItIs) {
     };
     const Box okBox{ok->mWidget->GetX(), ok->mWidget->GetY(), ok->mWidget->GetX() + ok->mWidget->GetWidth(),
                     ok->mWidget->GetY() + ok->mWidget->GetHeight()};
+    // The panel's inside.
+    const boost::shared_ptr<Kelm::Clip> panelClip = Object("Panel");
+    ASSERT_TRUE(panelClip);
+    const auto panelImage = boost::dynamic_pointer_cast<Kelm::TKeyFrameImage>(panelClip->GetContent());
+    ASSERT_TRUE(panelImage);
+    const Kelm::KelmVector2 middle = panelClip->GetWorldPosition();
+    const Box panel{middle.x - panelImage->GetWidth() / 2.0f, middle.y - panelImage->GetHeight() / 2.0f,
+                    middle.x + panelImage->GetWidth() / 2.0f, middle.y + panelImage->GetHeight() / 2.0f};
     std::vector<Box> drawn;
     std::vector<std::wstring> listed;
+    // The second heading, over the two folders, as drawn (a block of its width, centred).
+    const std::wstring heading = Shown("Message2");
+    EXPECT_EQ(heading, app->GetText("PROFILE_DAMAGED_LEFT"));
+    {
+        const boost::shared_ptr<Kelm::Clip> clip = Object("Message2");
+        const auto text = boost::dynamic_pointer_cast<Kelm::TRenderableString>(clip->GetContent());
+        ASSERT_TRUE(text && text->GetFont());
+        const Kelm::KelmVector2 at = clip->GetWorldPosition();
+        const float scale = clip->GetTransform() ? clip->GetTransform()->GetScale().x : 1.0f;
+        const float width = text->GetFont()->StringWidth(heading) * scale;
+        const float centre = at.x + text->GetWrapWidth() * scale / 2.0f;
+        drawn.push_back(Box{centre - width / 2.0f, at.y, centre + width / 2.0f, at.y + text->GetBlockHeight() * scale});
+    }
     for (size_t i = 0; i < 10; ++i) {
         const std::string path = Kelm::FormatString("Dialog.Slot%02d.Text", static_cast<int>(i));
         const std::wstring name = Shown(path);
@@ -205,15 +230,22 @@ TEST_P(PlayerFilesRun, TheDamagedPlayersNoticeNamesEveryOneOverTheMenuAsItIs) {
         ASSERT_TRUE(font);
         // Centred on its clip, its line below it.
         const Kelm::KelmVector2 at = Object(path)->GetWorldPosition();
-        const float half = font->StringWidth(name) / 2.0f;
-        const Box box{at.x - half, at.y, at.x + half, at.y + font->GetHeight()};
+        const boost::shared_ptr<Kelm::Clip> slot = Object(path)->GetParent();
+        const float scale = slot && slot->GetTransform() ? slot->GetTransform()->GetScale().x : 1.0f;
+        const float half = font->StringWidth(name) * scale / 2.0f;
+        const Box box{at.x - half, at.y, at.x + half, at.y + font->GetHeight() * scale};
         EXPECT_FALSE(overlap(box, okBox)) << Kelm::WideToUtf8(name) << " is drawn over the OK button";
+        EXPECT_TRUE(box.left >= panel.left && box.right <= panel.right && box.top >= panel.top &&
+                    box.bottom <= panel.bottom)
+            << Kelm::WideToUtf8(name) << " runs past the panel";
         for (const Box& other : drawn) EXPECT_FALSE(overlap(box, other)) << Kelm::WideToUtf8(name);
         drawn.push_back(box);
     }
     // The damaged "Anna" is told apart from the good one, still listed, by its file.
     std::vector<std::wstring> told = names;
     told[0] += L" (Profile_01.xml)";
+    told.push_back(L"Profile_09.xml");
+    told.push_back(L"Profile_10.xml");
     EXPECT_EQ(listed, told);
 
     // The menu behind shows the buttons it shows once the notice is gone.
@@ -244,6 +276,43 @@ TEST_P(PlayerFilesRun, TheDamagedPlayersNoticeNamesEveryOneOverTheMenuAsItIs) {
     EXPECT_EQ(Shown("List.Slot1.ProfileName"), L"");
     for (size_t i = 0; i < names.size(); ++i)
         EXPECT_TRUE(fs::exists(PlayerFolder() / (Kelm::ProfileXmlFileName(static_cast<int>(i)) + ".unreadable"))) << i;
+    for (const int i : {8, 9}) EXPECT_TRUE(fs::is_directory(PlayerFolder() / Kelm::ProfileXmlFileName(i))) << i;
+}
+
+// A folder named as the first player file stopped a first start: it was named
+// nowhere, every new player was to be saved into it ("Is a directory"), and
+// the name dialog came back after every try. The notice names it by its file
+// as left in place; the new player is saved under the next number and plays
+// by mouse into a day; the folder stays as it was.
+TEST_P(PlayerFilesRun, AFolderInTheFirstPlayerFilesPlaceIsNamedAndANewPlayerIsSavedBesideItAndPlays) {
+    beforeStart = [this] {
+        fs::create_directories(PlayerFolder() / "Profile_01.xml");
+        Kelm::testfiles::WriteBytes(PlayerFolder() / "Profile_01.xml" / "keep.txt", "mine");
+    };
+    StartGame(GetParam().name, GetParam().data);
+    ASSERT_TRUE(SpaceUntil(EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG, true));
+    Step();
+    EXPECT_EQ(Shown("Message"), app->GetText("PROFILE_DAMAGED_LEFT"));
+    EXPECT_EQ(Shown("Dialog.Slot00.Text"), L"Profile_01.xml");
+    EXPECT_EQ(Shown("Dialog.Slot01.Text"), L"");
+    ClickButton("OKButton");
+    ASSERT_TRUE(Reach(EMenuId::ID_CREATE_PROFILE));
+    Type("Mila");
+    ClickButton("CreateButton");
+    ASSERT_TRUE(Reach(EMenuId::ID_CHOOSE_DIFFICULTY_DIALOG));
+    const boost::shared_ptr<TMenuBase> difficulty = app->GetMenuManager()->GetTopScreen();
+    ASSERT_TRUE(difficulty);
+    std::string choice;
+    for (const char* name : {"NormalButton", "EasyButton", "YesButton", "OKButton"})
+        if (choice.empty() && difficulty->FindButton(name)) choice = name;
+    ASSERT_FALSE(choice.empty()) << "no button to choose a difficulty with";
+    ClickButton(choice);
+    ASSERT_TRUE(Reach(EMenuId::ID_MAIN));
+    ASSERT_NO_FATAL_FAILURE(PlayToTheFirstDayAs(L"Mila"));
+    const std::string saved = Kelm::testfiles::ReadBytes(PlayerFolder() / "Profile_02.xml");
+    EXPECT_NE(saved.find("<name>Mila</name>"), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(PlayerFolder() / "Profile_01.xml"));
+    EXPECT_EQ(Kelm::testfiles::ReadBytes(PlayerFolder() / "Profile_01.xml" / "keep.txt"), "mine");
 }
 
 // A damaged player file in a folder the game cannot write kept the game from
@@ -270,7 +339,10 @@ TEST_P(PlayerFilesRun, ADamagedFileInAFolderThatCannotBeWrittenIsNamedOnceAndThe
     StartGame(GetParam().name, GetParam().data);
     ASSERT_TRUE(SpaceUntil(EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG, true));
     Step();
-    EXPECT_EQ(Shown("Dialog.Slot00.Text"), L"Broken");
+    // Left where it is, said so, and named by its file for the player to find.
+    EXPECT_EQ(Shown("Message"), app->GetText("PROFILE_DAMAGED_LEFT"));
+    EXPECT_EQ(Shown("Message2"), L"");
+    EXPECT_EQ(Shown("Dialog.Slot00.Text"), L"Broken (Profile_02.xml)");
     EXPECT_EQ(Shown("Dialog.Slot01.Text"), L"");
     ClickButton("OKButton");
     ASSERT_TRUE(StepUntil([&] { return Top() != EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG; }));
@@ -295,7 +367,7 @@ TEST_P(PlayerFilesRun, ADamagedFileInAFolderThatCannotBeWrittenIsNamedOnceAndThe
     ASSERT_TRUE(Reach(EMenuId::ID_MAIN));
 
     ASSERT_NO_FATAL_FAILURE(PlayToTheFirstDayAs(L"Tester"));
-    EXPECT_EQ(app->GetProfileManager()->GetFailedNames(), (std::vector<std::wstring>{L"Broken"}));
+    EXPECT_EQ(app->GetProfileManager()->GetFailedNames(), (std::vector<std::wstring>{L"Broken (Profile_02.xml)"}));
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(PlayerFolder())) left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());

@@ -64,7 +64,8 @@ protected:
     }
     std::wstring Stored(const std::string& key) const { return gametest::Stored(key); }
     // The report over one good player and that many damaged ones, in two columns
-    // of five as the shipped layouts have them: where its first column's slots stand.
+    // of five as the shipped layouts have them: where the names of its first
+    // five slots stand.
     std::vector<float> FirstColumnWith(size_t damaged) {
         std::string slots;
         for (int i = 0; i < 10; ++i) {
@@ -87,7 +88,7 @@ protected:
         const boost::shared_ptr<TMenuReportProfileCorruptionDialog> dialog =
             Open<TMenuReportProfileCorruptionDialog>(EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG);
         std::vector<float> column;
-        for (int i = 0; dialog && i < 5; ++i) {
+        for (int i = 0; dialog && i < 5 && i < static_cast<int>(damaged); ++i) {
             char path[16];
             std::snprintf(path, sizeof path, "Dialog.Slot%02d", i);
             const boost::shared_ptr<Kelm::Clip> clip = dialog->GetLayoutScene()->GetRoot()->FindChild(path);
@@ -256,12 +257,22 @@ TEST_F(SmallDialogsTest, TheReportListsTheNamesItHasSlotsFor) {
 
 TEST_F(SmallDialogsTest, AShortReportStandsInOneColumnMidwayWhereANameWithItsFileHasRoom) {
     // A name followed by its file ("Ann (Profile_01.xml)") is wider than a
-    // column and ran past the panel's edge: up to five names stand midway.
-    EXPECT_EQ(FirstColumnWith(2), std::vector<float>(5, 512.0f));
+    // column and ran past the panel's edge: a short list stands midway.
+    EXPECT_EQ(FirstColumnWith(2), std::vector<float>(2, 512.0f));
 }
 
-TEST_F(SmallDialogsTest, ALongReportKeepsBothColumnsAsLaidOut) {
-    EXPECT_EQ(FirstColumnWith(6), std::vector<float>(5, 402.0f));
+// Six names in the layout's two columns of five ran together where a name
+// carried its file. A list longer than one column holds stands in two columns
+// of equal length either side of the middle.
+TEST_F(SmallDialogsTest, ALongReportStandsInTwoEqualColumnsEitherSideOfTheMiddle) {
+    const std::vector<float> first = FirstColumnWith(6);
+    ASSERT_EQ(first.size(), 5u);
+    EXPECT_LT(first[0], 512.0f);
+    EXPECT_EQ(first[1], first[0]);
+    EXPECT_EQ(first[2], first[0]);
+    EXPECT_GT(first[3], 512.0f);
+    EXPECT_EQ(first[4], first[3]);
+    EXPECT_FLOAT_EQ(first[0] + first[3], 1024.0f);
 }
 
 TEST_F(SmallDialogsTest, ExitYesQuitsThroughTheSchedulerEscapeGoesOn) {

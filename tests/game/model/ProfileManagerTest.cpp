@@ -132,7 +132,9 @@ TEST_F(ProfileManagerTest, ADamagedFileInAFolderThatRefusesTheRenameIsNamedOnceA
         ASSERT_EQ(m->GetProfileCount(), 1);
         ASSERT_TRUE(m->GetProfileInfo(0));
         EXPECT_EQ(m->GetProfileInfo(0)->GetName(), L"Ann");
-        EXPECT_EQ(m->GetFailedNames(), (std::vector<std::wstring>{L"Bert"}));
+        // Named by its file too: it stays where it is for the player to find.
+        EXPECT_EQ(m->GetFailedNames(), (std::vector<std::wstring>{L"Bert (Profile_02.xml)"}));
+        EXPECT_EQ(m->GetFailedLeftInPlace(), (std::vector<bool>{true}));
         EXPECT_EQ(CurrentName(m), L"Ann");
         m->CloseCurrentProfile();
     }
@@ -146,6 +148,29 @@ TEST_F(ProfileManagerTest, ADamagedFileInAFolderThatRefusesTheRenameIsNamedOnceA
     // Why it did not load, and that it stays where it is.
     EXPECT_EQ(lines, 2u) << said;
     EXPECT_NE(said.find(file + " did not load and could not be kept aside; left in place"), std::string::npos) << said;
+}
+
+// A folder in a player file's place was named nowhere. The notice names every
+// damaged file: those set aside first, then those left in place, each of these
+// by its file (a folder, whose name nobody can read, by its file alone).
+TEST_F(ProfileManagerTest, FilesLeftInPlaceAreNamedLastAndByTheirFile) {
+    MakeEngineProfiles({L"Ann", L"Bert", L"Cleo"});
+    env.Write("Profile_02.xml", env.DamagedProfile(L"Bert"));
+    std::filesystem::create_directory(env.Path("Profile_04.xml"));
+    // Every name to keep Cleo's damaged file under is taken: it stays.
+    env.Write("Profile_03.xml", env.DamagedProfile(L"Cleo"));
+    env.Write("Profile_03.xml.unreadable", "earlier");
+    for (int n = 2; n <= 100; ++n) env.Write("Profile_03.xml.unreadable." + std::to_string(n), "earlier");
+    env.manager->ListAfresh();
+    const boost::shared_ptr<TProfileManager> m = Load();
+    EXPECT_EQ(m->GetFailedNames(),
+              (std::vector<std::wstring>{L"Bert", L"Cleo (Profile_03.xml)", L"Profile_04.xml"}));
+    EXPECT_EQ(m->GetFailedLeftInPlace(), (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(m->GetProfileCount(), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(env.Path("Profile_04.xml")));
+    // Listed again later in the run, nothing is named twice.
+    m->LoadProfileList();
+    EXPECT_TRUE(m->GetFailedNames().empty());
 }
 
 TEST_F(ProfileManagerTest, StartUpSelectsTheRememberedProfileElseTheFirstElseNone) {

@@ -238,6 +238,7 @@ void THotelImpl::SetupLevel() {
 
     mPlayer = THotelPlayer::Create(self, playerClip);
     if (mPlayer) mPlayer->PutAtNode(FindNode("StartDef"));
+    KeepTrayOverIcons();
     SetupServantAndIntruders(characters, walkMask);
     mLuggageStore = TLuggageStore::Create(self);
 

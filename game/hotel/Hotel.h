@@ -204,6 +204,9 @@ public:
     void KeepActionIconsClear();
     // The crossed-out icons of errands gone (refused, dropped, stopped), at once.
     void DropLingeringIcons();
+    // The porter's tray is drawn again over the errand icons where it passes
+    // under them, so that what it holds stays in sight (set up with the level).
+    void KeepTrayOverIcons();
     // The refusal gesture and sound drop the queue's waiting actions; what says
     // why (a full tray, a sleeping guest) blinks with them.
     void ClearActions(const TActionQueue& queue, const std::vector<TClipPtr>& reasons = std::vector<TClipPtr>());

@@ -222,8 +222,14 @@ std::vector<TBox> ClickTargets(const THotelImpl& hotel, const boost::shared_ptr<
             if (place && RackPlaceArea(*place, box)) boxes.push_back(box);
         }
     // The bar along the bottom with its shop and pause buttons: the hall ends at it.
+    // The sign of the guests waiting outside, which the bar holds, is written
+    // on its board over the desk and takes no click.
     if (const TClipPtr hud = scene && scene->GetRoot() ? scene->GetRoot()->FindChild("HUD") : TClipPtr()) {
+        const TClipPtr sign = hud->FindChild("GuestsWaiting");
+        const bool signShown = sign && sign->IsVisible();
+        if (signShown) sign->SetVisible(false);
         AddShownBoxes(hud, boxes);
+        if (signShown) sign->SetVisible(true);
     }
     return boxes;
 }
@@ -366,6 +372,35 @@ void AddAnchorPictures(const THotelImpl& hotel, const boost::shared_ptr<Kelm::Sc
     }
 }
 
+// The piece of furniture an anchor (not a room) stands for, as drawn: the
+// level's "<anchor>Drawn" record, which the pieces painted into the
+// background come with, else the anchor clip's own pictures but its wish
+// picture "Sign" (the gift shelf is a picture of its own). False without either.
+bool PieceBox(const boost::shared_ptr<Kelm::Scene>& scene, const std::string& name, THotelIconBox& box) {
+    if (!scene || BeginsWith(name, "Room") || BeginsWith(name, "LuggageAt")) return false;
+    if (const boost::shared_ptr<Kelm::sVar> drawn = scene->GetVariable(name + "Drawn")) {
+        int x = 0, y = 0, w = 0, h = 0;
+        drawn->GetInt("x", x, 0);
+        drawn->GetInt("y", y, 0);
+        drawn->GetInt("width", w, 0);
+        drawn->GetInt("height", h, 0);
+        if (w <= 0 || h <= 0) return false;
+        box = THotelIconBox(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
+        return true;
+    }
+    const boost::shared_ptr<Kelm::sVar> record = scene->GetVariable(name);
+    std::string path;
+    if (record) record->GetString("clip", path, "");
+    const TClipPtr clip = path.empty() ? TClipPtr() : scene->GetObject("_root." + path);
+    if (!clip || !Drawn(clip)) return false;
+    std::vector<TBox> parts;
+    for (const TClipPtr& child : clip->GetChildren())
+        if (child && child->GetName() != "Sign") AddShownBoxes(child, parts);
+    if (parts.empty()) return false;
+    box = Bounds(parts);
+    return true;
+}
+
 // An icon's drawn box: its pictures and its number, which reaches past them.
 THotelIconBox IconFootprint(const TClipPtr& icon) {
     std::vector<TBox> parts;
@@ -384,6 +419,37 @@ THotelIconBox IconFootprint(const TClipPtr& icon) {
     }
     return Bounds(parts);
 }
+
+// Draws the porter's tray again after the errand icons (the icons' layer's
+// render modifier) where it passes under one: the icons stand over the
+// pieces, where the tray over his head passes as he works, and hid what it
+// holds. The layers over the icons (the tutorial's arrows, the bar) stay over it.
+class TTrayOverIcons : public Kelm::TRenderModifer {
+public:
+    explicit TTrayOverIcons(const TClipPtr& tray) : mTray(tray) {}
+    void BeginDraw(Kelm::Clip*, Kelm::Graphics*) override {}
+    void EndDraw(Kelm::Clip* icons, Kelm::Graphics* g) override {
+        const TClipPtr tray = mTray.lock();
+        if (!tray || !icons || !Drawn(tray)) return;
+        std::vector<TBox> held, shown;
+        AddShownBoxes(tray, held);
+        for (const TClipPtr& icon : icons->GetChildren()) AddShownBoxes(icon, shown);
+        const auto overlaps = [](const TBox& a, const TBox& b) {
+            return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+        };
+        for (const TBox& a : held)
+            for (const TBox& b : shown)
+                if (overlaps(a, b)) {
+                    // The scene draws from its root at (0, 0): the same place again.
+                    tray->DrawAt(g);
+                    return;
+                }
+    }
+    Kelm::TRenderModifer* Clone() override { return new TTrayOverIcons(*this); }
+
+private:
+    boost::weak_ptr<Kelm::Clip> mTray;
+};
 
 // The box of the rack's place at the node of that name.
 bool RackPlaceBox(const THotelImpl& hotel, const std::string& nodeName, THotelIconBox& box) {
@@ -722,6 +788,14 @@ void THotelImpl::LayoutActionIcons(const TActionQueue& queue, bool onlyWhenCover
         const float slot = static_cast<float>(desc.mSlot);
         y = downward ? y + slot * footprint.h : y - slot * footprint.h;
         request.want = THotelIconBox(x + offset.x, y + offset.y, footprint.w, footprint.h);
+        // A piece of furniture or a pile of the rack: its icons stand on it as drawn.
+        THotelIconBox piece = rack;
+        if (atRack || PieceBox(scene, action.mName, piece)) {
+            request.onPiece = true;
+            request.piece = piece;
+            request.want = THotelIconBox(piece.x + piece.w / 2.0f - footprint.w / 2.0f,
+                                         piece.y - (slot + 1.0f) * footprint.h, footprint.w, footprint.h);
+        }
         const auto last = lastOfGroup.find(action.mName);
         if (last != lastOfGroup.end()) {
             request.stackOn = last->second;
@@ -814,6 +888,13 @@ void THotelImpl::LayoutActionIcons(const TActionQueue& queue, bool onlyWhenCover
 }
 
 void THotelImpl::KeepActionIconsClear() { LayoutActionIcons(mActions, true); }
+
+void THotelImpl::KeepTrayOverIcons() {
+    const boost::shared_ptr<Kelm::Scene> scene = GetScene();
+    const TClipPtr icons = scene && scene->GetRoot() ? scene->GetRoot()->FindChild("RequestQueue") : TClipPtr();
+    const TClipPtr tray = TrayClip();
+    if (icons && tray) icons->SetRenderModifier(boost::shared_ptr<Kelm::TRenderModifer>(new TTrayOverIcons(tray)));
+}
 
 void THotelImpl::DropLingeringIcons() {
     const boost::shared_ptr<Kelm::Scene> scene = GetScene();

@@ -47,6 +47,36 @@ const std::vector<std::pair<int, int> >& SearchSteps() {
     return steps;
 }
 
+// How far an icon may sink over the top part of its piece: a few pixels
+// first, then as far as half the piece.
+const int kSmallSink = 8;
+
+// The places of a stack of `count` icons of size (w, h) on the piece: in one
+// column over its middle, or two side by side, bottom row first, left to
+// right; the lower edge of the bottom row `sink` pixels below the piece's top.
+std::vector<THotelIconBox> PieceCells(const THotelIconBox& piece, float w, float h, int count, int columns, int sink) {
+    std::vector<THotelIconBox> cells;
+    const float middle = piece.x + piece.w / 2.0f;
+    for (int k = 0; k < count; ++k) {
+        const int row = k / columns, column = k % columns;
+        const float x = columns == 1 ? middle - w / 2.0f : middle - w + column * w;
+        cells.emplace_back(x, piece.y + static_cast<float>(sink) - static_cast<float>(row + 1) * h, w, h);
+    }
+    return cells;
+}
+
+// The arrangements to try, best first: a column resting on the piece (or a
+// few pixels into it), two columns so, then either sunk further.
+std::vector<std::pair<int, int> > PieceArrangements(const THotelIconBox& piece, int count) {
+    std::vector<std::pair<int, int> > order;  // columns, sink
+    const int deep = std::max(kSmallSink, static_cast<int>(piece.h / 2.0f));
+    for (const bool small : {true, false})
+        for (int columns = 1; columns <= (count > 1 ? 2 : 1); ++columns)
+            for (int sink = small ? 0 : kSmallSink + 1; sink <= (small ? kSmallSink : deep); ++sink)
+                order.emplace_back(columns, sink);
+    return order;
+}
+
 }  // namespace
 
 bool HotelIconReadsAsItsTarget(const THotelIconRequest& icon, const THotelIconBox& b, const THotelIconGround& ground) {
@@ -93,19 +123,93 @@ std::vector<THotelIconPlace> PlaceHotelIcons(const std::vector<THotelIconRequest
     const auto reads = [&](const THotelIconRequest& icon, const THotelIconBox& b, bool overOwn) {
         return InBand(icon, b) && clear(icon, b, overOwn) && HotelIconReadsAsItsTarget(icon, b, ground);
     };
+    // The icons of a piece's target, in slot order.
+    const auto groupOf = [&icons](size_t i) {
+        std::vector<size_t> group;
+        for (size_t j = 0; j < icons.size(); ++j)
+            if (icons[j].onPiece && icons[j].targetName == icons[i].targetName) group.push_back(j);
+        return group;
+    };
     // Icons still free where they stand, and still reading as their targets',
-    // stay there: nothing jumps that need not.
+    // stay there: nothing jumps that need not. A piece's icons stay only all
+    // together, as the stack they form.
+    std::vector<bool> keep(icons.size(), false);
     for (size_t i = 0; i < icons.size(); ++i) {
         const THotelIconRequest& icon = icons[i];
         if (!icon.placed || icon.at.w <= 0.0f || icon.at.h <= 0.0f) continue;
-        if (!reads(icon, icon.at, false) && !reads(icon, icon.at, true)) continue;
-        result[i].box = icon.at;
+        if (icon.onPiece) {
+            keep[i] = InBand(icon, icon.at) && clear(icon, icon.at, true);
+            continue;
+        }
+        keep[i] = reads(icon, icon.at, false) || reads(icon, icon.at, true);
+    }
+    for (size_t i = 0; i < icons.size(); ++i) {
+        if (!keep[i]) continue;
+        if (icons[i].onPiece) {
+            const std::vector<size_t> group = groupOf(i);
+            if (std::any_of(group.begin(), group.end(), [&](size_t j) { return !keep[j] && icons[j].at.w > 0.0f; }))
+                continue;
+        }
+        result[i].box = icons[i].at;
         done[i] = true;
-        taken.push_back(icon.at);
+        taken.push_back(icons[i].at);
+    }
+    // A piece's icons kept where they stand: the others of its stack, left
+    // out of it before, stay out.
+    for (size_t i = 0; i < icons.size(); ++i) {
+        if (done[i] || !icons[i].onPiece || !icons[i].placed || icons[i].at.w > 0.0f) continue;
+        const std::vector<size_t> group = groupOf(i);
+        if (std::any_of(group.begin(), group.end(), [&](size_t j) { return done[j]; })) {
+            result[i].box = icons[i].want;
+            result[i].shown = false;
+            done[i] = true;
+        }
     }
     for (size_t i = 0; i < icons.size(); ++i) {
         if (done[i]) continue;
+        if (icons[i].onPiece) {
+            // The whole stack at once, on its piece: as many of its icons as
+            // find room, the first always.
+            const std::vector<size_t> group = groupOf(i);
+            std::vector<size_t> open;
+            for (const size_t j : group)
+                if (!done[j]) open.push_back(j);
+            const THotelIconRequest& first = icons[open.front()];
+            const float w = first.want.w, h = first.want.h;
+            bool found = false;
+            for (int count = static_cast<int>(open.size()); count >= 1 && !found; --count)
+                for (const std::pair<int, int>& arrangement : PieceArrangements(first.piece, count)) {
+                    const std::vector<THotelIconBox> cells =
+                        PieceCells(first.piece, w, h, count, arrangement.first, arrangement.second);
+                    if (!std::all_of(cells.begin(), cells.end(), [&](const THotelIconBox& b) {
+                            return InBand(first, b) && clear(first, b, true);
+                        }))
+                        continue;
+                    for (size_t k = 0; k < open.size(); ++k) {
+                        const size_t j = open[k];
+                        done[j] = true;
+                        if (static_cast<int>(k) < count) {
+                            result[j].box = cells[k];
+                            taken.push_back(cells[k]);
+                        } else {
+                            result[j].box = icons[j].want;
+                            result[j].shown = false;
+                        }
+                    }
+                    found = true;
+                    break;
+                }
+            if (found) continue;
+            // No room on the piece at all: the first one goes where the search
+            // below finds it, the rest of its stack stays out.
+            for (size_t k = 1; k < open.size(); ++k) {
+                done[open[k]] = true;
+                result[open[k]].box = icons[open[k]].want;
+                result[open[k]].shown = false;
+            }
+        }
         THotelIconRequest icon = icons[i];
+        if (icon.onPiece) icon.stackOn = -1;
         const bool stacked = icon.stackOn >= 0 && static_cast<size_t>(icon.stackOn) < i;
         if (stacked) {
             // Left out of its stack, the one below takes the rest along.

@@ -1,5 +1,11 @@
 #pragma once
-// Where the errand icons stand. Each reads as its own target's: it stands
+// Where the errand icons stand. An errand at a piece of furniture (a shelf,
+// the gift shelf, the basket, the trash) or at a pile of the rack stands on
+// its piece as drawn: over its middle, its lower edge on the piece's top,
+// the next ones stacked upward; two side by side where the floor is too low
+// for the stack; sunk over the piece's top part where something sits right
+// over it (a shelf's wish picture). The other icons (rooms, traps, figures)
+// read as their own target's: each stands
 // inside its floor's band (off the slabs, the lift shaft and the frame),
 // nearer its own target than any other target of any kind (from its middle
 // to each target's rectangle), and as near its own target as a free place
@@ -46,6 +52,11 @@ struct THotelIconRequest {
     // Where it stands now: kept while it is still free and reads as its target's.
     bool placed = false;
     THotelIconBox at;
+    // An errand at a piece of furniture or a pile: the piece as drawn. The
+    // icons of one target (same targetName, in slot order) are laid out
+    // together over it; want is then the first arrangement's place.
+    bool onPiece = false;
+    THotelIconBox piece;
 };
 
 struct THotelIconGround {

@@ -3,7 +3,9 @@
 // doors and colour frames, plates, the do-not-disturb hanger, the lift cabin
 // and doors, items and request icons, the progress bar, stars, signs and the
 // small pictures of the room's indicators; the trap "TrapA"; the request
-// icons of the devil's and the granny's bubbles and the cash tip; and, through
+// icons of the devil's and the granny's bubbles and the cash tip; where each
+// background paints the ground floor's pieces of furniture
+// (<data>/properties/level/Level_NN_Pieces.xml); and, through
 // figureart, the figures Player, GuestA, GuestB, GuestC and the intruders
 // Igor, Granny01, Huckster01 (cel 48 x 72); the guest's cat CatA is drawn here
 // in the same cels. Shapes and colours
@@ -26,6 +28,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -91,6 +94,101 @@ Picture Star(int size, uint32_t colour) {
 
 // ---- The level ----
 
+// The ground floor's pieces of furniture that the backgrounds paint, each
+// under the anchor whose errand it is (properties/level/Level_NN.xml places
+// the anchors' click areas at the same x): the drinks, food and book shelves,
+// the laundry basket and the trash.
+struct Piece {
+    const char* anchor;
+    int x;                                            // its middle on the plan facing right
+    std::function<void(Picture&, int, int)> paint;   // at (x, the floor's line)
+};
+
+const std::vector<Piece>& Pieces() {
+    static const std::vector<Piece> pieces = {
+        {"DrinkDef", 590,
+         [](Picture& p, int drink, int g) {
+             PaintRect(p, drink - 26, g - 110, 52, 110, Argb(255, 90, 56, 36));
+             for (int i = 0; i < 3; ++i) {
+                 PaintRect(p, drink - 22, g - 104 + i * 34, 44, 4, Argb(255, 150, 100, 60));
+                 for (int b = 0; b < 4; ++b)
+                     PaintRect(p, drink - 20 + b * 11, g - 100 + i * 34, 7, 22,
+                               Argb(255, 60 + b * 40, 160 - b * 20, 90 + b * 30));
+             }
+         }},
+        {"FoodDef", 650,
+         [](Picture& p, int food, int g) {
+             PaintRect(p, food - 26, g - 60, 52, 60, Argb(255, 200, 200, 206));
+             PaintRect(p, food - 28, g - 64, 56, 6, Argb(255, 150, 150, 160));
+             PaintDisc(p, food - 10, g - 70, 8, Argb(255, 230, 150, 60));
+             PaintDisc(p, food + 10, g - 70, 8, Argb(255, 200, 80, 60));
+         }},
+        {"BookDef", 710,
+         [](Picture& p, int book, int g) {
+             PaintRect(p, book - 26, g - 120, 52, 120, Argb(255, 100, 64, 40));
+             for (int i = 0; i < 4; ++i)
+                 for (int b = 0; b < 6; ++b)
+                     PaintRect(p, book - 22 + b * 7, g - 114 + i * 28, 6, 22,
+                               Argb(255, 80 + (b * 37 + i * 53) % 150, 60 + (b * 71) % 120, 70 + (i * 41) % 140));
+         }},
+        {"LaundryDef", 770,
+         [](Picture& p, int laundry, int g) {
+             PaintRect(p, laundry - 24, g - 44, 48, 44, Argb(255, 200, 180, 130));
+             for (int y = g - 44; y < g; y += 6) PaintRect(p, laundry - 24, y, 48, 2, Argb(255, 170, 150, 100));
+             PaintDisc(p, laundry, g - 48, 14, Argb(255, 240, 240, 250));
+         }},
+        {"TrashDef", 830,
+         [](Picture& p, int trash, int g) {
+             PaintRect(p, trash - 16, g - 40, 32, 40, Argb(255, 80, 96, 90));
+             PaintRect(p, trash - 19, g - 44, 38, 6, Argb(255, 60, 70, 66));
+         }},
+    };
+    return pieces;
+}
+
+// The box a piece covers, measured from its own paint on an empty picture:
+// left, top, width, height.
+std::vector<int> PieceBox(const Piece& piece, int g) {
+    Picture p(1024, 768, 0);
+    piece.paint(p, piece.x, g);
+    int left = p.width, top = p.height, right = -1, bottom = -1;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if ((p.At(x, y) >> 24) != 0) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+// properties/level/Level_NN_Pieces.xml: where each level's background paints
+// its pieces, so that the errand icons stand on them (a mirrored plan's
+// pieces at their mirrored place).
+bool WritePieces(const fs::path& data, int level, bool mirrored, int g) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Level_%02d_Pieces.xml", level);
+    const fs::path file = data / "properties" / "level" / name;
+    std::ofstream out(file, std::ios::binary);
+    out << "<?xml version=\"1.0\"?>\n"
+           "<!-- The pieces of furniture this level's background paints on the ground floor, as\n"
+           "     drawn, by the anchor whose errand each is: \"<anchor>Drawn\" (x, y, width,\n"
+           "     height on the screen). The errand icons stand on them. Merged into the level's\n"
+           "     variables. Written by build/bin/hotelart dataQX with the backgrounds. -->\n"
+           "<scene>\n  <root/>\n  <variables>\n";
+    for (const Piece& piece : Pieces()) {
+        std::vector<int> box = PieceBox(piece, g);
+        if (mirrored) box[0] = 1024 - box[0] - box[2];
+        out << "    <struct name=\"" << piece.anchor << "Drawn\" x=\"" << box[0] << "\" y=\"" << box[1] << "\" width=\""
+            << box[2] << "\" height=\"" << box[3] << "\"/>\n";
+    }
+    out << "  </variables>\n</scene>\n";
+    out.close();
+    if (!out) std::fprintf(stderr, "hotelart: cannot write %s\n", file.string().c_str());
+    return static_cast<bool>(out);
+}
+
 const uint32_t kWallColours[3] = {Argb(255, 150, 120, 96), Argb(255, 122, 140, 118), Argb(255, 128, 118, 150)};
 
 Picture Background() {
@@ -136,26 +234,7 @@ Picture Background() {
     PaintRect(p, 422, g - 70, 4, 70, Argb(255, 150, 150, 160));
     PaintRect(p, 534, g - 70, 4, 70, Argb(255, 150, 150, 160));
     // The service shelves: drink, food, book, laundry, trash.
-    const int drink = 590, food = 650, book = 710, laundry = 770, trash = 830;
-    PaintRect(p, drink - 26, g - 110, 52, 110, Argb(255, 90, 56, 36));
-    for (int i = 0; i < 3; ++i) {
-        PaintRect(p, drink - 22, g - 104 + i * 34, 44, 4, Argb(255, 150, 100, 60));
-        for (int b = 0; b < 4; ++b)
-            PaintRect(p, drink - 20 + b * 11, g - 100 + i * 34, 7, 22, Argb(255, 60 + b * 40, 160 - b * 20, 90 + b * 30));
-    }
-    PaintRect(p, food - 26, g - 60, 52, 60, Argb(255, 200, 200, 206));
-    PaintRect(p, food - 28, g - 64, 56, 6, Argb(255, 150, 150, 160));
-    PaintDisc(p, food - 10, g - 70, 8, Argb(255, 230, 150, 60));
-    PaintDisc(p, food + 10, g - 70, 8, Argb(255, 200, 80, 60));
-    PaintRect(p, book - 26, g - 120, 52, 120, Argb(255, 100, 64, 40));
-    for (int i = 0; i < 4; ++i)
-        for (int b = 0; b < 6; ++b)
-            PaintRect(p, book - 22 + b * 7, g - 114 + i * 28, 6, 22, Argb(255, 80 + (b * 37 + i * 53) % 150, 60 + (b * 71) % 120, 70 + (i * 41) % 140));
-    PaintRect(p, laundry - 24, g - 44, 48, 44, Argb(255, 200, 180, 130));
-    for (int y = g - 44; y < g; y += 6) PaintRect(p, laundry - 24, y, 48, 2, Argb(255, 170, 150, 100));
-    PaintDisc(p, laundry, g - 48, 14, Argb(255, 240, 240, 250));
-    PaintRect(p, trash - 16, g - 40, 32, 40, Argb(255, 80, 96, 90));
-    PaintRect(p, trash - 19, g - 44, 38, 6, Argb(255, 60, 70, 66));
+    for (const Piece& piece : Pieces()) piece.paint(p, piece.x, g);
     // The lift shaft through all floors.
     PaintRect(p, kShaftX - 40, kFloorY[2] - kWallHeight, 80, kFloorY[0] - kFloorY[2] + kWallHeight, Argb(255, 36, 36, 44));
     for (int f = 0; f < 3; ++f) PaintRect(p, kShaftX - 44, kFloorY[f], 88, kSlab, Argb(255, 90, 90, 100));
@@ -1097,6 +1176,16 @@ int main(int argc, char** argv) {
             any = true;
             ok = WriteFigure(folder, e) && ok;
         }
+    // Each background's pieces as drawn: the first level's, the second's
+    // (mirrored) and the later three (the fourth mirrored); every ground floor
+    // stands on 690.
+    const struct {
+        const char* mode;
+        int level;
+        bool mirrored;
+    } pieces[] = {{"level", 0, false}, {"level01", 1, true}, {"levels", 2, false}, {"levels", 3, true}, {"levels", 4, false}};
+    for (const auto& p : pieces)
+        if (Wanted(modes, p.mode)) ok = WritePieces(fs::path(argv[1]), p.level, p.mirrored, kFloorY[0]) && ok;
     if (!any) {
         std::fprintf(stderr, "hotelart: no such mode (see --help)\n");
         return 2;

@@ -611,6 +611,8 @@ std::string LevelFile(const Plan& plan) {
     for (const Shelf& s : kShelves)
         o << "    <struct name=\"" << s.name << "Def\" clip=\"Shelves." << s.name << "\" width=\"" << s.width << "\" height=\""
           << s.height << "\" align=\"center\" valign=\"bottom\"/>\n";
+    // The pieces as the background paints them: the errand icons stand on them.
+    o << "    <merge scene=\"properties/level/" << Name("Level_%02d_Pieces.xml", plan.number) << "\"/>\n";
     o << "    <struct name=\"ElevatorShaft00\" Width=\"64\" Height=\"96\"/>\n"
       << "    <merge scene=\"properties/level/" << Name("Level_%02d_Stages.xml", plan.number) << "\"/>\n"
       << "    <merge scene=\"properties/level/Level_00_Hud.xml\"/>\n";

@@ -10,10 +10,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/scene/Clip.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneVar.h"
 #include "engine/scene/TextRenderable.h"
 #include "game/hotel/Hotel.h"
 #include "game/hotel/HotelCustomer.h"
@@ -285,5 +288,131 @@ TEST_F(HotelQueueIconRun, AnIconATrapComesUnderMovesAsideAndTheOthersStay) {
     }
     ExpectIconsApart("after the trap");
 }
+
+// Every hotel's pieces of furniture with two errands each, and four at the
+// rack's place beside the drinks: the icons of the shelves, the basket and the
+// trash stood 40 to 170 pixels off their pieces (over the slab's corners, by
+// the lift), as the click areas run the floor's height while the pieces are
+// drawn in its lower part; and a second errand at the rack's right place
+// showed no icon. Each icon now stands on its own piece as drawn (its middle
+// within the piece's width; its lower edge on the piece's top, within 8
+// pixels, or over the piece, or on an icon of the same piece), over no other
+// piece, wish picture or icon; every errand shows its icon.
+struct HotelDay {
+    int level, stage;
+    const char* what;
+};
+
+class HotelPieceIconRun : public HotelQueueIconRun, public ::testing::WithParamInterface<HotelDay> {
+protected:
+    // The piece an anchor stands for as drawn: the level's record of where its
+    // background paints it, else the anchor's own picture (the gift shelf).
+    bool PieceArea(const std::string& name, Area& area) {
+        const boost::shared_ptr<Kelm::Scene> scene = HotelScene();
+        if (const boost::shared_ptr<Kelm::sVar> drawn = scene ? scene->GetVariable(name + "Drawn")
+                                                              : boost::shared_ptr<Kelm::sVar>()) {
+            int x = 0, y = 0, w = 0, h = 0;
+            drawn->GetInt("x", x, 0);
+            drawn->GetInt("y", y, 0);
+            drawn->GetInt("width", w, 0);
+            drawn->GetInt("height", h, 0);
+            area.x = static_cast<float>(x);
+            area.y = static_cast<float>(y);
+            area.w = static_cast<float>(w);
+            area.h = static_cast<float>(h);
+            return w > 0 && h > 0;
+        }
+        const boost::shared_ptr<Kelm::sVar> record = scene ? scene->GetVariable(name) : boost::shared_ptr<Kelm::sVar>();
+        std::string path;
+        if (record) record->GetString("clip", path, "");
+        return !path.empty() && PictureArea(Object(path + ".Picture"), area);
+    }
+};
+
+TEST_P(HotelPieceIconRun, EveryErrandAtAPieceStandsOnItAndEveryErrandShowsItsIcon) {
+    const HotelDay day = GetParam();
+    StartHotelStage(day.level, day.stage, 49);
+    const boost::shared_ptr<THotelImpl> hotel = Hotel();
+    ASSERT_TRUE(hotel);
+    // Luggage at the rack's place beside the drinks.
+    std::vector<int> rooms;
+    Area pile;
+    for (size_t guests = 1; guests <= 4 && !PictureArea(Object("LuggageStore.Slot03"), pile); ++guests)
+        ASSERT_NO_FATAL_FAILURE(SendGuestsToRooms(guests, rooms));
+    ASSERT_TRUE(PictureArea(Object("LuggageStore.Slot03"), pile)) << "no luggage at the place beside the drinks";
+    // The place: its pile and the labels over it, 40 wide.
+    Area place;
+    place.x = Object("LuggageStore.Slot03")->GetAbsolutePosition().x - 20.0f;
+    place.w = 40.0f;
+    // The porter sent upstairs first, then two errands at every piece and four at the pile.
+    ClickPlace(Name("Room%02dDef", rooms.front()));
+    const char* const pieces[] = {"DrinkDef", "FoodDef", "BookDef", "LaundryDef", "TrashDef", "GiftDef"};
+    for (int round = 0; round < 2; ++round)
+        for (const char* piece : pieces) ASSERT_NO_FATAL_FAILURE(ClickPlace(piece));
+    for (int i = 0; i < 4; ++i) ASSERT_NO_FATAL_FAILURE(ClickPile("Slot03"));
+    ASSERT_EQ(hotel->GetActions()->size(), 17u);
+
+    std::map<std::string, Area> drawnPieces;
+    for (const char* piece : pieces) ASSERT_TRUE(PieceArea(piece, drawnPieces[piece])) << piece;
+    std::vector<Area> signs;
+    for (const char* shelf : {"Drink", "Food", "Book", "Laundry"}) {
+        Area sign;
+        if (PictureArea(Object(std::string("Shelves.") + shelf + ".Sign"), sign)) signs.push_back(sign);
+    }
+    // As queued, and a frame on while the porter is still on his way.
+    for (int frame = 0; frame < 2; ++frame) {
+        ASSERT_EQ(hotel->GetActions()->size(), 17u) << "an errand ended";
+        const std::vector<Icon> icons = DrawnIcons();
+        const auto drawnOf = [&](const ClipPtr& clip, Area& out) {
+            for (const Icon& i : icons)
+                if (i.clip == clip) out = i.drawn;
+            return std::any_of(icons.begin(), icons.end(), [&](const Icon& i) { return i.clip == clip; });
+        };
+        std::map<std::string, std::vector<Area> > byTarget;
+        for (const boost::shared_ptr<THotelImpl::TAction>& action : *hotel->GetActions()) {
+            if (action->mName == Name("Room%02dDef", rooms.front())) continue;
+            ASSERT_TRUE(action->mIcon && action->mIcon->IsVisible()) << action->mName << " shows no icon";
+            Area b;
+            ASSERT_TRUE(drawnOf(action->mIcon, b)) << action->mName;
+            byTarget[action->mName].push_back(b);
+        }
+        EXPECT_EQ(byTarget["LuggageAtFloor00Luggage03"].size(), 4u);
+        for (const auto& target : byTarget) {
+            const bool atRack = target.first.compare(0, 9, "LuggageAt") == 0;
+            Area piece = atRack ? place : drawnPieces[target.first];
+            for (const Area& b : target.second) {
+                const std::string what = target.first + " icon at (" + std::to_string(b.x) + ", " + std::to_string(b.y) +
+                                         "), frame " + std::to_string(frame);
+                const float middle = b.x + b.w / 2.0f, lower = b.y + b.h;
+                EXPECT_TRUE(middle >= piece.x - 0.5f && middle <= piece.x + piece.w + 0.5f)
+                    << what << ": its middle off its piece " << piece.x << " to " << piece.x + piece.w;
+                if (atRack) {
+                    EXPECT_FALSE(Overlap(b, pile)) << what << " over the pile";
+                    continue;
+                }
+                const bool onPiece = std::fabs(lower - piece.y) <= 8.0f || Overlap(b, piece);
+                const bool onItsOwn = std::any_of(target.second.begin(), target.second.end(), [&](const Area& o) {
+                    return &o != &b && std::fabs(lower - o.y) <= 8.0f && o.x < b.x + b.w && b.x < o.x + o.w;
+                });
+                EXPECT_TRUE(onPiece || onItsOwn) << what << ": not on its piece, whose top is at " << piece.y;
+                for (const auto& other : drawnPieces)
+                    if (other.first != target.first)
+                        EXPECT_FALSE(Overlap(b, other.second)) << what << " over the piece of " << other.first;
+                for (const Area& sign : signs) EXPECT_FALSE(Overlap(b, sign)) << what << " over a wish picture";
+            }
+        }
+        ExpectIconsApart(std::string(day.what) + ", frame " + std::to_string(frame));
+        FramesUntil([] { return false; }, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FiveHotels, HotelPieceIconRun,
+                         ::testing::Values(HotelDay{0, 3, "the lodge, day 4"}, HotelDay{1, 2, "the harbour, day 13"},
+                                           HotelDay{2, 5, "the garden wing, day 26"},
+                                           HotelDay{3, 0, "the tower wing, day 31, mirrored"},
+                                           HotelDay{4, 2, "the grand house, day 43"}),
+                         [](const ::testing::TestParamInfo<HotelDay>& info) {
+                             return "Level" + std::to_string(info.param.level) + "Stage" + std::to_string(info.param.stage);
+                         });
 
 }  // namespace

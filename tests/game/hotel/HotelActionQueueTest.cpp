@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/Graphics.h"
 #include "engine/scene/Clip.h"
 #include "engine/scene/ImageRenderable.h"
 #include "engine/scene/TextRenderable.h"
@@ -195,6 +196,48 @@ TEST(HotelActionQueue, IconsOfNeighbouringTargetsCoverNoneOfEachOther) {
     EXPECT_TRUE(level.hotel->ToggleActionAt(level.hotel->GetActions()));
     EXPECT_TRUE(level.At(4).mCancelled);
     for (size_t i = 0; i < 4; ++i) EXPECT_FALSE(level.At(i).mCancelled) << i;
+}
+
+// The icons stand over the pieces at the height of the tray over the porter's
+// head, and were drawn over it as he passed: what it held was hidden. Where the
+// tray meets an icon it is drawn again after the icons; elsewhere once.
+TEST(HotelActionQueue, TheTrayIsDrawnOverTheIconsItMeets) {
+    QueueLevel level;
+    const boost::shared_ptr<Kelm::test::RecordingRenderer> renderer(new Kelm::test::RecordingRenderer);
+    level.scoped.system.mRenderer = renderer;
+    const ClipPtr tray = level.scene->GetObject("_root.Characters.Player.Inventory");
+    ASSERT_TRUE(tray);
+    const ClipPtr held =
+        tray->AddChild(boost::shared_ptr<Kelm::TClipContent>(new Kelm::TImageExRenderable(level.image)), "Held");
+    ASSERT_TRUE(held);
+    level.Add("DrinkDef", 500, 300);
+    ASSERT_EQ(level.Queued(), 1u);
+    const Kelm::KelmVector2 icon = level.At(0).mIcon->FindChild("Background")->GetWorldPosition();
+    // The tray's picture drawn at a place: how often, and whether after the icon's.
+    const auto draws = [&](const Kelm::KelmVector2& at) {
+        renderer->Clear();
+        Kelm::Graphics g;
+        level.scene->GetRoot()->DrawAt(&g);
+        std::vector<size_t> trays, icons;
+        const std::string trayLine = Kelm::test::Fmt("DrawImageTransformed at=%g,%g ", at.x, at.y);
+        const std::string iconLine = Kelm::test::Fmt("DrawImageTransformed at=%g,%g ", icon.x, icon.y);
+        for (size_t i = 0; i < renderer->log.size(); ++i) {
+            if (renderer->log[i].compare(0, trayLine.size(), trayLine) == 0) trays.push_back(i);
+            if (renderer->log[i].compare(0, iconLine.size(), iconLine) == 0) icons.push_back(i);
+        }
+        return std::make_pair(trays, icons);
+    };
+    // Under the icon: drawn in its place among the figures and again last.
+    held->SetPosition(0.0f, 0.0f);
+    held->SetAbsolutePosition(icon.x + 6.0f, icon.y + 3.0f);
+    const auto under = draws(Kelm::KelmVector2(icon.x + 6.0f, icon.y + 3.0f));
+    ASSERT_EQ(under.first.size(), 2u) << ::testing::PrintToString(renderer->log);
+    ASSERT_FALSE(under.second.empty());
+    EXPECT_LT(under.first[0], under.second.front());
+    EXPECT_GT(under.first[1], under.second.back());
+    // Away from every icon: once.
+    held->SetAbsolutePosition(icon.x + 200.0f, icon.y + 100.0f);
+    EXPECT_EQ(draws(Kelm::KelmVector2(icon.x + 200.0f, icon.y + 100.0f)).first.size(), 1u);
 }
 
 TEST(HotelActionQueue, ClickOnAnIconTogglesItAndCancelledHeadsAreDroppedUnwalked) {

@@ -5,6 +5,7 @@
 // inside its floor's band and nearer its own target than any other target.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -201,6 +202,62 @@ TEST(HotelIconPlacement, CrowdedCasesLeaveEveryTargetAndIconFreeAndReadAsTheirOw
             }
             if (placed[i].shown) ExpectReadsAsItsTarget(c.icons[i], c.ground, placed[i].box, c.name);
         }
+    }
+}
+
+// The icons of a piece of furniture stand on the piece as drawn (the click
+// areas run the floor's height, the pieces stand in its lower part): a column
+// over its middle resting on its top; two side by side where the column would
+// meet the wish picture or the slab above; sunk over the piece's top part
+// where even one does not fit between the picture and the piece. Every icon of
+// up to four shows.
+TEST(HotelIconPlacement, APiecesIconsStandOnItStackedSideBySideOrSunkAsTheRoomAllows) {
+    const struct {
+        const char* what;
+        float floorTop;  // under the slab of the floor above
+        Box piece;
+        bool sign;       // the wish picture over the shelf, 519 to 547
+        int count;
+        int columns;     // what the icons form: one column or two
+        float lowest;    // the lower edge of the bottom row
+    } rows[] = {
+        {"the trash, a tall room", 484, Box(811, 646, 38, 44), false, 4, 1, 646},
+        {"the food under its picture", 484, Box(622, 612, 56, 78), true, 2, 1, 612},
+        {"the drinks under their picture", 484, Box(564, 580, 52, 110), true, 2, 2, 580},
+        {"the books, their top by the picture", 484, Box(684, 570, 52, 120), true, 2, 2, 575},
+        {"the rack's place under a low slab", 534, Box(500, 615, 40, 75), false, 4, 2, 615},
+        {"the drinks under a low slab, four", 534, Box(564, 580, 52, 110), true, 4, 2, 603},
+    };
+    for (const auto& row : rows) {
+        THotelIconGround ground;
+        Named(ground, "Shelf", Box(row.piece.x, 490.0f, row.piece.w, 200.0f));
+        if (row.sign) ground.keepClear.push_back(Box(row.piece.x + row.piece.w / 2 - 14, 519.0f, 28.0f, 28.0f));
+        // The neighbours' click areas, 8 apart, and the slab over the floor.
+        ground.targets.push_back(Box(row.piece.x - 64.0f, 490.0f, 56.0f, 200.0f));
+        ground.targets.push_back(Box(row.piece.x + row.piece.w + 8.0f, 490.0f, 56.0f, 200.0f));
+        std::vector<THotelIconRequest> icons;
+        for (int k = 0; k < row.count; ++k) {
+            THotelIconRequest r = Icon(ground.named[0].second, row.floorTop, 690.0f, "Shelf");
+            r.onPiece = true;
+            r.piece = row.piece;
+            r.want = Box(row.piece.x + row.piece.w / 2 - 14.0f, row.piece.y - 28.0f * (k + 1), 28.0f, 28.0f);
+            icons.push_back(r);
+        }
+        const std::vector<THotelIconPlace> placed = PlaceHotelIcons(icons, ground);
+        ExpectClear(icons, ground, placed, row.what);
+        std::vector<float> lefts;
+        float lowest = 0.0f;
+        for (size_t i = 0; i < placed.size(); ++i) {
+            const Box& b = placed[i].box;
+            EXPECT_TRUE(placed[i].shown) << row.what << ": icon " << i << " not shown";
+            const float middle = b.x + b.w / 2.0f;
+            EXPECT_TRUE(middle >= row.piece.x && middle <= row.piece.x + row.piece.w) << row.what << ": " << Show(b);
+            EXPECT_GE(b.y, row.floorTop) << row.what << ": " << Show(b);
+            if (std::find(lefts.begin(), lefts.end(), b.x) == lefts.end()) lefts.push_back(b.x);
+            lowest = std::max(lowest, b.y + b.h);
+        }
+        EXPECT_EQ(static_cast<int>(lefts.size()), row.columns) << row.what;
+        EXPECT_EQ(lowest, row.lowest) << row.what;
     }
 }
 

@@ -101,9 +101,7 @@ TEST(GeneratedByHandart, CommittedFilesAreUpToDate) {
     ExpectUpToDate({{"handart dataQX"}, {}, {}, {"dataQX/images/hand"}, {}});
 }
 
-TEST(GeneratedByHotelart, CommittedFilesAreUpToDate) {
-    ExpectUpToDate({{"hotelart dataQX"}, {}, {}, {"dataQX/images/hotel"}, {}});
-}
+
 
 // The level files each level's writer makes, "Level_LL" + suffix + ".xml" for
 // the levels from `first` on.
@@ -112,6 +110,13 @@ std::vector<std::string> LevelFiles(const char* suffix, int first = 0) {
     for (int level = first; level < 5; ++level)
         files.push_back("dataQX/properties/level/Level_0" + std::to_string(level) + suffix + ".xml");
     return files;
+}
+
+// The pictures, and where each level's background paints its pieces of furniture.
+TEST(GeneratedByHotelart, CommittedFilesAreUpToDate) {
+    std::vector<std::string> owned = {"dataQX/images/hotel"};
+    for (const std::string& pieces : LevelFiles("_Pieces")) owned.push_back(pieces);
+    ExpectUpToDate({{"hotelart dataQX"}, {}, {}, owned, {}});
 }
 
 // stagegen and levelgen rewrite their rows of the text table in place: the

@@ -224,13 +224,10 @@ std::vector<TBox> ClickTargets(const THotelImpl& hotel, const boost::shared_ptr<
     // The bar along the bottom with its shop and pause buttons: the hall ends at it.
     // The sign of the guests waiting outside, which the bar holds, is written
     // on its board over the desk and takes no click.
-    if (const TClipPtr hud = scene && scene->GetRoot() ? scene->GetRoot()->FindChild("HUD") : TClipPtr()) {
-        const TClipPtr sign = hud->FindChild("GuestsWaiting");
-        const bool signShown = sign && sign->IsVisible();
-        if (signShown) sign->SetVisible(false);
-        AddShownBoxes(hud, boxes);
-        if (signShown) sign->SetVisible(true);
-    }
+    if (const TClipPtr hud = scene && scene->GetRoot() ? scene->GetRoot()->FindChild("HUD") : TClipPtr())
+        if (hud->IsVisible())
+            for (const TClipPtr& part : hud->GetChildren())
+                if (part && part->GetName() != "GuestsWaiting") AddShownBoxes(part, boxes);
     return boxes;
 }
 
@@ -788,13 +785,13 @@ void THotelImpl::LayoutActionIcons(const TActionQueue& queue, bool onlyWhenCover
         const float slot = static_cast<float>(desc.mSlot);
         y = downward ? y + slot * footprint.h : y - slot * footprint.h;
         request.want = THotelIconBox(x + offset.x, y + offset.y, footprint.w, footprint.h);
-        // A piece of furniture or a pile of the rack: its icons stand on it as drawn.
-        THotelIconBox piece = rack;
-        if (atRack || PieceBox(scene, action.mName, piece)) {
+        // A pile of the rack: its icons stand over it (a piece of furniture's
+        // are found with the layout, below).
+        if (atRack) {
             request.onPiece = true;
-            request.piece = piece;
-            request.want = THotelIconBox(piece.x + piece.w / 2.0f - footprint.w / 2.0f,
-                                         piece.y - (slot + 1.0f) * footprint.h, footprint.w, footprint.h);
+            request.piece = rack;
+            request.want = THotelIconBox(rack.x + rack.w / 2.0f - footprint.w / 2.0f,
+                                         rack.y - (slot + 1.0f) * footprint.h, footprint.w, footprint.h);
         }
         const auto last = lastOfGroup.find(action.mName);
         if (last != lastOfGroup.end()) {
@@ -869,7 +866,17 @@ void THotelImpl::LayoutActionIcons(const TActionQueue& queue, bool onlyWhenCover
     std::vector<TBox> pictures;
     AddAnchorPictures(*this, scene, pictures);
     for (const THotelIconBox& picture : ToIconBoxes(pictures)) ground.keepClear.push_back(picture);
-    for (THotelIconRequest& request : requests) {
+    for (size_t i = 0; i < requests.size(); ++i) {
+        THotelIconRequest& request = requests[i];
+        // A piece of furniture: its icons stand on it as drawn, stacked from its top.
+        THotelIconBox piece;
+        if (!request.onPiece && PieceBox(scene, request.targetName, piece)) {
+            request.onPiece = true;
+            request.piece = piece;
+            request.want = THotelIconBox(piece.x + piece.w / 2.0f - request.want.w / 2.0f,
+                                         piece.y - (shown[i]->mSlot + 1.0f) * request.want.h, request.want.w,
+                                         request.want.h);
+        }
         if (!BeginsWith(request.targetName, "LuggageAt"))
             for (const auto& named : ground.named)
                 if (named.first == request.targetName) request.target = named.second;

@@ -223,13 +223,6 @@ float PictureWidth(const boost::shared_ptr<Kelm::Clip>& clip) {
     return image ? static_cast<float>(image->GetWidth()) : 0.0f;
 }
 
-std::wstring TextOf(const boost::shared_ptr<Kelm::Clip>& clip) {
-    const boost::shared_ptr<Kelm::TRenderableString> text =
-        clip ? boost::dynamic_pointer_cast<Kelm::TRenderableString>(clip->GetContent())
-             : boost::shared_ptr<Kelm::TRenderableString>();
-    return text ? text->GetWideText() : std::wstring();
-}
-
 }  // namespace
 
 void TMenuReportProfileCorruptionDialog::Arrange(const std::vector<bool>& leftInPlace) {
@@ -243,9 +236,12 @@ void TMenuReportProfileCorruptionDialog::Arrange(const std::vector<bool>& leftIn
     const size_t aside = static_cast<size_t>(std::count(leftInPlace.begin(), leftInPlace.end(), false));
     const boost::shared_ptr<Kelm::Clip> message = LayoutObject(*this, "Message");
     const boost::shared_ptr<Kelm::Clip> second = LayoutObject(*this, "Message2");
+    const boost::shared_ptr<Kelm::TRenderableString> heading =
+        second ? boost::dynamic_pointer_cast<Kelm::TRenderableString>(second->GetContent())
+               : boost::shared_ptr<Kelm::TRenderableString>();
     const bool both = aside > 0 && aside < count && second;
     if (second) {
-        if (aside == 0 && count > 0 && message) SetObjectWideText(TextOf(second), message);
+        if (aside == 0 && count > 0 && message && heading) SetObjectWideText(heading->GetWideText(), message);
         second->SetVisible(both);
     }
     const boost::shared_ptr<Kelm::Clip> first = LayoutObject(*this, "Dialog.Slot00");
@@ -275,10 +271,8 @@ void TMenuReportProfileCorruptionDialog::Arrange(const std::vector<bool>& leftIn
     const auto rows = [](size_t names, int columns) { return static_cast<int>((names + columns - 1) / columns); };
     // The second heading takes the rows its lines need.
     int headingRows = 1;
-    if (const boost::shared_ptr<Kelm::TRenderableString> heading =
-            second ? boost::dynamic_pointer_cast<Kelm::TRenderableString>(second->GetContent())
-                   : boost::shared_ptr<Kelm::TRenderableString>())
-        if (heading->GetFont()) headingRows = std::max(1, static_cast<int>(std::ceil(heading->GetBlockHeight() / step)));
+    if (heading && heading->GetFont())
+        headingRows = std::max(1, static_cast<int>(std::ceil(heading->GetBlockHeight() / step)));
     int columnsFirst = 2, columnsSecond = 2;
     for (const auto& choice : {std::make_pair(1, 1), std::make_pair(2, 1), std::make_pair(1, 2), std::make_pair(2, 2)}) {
         const int total = rows(firstGroup, choice.first) + (both ? headingRows + rows(placed, choice.second) : 0);
@@ -322,8 +316,6 @@ void TMenuReportProfileCorruptionDialog::Arrange(const std::vector<bool>& leftIn
     place(0, firstGroup, columnsFirst);
     if (!both) return;
     // Drawn smaller, its box stays centred where it was.
-    const boost::shared_ptr<Kelm::TRenderableString> heading =
-        boost::dynamic_pointer_cast<Kelm::TRenderableString>(second->GetContent());
     const float box = heading && heading->GetFont() ? heading->GetWrapWidth() : 0.0f;
     second->SetPosition(second->GetLocalPosition().x + box * (1.0f - fit) / 2.0f, top + static_cast<float>(row) * step);
     if (const boost::shared_ptr<Kelm::TTransform> transform = second->GetTransform()) transform->SetScale(fit, fit);

@@ -80,7 +80,7 @@ const int kFrames[3][2] = {{272, 440}, {592, 440}, {272, 220}};
 
 // The level's own picture at (x, y): its background as the data ships it,
 // drawn one to one, which is what the screen shows there with nothing on it.
-std::array<int, 3> PictureAt(const xserver::XServer& server, int x, int y) {
+std::array<int, 3> LevelPictureAt(const xserver::XServer& server, int x, int y) {
     const fs::path background = fs::path(KELM_SOURCE_DIR) / "dataQX" / "images" / "hotel" / "Background.png";
     const std::string text = server.Run("convert '" + background.string() + "' -crop 1x1+" + std::to_string(x) +
                                         "+" + std::to_string(y) + " -depth 8 txt:-");
@@ -126,8 +126,8 @@ TEST(HotelDeskDragRun, EveryGuestDraggedTheMomentItShowsAtTheDeskGoesIn) {
 
     // The desk with nobody at it and the wall, as the level's picture has
     // them: a baseline no guest can already stand in, however late it is read.
-    const std::array<int, 3> emptyDesk = PictureAt(server, kDeskX, kDeskY);
-    const std::array<int, 3> wall = PictureAt(server, kWallX, kWallY);
+    const std::array<int, 3> emptyDesk = LevelPictureAt(server, kDeskX, kDeskY);
+    const std::array<int, 3> wall = LevelPictureAt(server, kWallX, kWallY);
     ASSERT_TRUE(emptyDesk[0] >= 0 && wall[0] >= 0) << "the level's picture could not be read";
     const auto seen = [&](const std::string& what) {
         return " (the desk shows " + Colour(server.Pixel(kDeskX, kDeskY)) + ", empty " + Colour(emptyDesk) +

@@ -30,8 +30,9 @@ namespace gameprocess {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Generous: sanitizer builds start slowly on a busy machine.
-const std::chrono::seconds kDeadline(60);
+// Generous: sanitizer builds start slowly, and a machine three busy loops a
+// core deep (scripts/under-load.sh) slower still; only a hang reaches it.
+const std::chrono::seconds kDeadline(120);
 
 inline std::string Slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -94,6 +96,21 @@ public:
             if (seen[i] < colour[i] - tolerance || seen[i] > colour[i] + tolerance) return false;
         return true;
     }
+
+    // The whole screen saved as a PNG in the test's work folder, named after
+    // `what` and the process (rounds of a test may run side by side); a line
+    // naming the file, for a failure to say what was on screen.
+    std::string Screenshot(const std::string& what) const {
+        std::string name;
+        for (char c : what) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
+        const std::filesystem::path file =
+            std::filesystem::absolute("screen-" + name + "-" + std::to_string(::getpid()) + ".png");
+        Run("import -window root '" + file.string() + "'");
+        if (!std::filesystem::exists(file)) return "(the screen could not be saved)";
+        return "the screen is saved in " + file.string();
+    }
+    // The windows on the screen, one line each (xwininfo's names and places).
+    std::string Windows() const { return Run("xwininfo -root -children"); }
 
 private:
     pid_t mPid = -1;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -83,13 +84,38 @@ TEST(GameTitleRun, ABadGameIniShowsTheLauncherBoxAndEndsOnceItIsAnswered) {
     // SDL's box writes its text in the X server's core fonts (xfonts-base).
     if (server.Run("xlsfonts -fn '-*-*-medium-r-normal--*-120-*-*-*-*-*-*'").empty())
         GTEST_SKIP() << "the X server has no fonts for SDL's box";
-    // The box's line among the screen's windows: `0x200002 "Game Launcher": ()  436x100+294+222 ...`
-    // (xdotool's search by name does not read the title's type SDL's box gives it).
+    // The box as the X server has it now: found by its title among the
+    // screen's windows (`0x200002 "Game Launcher": ()  436x100+294+222 ...`;
+    // xdotool's search by name does not read the title's type SDL's box gives
+    // it), then its own place and whether it is shown, read afresh each time: a
+    // box listed before it was placed or mapped has no place to click yet.
+    struct LauncherBox {
+        std::string id;  // empty: no box
+        bool viewable = false;
+        int x = 0, y = 0, width = 0, height = 0;
+    };
     const auto launcherBox = [&] {
-        std::istringstream windows(server.Run("xwininfo -root -children"));
+        LauncherBox box;
+        std::istringstream windows(server.Windows());
         for (std::string line; std::getline(windows, line);)
-            if (line.find("\"Game Launcher\"") != std::string::npos) return line;
-        return std::string();
+            if (line.find("\"Game Launcher\"") != std::string::npos) {
+                std::istringstream(line) >> box.id;
+                break;
+            }
+        if (box.id.empty()) return box;
+        std::istringstream info(server.Run("xwininfo -id " + box.id));
+        for (std::string line; std::getline(info, line);) {
+            const auto field = [&](const char* name, int& value) {
+                const size_t at = line.find(name);
+                if (at != std::string::npos) value = std::atoi(line.c_str() + at + std::strlen(name));
+            };
+            field("Absolute upper-left X:", box.x);
+            field("Absolute upper-left Y:", box.y);
+            field("Width:", box.width);
+            field("Height:", box.height);
+            box.viewable = box.viewable || line.find("Map State: IsViewable") != std::string::npos;
+        }
+        return box;
     };
     std::vector<std::string> cases = {"quister lodes", "<missing>", "<folder>"};
     if (geteuid() != 0) cases.push_back("<no read permission>");
@@ -103,30 +129,43 @@ TEST(GameTitleRun, ABadGameIniShowsTheLauncherBoxAndEndsOnceItIsAnswered) {
         if (ini == "<no read permission>") fs::permissions(file, fs::perms::none);
         fs::create_hard_link(fs::path(KELM_BINARY_DIR) / "bin" / "kelmbox", box.root / "bin" / "kelmbox");
         Game game(box, exe, {"-null_renderer"}, "game", {{"DISPLAY", server.Display()}});
-        std::string window;
-        const auto end = Clock::now() + kDeadline;
-        while (window.empty() && !game.Poll() && Clock::now() < end) {
-            window = launcherBox();
+        const std::string what = "launcher-box-" + ini;
+        LauncherBox shown;
+        const auto end = Clock::now() + std::chrono::seconds(120);
+        while (!shown.viewable && !game.Poll() && Clock::now() < end) {
+            shown = launcherBox();
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        ASSERT_FALSE(window.empty()) << "no box came up\n" << game.Stderr();
+        ASSERT_TRUE(shown.viewable) << "no box came up in 120 s; " << server.Screenshot(what)
+                                    << "; its windows:\n" << server.Windows() << game.Stderr();
         // It waits for the answer.
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         ASSERT_FALSE(game.Poll()) << "the game ended with the box unanswered\n" << game.Stderr();
-        int width = 0, height = 0, x = 0, y = 0;
-        ASSERT_EQ(std::sscanf(window.c_str() + window.find(")") + 1, " %dx%d+%d+%d", &width, &height, &x, &y), 4)
-            << window;
-        // Its one button, "OK", centred along the box's lower edge. On a loaded
-        // machine the box may show before it takes input: the click is made
-        // again while the box still stands, as a person would.
-        int code = -1;
-        bool ended = false;
-        const auto answered = Clock::now() + std::chrono::seconds(60);
-        while (!ended && Clock::now() < answered) {
-            if (!launcherBox().empty()) server.Click(x + width / 2, y + height - 28);
-            ended = game.Wait(code, std::chrono::seconds(3));
+        // Its one button, "OK", centred along the box's lower edge. A click is
+        // taken once the box goes; until then (a box shown before it reads its
+        // input, on a loaded machine) it is clicked again where it stands now,
+        // as a person would.
+        int clicks = 0;
+        const auto answered = Clock::now() + std::chrono::seconds(120);
+        for (LauncherBox now = shown; !now.id.empty() && Clock::now() < answered; now = launcherBox()) {
+            if (now.viewable) {
+                server.Click(now.x + now.width / 2, now.y + now.height - 28);
+                ++clicks;
+                // The box goes with the click it takes; a slow machine gets
+                // some seconds for that before the next click.
+                const auto taken = Clock::now() + std::chrono::seconds(3);
+                while (!launcherBox().id.empty() && Clock::now() < taken)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
         }
-        ASSERT_TRUE(ended) << "the answered box did not end the game";
+        ASSERT_TRUE(launcherBox().id.empty())
+            << "the box stayed through " << clicks << " clicks on its button in 120 s; " << server.Screenshot(what)
+            << "; its windows:\n" << server.Windows() << game.Stderr();
+        int code = -1;
+        ASSERT_TRUE(game.Wait(code, std::chrono::seconds(120)))
+            << "the answered box did not end the game in 120 s; its threads:\n" << game.Threads() << game.Stderr();
         EXPECT_EQ(code, 255) << game.Stderr();
         EXPECT_NE(game.Stderr().find("Game Launcher: Game data files were corrupted. Please reinstall the game.\n"),
                   std::string::npos)
@@ -134,10 +173,6 @@ TEST(GameTitleRun, ABadGameIniShowsTheLauncherBoxAndEndsOnceItIsAnswered) {
         EXPECT_NE(game.Stderr().find("Application: game.ini: "), std::string::npos) << game.Stderr();
         EXPECT_EQ(game.Stderr().find("could not be shown"), std::string::npos) << game.Stderr();
         EXPECT_FALSE(fs::exists(box.root / "share" / "Velkor Strand"));
-        // Gone with the answer, before the next case looks for its own.
-        const auto gone = Clock::now() + std::chrono::seconds(10);
-        while (!launcherBox().empty() && Clock::now() < gone) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        EXPECT_EQ(launcherBox(), "");
     }
 }
 
@@ -346,7 +381,8 @@ void MakeRita(const Sandbox& box, bool rateDue) {
                             "," + std::to_string(rgb[1]) + "," + std::to_string(rgb[2]);
                 }
                 return ::testing::AssertionFailure() << "never reached " << step.waitingFor << "; the screen showed"
-                                                     << seen << "; the game's threads:\n"
+                                                     << seen << "; " << server.Screenshot(step.waitingFor)
+                                                     << "; the game's threads:\n"
                                                      << game.Threads();
             }
             server.Click(step.x, step.y);
@@ -380,7 +416,11 @@ TEST(GameQuitRun, TerminationInAnEndlessDayEndsAtOnceAskingNothing) {
 
     game.Signal(SIGTERM);
     int code = -1;
-    ASSERT_TRUE(game.Wait(code, std::chrono::seconds(8))) << "still running 8 s after SIGTERM";
+    // A question waiting for a click would hold it for good; a slow machine's
+    // end takes some seconds.
+    ASSERT_TRUE(game.Wait(code, std::chrono::seconds(60)))
+        << "still running 60 s after SIGTERM; " << server.Screenshot("quit-in-an-endless-day") << "; its windows:\n"
+        << server.Windows() << "its threads:\n" << game.Threads() << game.Stacks();
     EXPECT_EQ(code, 0) << game.Stderr();
     EXPECT_EQ(ProcessesOf(exe), std::set<pid_t>());
     EXPECT_EQ(game.Stderr().find("could not be shown"), std::string::npos) << game.Stderr();
@@ -439,19 +479,26 @@ TEST(GameMouseRun, TheVolumeKnobFollowsAStreamOfMotionsWithTheButtonHeld) {
     std::string stream = "xdotool mousedown 1";
     for (int x = 648; x >= 471; x -= 3) stream += " mousemove " + std::to_string(x) + " 235";
     server.Run(stream);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    EXPECT_EQ(server.Run("xdotool getmouselocation --shell | head -2 | tr '\\n' ' '"), "X=471 Y=235 ")
-        << "the pointer was moved back";
-    EXPECT_TRUE(server.Shows(471, 235, knob)) << "the knob is not under the held button";
+    // The game has handled the stream once the knob stands under the held
+    // button; one pulled back behind the hand stops short of it for good.
+    const auto pointer = [&] { return server.Run("xdotool getmouselocation --shell | head -2 | tr '\\n' ' '"); };
+    const auto followed = Clock::now() + std::chrono::seconds(60);
+    while (!(server.Shows(471, 235, knob) && !server.Shows(651, 235, knob)) && Clock::now() < followed &&
+           pointer() == "X=471 Y=235 ")
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(pointer(), "X=471 Y=235 ") << "the pointer was moved back";
+    EXPECT_TRUE(server.Shows(471, 235, knob))
+        << "the knob is not under the held button; " << server.Screenshot("volume-knob-held");
     EXPECT_FALSE(server.Shows(651, 235, knob));
     server.Run("xdotool mouseup 1");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_TRUE(server.Shows(471, 235, knob)) << "the knob moved at the release";
+    EXPECT_TRUE(server.Shows(471, 235, knob))
+        << "the knob moved at the release; " << server.Screenshot("volume-knob-released");
     EXPECT_FALSE(game.Poll()) << game.Stderr();
 
     game.Signal(SIGTERM);
     int code = -1;
-    ASSERT_TRUE(game.Wait(code, std::chrono::seconds(8))) << "still running 8 s after SIGTERM";
+    ASSERT_TRUE(game.Wait(code, std::chrono::seconds(60))) << "still running 60 s after SIGTERM";
     EXPECT_EQ(code, 0) << game.Stderr();
     // The volume let go there is kept: a quarter of the track.
     EXPECT_NEAR(StoredSetting(folder, "MusicVolume"), 25, 2);

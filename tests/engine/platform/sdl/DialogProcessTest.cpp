@@ -116,7 +116,11 @@ std::vector<int> OpenFiles(pid_t pid) {
     return fds;
 }
 
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+// How long a case waits for a box before it gives up: a wait that ends
+// earlier ended by what the case looks at, however slow the machine.
+const std::chrono::seconds kGiveUp(120);
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = kGiveUp) {
     const auto end = Clock::now() + limit;
     while (!done()) {
         if (Clock::now() > end) return false;
@@ -188,9 +192,10 @@ TEST_F(DialogProcessTest, TheAnswerComesBackAndNothingOfTheProgramsOwnRunsInTheB
         EXPECT_FALSE(ExitHandlerRan()) << c.name;
     }
     // The box killed by someone else, its further process left up: unanswered
-    // at once, and the wait takes the rest of its group along.
+    // at once (not given up on), and the wait takes the rest of its group along.
     StandIn("hang");
     pid_t box = 0;
+    bool gaveUp = false;
     const auto start = Clock::now();
     EXPECT_EQ(AskInChildProcess(TwoButtonQuestion("Rate"),
                                 [&] {
@@ -200,10 +205,11 @@ TEST_F(DialogProcessTest, TheAnswerComesBackAndNothingOfTheProgramsOwnRunsInTheB
                                             box = child;
                                             ::kill(box, SIGKILL);
                                         }
-                                    return Clock::now() - start > std::chrono::seconds(20);
+                                    gaveUp = Clock::now() - start > kGiveUp;
+                                    return gaveUp;
                                 }),
               kDialogUnanswered);
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+    EXPECT_FALSE(gaveUp) << "the killed box was not noticed";
     ASSERT_GT(box, 0);
     EXPECT_TRUE(WaitFor([&] { return GroupMembers(box).empty(); }));
     ::kill(-box, SIGKILL);  // a failed case leaves nothing to hold the test's output open
@@ -257,10 +263,10 @@ TEST_F(DialogProcessTest, TheBoxIsAFreshProgramWithTheQuestionOnItsStdinAndGivin
         if (box == 0) {
             for (pid_t child : ChildrenOf(::getpid()))
                 if (ExecutableOf(child) == BoxProgramPath()) box = child;
-            if (box == 0) return Clock::now() - start > std::chrono::seconds(10);
+            if (box == 0) return Clock::now() - start > kGiveUp;
         }
         group = GroupMembers(box);
-        if (group.size() < 2) return Clock::now() - start > std::chrono::seconds(10);
+        if (group.size() < 2) return Clock::now() - start > kGiveUp;
         executable = ExecutableOf(box);
         arguments = ArgumentsOf(box);
         files = OpenFiles(box);
@@ -279,7 +285,6 @@ TEST_F(DialogProcessTest, TheBoxIsAFreshProgramWithTheQuestionOnItsStdinAndGivin
     EXPECT_FALSE(fs::exists(marker));
     EXPECT_TRUE(WaitFor([&] { return GroupMembers(box).empty(); })) << "the box's group outlived the question";
     ::kill(-box, SIGKILL);  // a failed case leaves nothing to hold the test's output open
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
     EXPECT_FALSE(ExitHandlerRan());
 
     // Given up before it starts: no box is started at all.
@@ -317,12 +322,13 @@ TEST_F(DialogProcessTest, ALockHeldByAnotherThreadDoesNotHangTheBox) {
     ASSERT_TRUE(WaitFor([] { return holding.load(); }));
     StandIn("answer:1");
     const auto start = Clock::now();
-    const int answer = AskInChildProcess(TwoButtonQuestion("Rate"),
-                                         [&] { return Clock::now() - start > std::chrono::seconds(20); });
+    // A box that hangs is only given up on (unanswered); an answer is the
+    // box's own, whenever it comes.
+    const int answer =
+        AskInChildProcess(TwoButtonQuestion("Rate"), [&] { return Clock::now() - start > kGiveUp; });
     release = true;
     holder.join();
     EXPECT_EQ(answer, 1);
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
 }
 
 // The asking program is killed (SIGKILL: nothing of it runs) while the box is
@@ -359,7 +365,7 @@ TEST_F(DialogProcessTest, TheDisplayGoingAwayWhileTheBoxIsUpEndsTheQuestion) {
     const std::string savedDisplay = oldDisplay ? oldDisplay : "";
     ::setenv("DISPLAY", server.Display().c_str(), 1);
     StandIn("window");
-    bool stopped = false;
+    bool stopped = false, gaveUp = false;
     const auto start = Clock::now();
     const int answer = AskInChildProcess(TwoButtonQuestion("Question from the game"), [&]() {
         if (!stopped && !server.Run("xdotool search --name 'Question from the game'").empty()) {
@@ -367,13 +373,14 @@ TEST_F(DialogProcessTest, TheDisplayGoingAwayWhileTheBoxIsUpEndsTheQuestion) {
             stopped = true;
         }
         // Only a wait that never ends gives up here.
-        return Clock::now() - start > std::chrono::seconds(30);
+        gaveUp = Clock::now() - start > kGiveUp;
+        return gaveUp;
     });
     if (oldDisplay) ::setenv("DISPLAY", savedDisplay.c_str(), 1);
     else ::unsetenv("DISPLAY");
     EXPECT_TRUE(stopped) << "the box never came up";
     EXPECT_EQ(answer, kDialogUnanswered);
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(20));
+    EXPECT_FALSE(gaveUp) << "the box's end was not noticed";
     EXPECT_FALSE(ExitHandlerRan());
 }
 

@@ -94,6 +94,12 @@ bool IsFolderWide(const std::wstring& path) {
     return ::_wstat64(path.c_str(), &st) == 0 && (st.st_mode & _S_IFDIR) != 0;
 }
 
+PathKind GetPathKindWide(const std::wstring& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::kNothing;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::kFolder : PathKind::kFile;
+}
+
 int MissingFolderCause(const std::wstring&, std::wstring& where) {
     where.clear();
     return ENOENT;
@@ -149,6 +155,15 @@ bool PathExistsWide(const std::wstring& path) {
 bool IsFolderWide(const std::wstring& path) {
     struct stat st;
     return ::stat(ToNative(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+PathKind GetPathKindWide(const std::wstring& path) {
+    const std::string native = ToNative(path);
+    struct stat st;
+    if (::stat(native.c_str(), &st) != 0)
+        return ::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode) ? PathKind::kDanglingLink : PathKind::kNothing;
+    if (S_ISREG(st.st_mode)) return PathKind::kFile;
+    return S_ISDIR(st.st_mode) ? PathKind::kFolder : PathKind::kOther;
 }
 
 int MissingFolderCause(const std::wstring& folder, std::wstring& where) {

@@ -27,6 +27,11 @@ bool FileExistsWide(const std::wstring& path);
 bool PathExistsWide(const std::wstring& path);
 // True when the path names a folder.
 bool IsFolderWide(const std::wstring& path);
+// What stands at the path, a link followed: nothing, a regular file, a folder,
+// a link that leads nowhere, or anything else (a pipe, a socket, a device),
+// which a reader must not open: opening a pipe waits until someone writes.
+enum class PathKind { kNothing, kFile, kFolder, kDanglingLink, kOther };
+PathKind GetPathKindWide(const std::wstring& path);
 // The length of an open regular file, in 64 bits; -1 for anything else (a
 // folder, a pipe) or when it cannot be asked. isFolder, when given, tells a
 // folder apart, so that readers can say what is wrong.

@@ -196,9 +196,17 @@ public:
     ProfileReader& operator=(const ProfileReader&) = delete;
 
     // False for a file that is not there (why stays empty), one that cannot be
-    // opened or one refused unread: a folder or a file above the size limit (why
-    // says so).
+    // opened or one refused unread: a folder, a link that leads nowhere, anything
+    // else that is no regular file, or a file above the size limit (why says so).
     bool Open(const std::wstring& path, std::string& why) {
+        // Never opened: a pipe would hold start-up until someone wrote to it. A
+        // link that leads nowhere is the player's (a drive not mounted), not
+        // a file that is missing.
+        const PathKind kind = GetPathKindWide(path);
+        if (kind == PathKind::kDanglingLink || kind == PathKind::kOther) {
+            why = kind == PathKind::kDanglingLink ? "it is a link that leads nowhere" : "it is no regular file";
+            return false;
+        }
         errno = 0;
         mFile = FOpen(WideToUtf8(path), "rb");
         if (!mFile) {
@@ -381,11 +389,12 @@ bool ProfileManager::KeepAside(const std::string& file, std::string& to) const {
     std::wstring path;
     if (!UserDataPath(file, path) || !FileExistsWide(path)) return false;
     const std::string from = WideToUtf8(path);
-    // An earlier file kept aside is never replaced.
+    // An earlier file kept aside is never replaced, nor anything else standing
+    // at its name (the rename would replace a link).
     std::string target = from + kUnreadableSuffix;
-    for (int n = 2; FileExistsWide(Utf8ToWide(target)) && n <= 100; ++n)
+    for (int n = 2; PathExistsWide(Utf8ToWide(target)) && n <= 100; ++n)
         target = from + kUnreadableSuffix + "." + std::to_string(n);
-    if (FileExistsWide(Utf8ToWide(target)) || std::rename(from.c_str(), target.c_str()) != 0) return false;
+    if (PathExistsWide(Utf8ToWide(target)) || std::rename(from.c_str(), target.c_str()) != 0) return false;
     to = target;
     return true;
 }

@@ -153,7 +153,8 @@ public:
     // loads (a damaged file is never listed for long, and was told as listed). A
     // file whose name cannot be read is kept aside as "<file>.unreadable"; one
     // that cannot be moved, and anything else in a player file's place (a
-    // folder is never moved), is left in place and out of the list for the run.
+    // folder, a link that leads nowhere, a pipe: never moved, a pipe never
+    // opened), is left in place and out of the list for the run.
     // Either way it joins the damaged files (TakeDamagedFiles).
     void ScanProfiles();
     // A player file whose name could not even be read while listing: its file
@@ -173,8 +174,9 @@ public:
         mProfiles.clear();
         ScanProfiles();
     }
-    // The lowest index that no listed profile uses and whose file does not exist
-    // (an unlisted file may be a damaged profile, which is never overwritten).
+    // The lowest index that no listed profile uses and at whose file name nothing
+    // stands, not even a link that leads nowhere (an unlisted file may be a
+    // damaged profile, which is never overwritten; a link is never written through).
     bool FindFreeIndex(int& out) const;
     bool FindProfile(const std::wstring& name, ProfileEntry& out) const;
     // The name the listed profile's file holds, cut to the limit (the listed name

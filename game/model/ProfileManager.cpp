@@ -1,6 +1,7 @@
 #include "game/model/ProfileManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Services.h"
 #include "engine/core/TextUtils.h"
@@ -177,11 +178,17 @@ void TProfileManager::LoadProfileList() {
         for (const Kelm::ProfileManager::DamagedFile& damaged : settings->TakeDamagedFiles())
             failed.push_back(Failed{std::wstring(), damaged.mIndex, damaged.mLeftInPlace});
     // Those set aside first, then those left in place: the report heads each
-    // group with what happened to it. A damaged file holding a listed player's
-    // name, or the name of another damaged file, is told apart by its file:
-    // nobody is to read that a player still listed was lost; so is every file
-    // left in place, which the player may want to find.
-    std::stable_partition(failed.begin(), failed.end(), [](const Failed& f) { return !f.leftInPlace; });
+    // group with what happened to it. Within a group the files stand in their
+    // numbers' order, as the players' list does: files that failed to load and
+    // files whose name did not even read came from two places. A damaged file
+    // holding a listed player's name, or the name of another damaged file, is
+    // told apart by its file: nobody is to read that a player still listed was
+    // lost; so is every file left in place, which the player may want to find.
+    const auto order = [](const Failed& f) {
+        return std::make_pair(f.leftInPlace, f.file < 0 ? Kelm::kMaxProfiles : f.file);
+    };
+    std::stable_sort(failed.begin(), failed.end(),
+                     [&](const Failed& a, const Failed& b) { return order(a) < order(b); });
     for (const Failed& f : failed) {
         const bool shared = FindProfileEntry(f.name) ||
                             std::count_if(failed.begin(), failed.end(),

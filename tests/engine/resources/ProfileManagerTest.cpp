@@ -4,10 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <iostream>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/io/AtomicFile.h"
 #include "engine/resources/CurrentProfile.h"
@@ -347,6 +354,122 @@ TEST(ProfileManager, AFolderInAPlayerFilesPlaceStaysAndItsNumberGoesToNobody) {
     EXPECT_EQ(entry.mIndex, 3);
     EXPECT_TRUE(fs::is_directory(env.Path("Profile_01.xml")));
     EXPECT_EQ(env.Read("Profile_01.xml/notes.txt"), "the player's own");
+}
+
+// New players took the lowest number whose name held no regular file: a
+// folder, a link (leading nowhere or to a folder) or a pipe put there while
+// the game runs was taken for a free number, and the new player was written
+// over it or failed for good. Whatever stands at a player file's name keeps
+// its number; nothing is written through a link.
+TEST(ProfileManager, AnythingAtAPlayerFilesNameKeepsItsNumberFromNewPlayers) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& at, const fs::path& outside)> make;
+    } things[] = {
+        {"a folder", [](const fs::path& at, const fs::path&) { fs::create_directory(at); }},
+        {"a link that leads nowhere",
+         [](const fs::path& at, const fs::path& outside) { fs::create_symlink(outside / "gone.xml", at); }},
+        {"a link to a folder",
+         [](const fs::path& at, const fs::path& outside) { fs::create_directory_symlink(outside, at); }},
+        {"a pipe", [](const fs::path& at, const fs::path&) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+    };
+    for (const auto& thing : things) {
+        SCOPED_TRACE(thing.what);
+        ProfileTestEnvironment env;
+        const fs::path outside = env.folder.parent_path() / "elsewhere";
+        fs::create_directories(outside);
+        env.manager->LoadGlobalConfiguration();
+        // Put there after the listing: the number alone must not be taken for free.
+        thing.make(env.Path("Profile_01.xml"), outside);
+        const fs::file_status before = fs::symlink_status(env.Path("Profile_01.xml"));
+        testing::internal::CaptureStderr();  // the listing after the save tells of it
+        const bool created = env.manager->CreateProfile(L"Dora");
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(created);
+        ProfileManager::ProfileEntry entry;
+        entry.mIndex = -1;  // unlisted
+        EXPECT_TRUE(env.manager->FindProfile(L"Dora", entry) && entry.mIndex == 1) << "Dora's index " << entry.mIndex;
+        EXPECT_NE(env.Read("Profile_02.xml").find("<name>Dora</name>"), std::string::npos);
+        EXPECT_EQ(fs::symlink_status(env.Path("Profile_01.xml")).type(), before.type());
+        // Nothing reached the link's far side.
+        EXPECT_FALSE(fs::exists(outside / "gone.xml"));
+        EXPECT_TRUE(fs::is_empty(outside));
+    }
+}
+
+// A pipe at a player file's name held start-up for good (opening it to read
+// waits for a writer), and a link that leads nowhere (a drive not mounted)
+// hid its player without a word. Both are damaged files, told once and left
+// in place with their numbers kept. A player file that is a link to a file
+// elsewhere lists and loads through it; a save replaces the link by the new
+// file and leaves the file it led to as it was: nothing opens a link's far
+// side for writing.
+TEST(ProfileManager, LinksAndPipesAtPlayerFilesNamesAreReadButNeverWrittenThrough) {
+    ProfileTestEnvironment env;
+    const fs::path outside = env.folder.parent_path() / "elsewhere";
+    fs::create_directories(outside);
+    PutProfile(env, 9, L"Cleo");
+    fs::rename(env.Path("Profile_10.xml"), outside / "cleo.xml");
+    const std::string cleo = env.Read("../elsewhere/cleo.xml");
+    ASSERT_FALSE(cleo.empty());
+    fs::create_symlink(outside / "cleo.xml", env.Path("Profile_03.xml"));
+    fs::create_symlink(outside / "gone.xml", env.Path("Profile_01.xml"));
+    ASSERT_EQ(::mkfifo(env.Path("Profile_02.xml").c_str(), 0600), 0);
+    // A damaged file goes aside past a link at the name it would take.
+    PutProfile(env, 4, L"Emil");
+    const std::string emil = env.Read("Profile_05.xml");
+    const std::string nameCut = emil.substr(0, emil.find("<name>") + 8);
+    env.Write("Profile_05.xml", nameCut);
+    fs::create_symlink(outside / "aside.xml", env.Path("Profile_05.xml.unreadable"));
+
+    testing::internal::CaptureStderr();
+    auto listing = std::async(std::launch::async, [&] { env.manager->LoadGlobalConfiguration(); });
+    if (listing.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        ADD_FAILURE() << "the listing waits on the pipe";
+        // Lets a reader that opened the pipe go on, so that the test can end.
+        const int fd = ::open(env.Path("Profile_02.xml").c_str(), O_WRONLY);
+        if (fd >= 0) ::close(fd);
+    }
+    listing.get();
+    env.manager->ScanProfiles();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Listed(*env.manager), (std::vector<std::wstring>{L"Cleo"}));
+    const std::vector<ProfileManager::DamagedFile> damaged = env.manager->TakeDamagedFiles();
+    ASSERT_EQ(damaged.size(), 3u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(damaged[i].mIndex, static_cast<int>(i));
+        EXPECT_TRUE(damaged[i].mLeftInPlace);
+    }
+    EXPECT_EQ(damaged[2].mIndex, 4);
+    EXPECT_FALSE(damaged[2].mLeftInPlace);
+    const auto lines = [&](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = said.find(what); at != std::string::npos; at = said.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(lines("\"Profile_01.xml\" cannot be read: it is a link that leads nowhere"), 1u) << said;
+    EXPECT_EQ(lines("\"Profile_02.xml\" cannot be read: it is no regular file"), 1u) << said;
+    EXPECT_EQ(lines("left in place and out of the list for this run"), 2u) << said;
+
+    ASSERT_TRUE(env.manager->CreateProfile(L"Dora"));
+    ProfileManager::ProfileEntry entry;
+    ASSERT_TRUE(env.manager->FindProfile(L"Dora", entry));
+    EXPECT_EQ(entry.mIndex, 3);
+
+    boost::shared_ptr<PlayerProfile> loaded;
+    ASSERT_TRUE(env.manager->LoadProfileByName(loaded, L"Cleo"));
+    EXPECT_EQ(loaded->GetFilePath(), "Profile_03");
+    loaded->SetInt("Level", 4);
+    ASSERT_TRUE(env.manager->SaveProfile(loaded));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(env.Path("Profile_03.xml"))));
+    EXPECT_NE(env.Read("Profile_03.xml"), cleo);
+    EXPECT_EQ(env.Read("../elsewhere/cleo.xml"), cleo);
+    EXPECT_TRUE(fs::is_symlink(env.Path("Profile_01.xml")));
+    EXPECT_TRUE(fs::is_fifo(env.Path("Profile_02.xml")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(outside / "gone.xml")));
+    EXPECT_TRUE(fs::is_symlink(env.Path("Profile_05.xml.unreadable")));
+    EXPECT_EQ(env.Read("Profile_05.xml.unreadable.2"), nameCut);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(outside / "aside.xml")));
 }
 
 // A 60-letter name from a file ran across the game's lists: names are read cut

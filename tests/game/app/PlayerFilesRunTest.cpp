@@ -93,6 +93,71 @@ protected:
         EXPECT_EQ(app->GetProfileManager()->GetCurrentProfile()->GetName(), player);
     }
 
+    // The names the damaged-players notice shows, in its slots' order; each is
+    // checked to be drawn inside the panel, clear of the OK button, of every
+    // other name and of the second heading where that shows.
+    std::vector<std::wstring> NamesDrawnApartInsideThePanel() {
+        std::vector<std::wstring> listed;
+        NamesDrawnApartInsideThePanel(listed);
+        return listed;
+    }
+    void NamesDrawnApartInsideThePanel(std::vector<std::wstring>& listed) {
+        // Every name shows, each where no other name and not the OK button are drawn.
+        const TButtonPtr ok = Button("OKButton");
+        ASSERT_TRUE(ok && ok->mWidget);
+        struct Box {
+            float left, top, right, bottom;
+        };
+        const auto overlap = [](const Box& a, const Box& b) {
+            return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+        };
+        const Box okBox{ok->mWidget->GetX(), ok->mWidget->GetY(), ok->mWidget->GetX() + ok->mWidget->GetWidth(),
+                        ok->mWidget->GetY() + ok->mWidget->GetHeight()};
+        // The panel's inside.
+        const boost::shared_ptr<Kelm::Clip> panelClip = Object("Panel");
+        ASSERT_TRUE(panelClip);
+        const auto panelImage = boost::dynamic_pointer_cast<Kelm::TKeyFrameImage>(panelClip->GetContent());
+        ASSERT_TRUE(panelImage);
+        const Kelm::KelmVector2 middle = panelClip->GetWorldPosition();
+        const Box panel{middle.x - panelImage->GetWidth() / 2.0f, middle.y - panelImage->GetHeight() / 2.0f,
+                        middle.x + panelImage->GetWidth() / 2.0f, middle.y + panelImage->GetHeight() / 2.0f};
+        std::vector<Box> drawn;
+        // The second heading, over the files left in place, as drawn (a block of its width, centred).
+        const std::wstring heading = Shown("Message2");
+        if (!heading.empty()) {
+            const boost::shared_ptr<Kelm::Clip> clip = Object("Message2");
+            const auto text = boost::dynamic_pointer_cast<Kelm::TRenderableString>(clip->GetContent());
+            ASSERT_TRUE(text && text->GetFont());
+            const Kelm::KelmVector2 at = clip->GetWorldPosition();
+            const float scale = clip->GetTransform() ? clip->GetTransform()->GetScale().x : 1.0f;
+            const float width = text->GetFont()->StringWidth(heading) * scale;
+            const float centre = at.x + text->GetWrapWidth() * scale / 2.0f;
+            drawn.push_back(
+                Box{centre - width / 2.0f, at.y, centre + width / 2.0f, at.y + text->GetBlockHeight() * scale});
+        }
+        for (size_t i = 0; i < 10; ++i) {
+            const std::string path = Kelm::FormatString("Dialog.Slot%02d.Text", static_cast<int>(i));
+            const std::wstring name = Shown(path);
+            if (name.empty()) continue;
+            listed.push_back(name);
+            const auto text = boost::dynamic_pointer_cast<Kelm::TRenderableString>(Object(path)->GetContent());
+            Kelm::Font* font = text->GetFont();
+            ASSERT_TRUE(font);
+            // Centred on its clip, its line below it.
+            const Kelm::KelmVector2 at = Object(path)->GetWorldPosition();
+            const boost::shared_ptr<Kelm::Clip> slot = Object(path)->GetParent();
+            const float scale = slot && slot->GetTransform() ? slot->GetTransform()->GetScale().x : 1.0f;
+            const float half = font->StringWidth(name) * scale / 2.0f;
+            const Box box{at.x - half, at.y, at.x + half, at.y + font->GetHeight() * scale};
+            EXPECT_FALSE(overlap(box, okBox)) << Kelm::WideToUtf8(name) << " is drawn over the OK button";
+            EXPECT_TRUE(box.left >= panel.left && box.right <= panel.right && box.top >= panel.top &&
+                        box.bottom <= panel.bottom)
+                << Kelm::WideToUtf8(name) << " runs past the panel";
+            for (const Box& other : drawn) EXPECT_FALSE(overlap(box, other)) << Kelm::WideToUtf8(name);
+            drawn.push_back(box);
+        }
+    }
+
     std::unique_ptr<Kelm::testing_support::UnwritableFolder> unwritable;
 };
 
@@ -186,61 +251,9 @@ TEST_P(PlayerFilesRun, TheDamagedPlayersNoticeNamesEveryOneOverTheMenuAsItIs) {
     ASSERT_TRUE(SpaceUntil(EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG, true));
     Step();
 
-    // Every name shows, each where no other name and not the OK button are drawn.
-    const TButtonPtr ok = Button("OKButton");
-    ASSERT_TRUE(ok && ok->mWidget);
-    struct Box {
-        float left, top, right, bottom;
-    };
-    const auto overlap = [](const Box& a, const Box& b) {
-        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-    };
-    const Box okBox{ok->mWidget->GetX(), ok->mWidget->GetY(), ok->mWidget->GetX() + ok->mWidget->GetWidth(),
-                    ok->mWidget->GetY() + ok->mWidget->GetHeight()};
-    // The panel's inside.
-    const boost::shared_ptr<Kelm::Clip> panelClip = Object("Panel");
-    ASSERT_TRUE(panelClip);
-    const auto panelImage = boost::dynamic_pointer_cast<Kelm::TKeyFrameImage>(panelClip->GetContent());
-    ASSERT_TRUE(panelImage);
-    const Kelm::KelmVector2 middle = panelClip->GetWorldPosition();
-    const Box panel{middle.x - panelImage->GetWidth() / 2.0f, middle.y - panelImage->GetHeight() / 2.0f,
-                    middle.x + panelImage->GetWidth() / 2.0f, middle.y + panelImage->GetHeight() / 2.0f};
-    std::vector<Box> drawn;
-    std::vector<std::wstring> listed;
-    // The second heading, over the two folders, as drawn (a block of its width, centred).
-    const std::wstring heading = Shown("Message2");
-    EXPECT_EQ(heading, app->GetText("PROFILE_DAMAGED_LEFT"));
-    {
-        const boost::shared_ptr<Kelm::Clip> clip = Object("Message2");
-        const auto text = boost::dynamic_pointer_cast<Kelm::TRenderableString>(clip->GetContent());
-        ASSERT_TRUE(text && text->GetFont());
-        const Kelm::KelmVector2 at = clip->GetWorldPosition();
-        const float scale = clip->GetTransform() ? clip->GetTransform()->GetScale().x : 1.0f;
-        const float width = text->GetFont()->StringWidth(heading) * scale;
-        const float centre = at.x + text->GetWrapWidth() * scale / 2.0f;
-        drawn.push_back(Box{centre - width / 2.0f, at.y, centre + width / 2.0f, at.y + text->GetBlockHeight() * scale});
-    }
-    for (size_t i = 0; i < 10; ++i) {
-        const std::string path = Kelm::FormatString("Dialog.Slot%02d.Text", static_cast<int>(i));
-        const std::wstring name = Shown(path);
-        if (name.empty()) continue;
-        listed.push_back(name);
-        const auto text = boost::dynamic_pointer_cast<Kelm::TRenderableString>(Object(path)->GetContent());
-        Kelm::Font* font = text->GetFont();
-        ASSERT_TRUE(font);
-        // Centred on its clip, its line below it.
-        const Kelm::KelmVector2 at = Object(path)->GetWorldPosition();
-        const boost::shared_ptr<Kelm::Clip> slot = Object(path)->GetParent();
-        const float scale = slot && slot->GetTransform() ? slot->GetTransform()->GetScale().x : 1.0f;
-        const float half = font->StringWidth(name) * scale / 2.0f;
-        const Box box{at.x - half, at.y, at.x + half, at.y + font->GetHeight() * scale};
-        EXPECT_FALSE(overlap(box, okBox)) << Kelm::WideToUtf8(name) << " is drawn over the OK button";
-        EXPECT_TRUE(box.left >= panel.left && box.right <= panel.right && box.top >= panel.top &&
-                    box.bottom <= panel.bottom)
-            << Kelm::WideToUtf8(name) << " runs past the panel";
-        for (const Box& other : drawn) EXPECT_FALSE(overlap(box, other)) << Kelm::WideToUtf8(name);
-        drawn.push_back(box);
-    }
+    // The second heading stands over the two folders.
+    EXPECT_EQ(Shown("Message2"), app->GetText("PROFILE_DAMAGED_LEFT"));
+    const std::vector<std::wstring> listed = NamesDrawnApartInsideThePanel();
     // The damaged "Anna" is told apart from the good one, still listed, by its file.
     std::vector<std::wstring> told = names;
     told[0] += L" (Profile_01.xml)";
@@ -277,6 +290,74 @@ TEST_P(PlayerFilesRun, TheDamagedPlayersNoticeNamesEveryOneOverTheMenuAsItIs) {
     for (size_t i = 0; i < names.size(); ++i)
         EXPECT_TRUE(fs::exists(PlayerFolder() / (Kelm::ProfileXmlFileName(static_cast<int>(i)) + ".unreadable"))) << i;
     for (const int i : {8, 9}) EXPECT_TRUE(fs::is_directory(PlayerFolder() / Kelm::ProfileXmlFileName(i))) << i;
+}
+
+// The names were drawn smaller where two columns of the longest do not fit,
+// and no test had names long enough to need it; nor did any mix the files set
+// aside with those left in place so that either heading's order could go
+// wrong (Profile_08.xml was named before Profile_07.xml). Eight wide letters
+// held by nine damaged files, each then told apart by its file, six set aside
+// and three left in place: every name inside the panel and apart from the
+// others and the second heading, each heading's files in their numbers' order.
+// The good player of that name plays on.
+TEST_P(PlayerFilesRun, EightWideLettersInNineDamagedNamesStayInsideThePanelEachHeadingInFileOrder) {
+    const std::wstring wide = L"WWWWWWWW";
+    beforeStart = [&] {
+        fs::create_directories(PlayerFolder());
+        Kelm::SetUserDataFolder(PlayerFolder().wstring());
+        Kelm::ProfileManager files(1);
+        for (const int i : {0, 1, 2, 3, 4, 6, 7, 8, 9}) {
+            boost::shared_ptr<Kelm::PlayerProfile> p(new Kelm::PlayerProfile());
+            p->m_Name = wide;
+            ASSERT_TRUE(files.WriteProfile(p, Kelm::ProfileFileName(i)));
+            if (i == 4) continue;  // the good player
+            const fs::path file = PlayerFolder() / Kelm::ProfileXmlFileName(i);
+            std::string text = Kelm::testfiles::ReadBytes(file);
+            if (i == 6 || i == 8) {
+                // Not even the name reads.
+                text = text.substr(0, text.find("<name>") + 8);
+            } else {
+                text.replace(text.find("<miPoints>0<"), 12, "<miPoints>x<");
+            }
+            Kelm::testfiles::WriteBytes(file, text);
+            // Every name it could be kept aside under is taken: it stays.
+            if (i == 3 || i == 8)
+                for (int n = 1; n <= 100; ++n)
+                    Kelm::testfiles::WriteBytes(
+                        PlayerFolder() / (Kelm::ProfileXmlFileName(i) + ".unreadable" +
+                                          (n == 1 ? std::string() : "." + std::to_string(n))),
+                        "earlier");
+        }
+        fs::create_directories(PlayerFolder() / "Profile_06.xml");
+    };
+    StartGame(GetParam().name, GetParam().data);
+    ASSERT_TRUE(SpaceUntil(EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG, true));
+    Step();
+    EXPECT_EQ(Shown("Message2"), app->GetText("PROFILE_DAMAGED_LEFT"));
+    const std::vector<std::wstring> listed = NamesDrawnApartInsideThePanel();
+    const auto named = [&](const char* file) { return wide + L" (" + Kelm::WidenString(file) + L")"; };
+    EXPECT_EQ(listed, (std::vector<std::wstring>{named("Profile_01.xml"), named("Profile_02.xml"),
+                                                  named("Profile_03.xml"), L"Profile_07.xml", named("Profile_08.xml"),
+                                                  named("Profile_10.xml"), named("Profile_04.xml"), L"Profile_06.xml",
+                                                  L"Profile_09.xml"}));
+    // Two columns of these do not fit at full size: they are drawn smaller.
+    const boost::shared_ptr<Kelm::Clip> slot = Object("Dialog.Slot00");
+    ASSERT_TRUE(slot && slot->GetTransform());
+    EXPECT_LT(slot->GetTransform()->GetScale().x, 1.0f);
+
+    ClickButton("OKButton");
+    ASSERT_TRUE(StepUntil([&] { return Top() != EMenuId::ID_REPORT_PROFILE_CORRUPTION_DIALOG; }));
+    ASSERT_TRUE(Reach(EMenuId::ID_CHOOSE_DIFFICULTY_DIALOG));
+    ClickButton("NormalButton");
+    ASSERT_TRUE(Reach(EMenuId::ID_MAIN));
+    ClickButton("ProfilesButton");
+    ASSERT_TRUE(Reach(EMenuId::ID_CHOOSE_PROFILE));
+    EXPECT_EQ(Shown("List.Slot0.ProfileName"), wide);
+    EXPECT_EQ(Shown("List.Slot1.ProfileName"), L"");
+    for (const int i : {0, 1, 2, 6, 7, 9})
+        EXPECT_TRUE(fs::exists(PlayerFolder() / (Kelm::ProfileXmlFileName(i) + ".unreadable"))) << i;
+    for (const int i : {3, 8}) EXPECT_TRUE(fs::is_regular_file(PlayerFolder() / Kelm::ProfileXmlFileName(i))) << i;
+    EXPECT_TRUE(fs::is_directory(PlayerFolder() / "Profile_06.xml"));
 }
 
 // A folder named as the first player file stopped a first start: it was named

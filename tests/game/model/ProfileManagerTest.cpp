@@ -173,6 +173,43 @@ TEST_F(ProfileManagerTest, FilesLeftInPlaceAreNamedLastAndByTheirFile) {
     EXPECT_TRUE(m->GetFailedNames().empty());
 }
 
+// Files that failed to load were named before files whose name did not even
+// read, whatever their numbers: under one heading Profile_08.xml stood before
+// Profile_07.xml. Each heading names its files in their numbers' order, as the
+// players' list stands (the names' zero-padded numbers make it their string
+// order too; the names they hold, "Al" before "Bea", would not be), those set
+// aside first, whichever of them came to light first.
+TEST_F(ProfileManagerTest, EachHeadingOfTheNoticeNamesItsFilesInTheirNumbersOrder) {
+    MakeEngineProfiles({L"Tess"});
+    const std::string nameCut = [&] {
+        const std::string whole = env.DamagedProfile(L"Xaver");
+        return whole.substr(0, whole.find("<name>") + 8);
+    }();
+    const auto everyNameAsideTaken = [&](const std::string& file) {
+        env.Write(file + ".unreadable", "earlier");
+        for (int n = 2; n <= 100; ++n) env.Write(file + ".unreadable." + std::to_string(n), "earlier");
+    };
+    // Left in place: one that failed to load, a folder, one whose name does not read.
+    env.Write("Profile_04.xml", env.DamagedProfile(L"Zoe"));
+    everyNameAsideTaken("Profile_04.xml");
+    std::filesystem::create_directory(env.Path("Profile_06.xml"));
+    env.Write("Profile_09.xml", nameCut);
+    everyNameAsideTaken("Profile_09.xml");
+    // Set aside: one whose name does not read, then two that fail to load.
+    env.Write("Profile_07.xml", nameCut);
+    env.Write("Profile_08.xml", env.DamagedProfile(L"Bea"));
+    env.Write("Profile_10.xml", env.DamagedProfile(L"Al"));
+    env.manager->ListAfresh();
+    const boost::shared_ptr<TProfileManager> m = Load();
+    EXPECT_EQ(m->GetFailedNames(), (std::vector<std::wstring>{L"Profile_07.xml", L"Bea", L"Al", L"Zoe (Profile_04.xml)",
+                                                              L"Profile_06.xml", L"Profile_09.xml"}));
+    EXPECT_EQ(m->GetFailedLeftInPlace(), (std::vector<bool>{false, false, false, true, true, true}));
+    ASSERT_EQ(m->GetProfileCount(), 1);
+    EXPECT_EQ(m->GetProfileInfo(0)->GetName(), L"Tess");
+    for (const char* aside : {"Profile_07.xml", "Profile_08.xml", "Profile_10.xml"})
+        EXPECT_FALSE(std::filesystem::exists(env.Path(aside))) << aside;
+}
+
 TEST_F(ProfileManagerTest, StartUpSelectsTheRememberedProfileElseTheFirstElseNone) {
     {
         const boost::shared_ptr<TProfileManager> m = Load();

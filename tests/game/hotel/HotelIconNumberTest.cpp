@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -73,10 +74,12 @@ protected:
         Kelm::RegisterAnimationObjectKinds();  // particles, as the game's start-up does
         fs::current_path(fs::path(KELM_SOURCE_DIR) / "dataQX");
         resources->SetParticleLoader(Kelm::CreateParticleLoader());
-        glyphs = ReadIconPicture("fonts/_IconDigits.png");
-        // The fake pictures take their sizes from here; the font's texture
+        // The fake pictures take their sizes from here; a font's texture
         // places are fractions of its picture's size.
-        loads.sizes["fonts/_IconDigits"] = {glyphs.width, glyphs.height};
+        for (const char* font : {"Default", "IconDigits"}) {
+            const IconPicture picture = ReadIconPicture(std::string("fonts/_") + font + ".png");
+            loads.sizes[std::string("fonts/_") + font] = {picture.width, picture.height};
+        }
         ASSERT_TRUE(resources->LoadManifest("properties/ResourceManifest.xml")) << resources->GetErrorText();
         ASSERT_TRUE(resources->LoadManifest("properties/ResourceManifest_fonts.xml")) << resources->GetErrorText();
         for (const char* group : {"Init", "CommonGame"}) ASSERT_TRUE(resources->LoadGroupNow(group)) << group;
@@ -96,6 +99,9 @@ protected:
 
     // The number drawn on the icon at the screen's origin, as its glyphs land.
     IconInk Draw(int value) {
+        Kelm::Font* const font = text->GetFont();
+        const std::string name = font == resources->fonts["FONT_ICON_DIGITS"] ? "IconDigits" : "Default";
+        if (glyphsOf != name) glyphs = ReadIconPicture("fonts/_" + name + ".png"), glyphsOf = name;
         text->SetWideText(std::to_wstring(value));
         renderer->lastRects.clear();
         Kelm::Graphics g;
@@ -105,6 +111,7 @@ protected:
         drawn.ink.assign(static_cast<size_t>(drawn.size * drawn.size), false);
         EXPECT_EQ(renderer->lastRects.size(), std::to_string(value).size()) << value;
         for (const Kelm::SpriteRect& r : renderer->lastRects) {
+            EXPECT_NEAR(r.mUWidth * static_cast<float>(glyphs.width), r.mWidth, 0.01f);  // the picture's own size
             const int u = static_cast<int>(r.mU * static_cast<float>(glyphs.width) + 0.5f);
             const int v = static_cast<int>(r.mV * static_cast<float>(glyphs.height) + 0.5f);
             for (int y = 0; y < static_cast<int>(r.mHeight); ++y)
@@ -120,7 +127,8 @@ protected:
         return drawn;
     }
 
-    IconPicture glyphs;
+    IconPicture glyphs;  // the picture of the font the number is written in
+    std::string glyphsOf;
     boost::shared_ptr<Kelm::Scene> scene;
     Kelm::Clip::Ptr icon, number;
     boost::shared_ptr<Kelm::TRenderableString> text;

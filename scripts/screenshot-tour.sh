@@ -333,7 +333,7 @@ tour() {  # prefix, title line, name
 
 # Errands queued by mouse in the lodge where it draws their targets: the
 # first guest taken from the desk to room 1 (its suitcases go on the rack),
-# then the shelves, the basket, the trash, the rack's pile and rooms 2 and 1,
+# then the rack's pile, room 1, the shelves, the basket, the trash and room 2,
 # fourteen in all, so that icons with numbers past ten show.
 level=level/Level_00.xml pieces=level/Level_00_Pieces.xml
 # The middle of a piece as the level's background paints it.
@@ -388,16 +388,22 @@ queue_errands() {
     sleep 1
   done
   sleep 1
-  # Nothing among them is refused before the picture, and the porter, off to
-  # the far shelf first, has not yet come back to the rack: the suitcases'
-  # errands show too, their room's after them.
-  for xy in "$(piece_at BookDef)" "$(piece_at DrinkDef)" "$(piece_at FoodDef)" "$(piece_at DrinkDef)" \
-            "$(piece_at LaundryDef)" "$(piece_at TrashDef)" "$(piece_at FoodDef)" "$(piece_at BookDef)" \
-            "$(piece_at DrinkDef)" "440 675" "440 675" "$(room_at Room02)" "$(room_at Room01)" \
+  # The suitcases and their room first: the porter starts on them at once and
+  # is still on his way when the picture is taken (a fetch that no room asks
+  # for, at the head of the queue, is refused and clears it).
+  local clicks=()
+  for xy in "440 675" "440 675" "$(room_at Room01)" "$(piece_at DrinkDef)" "$(piece_at FoodDef)" \
+            "$(piece_at DrinkDef)" "$(piece_at BookDef)" "$(piece_at LaundryDef)" "$(piece_at TrashDef)" \
+            "$(piece_at FoodDef)" "$(piece_at DrinkDef)" "$(piece_at BookDef)" "$(room_at Room02)" \
             "$(room_at Room01)"; do
-    read -r x y <<<"$xy"
-    xdotool mousemove $(at "$x" "$y") click 1
-    sleep 0.2
+    clicks+=("$(at $xy)")
+  done
+  # The places worked out first: a loaded machine that took a while over each
+  # click let the porter run the first errands off before the picture. Each
+  # click a frame or two of its own, for the game to take it.
+  for xy in "${clicks[@]}"; do
+    xdotool mousemove $xy click 1
+    sleep 0.25
   done
 }
 
@@ -435,7 +441,7 @@ for mode in $modes; do
   press $ask NoClip
   shot t1-12-hotel "$hotel" "$(no_button $ask NoClip)"
   queue_errands
-  shot t1-12a-hotel-errands "$hotel" "many $plate $((6 * ${plate_pixels}))"
+  shot t1-12a-hotel-errands "$hotel" "many $plate $((8 * ${plate_pixels}))"
   key Escape
   shot t1-13-in-game-menu "$(button $ingame ResumeClip)" "$(button $ingame OptionsClip)"
   press $ingame OptionsClip

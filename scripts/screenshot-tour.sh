@@ -132,7 +132,8 @@ key() { xdotool key "$@"; sleep "$pause"; }
 # A probe is "X Y COLOURS": a point of the game's screen and the colours
 # (hex, "|" between them) one of which it must show;
 # "!" before it asks that the point shows none of them. "changed" asks that
-# the screen differs from the previous picture.
+# the screen differs from the previous picture; "many COLOUR N" that at least
+# N pixels of the screen show the colour.
 button_colours=
 # A menu button drawn at its clip: a point 20 in from its left end and 8 below
 # its middle (its lower, darker half), where its normal and hovered pictures
@@ -158,7 +159,7 @@ pixels() {  # picture, probes
   local picture=$1 format="" p x y
   shift
   for p in "$@"; do
-    [ "$p" = changed ] && continue
+    [ "$p" = changed ] || [ "${p%% *}" = many ] && continue
     read -r x y _ <<<"${p#!}"
     read -r x y < <(at "$x" "$y")
     format+="%[hex:p{$x,$y}]\n"
@@ -182,12 +183,22 @@ shows() {  # colour, colours
   done
   echo no
 }
+# How many pixels of the picture show the colour (within a few steps a channel).
+many() {  # picture, colour
+  convert "$1" -alpha off -fuzz 3% -fill black +opaque "#$2" -fill white -opaque "#$2" \
+    -format '%[fx:round(mean*w*h)]' info:
+}
 # Empty when the picture shows every probe, else what it lacks.
 lacks() {  # picture, probes
   local picture=$1 colours=() p i=0 want
   shift
   mapfile -t colours < <(pixels "$picture" "$@")
   for p in "$@"; do
+    if [ "${p%% *}" = many ]; then
+      read -r _ want n <<<"$p"
+      [ "$(many "$picture" "$want")" -ge "$n" ] || echo "$p (has $(many "$picture" "$want"))"
+      continue
+    fi
     if [ "$p" = changed ]; then
       # Pixels more than a few percent apart from the previous picture's.
       if [ -n "$previous" ] && compare -metric AE -fuzz 4% "$previous" "$picture" null: 2>&1 |
@@ -290,7 +301,10 @@ tour() {  # prefix, title line, name
   new_player "$title"
   previous=
   start "$title"
-  shot "${p}01-intro" "$(button menu/MenuIntro.xml SkipClip SkipButton)"
+  # The first slide shows: the middle of the screen, where it is drawn, no
+  # longer the black it fades in from (the picture is the look a pause later,
+  # the slide at its full light, where the machine keeps up).
+  shot "${p}01-intro" "$(button menu/MenuIntro.xml SkipClip SkipButton)" "!512 450 000000"
   skip_intro
   # The name field, and its Cancel greyed out: a first player must be named.
   shot "${p}02-create-profile" "$(colour menu/MenuCreateProfileDialog.xml EditClip -100 0 'F5F2E6|FAF9F3')" \
@@ -315,6 +329,82 @@ tour() {  # prefix, title line, name
   press $levels BackClip
   press $main NewGame
   shot "${p}09-level-selection" "$(button $levels BackClip)" "$(button $levels PlayClip)" changed
+}
+
+# Errands queued by mouse in the lodge where it draws their targets: the
+# first guest taken from the desk to room 1 (its suitcases go on the rack),
+# then the rack's pile, room 1, the shelves, the basket, the trash and room 2,
+# fourteen in all, so that icons with numbers past ten show.
+level=level/Level_00.xml pieces=level/Level_00_Pieces.xml
+# The middle of a piece as the level's background paints it.
+piece_at() {  # anchor
+  local x y w h
+  x=$(layout_value $pieces "${1}Drawn" x 0) y=$(layout_value $pieces "${1}Drawn" y 0)
+  w=$(layout_value $pieces "${1}Drawn" width 0) h=$(layout_value $pieces "${1}Drawn" height 0)
+  echo "$((x + w / 2)) $((y + h / 2))"
+}
+# The middle of a room's front (160 x 120, over the room's place).
+room_at() {  # room clip
+  local xy x y
+  xy=$(clip_at $level "$1"); read -r x y <<<"$xy"
+  echo "$x $((y - 60))"
+}
+drag() {  # from x y, to x y
+  local xy
+  # The game takes the press where the pointer was last seen: it rests first.
+  xdotool mousemove $(at "$1" "$2"); sleep 0.3
+  xdotool mousedown 1
+  for f in 1 2 3 4 5 6; do
+    xy=$(awk -v a="$1" -v b="$2" -v c="$3" -v d="$4" -v f="$f" 'BEGIN { printf "%d %d", a + (c - a) * f / 6, b + (d - b) * f / 6 }')
+    xdotool mousemove $(at $xy); sleep 0.1
+  done
+  sleep 0.3
+  xdotool mouseup 1
+  sleep "$pause"
+}
+# The plate's colour (its lower half) and the pixels of it one icon shows.
+plate= plate_pixels=
+queue_errands() {
+  plate=$(convert "$root/$data/images/hand/QueueBackground.png" -format '%[hex:p{8,20}]' info: | cut -c1-6)
+  plate_pixels=$(awk -v s="$scale" 'BEGIN { printf "%d", 60 * s * s }')
+  local crop end desk xy x y x2 y2
+  # The rack, empty, as the day starts; a guest's suitcases change it.
+  read -r x y <<<"$(at 420 640)"
+  read -r x2 y2 <<<"$(at 540 690)"
+  crop="$((x2 - x))x$((y2 - y))+$x+$y"
+  import -window root -crop "$crop" "$scratch/rack0.png"
+  end=$((SECONDS + patience))
+  while :; do
+    for desk in Reception00Desk01 Reception00Desk02 Reception00Desk03; do
+      x=$(xmllint --xpath "string(//node[@name='$desk']/@transx)" "$root/$data/properties/$level")
+      y=$(xmllint --xpath "string(//node[@name='$desk']/@transy)" "$root/$data/properties/$level")
+      drag "$x" "$((y - 40))" $(room_at Room01)
+    done
+    import -window root -crop "$crop" "$scratch/rack1.png"
+    # (compare fails when the pictures differ: its count alone decides.)
+    { compare -metric AE -fuzz 4% "$scratch/rack0.png" "$scratch/rack1.png" null: 2>&1 || true; } |
+      awk '{ exit !($1 > 200) }' && break
+    [ "$SECONDS" -lt "$end" ] || fail "$mode: no guest's suitcases on the rack"
+    sleep 1
+  done
+  sleep 1
+  # The suitcases and their room first: the porter starts on them at once and
+  # is still on his way when the picture is taken (a fetch that no room asks
+  # for, at the head of the queue, is refused and clears it).
+  local clicks=()
+  for xy in "440 675" "440 675" "$(room_at Room01)" "$(piece_at DrinkDef)" "$(piece_at FoodDef)" \
+            "$(piece_at DrinkDef)" "$(piece_at BookDef)" "$(piece_at LaundryDef)" "$(piece_at TrashDef)" \
+            "$(piece_at FoodDef)" "$(piece_at DrinkDef)" "$(piece_at BookDef)" "$(room_at Room02)" \
+            "$(room_at Room01)"; do
+    clicks+=("$(at $xy)")
+  done
+  # The places worked out first: a loaded machine that took a while over each
+  # click let the porter run the first errands off before the picture. Each
+  # click a frame or two of its own, for the game to take it.
+  for xy in "${clicks[@]}"; do
+    xdotool mousemove $xy click 1
+    sleep 0.25
+  done
 }
 
 # The player's saved garden stars, as three won stages would leave them.
@@ -350,6 +440,8 @@ for mode in $modes; do
   shot t1-11a-tutorial-question "$(button $ask YesClip)" "$(button $ask NoClip)"
   press $ask NoClip
   shot t1-12-hotel "$hotel" "$(no_button $ask NoClip)"
+  queue_errands
+  shot t1-12a-hotel-errands "$hotel" "many $plate $((8 * ${plate_pixels}))"
   key Escape
   shot t1-13-in-game-menu "$(button $ingame ResumeClip)" "$(button $ingame OptionsClip)"
   press $ingame OptionsClip

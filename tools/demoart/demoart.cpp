@@ -7,7 +7,7 @@
 //   build/bin/demoart data
 //   build/bin/demoart dataQX --quister   (title 1: the same pictures in its own colours)
 //
-// Sections: raster and PNG output; the bitmap font; the atlas set; the plain
+// Sections: raster and PNG output; the bitmap font and the icon digits; the atlas set; the plain
 // images; main.
 #include <png.h>
 
@@ -271,6 +271,45 @@ bool WriteFont(const fs::path& data, const std::string& name, bool outlined) {
         ";\nLayerSetAscentPadding Main 0;\nLineSpacingOffset Main 4;\nLayerSetPointSize Main 14;\n";
     return WriteText(data / "fonts" / (name + ".txt"), definition) &&
            image.WritePng(data / "fonts" / ("_" + name + ".png"));
+}
+
+// The errand icons' numbers (title 1): a digit set of 3 x 5 dots drawn 2 pixels
+// each, without an outline, so that two digits fit on the 28-pixel icon under
+// its tick. The zero is a plain oval and the eight two stacked rings: the big
+// font's slashed zero read as an eight at icon size. Every digit is as wide as
+// the others and stands a pixel clear of its neighbours on both sides, so a
+// centred number is centred on its ink.
+const char* const kIconDigits[10][5] = {
+    {".#.", "#.#", "#.#", "#.#", ".#."}, {".#.", "##.", ".#.", ".#.", "###"}, {"##.", "..#", ".#.", "#..", "###"},
+    {"##.", "..#", ".#.", "..#", "##."}, {"#.#", "#.#", "###", "..#", "..#"}, {"###", "#..", "##.", "..#", "##."},
+    {".##", "#..", "##.", "#.#", ".#."}, {"###", "..#", "..#", ".#.", ".#."}, {".#.", "#.#", ".#.", "#.#", ".#."},
+    {".#.", "#.#", ".##", "..#", "##."},
+};
+
+bool WriteIconDigits(const fs::path& data) {
+    const int dot = 2, w = 3 * dot, h = 5 * dot, advance = w + 2;
+    Raster image(128, 16);  // sides of a power of two, as the other fonts' images
+    std::string chars, widths, rects, offsets;
+    for (int digit = 0; digit < 10; ++digit) {
+        const int left = digit * (w + 1);
+        for (int row = 0; row < 5; ++row)
+            for (int col = 0; col < 3; ++col)
+                if (kIconDigits[digit][row][col] == '#')
+                    image.Fill(left + col * dot, row * dot, dot, dot, Rgba{255, 255, 255, 255});
+        const std::string sep = digit == 0 ? "" : ", ";
+        chars += sep + "'" + std::string(1, static_cast<char>('0' + digit)) + "'";
+        widths += sep + std::to_string(advance);
+        rects += sep + "(" + std::to_string(left) + ", 0, " + std::to_string(w) + ", " + std::to_string(h) + ")";
+        offsets += sep + "(1, 0)";
+    }
+    const std::string definition =
+        "Define CharList\n(" + chars + ");\n\nDefine WidthList\n(" + widths + ");\n\nDefine RectList\n(" + rects +
+        ");\n\nDefine OffsetList\n(" + offsets +
+        ");\n\nCreateLayer               Main;\nLayerSetImage Main 'IconDigits';\nLayerSetAscent Main " +
+        std::to_string(h) + ";\nLayerSetAscentPadding Main 0;\nLineSpacingOffset Main 2;\nLayerSetPointSize Main " +
+        std::to_string(h) + ";\n";
+    return WriteText(data / "fonts" / "IconDigits.txt", definition) &&
+           image.WritePng(data / "fonts" / "_IconDigits.png");
 }
 
 // ---- The atlas set ----
@@ -595,8 +634,9 @@ int main(int argc, char** argv) {
     const fs::path data(argv[1]);
     // The plain font is the name fields' (dark letters on a light field) in
     // both titles, and title 1's rooms' star buttons' (on their gold pictures).
+    // Only title 1 has errand icons, which number with the icon digits.
     const bool ok = WriteFont(data, "Default", true) && WriteFont(data, "Plain", false) &&
                     WriteTitleAtlas(data) && WriteImages(data) && WriteLayoutImages(data) &&
-                    WriteAdventureImages(data);
+                    WriteAdventureImages(data) && (!quister || WriteIconDigits(data));
     return ok ? 0 : 1;
 }

@@ -47,19 +47,22 @@ void Line(Picture& p, float x0, float y0, float x1, float y1, float width, uint3
 }
 
 // Two thick strokes, each given as fractions of the size: a tick or a cross.
-Picture Strokes(int size, const float (&a)[4], const float (&b)[4], uint32_t colour) {
+Picture Strokes(int size, const float (&a)[4], const float (&b)[4], float width, uint32_t colour) {
     Picture p(size, size, 0);
     const float s = static_cast<float>(size);
-    for (const float* line : {a, b}) Line(p, line[0] * s, line[1] * s, line[2] * s, line[3] * s, 0.16f * s, colour);
+    for (const float* line : {a, b}) Line(p, line[0] * s, line[1] * s, line[2] * s, line[3] * s, width * s, colour);
     return p;
 }
 
+// The tick and the cross stand small in the plate's upper part, clear of the
+// errand's number under them (two digits of the icon digits fill the lower
+// part): a mark over the whole plate ran through the number.
 Picture Tick(int size) {
-    return Strokes(size, {0.2f, 0.55f, 0.42f, 0.78f}, {0.42f, 0.78f, 0.82f, 0.22f}, Argb(255, 40, 170, 60));
+    return Strokes(size, {0.32f, 0.23f, 0.41f, 0.32f}, {0.41f, 0.32f, 0.61f, 0.14f}, 0.095f, Argb(255, 40, 170, 60));
 }
 
 Picture Cross(int size) {
-    return Strokes(size, {0.2f, 0.2f, 0.8f, 0.8f}, {0.8f, 0.2f, 0.2f, 0.8f}, Argb(255, 200, 40, 40));
+    return Strokes(size, {0.37f, 0.12f, 0.63f, 0.36f}, {0.63f, 0.12f, 0.37f, 0.36f}, 0.095f, Argb(255, 200, 40, 40));
 }
 
 // A tray floating above the player's head: three slot wells side by side.

@@ -57,6 +57,8 @@ protected:
         ASSERT_TRUE(resources->LoadManifest("properties/ResourceManifest.xml")) << resources->GetErrorText();
         for (const char* group : {"Init", "CommonGame", "CharacterAnimation", "Level_00"})
             ASSERT_TRUE(resources->LoadGroupNow(group)) << group;
+        // The errand icon's number is written in the icon digits: the fake font stands in.
+        resources->fonts["FONT_ICON_DIGITS"] = &font;
     }
     void TearDown() override { fs::current_path(folder); }
 

@@ -156,10 +156,10 @@ std::vector<TBox> IconKeepClear(const THotelImpl& hotel) {
         for (const TClipPtr& part : {room->GetRequestClip(), clip->FindChild("SecondRequest"), clip->FindChild("Plate"),
                                      room->GetPlatesIconClip(), room->GetPlatesItemClip()})
             if (part && Drawn(part)) AddShownBoxes(part, boxes);
-        // The room's own icons stand on its front: off its door, its signs,
-        // its progress, its stars and the guest's hearts over it.
-        for (const char* name : {"Image", "Frame", "DND", "SignDnd", "ProgressBar", "Multipliers", "Health", "Star00",
-                                 "Star01", "Star02"})
+        // The room's own icons stand on its front: off its signs, its
+        // progress, its badge and the guest's hearts over it, which come and
+        // go (its door and stars, which stay, are kept clear by the layout).
+        for (const char* name : {"DND", "SignDnd", "ProgressBar", "Multipliers", "Health"})
             if (const TClipPtr part = clip->FindChild(name))
                 if (part->IsVisible()) AddShownBoxes(part, boxes);
     }
@@ -914,10 +914,19 @@ void THotelImpl::LayoutActionIcons(const TActionQueue& queue, bool onlyWhenCover
     // beside it: its own target is the trap as drawn).
     ground.named = NamedTargets(*this);
     AddWalls(scene, floorLines, ground.keepClear);
-    // The shelves' wish pictures stand still: nothing new comes under an icon
-    // there between layouts, so the frame's check leaves them out.
+    // The shelves' wish pictures and the rooms' doors and stars stand still:
+    // nothing new comes under an icon there between layouts, so the frame's
+    // check leaves them out.
     std::vector<TBox> pictures;
     AddAnchorPictures(*this, scene, pictures);
+    // The rooms' doors and stars, which the rooms' own icons keep off.
+    for (const auto& entry : GetRooms()) {
+        const TClipPtr clip = entry.second ? entry.second->GetClip() : TClipPtr();
+        if (!Drawn(clip)) continue;
+        for (const char* name : {"Image", "Frame", "Star00", "Star01", "Star02"})
+            if (const TClipPtr part = clip->FindChild(name))
+                if (part->IsVisible()) AddShownBoxes(part, pictures);
+    }
     for (const THotelIconBox& picture : ToIconBoxes(pictures)) ground.keepClear.push_back(picture);
     for (size_t i = 0; i < requests.size(); ++i) {
         THotelIconRequest& request = requests[i];

@@ -56,19 +56,19 @@ const std::vector<std::pair<int, int> >& SearchSteps() {
 // first, then as far as half the piece.
 const int kSmallSink = 8;
 
-// The places of a stack of `count` icons of size (w, h) on the piece: in one
-// column over its middle, or two side by side, bottom row first, left to
-// right; the lower edge of the bottom row `sink` pixels below the piece's top.
-std::vector<THotelIconBox> PieceCells(const THotelIconBox& piece, float w, float h, int count, int columns, int sink,
-                                      int shift = 0) {
-    std::vector<THotelIconBox> cells;
+// The places of a stack of `count` icons of size (w, h) on the piece: in
+// `columns` side by side over its middle (moved `shift` pixels aside), bottom
+// row first, left to right; the lower edge of the bottom row `sink` pixels
+// below the piece's top.
+void PieceCells(const THotelIconBox& piece, float w, float h, int count, int columns, int sink, int shift,
+                std::vector<THotelIconBox>& cells) {
+    cells.clear();
     const float middle = piece.x + piece.w / 2.0f + static_cast<float>(shift);
     for (int k = 0; k < count; ++k) {
         const int row = k / columns, column = k % columns;
         const float x = middle - columns * w / 2.0f + column * w;
         cells.emplace_back(x, piece.y + static_cast<float>(sink) - static_cast<float>(row + 1) * h, w, h);
     }
-    return cells;
 }
 
 // The arrangements to try, best first: a column resting on the piece (or a
@@ -125,13 +125,12 @@ std::vector<TFrontBlock> FrontBlocks(const THotelIconBox& front, float w, float 
     return blocks;
 }
 
-std::vector<THotelIconBox> FrontCells(const TFrontBlock& block, float w, float h, int count) {
-    std::vector<THotelIconBox> cells;
+void FrontCells(const TFrontBlock& block, float w, float h, int count, std::vector<THotelIconBox>& cells) {
+    cells.clear();
     for (int k = 0; k < count; ++k) {
         const int row = k / block.columns, column = k % block.columns;
         cells.emplace_back(block.x + column * w, block.bottom - (row + 1) * h, w, h);
     }
-    return cells;
 }
 
 }  // namespace
@@ -180,6 +179,25 @@ std::vector<THotelIconPlace> PlaceHotelIcons(const std::vector<THotelIconRequest
             return false;
         }
         return true;
+    };
+    // What a group laid out together must keep off within a region around
+    // its piece or front (its own target and piece aside): gathered once, so
+    // that the many places tried each look at a few boxes only.
+    const auto obstaclesNear = [&](const THotelIconRequest& icon, const THotelIconBox& region) {
+        std::vector<THotelIconBox> near;
+        for (const THotelIconBox& k : ground.keepClear)
+            if (k.Overlaps(region) && !(icon.onPiece && k == icon.piece)) near.push_back(k);
+        for (const THotelIconBox& t : ground.targets) {
+            if (!t.Overlaps(region) || t == icon.target) continue;
+            if (std::any_of(ground.named.begin(), ground.named.end(), [&](const std::pair<std::string, THotelIconBox>& n) {
+                    return n.second == t && IsOwn(icon, n);
+                }))
+                continue;
+            near.push_back(t);
+        }
+        for (const THotelIconBox& t : taken)
+            if (t.Overlaps(region)) near.push_back(t);
+        return near;
     };
     const auto reads = [&](const THotelIconRequest& icon, const THotelIconBox& b, bool overOwn) {
         return InBand(icon, b) && clear(icon, b, overOwn) && HotelIconReadsAsItsTarget(icon, b, ground);
@@ -244,10 +262,14 @@ std::vector<THotelIconPlace> PlaceHotelIcons(const std::vector<THotelIconRequest
                 h = std::max(h, icons[j].want.h);
             }
             const int count = static_cast<int>(open.size());
-            const auto fits = [&](const THotelIconBox& b) { return InBand(first, b) && clear(first, b, true); };
+            const THotelIconBox region(first.front.x - w, first.front.y - (count + 2) * h, first.front.w + 2.0f * w,
+                                       first.front.h + (count + 3) * h);
+            const std::vector<THotelIconBox> near = obstaclesNear(first, region);
+            const auto fits = [&](const THotelIconBox& b) { return onScreen(b) && InBand(first, b) && !hits(b, near); };
             bool found = false;
+            std::vector<THotelIconBox> cells;
             for (const TFrontBlock& block : FrontBlocks(first.front, w, h, count)) {
-                const std::vector<THotelIconBox> cells = FrontCells(block, w, h, count);
+                FrontCells(block, w, h, count, cells);
                 if (!std::all_of(cells.begin(), cells.end(), fits)) continue;
                 for (size_t k = 0; k < open.size(); ++k) {
                     done[open[k]] = true;
@@ -260,8 +282,9 @@ std::vector<THotelIconPlace> PlaceHotelIcons(const std::vector<THotelIconRequest
             if (found) continue;
             for (const size_t j : open) {
                 for (const TFrontBlock& block : FrontBlocks(first.front, w, h, 1)) {
-                    const THotelIconBox b = FrontCells(block, w, h, 1).front();
-                    if (!fits(b)) continue;
+                    FrontCells(block, w, h, 1, cells);
+                    const THotelIconBox b = cells.front();
+                    if (!fits(b) || hits(b, taken)) continue;
                     done[j] = true;
                     result[j].box = b;
                     taken.push_back(b);
@@ -290,12 +313,16 @@ std::vector<THotelIconPlace> PlaceHotelIcons(const std::vector<THotelIconRequest
                 h = std::max(h, icons[j].want.h);
             }
             bool found = false;
-            for (int count = static_cast<int>(open.size()); count >= 1 && !found; --count)
+            const int most = static_cast<int>(open.size());
+            const THotelIconBox region(first.piece.x - (most + 1) * w, first.piece.y - (most + 2) * h,
+                                       first.piece.w + 2.0f * (most + 1) * w, first.piece.h + (most + 3) * h);
+            const std::vector<THotelIconBox> near = obstaclesNear(first, region);
+            std::vector<THotelIconBox> cells;
+            for (int count = most; count >= 1 && !found; --count)
                 for (const TPieceArrangement& arrangement : PieceArrangements(first.piece, w, count)) {
-                    const std::vector<THotelIconBox> cells = PieceCells(
-                        first.piece, w, h, count, arrangement.columns, arrangement.sink, arrangement.shift);
+                    PieceCells(first.piece, w, h, count, arrangement.columns, arrangement.sink, arrangement.shift, cells);
                     if (!std::all_of(cells.begin(), cells.end(), [&](const THotelIconBox& b) {
-                            return InBand(first, b) && clear(first, b, true);
+                            return onScreen(b) && InBand(first, b) && !hits(b, near);
                         }))
                         continue;
                     for (size_t k = 0; k < open.size(); ++k) {

@@ -79,8 +79,10 @@ void PieceCells(const THotelIconBox& piece, float w, float h, int count, int col
 struct TPieceArrangement {
     int columns, sink, shift;
 };
-std::vector<TPieceArrangement> PieceArrangements(const THotelIconBox& piece, float w, int count) {
-    std::vector<TPieceArrangement> order;
+// Calls `take` with each arrangement, best first, until it returns true
+// (laid out as it goes: most layouts take one of the first few).
+template <typename F>
+bool ForEachPieceArrangement(const THotelIconBox& piece, float w, int count, F take) {
     const int half = std::max(kSmallSink, static_cast<int>(piece.h / 2.0f));
     const int foot = std::max(half, static_cast<int>(piece.h));
     // Side by side, the outer icons' middles stay over the piece.
@@ -94,11 +96,11 @@ std::vector<TPieceArrangement> PieceArrangements(const THotelIconBox& piece, flo
             const int room = std::max(0, static_cast<int>((piece.w - (columns - 1) * w) / 2.0f));
             for (int sink = from; sink <= to; ++sink)
                 for (int shift = 0; shift <= room; shift += 2) {
-                    order.push_back(TPieceArrangement{columns, sink, shift});
-                    if (shift > 0) order.push_back(TPieceArrangement{columns, sink, -shift});
+                    if (take(TPieceArrangement{columns, sink, shift})) return true;
+                    if (shift > 0 && take(TPieceArrangement{columns, sink, -shift})) return true;
                 }
         }
-    return order;
+    return false;
 }
 
 // The places of a room's icons on its front, best first: each arrangement a
@@ -109,8 +111,9 @@ struct TFrontBlock {
     int columns;
     float x, bottom;
 };
-std::vector<TFrontBlock> FrontBlocks(const THotelIconBox& front, float w, float h, int count) {
-    std::vector<TFrontBlock> blocks;
+// Calls `take` with each block, best first, until it returns true.
+template <typename F>
+bool ForEachFrontBlock(const THotelIconBox& front, float w, float h, int count, F take) {
     const int across = std::max(1, static_cast<int>((front.w + 0.5f) / w));
     std::vector<float> bottoms;  // nearest the roof's line first
     const int down = static_cast<int>(front.h / 2.0f), up = static_cast<int>(h);
@@ -121,8 +124,8 @@ std::vector<TFrontBlock> FrontBlocks(const THotelIconBox& front, float w, float 
     for (int columns = std::min(count, across); columns >= 1; --columns)
         for (const float bottom : bottoms)
             for (float x = front.x + front.w - columns * w; x >= front.x - 0.01f; x -= 2.0f)
-                blocks.push_back(TFrontBlock{columns, x, bottom});
-    return blocks;
+                if (take(TFrontBlock{columns, x, bottom})) return true;
+    return false;
 }
 
 void FrontCells(const TFrontBlock& block, float w, float h, int count, std::vector<THotelIconBox>& cells) {
@@ -268,27 +271,25 @@ std::vector<THotelIconPlace> PlaceHotelIcons(const std::vector<THotelIconRequest
             const auto fits = [&](const THotelIconBox& b) { return onScreen(b) && InBand(first, b) && !hits(b, near); };
             bool found = false;
             std::vector<THotelIconBox> cells;
-            for (const TFrontBlock& block : FrontBlocks(first.front, w, h, count)) {
+            found = ForEachFrontBlock(first.front, w, h, count, [&](const TFrontBlock& block) {
                 FrontCells(block, w, h, count, cells);
-                if (!std::all_of(cells.begin(), cells.end(), fits)) continue;
+                return std::all_of(cells.begin(), cells.end(), fits);
+            });
+            if (found)
                 for (size_t k = 0; k < open.size(); ++k) {
                     done[open[k]] = true;
                     result[open[k]].box = cells[k];
                     taken.push_back(cells[k]);
                 }
-                found = true;
-                break;
-            }
             if (found) continue;
             for (const size_t j : open) {
-                for (const TFrontBlock& block : FrontBlocks(first.front, w, h, 1)) {
-                    FrontCells(block, w, h, 1, cells);
-                    const THotelIconBox b = cells.front();
-                    if (!fits(b) || hits(b, taken)) continue;
+                if (ForEachFrontBlock(first.front, w, h, 1, [&](const TFrontBlock& block) {
+                        FrontCells(block, w, h, 1, cells);
+                        return fits(cells.front()) && !hits(cells.front(), taken);
+                    })) {
                     done[j] = true;
-                    result[j].box = b;
-                    taken.push_back(b);
-                    break;
+                    result[j].box = cells.front();
+                    taken.push_back(cells.front());
                 }
                 if (done[j] || j == open.front()) continue;
                 // No room left on the front: a smaller stack.
@@ -319,12 +320,12 @@ std::vector<THotelIconPlace> PlaceHotelIcons(const std::vector<THotelIconRequest
             const std::vector<THotelIconBox> near = obstaclesNear(first, region);
             std::vector<THotelIconBox> cells;
             for (int count = most; count >= 1 && !found; --count)
-                for (const TPieceArrangement& arrangement : PieceArrangements(first.piece, w, count)) {
+                ForEachPieceArrangement(first.piece, w, count, [&](const TPieceArrangement& arrangement) {
                     PieceCells(first.piece, w, h, count, arrangement.columns, arrangement.sink, arrangement.shift, cells);
                     if (!std::all_of(cells.begin(), cells.end(), [&](const THotelIconBox& b) {
                             return onScreen(b) && InBand(first, b) && !hits(b, near);
                         }))
-                        continue;
+                        return false;
                     for (size_t k = 0; k < open.size(); ++k) {
                         const size_t j = open[k];
                         done[j] = true;
@@ -337,8 +338,8 @@ std::vector<THotelIconPlace> PlaceHotelIcons(const std::vector<THotelIconRequest
                         }
                     }
                     found = true;
-                    break;
-                }
+                    return true;
+                });
             if (found) continue;
             // No room on the piece at all: the first one goes where the search
             // below finds it, the rest of its stack stays out.

@@ -204,8 +204,10 @@ public:
     void KeepActionIconsClear();
     // The crossed-out icons of errands gone (refused, dropped, stopped), at once.
     void DropLingeringIcons();
-    // The porter's tray is drawn again over the errand icons where it passes
-    // under them, so that what it holds stays in sight (set up with the level).
+    // While the porter walks, the errand icons his tray meets are drawn just
+    // before the tray (what it holds stays in sight) and every layer after him
+    // stays over it; while he stands, the icons stay over the tray (set up
+    // with the level).
     void KeepTrayOverIcons();
     // The refusal gesture and sound drop the queue's waiting actions; what says
     // why (a full tray, a sleeping guest) blinks with them.

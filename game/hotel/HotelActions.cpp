@@ -156,6 +156,12 @@ std::vector<TBox> IconKeepClear(const THotelImpl& hotel) {
         for (const TClipPtr& part : {room->GetRequestClip(), clip->FindChild("SecondRequest"), clip->FindChild("Plate"),
                                      room->GetPlatesIconClip(), room->GetPlatesItemClip()})
             if (part && Drawn(part)) AddShownBoxes(part, boxes);
+        // The room's own icons stand on its front: off its signs, its
+        // progress, its badge and the guest's hearts over it, which come and
+        // go (its door and stars, which stay, are kept clear by the layout).
+        for (const char* name : {"DND", "SignDnd", "ProgressBar", "Multipliers", "Health"})
+            if (const TClipPtr part = clip->FindChild(name))
+                if (part->IsVisible()) AddShownBoxes(part, boxes);
     }
     return boxes;
 }
@@ -241,6 +247,12 @@ bool ReadRoomNumber(const std::string& name, int& number) {
 }
 
 bool BeginsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// "Room" + two digits + "Def".
+bool IsRoomName(const std::string& name) {
+    int number = 0;
+    return name.size() == 9 && BeginsWith(name, "Room") && name.compare(6, 3, "Def") == 0 && ReadRoomNumber(name, number);
+}
 
 
 const float kScreenWidth = 1024.0f;  // the logical screen
@@ -417,35 +429,76 @@ THotelIconBox IconFootprint(const TClipPtr& icon) {
     return Bounds(parts);
 }
 
-// Draws the porter's tray again after the errand icons (the icons' layer's
-// render modifier) where it passes under one: the icons stand over the
-// pieces, where the tray over his head passes as he works, and hid what it
-// holds. The layers over the icons (the tutorial's arrows, the bar) stay over it.
+// The errand icons the porter's tray meets while he walks, drawn just before
+// the tray (the tray's render modifier) and left out of the icons' own layer
+// (its modifier): the tray passes over them and what it holds reads, and every
+// layer drawn after the porter (a dragged guest, the labels, the key, the
+// effects, the bar, the tutorial's arrows) stays over the tray. While he
+// stands the icons stay over the tray, their numbers readable.
+struct TIconsUnderTray {
+    std::vector<TClipPtr> early;   // drawn with the tray this frame
+    std::vector<TClipPtr> hidden;  // left out of the icons' layer while it draws
+};
+
+bool BoxesMeet(const std::vector<TBox>& a, const std::vector<TBox>& b) {
+    for (const TBox& x : a)
+        for (const TBox& y : b)
+            if (x[0] < y[0] + y[2] && y[0] < x[0] + x[2] && x[1] < y[1] + y[3] && y[1] < x[1] + x[3]) return true;
+    return false;
+}
+
 class TTrayOverIcons : public Kelm::TRenderModifer {
 public:
-    explicit TTrayOverIcons(const TClipPtr& tray) : mTray(tray) {}
-    void BeginDraw(Kelm::Clip*, Kelm::Graphics*) override {}
-    void EndDraw(Kelm::Clip* icons, Kelm::Graphics* g) override {
-        const TClipPtr tray = mTray.lock();
-        if (!tray || !icons || !Drawn(tray)) return;
-        std::vector<TBox> held, shown;
+    TTrayOverIcons(const TClipPtr& tray, const TClipPtr& icons, const boost::shared_ptr<TCharacter>& porter,
+                   const boost::shared_ptr<TIconsUnderTray>& shared)
+        : mTray(tray), mIcons(icons), mPorter(porter), mShared(shared) {}
+    void BeginDraw(Kelm::Clip*, Kelm::Graphics* g) override {
+        mShared->early.clear();
+        const TClipPtr tray = mTray.lock(), icons = mIcons.lock();
+        const boost::shared_ptr<TCharacter> porter = mPorter.lock();
+        if (!tray || !icons || !porter || !porter->IsMoving() || !Drawn(icons)) return;
+        std::vector<TBox> held;
         AddShownBoxes(tray, held);
-        for (const TClipPtr& icon : icons->GetChildren()) AddShownBoxes(icon, shown);
-        const auto overlaps = [](const TBox& a, const TBox& b) {
-            return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
-        };
-        for (const TBox& a : held)
-            for (const TBox& b : shown)
-                if (overlaps(a, b)) {
-                    // The scene draws from its root at (0, 0): the same place again.
-                    tray->DrawAt(g);
-                    return;
-                }
+        if (held.empty()) return;
+        for (const TClipPtr& icon : icons->GetChildren()) {
+            if (!icon || !icon->IsVisible()) continue;
+            std::vector<TBox> shown;
+            AddShownBoxes(icon, shown);
+            if (!BoxesMeet(held, shown)) continue;
+            // The scene draws from its root at (0, 0): the icon where it stands.
+            icon->DrawAt(g);
+            mShared->early.push_back(icon);
+        }
     }
+    void EndDraw(Kelm::Clip*, Kelm::Graphics*) override {}
     Kelm::TRenderModifer* Clone() override { return new TTrayOverIcons(*this); }
 
 private:
-    boost::weak_ptr<Kelm::Clip> mTray;
+    boost::weak_ptr<Kelm::Clip> mTray, mIcons;
+    boost::weak_ptr<TCharacter> mPorter;
+    boost::shared_ptr<TIconsUnderTray> mShared;
+};
+
+class TIconsDrawnWithTray : public Kelm::TRenderModifer {
+public:
+    explicit TIconsDrawnWithTray(const boost::shared_ptr<TIconsUnderTray>& shared) : mShared(shared) {}
+    void BeginDraw(Kelm::Clip*, Kelm::Graphics*) override {
+        mShared->hidden.clear();
+        for (const TClipPtr& icon : mShared->early)
+            if (icon->IsVisible()) {
+                icon->SetVisible(false);
+                mShared->hidden.push_back(icon);
+            }
+        mShared->early.clear();
+    }
+    void EndDraw(Kelm::Clip*, Kelm::Graphics*) override {
+        for (const TClipPtr& icon : mShared->hidden) icon->SetVisible(true);
+        mShared->hidden.clear();
+    }
+    Kelm::TRenderModifer* Clone() override { return new TIconsDrawnWithTray(*this); }
+
+private:
+    boost::shared_ptr<TIconsUnderTray> mShared;
 };
 
 // The box of the rack's place at the node of that name.
@@ -861,10 +914,19 @@ void THotelImpl::LayoutActionIcons(const TActionQueue& queue, bool onlyWhenCover
     // beside it: its own target is the trap as drawn).
     ground.named = NamedTargets(*this);
     AddWalls(scene, floorLines, ground.keepClear);
-    // The shelves' wish pictures stand still: nothing new comes under an icon
-    // there between layouts, so the frame's check leaves them out.
+    // The shelves' wish pictures and the rooms' doors and stars stand still:
+    // nothing new comes under an icon there between layouts, so the frame's
+    // check leaves them out.
     std::vector<TBox> pictures;
     AddAnchorPictures(*this, scene, pictures);
+    // The rooms' doors and stars, which the rooms' own icons keep off.
+    for (const auto& entry : GetRooms()) {
+        const TClipPtr clip = entry.second ? entry.second->GetClip() : TClipPtr();
+        if (!Drawn(clip)) continue;
+        for (const char* name : {"Image", "Frame", "Star00", "Star01", "Star02"})
+            if (const TClipPtr part = clip->FindChild(name))
+                if (part->IsVisible()) AddShownBoxes(part, pictures);
+    }
     for (const THotelIconBox& picture : ToIconBoxes(pictures)) ground.keepClear.push_back(picture);
     for (size_t i = 0; i < requests.size(); ++i) {
         THotelIconRequest& request = requests[i];
@@ -880,6 +942,11 @@ void THotelImpl::LayoutActionIcons(const TActionQueue& queue, bool onlyWhenCover
         if (!BeginsWith(request.targetName, "LuggageAt"))
             for (const auto& named : ground.named)
                 if (named.first == request.targetName) request.target = named.second;
+        // A room: its icons stand on its front (its button's rectangle).
+        if (!request.onPiece && IsRoomName(request.targetName) && request.target.w > 0.0f && request.target.h > 0.0f) {
+            request.onFront = true;
+            request.front = request.target;
+        }
         FloorBand(floorLines, request.target.y + request.target.h, request.floorTop, request.floorBottom);
     }
     const std::vector<THotelIconPlace> places = PlaceHotelIcons(requests, ground);
@@ -900,7 +967,10 @@ void THotelImpl::KeepTrayOverIcons() {
     const boost::shared_ptr<Kelm::Scene> scene = GetScene();
     const TClipPtr icons = scene && scene->GetRoot() ? scene->GetRoot()->FindChild("RequestQueue") : TClipPtr();
     const TClipPtr tray = TrayClip();
-    if (icons && tray) icons->SetRenderModifier(boost::shared_ptr<Kelm::TRenderModifer>(new TTrayOverIcons(tray)));
+    if (!icons || !tray || !mPlayer) return;
+    const boost::shared_ptr<TIconsUnderTray> shared(new TIconsUnderTray);
+    tray->SetRenderModifier(boost::shared_ptr<Kelm::TRenderModifer>(new TTrayOverIcons(tray, icons, mPlayer, shared)));
+    icons->SetRenderModifier(boost::shared_ptr<Kelm::TRenderModifer>(new TIconsDrawnWithTray(shared)));
 }
 
 void THotelImpl::DropLingeringIcons() {

@@ -17,6 +17,11 @@ const float kSlack = 0.25f;
 // Nearer its own target by at least this much: a tie does not read as either's.
 const float kNearer = 1.0f;
 
+// The whole box inside the front's width.
+bool WithinWidth(const THotelIconBox& front, const THotelIconBox& b) {
+    return b.x >= front.x - kSlack && b.x + b.w <= front.x + front.w + kSlack;
+}
+
 bool HasBand(const THotelIconRequest& icon) { return icon.floorTop < icon.floorBottom; }
 
 // The whole icon inside its floor's band: off the slab above and the floor below.
@@ -51,30 +56,84 @@ const std::vector<std::pair<int, int> >& SearchSteps() {
 // first, then as far as half the piece.
 const int kSmallSink = 8;
 
-// The places of a stack of `count` icons of size (w, h) on the piece: in one
-// column over its middle, or two side by side, bottom row first, left to
-// right; the lower edge of the bottom row `sink` pixels below the piece's top.
-std::vector<THotelIconBox> PieceCells(const THotelIconBox& piece, float w, float h, int count, int columns, int sink) {
-    std::vector<THotelIconBox> cells;
-    const float middle = piece.x + piece.w / 2.0f;
+// The places of a stack of `count` icons of size (w, h) on the piece: in
+// `columns` side by side over its middle (moved `shift` pixels aside), bottom
+// row first, left to right; the lower edge of the bottom row `sink` pixels
+// below the piece's top.
+void PieceCells(const THotelIconBox& piece, float w, float h, int count, int columns, int sink, int shift,
+                std::vector<THotelIconBox>& cells) {
+    cells.clear();
+    const float middle = piece.x + piece.w / 2.0f + static_cast<float>(shift);
     for (int k = 0; k < count; ++k) {
         const int row = k / columns, column = k % columns;
-        const float x = columns == 1 ? middle - w / 2.0f : middle - w + column * w;
+        const float x = middle - columns * w / 2.0f + column * w;
         cells.emplace_back(x, piece.y + static_cast<float>(sink) - static_cast<float>(row + 1) * h, w, h);
     }
-    return cells;
 }
 
 // The arrangements to try, best first: a column resting on the piece (or a
-// few pixels into it), two columns so, then either sunk further.
-std::vector<std::pair<int, int> > PieceArrangements(const THotelIconBox& piece, int count) {
-    std::vector<std::pair<int, int> > order;  // columns, sink
-    const int deep = std::max(kSmallSink, static_cast<int>(piece.h / 2.0f));
-    for (const bool small : {true, false})
-        for (int columns = 1; columns <= (count > 1 ? 2 : 1); ++columns)
-            for (int sink = small ? 0 : kSmallSink + 1; sink <= (small ? kSmallSink : deep); ++sink)
-                order.emplace_back(columns, sink);
-    return order;
+// few pixels into it), as many columns side by side as keep every icon's
+// middle over the piece, over its middle or moved aside (closer to one edge)
+// as far as that allows, then either sunk further: as far as half the piece,
+// then down to its foot. Fewer than four errands at a piece all show.
+struct TPieceArrangement {
+    int columns, sink, shift;
+};
+// Calls `take` with each arrangement, best first, until it returns true
+// (laid out as it goes: most layouts take one of the first few).
+template <typename F>
+bool ForEachPieceArrangement(const THotelIconBox& piece, float w, int count, F take) {
+    const int half = std::max(kSmallSink, static_cast<int>(piece.h / 2.0f));
+    const int foot = std::max(half, static_cast<int>(piece.h));
+    // Side by side, the outer icons' middles stay over the piece.
+    const int wide = w > 0.0f ? 1 + static_cast<int>((piece.w + 0.5f) / w) : 1;
+    const int most = std::min(count, std::max(2, wide));
+    for (int depth = 0; depth < 3; ++depth)
+        for (int columns = 1; columns <= most; ++columns) {
+            const int from = depth == 0 ? 0 : depth == 1 ? kSmallSink + 1 : half + 1;
+            const int to = depth == 0 ? kSmallSink : depth == 1 ? half : foot;
+            // How far the block may move aside with its outer middles over the piece.
+            const int room = std::max(0, static_cast<int>((piece.w - (columns - 1) * w) / 2.0f));
+            for (int sink = from; sink <= to; ++sink)
+                for (int shift = 0; shift <= room; shift += 2) {
+                    if (take(TPieceArrangement{columns, sink, shift})) return true;
+                    if (shift > 0 && take(TPieceArrangement{columns, sink, -shift})) return true;
+                }
+        }
+    return false;
+}
+
+// The places of a room's icons on its front, best first: each arrangement a
+// block of rows `columns` wide, inside the front's width, its lower edge from
+// the roof's line down over the front's top part (to its middle) or up to an
+// icon's height over the roof, the right-most first.
+struct TFrontBlock {
+    int columns;
+    float x, bottom;
+};
+// Calls `take` with each block, best first, until it returns true.
+template <typename F>
+bool ForEachFrontBlock(const THotelIconBox& front, float w, float h, int count, F take) {
+    const int across = std::max(1, static_cast<int>((front.w + 0.5f) / w));
+    std::vector<float> bottoms;  // nearest the roof's line first
+    const int down = static_cast<int>(front.h / 2.0f), up = static_cast<int>(h);
+    for (int d = 0; d <= std::max(down, up); d += 2) {
+        if (d <= down) bottoms.push_back(front.y + static_cast<float>(d));
+        if (d > 0 && d <= up) bottoms.push_back(front.y - static_cast<float>(d));
+    }
+    for (int columns = std::min(count, across); columns >= 1; --columns)
+        for (const float bottom : bottoms)
+            for (float x = front.x + front.w - columns * w; x >= front.x - 0.01f; x -= 2.0f)
+                if (take(TFrontBlock{columns, x, bottom})) return true;
+    return false;
+}
+
+void FrontCells(const TFrontBlock& block, float w, float h, int count, std::vector<THotelIconBox>& cells) {
+    cells.clear();
+    for (int k = 0; k < count; ++k) {
+        const int row = k / block.columns, column = k % block.columns;
+        cells.emplace_back(block.x + column * w, block.bottom - (row + 1) * h, w, h);
+    }
 }
 
 }  // namespace
@@ -108,7 +167,11 @@ std::vector<THotelIconPlace> PlaceHotelIcons(const std::vector<THotelIconRequest
     // Free: on screen, off every target (its own one too unless overOwn),
     // off what a person reads and off the icons placed so far.
     const auto clear = [&](const THotelIconRequest& icon, const THotelIconBox& b, bool overOwn) {
-        if (!onScreen(b) || hits(b, ground.keepClear) || hits(b, taken)) return false;
+        if (!onScreen(b) || hits(b, taken)) return false;
+        // A piece that is a picture of its own (the gift shelf) is kept clear
+        // of the others' icons, not of its own sinking over it.
+        for (const THotelIconBox& k : ground.keepClear)
+            if (b.Overlaps(k) && !(icon.onPiece && k == icon.piece)) return false;
         for (const THotelIconBox& t : ground.targets) {
             if (!b.Overlaps(t)) continue;
             if (overOwn && t == icon.target) continue;
@@ -120,6 +183,25 @@ std::vector<THotelIconPlace> PlaceHotelIcons(const std::vector<THotelIconRequest
         }
         return true;
     };
+    // What a group laid out together must keep off within a region around
+    // its piece or front (its own target and piece aside): gathered once, so
+    // that the many places tried each look at a few boxes only.
+    const auto obstaclesNear = [&](const THotelIconRequest& icon, const THotelIconBox& region) {
+        std::vector<THotelIconBox> near;
+        for (const THotelIconBox& k : ground.keepClear)
+            if (k.Overlaps(region) && !(icon.onPiece && k == icon.piece)) near.push_back(k);
+        for (const THotelIconBox& t : ground.targets) {
+            if (!t.Overlaps(region) || t == icon.target) continue;
+            if (std::any_of(ground.named.begin(), ground.named.end(), [&](const std::pair<std::string, THotelIconBox>& n) {
+                    return n.second == t && IsOwn(icon, n);
+                }))
+                continue;
+            near.push_back(t);
+        }
+        for (const THotelIconBox& t : taken)
+            if (t.Overlaps(region)) near.push_back(t);
+        return near;
+    };
     const auto reads = [&](const THotelIconRequest& icon, const THotelIconBox& b, bool overOwn) {
         return InBand(icon, b) && clear(icon, b, overOwn) && HotelIconReadsAsItsTarget(icon, b, ground);
     };
@@ -127,7 +209,7 @@ std::vector<THotelIconPlace> PlaceHotelIcons(const std::vector<THotelIconRequest
     const auto groupOf = [&icons](size_t i) {
         std::vector<size_t> group;
         for (size_t j = 0; j < icons.size(); ++j)
-            if (icons[j].onPiece && icons[j].targetName == icons[i].targetName) group.push_back(j);
+            if ((icons[j].onPiece || icons[j].onFront) && icons[j].targetName == icons[i].targetName) group.push_back(j);
         return group;
     };
     // Icons still free where they stand, and still reading as their targets',
@@ -137,15 +219,16 @@ std::vector<THotelIconPlace> PlaceHotelIcons(const std::vector<THotelIconRequest
     for (size_t i = 0; i < icons.size(); ++i) {
         const THotelIconRequest& icon = icons[i];
         if (!icon.placed || icon.at.w <= 0.0f || icon.at.h <= 0.0f) continue;
-        if (icon.onPiece) {
-            keep[i] = InBand(icon, icon.at) && clear(icon, icon.at, true);
+        if (icon.onPiece || icon.onFront) {
+            keep[i] = InBand(icon, icon.at) && clear(icon, icon.at, true) &&
+                      (!icon.onFront || WithinWidth(icon.front, icon.at));
             continue;
         }
         keep[i] = reads(icon, icon.at, false) || reads(icon, icon.at, true);
     }
     for (size_t i = 0; i < icons.size(); ++i) {
         if (!keep[i]) continue;
-        if (icons[i].onPiece) {
+        if (icons[i].onPiece || icons[i].onFront) {
             const std::vector<size_t> group = groupOf(i);
             if (std::any_of(group.begin(), group.end(), [&](size_t j) { return !keep[j] && icons[j].at.w > 0.0f; }))
                 continue;
@@ -157,7 +240,7 @@ std::vector<THotelIconPlace> PlaceHotelIcons(const std::vector<THotelIconRequest
     // A piece's icons kept where they stand: the others of its stack, left
     // out of it before, stay out.
     for (size_t i = 0; i < icons.size(); ++i) {
-        if (done[i] || !icons[i].onPiece || !icons[i].placed || icons[i].at.w > 0.0f) continue;
+        if (done[i] || !(icons[i].onPiece || icons[i].onFront) || !icons[i].placed || icons[i].at.w > 0.0f) continue;
         const std::vector<size_t> group = groupOf(i);
         if (std::any_of(group.begin(), group.end(), [&](size_t j) { return done[j]; })) {
             result[i].box = icons[i].want;
@@ -167,6 +250,55 @@ std::vector<THotelIconPlace> PlaceHotelIcons(const std::vector<THotelIconRequest
     }
     for (size_t i = 0; i < icons.size(); ++i) {
         if (done[i]) continue;
+        if (icons[i].onFront) {
+            // A room's icons together on its front, inside its width: one
+            // row as wide as they need, else rows of fewer; the first place
+            // found nearest the roof's line. Failing that, each on its own.
+            const std::vector<size_t> group = groupOf(i);
+            std::vector<size_t> open;
+            for (const size_t j : group)
+                if (!done[j]) open.push_back(j);
+            const THotelIconRequest& first = icons[open.front()];
+            float w = 0.0f, h = 0.0f;
+            for (const size_t j : open) {
+                w = std::max(w, icons[j].want.w);
+                h = std::max(h, icons[j].want.h);
+            }
+            const int count = static_cast<int>(open.size());
+            const THotelIconBox region(first.front.x - w, first.front.y - (count + 2) * h, first.front.w + 2.0f * w,
+                                       first.front.h + (count + 3) * h);
+            const std::vector<THotelIconBox> near = obstaclesNear(first, region);
+            const auto fits = [&](const THotelIconBox& b) { return onScreen(b) && InBand(first, b) && !hits(b, near); };
+            bool found = false;
+            std::vector<THotelIconBox> cells;
+            found = ForEachFrontBlock(first.front, w, h, count, [&](const TFrontBlock& block) {
+                FrontCells(block, w, h, count, cells);
+                return std::all_of(cells.begin(), cells.end(), fits);
+            });
+            if (found)
+                for (size_t k = 0; k < open.size(); ++k) {
+                    done[open[k]] = true;
+                    result[open[k]].box = cells[k];
+                    taken.push_back(cells[k]);
+                }
+            if (found) continue;
+            for (const size_t j : open) {
+                if (ForEachFrontBlock(first.front, w, h, 1, [&](const TFrontBlock& block) {
+                        FrontCells(block, w, h, 1, cells);
+                        return fits(cells.front()) && !hits(cells.front(), taken);
+                    })) {
+                    done[j] = true;
+                    result[j].box = cells.front();
+                    taken.push_back(cells.front());
+                }
+                if (done[j] || j == open.front()) continue;
+                // No room left on the front: a smaller stack.
+                done[j] = true;
+                result[j].box = icons[j].want;
+                result[j].shown = false;
+            }
+            if (done[i]) continue;
+        }
         if (icons[i].onPiece) {
             // The whole stack at once, on its piece: as many of its icons as
             // find room, the first always.
@@ -175,16 +307,25 @@ std::vector<THotelIconPlace> PlaceHotelIcons(const std::vector<THotelIconRequest
             for (const size_t j : group)
                 if (!done[j]) open.push_back(j);
             const THotelIconRequest& first = icons[open.front()];
-            const float w = first.want.w, h = first.want.h;
+            // The widest number sets the step: "14" reaches further than "2".
+            float w = 0.0f, h = 0.0f;
+            for (const size_t j : open) {
+                w = std::max(w, icons[j].want.w);
+                h = std::max(h, icons[j].want.h);
+            }
             bool found = false;
-            for (int count = static_cast<int>(open.size()); count >= 1 && !found; --count)
-                for (const std::pair<int, int>& arrangement : PieceArrangements(first.piece, count)) {
-                    const std::vector<THotelIconBox> cells =
-                        PieceCells(first.piece, w, h, count, arrangement.first, arrangement.second);
+            const int most = static_cast<int>(open.size());
+            const THotelIconBox region(first.piece.x - (most + 1) * w, first.piece.y - (most + 2) * h,
+                                       first.piece.w + 2.0f * (most + 1) * w, first.piece.h + (most + 3) * h);
+            const std::vector<THotelIconBox> near = obstaclesNear(first, region);
+            std::vector<THotelIconBox> cells;
+            for (int count = most; count >= 1 && !found; --count)
+                ForEachPieceArrangement(first.piece, w, count, [&](const TPieceArrangement& arrangement) {
+                    PieceCells(first.piece, w, h, count, arrangement.columns, arrangement.sink, arrangement.shift, cells);
                     if (!std::all_of(cells.begin(), cells.end(), [&](const THotelIconBox& b) {
-                            return InBand(first, b) && clear(first, b, true);
+                            return onScreen(b) && InBand(first, b) && !hits(b, near);
                         }))
-                        continue;
+                        return false;
                     for (size_t k = 0; k < open.size(); ++k) {
                         const size_t j = open[k];
                         done[j] = true;
@@ -197,8 +338,8 @@ std::vector<THotelIconPlace> PlaceHotelIcons(const std::vector<THotelIconRequest
                         }
                     }
                     found = true;
-                    break;
-                }
+                    return true;
+                });
             if (found) continue;
             // No room on the piece at all: the first one goes where the search
             // below finds it, the rest of its stack stays out.
@@ -209,7 +350,7 @@ std::vector<THotelIconPlace> PlaceHotelIcons(const std::vector<THotelIconRequest
             }
         }
         THotelIconRequest icon = icons[i];
-        if (icon.onPiece) icon.stackOn = -1;
+        if (icon.onPiece || icon.onFront) icon.stackOn = -1;
         const bool stacked = icon.stackOn >= 0 && static_cast<size_t>(icon.stackOn) < i;
         if (stacked) {
             // Left out of its stack, the one below takes the rest along.

@@ -4,7 +4,9 @@
 // its piece as drawn: over its middle, its lower edge on the piece's top,
 // the next ones stacked upward; two side by side where the floor is too low
 // for the stack; sunk over the piece's top part where something sits right
-// over it (a shelf's wish picture). The other icons (rooms, traps, figures)
+// over it (a shelf's wish picture); as far as the piece's foot where the
+// floor is lower still, so that up to four all show. A room's icons stand on
+// its front, inside its width. The other icons (traps, figures)
 // read as their own target's: each stands
 // inside its floor's band (off the slabs, the lift shaft and the frame),
 // nearer its own target than any other target of any kind (from its middle
@@ -57,6 +59,11 @@ struct THotelIconRequest {
     // together over it; want is then the first arrangement's place.
     bool onPiece = false;
     THotelIconBox piece;
+    // An errand at a room: its front as drawn. The room's icons are laid out
+    // together inside the front's width, over its top part or just over its
+    // roof, off its door, plates and bubbles (the ground's keepClear).
+    bool onFront = false;
+    THotelIconBox front;
 };
 
 struct THotelIconGround {

@@ -289,15 +289,16 @@ TEST_F(HotelQueueIconRun, AnIconATrapComesUnderMovesAsideAndTheOthersStay) {
     ExpectIconsApart("after the trap");
 }
 
-// Every hotel's pieces of furniture with two errands each, and four at the
-// rack's place beside the drinks: the icons of the shelves, the basket and the
-// trash stood 40 to 170 pixels off their pieces (over the slab's corners, by
-// the lift), as the click areas run the floor's height while the pieces are
-// drawn in its lower part; and a second errand at the rack's right place
-// showed no icon. Each icon now stands on its own piece as drawn (its middle
-// within the piece's width; its lower edge on the piece's top, within 8
-// pixels, or over the piece, or on an icon of the same piece), over no other
-// piece, wish picture or icon; every errand shows its icon.
+// Every hotel's pieces of furniture and the rack's place beside the drinks
+// with four errands each: the icons of the shelves, the basket and the trash
+// stood 40 to 170 pixels off their pieces (over the slab's corners, by the
+// lift), as the click areas run the floor's height while the pieces are drawn
+// in its lower part; a second errand at the rack's right place showed no icon;
+// four at the grand house's gift shelf showed two. Each icon now stands on its
+// own piece as drawn (its middle within the piece's width; its lower edge on
+// the piece's top, within 8 pixels, or over the piece, or on an icon of the
+// same piece), over no other piece, wish picture or icon; every errand shows
+// its icon. The queue holds twenty: the pieces in two tests.
 struct HotelDay {
     int level, stage;
     const char* what;
@@ -327,62 +328,36 @@ protected:
         if (record) record->GetString("clip", path, "");
         return !path.empty() && PictureArea(Object(path + ".Picture"), area);
     }
-};
-
-TEST_P(HotelPieceIconRun, EveryErrandAtAPieceStandsOnItAndEveryErrandShowsItsIcon) {
-    const HotelDay day = GetParam();
-    StartHotelStage(day.level, day.stage, 49);
-    const boost::shared_ptr<THotelImpl> hotel = Hotel();
-    ASSERT_TRUE(hotel);
-    // Luggage at the rack's place beside the drinks.
-    std::vector<int> rooms;
-    Area pile;
-    for (size_t guests = 1; guests <= 4 && !PictureArea(Object("LuggageStore.Slot03"), pile); ++guests)
-        ASSERT_NO_FATAL_FAILURE(SendGuestsToRooms(guests, rooms));
-    ASSERT_TRUE(PictureArea(Object("LuggageStore.Slot03"), pile)) << "no luggage at the place beside the drinks";
-    // The place: its pile and the labels over it, 40 wide.
-    Area place;
-    place.x = Object("LuggageStore.Slot03")->GetAbsolutePosition().x - 20.0f;
-    place.w = 40.0f;
-    // The porter sent upstairs first, then two errands at every piece and four at the pile.
-    ClickPlace(Name("Room%02dDef", rooms.front()));
-    const char* const pieces[] = {"DrinkDef", "FoodDef", "BookDef", "LaundryDef", "TrashDef", "GiftDef"};
-    for (int round = 0; round < 2; ++round)
-        for (const char* piece : pieces) ASSERT_NO_FATAL_FAILURE(ClickPlace(piece));
-    for (int i = 0; i < 4; ++i) ASSERT_NO_FATAL_FAILURE(ClickPile("Slot03"));
-    ASSERT_EQ(hotel->GetActions()->size(), 17u);
-
-    std::map<std::string, Area> drawnPieces;
-    for (const char* piece : pieces) ASSERT_TRUE(PieceArea(piece, drawnPieces[piece])) << piece;
-    std::vector<Area> signs;
-    for (const char* shelf : {"Drink", "Food", "Book", "Laundry"}) {
-        Area sign;
-        if (PictureArea(Object(std::string("Shelves.") + shelf + ".Sign"), sign)) signs.push_back(sign);
-    }
-    // As queued, and a frame on while the porter is still on his way.
-    for (int frame = 0; frame < 2; ++frame) {
-        ASSERT_EQ(hotel->GetActions()->size(), 17u) << "an errand ended";
+    void FourErrandsEach(const std::vector<std::string>& pieces);
+    // Every errand but the first (the porter's way upstairs) shows its icon on
+    // its piece, four per piece.
+    void ExpectIconsOnTheirPieces(const std::vector<std::string>& pieces, const std::string& first, const Area& place,
+                                  const Area& pile, const std::string& when) {
+        const boost::shared_ptr<THotelImpl> hotel = Hotel();
+        std::map<std::string, Area> drawnPieces;
+        for (const char* piece : {"DrinkDef", "FoodDef", "BookDef", "LaundryDef", "TrashDef", "GiftDef"})
+            ASSERT_TRUE(PieceArea(piece, drawnPieces[piece])) << piece;
+        std::vector<Area> signs;
+        for (const char* shelf : {"Drink", "Food", "Book", "Laundry"}) {
+            Area sign;
+            if (PictureArea(Object(std::string("Shelves.") + shelf + ".Sign"), sign)) signs.push_back(sign);
+        }
         const std::vector<Icon> icons = DrawnIcons();
-        const auto drawnOf = [&](const ClipPtr& clip, Area& out) {
-            for (const Icon& i : icons)
-                if (i.clip == clip) out = i.drawn;
-            return std::any_of(icons.begin(), icons.end(), [&](const Icon& i) { return i.clip == clip; });
-        };
         std::map<std::string, std::vector<Area> > byTarget;
         for (const boost::shared_ptr<THotelImpl::TAction>& action : *hotel->GetActions()) {
-            if (action->mName == Name("Room%02dDef", rooms.front())) continue;
-            ASSERT_TRUE(action->mIcon && action->mIcon->IsVisible()) << action->mName << " shows no icon";
-            Area b;
-            ASSERT_TRUE(drawnOf(action->mIcon, b)) << action->mName;
-            byTarget[action->mName].push_back(b);
+            if (action->mName == first) continue;
+            ASSERT_TRUE(action->mIcon && action->mIcon->IsVisible()) << when << ": " << action->mName << " shows no icon";
+            const auto drawn = std::find_if(icons.begin(), icons.end(), [&](const Icon& i) { return i.clip == action->mIcon; });
+            ASSERT_TRUE(drawn != icons.end()) << action->mName;
+            byTarget[action->mName].push_back(drawn->drawn);
         }
-        EXPECT_EQ(byTarget["LuggageAtFloor00Luggage03"].size(), 4u);
+        for (const std::string& piece : pieces) EXPECT_EQ(byTarget[piece].size(), 4u) << when << ": " << piece;
         for (const auto& target : byTarget) {
             const bool atRack = target.first.compare(0, 9, "LuggageAt") == 0;
             Area piece = atRack ? place : drawnPieces[target.first];
             for (const Area& b : target.second) {
-                const std::string what = target.first + " icon at (" + std::to_string(b.x) + ", " + std::to_string(b.y) +
-                                         "), frame " + std::to_string(frame);
+                const std::string what =
+                    target.first + " icon at (" + std::to_string(b.x) + ", " + std::to_string(b.y) + "), " + when;
                 const float middle = b.x + b.w / 2.0f, lower = b.y + b.h;
                 EXPECT_TRUE(middle >= piece.x - 0.5f && middle <= piece.x + piece.w + 0.5f)
                     << what << ": its middle off its piece " << piece.x << " to " << piece.x + piece.w;
@@ -401,7 +376,122 @@ TEST_P(HotelPieceIconRun, EveryErrandAtAPieceStandsOnItAndEveryErrandShowsItsIco
                 for (const Area& sign : signs) EXPECT_FALSE(Overlap(b, sign)) << what << " over a wish picture";
             }
         }
-        ExpectIconsApart(std::string(day.what) + ", frame " + std::to_string(frame));
+        ExpectIconsApart(when);
+    }
+};
+
+// The day started, the porter sent upstairs, then four errands at each of the pieces.
+void HotelPieceIconRun::FourErrandsEach(const std::vector<std::string>& pieces) {
+    const HotelDay day = GetParam();
+    StartHotelStage(day.level, day.stage, 49);
+    const boost::shared_ptr<THotelImpl> hotel = Hotel();
+    ASSERT_TRUE(hotel);
+    // Luggage at the rack's place beside the drinks.
+    std::vector<int> rooms;
+    Area pile;
+    for (size_t guests = 1; guests <= 4 && !PictureArea(Object("LuggageStore.Slot03"), pile); ++guests)
+        ASSERT_NO_FATAL_FAILURE(SendGuestsToRooms(guests, rooms));
+    ASSERT_TRUE(PictureArea(Object("LuggageStore.Slot03"), pile)) << "no luggage at the place beside the drinks";
+    // The place: its pile and the labels over it, 40 wide.
+    Area place;
+    place.x = Object("LuggageStore.Slot03")->GetAbsolutePosition().x - 20.0f;
+    place.w = 40.0f;
+    const std::string upstairs = Name("Room%02dDef", rooms.front());
+    ASSERT_NO_FATAL_FAILURE(ClickPlace(upstairs));
+    for (int round = 0; round < 4; ++round)
+        for (const std::string& piece : pieces) {
+            const size_t before = hotel->GetActions()->size();
+            if (piece == "LuggageAtFloor00Luggage03")
+                ASSERT_NO_FATAL_FAILURE(ClickPile("Slot03"));
+            else
+                ASSERT_NO_FATAL_FAILURE(ClickPlace(piece));
+            ASSERT_EQ(hotel->GetActions()->size(), before + 1) << "a click at " << piece << " queued nothing";
+        }
+    // As queued, and a frame on while the porter is still on his way.
+    for (int frame = 0; frame < 2; ++frame) {
+        ASSERT_EQ(hotel->GetActions()->size(), 1u + 4u * pieces.size()) << "an errand ended";
+        ASSERT_NO_FATAL_FAILURE(ExpectIconsOnTheirPieces(pieces, upstairs, place, pile,
+                                                         std::string(day.what) + ", frame " + std::to_string(frame)));
+        FramesUntil([] { return false; }, 1);
+    }
+}
+
+TEST_P(HotelPieceIconRun, FourErrandsAtEachShelfAndTheBasketStandOnItAndAllShow) {
+    FourErrandsEach({"DrinkDef", "FoodDef", "BookDef", "LaundryDef"});
+}
+
+TEST_P(HotelPieceIconRun, FourErrandsAtTheTrashTheGiftShelfAndTheRackStandOnItAndAllShow) {
+    FourErrandsEach({"TrashDef", "GiftDef", "LuggageAtFloor00Luggage03"});
+}
+
+// A room's errands beside the gift shelf, with two gift errands queued: each
+// room icon stands on its own front, inside its width (over its top part or
+// just over its roof), off its door, plate and bubbles, nearer its own front
+// than the gift shelf, over no other icon. A room's icons stood at its
+// front's top right corner, outside it, the next up the wall over the roof,
+// and beside the gift shelf read as a third gift icon.
+TEST_P(HotelPieceIconRun, ARoomsIconsStandOnItsFrontBesideTheGiftShelf) {
+    const HotelDay day = GetParam();
+    StartHotelStage(day.level, day.stage, 49);
+    const boost::shared_ptr<THotelImpl> hotel = Hotel();
+    ASSERT_TRUE(hotel);
+    Area gift;
+    ASSERT_TRUE(PieceArea("GiftDef", gift));
+    // The rooms on the gift shelf's floor, nearest it first.
+    std::vector<std::pair<float, int> > beside;
+    for (int n : Rooms()) {
+        Area front;
+        if (!PlaceArea(Name("Room%02dDef", n), front) || std::fabs(front.y + front.h - (gift.y + gift.h)) > 2.0f) continue;
+        const float gap = std::max(gift.x - (front.x + front.w), front.x - (gift.x + gift.w));
+        beside.emplace_back(gap, n);
+    }
+    ASSERT_FALSE(beside.empty()) << "no room on the gift shelf's floor";
+    std::sort(beside.begin(), beside.end());
+    // Four at the nearest room, two at the gift shelf, two at the next room.
+    const int nearest = beside[0].second;
+    std::vector<std::string> clicks = {Name("Room%02dDef", nearest), "GiftDef", Name("Room%02dDef", nearest), "GiftDef",
+                                       Name("Room%02dDef", nearest), Name("Room%02dDef", nearest)};
+    if (beside.size() > 1)
+        for (int k = 0; k < 2; ++k) clicks.push_back(Name("Room%02dDef", beside[1].second));
+    for (const std::string& c : clicks) ASSERT_NO_FATAL_FAILURE(ClickPlace(c));
+    ASSERT_EQ(hotel->GetActions()->size(), clicks.size());
+    for (int frame = 0; frame < 2; ++frame) {
+        const std::string when = std::string(day.what) + ", frame " + std::to_string(frame);
+        const std::vector<Icon> icons = DrawnIcons();
+        std::map<std::string, int> shown;
+        for (const boost::shared_ptr<THotelImpl::TAction>& action : *hotel->GetActions()) {
+            ASSERT_TRUE(action->mIcon && action->mIcon->IsVisible()) << when << ": " << action->mName << " shows no icon";
+            const auto drawn = std::find_if(icons.begin(), icons.end(), [&](const Icon& i) { return i.clip == action->mIcon; });
+            ASSERT_TRUE(drawn != icons.end()) << action->mName;
+            ++shown[action->mName];
+            if (action->mName == "GiftDef") continue;
+            const Area& b = drawn->drawn;
+            Area front;
+            ASSERT_TRUE(PlaceArea(action->mName, front));
+            const std::string what = action->mName + " icon \"" + drawn->number + "\" at (" + std::to_string(b.x) + ", " +
+                                     std::to_string(b.y) + "), " + when;
+            EXPECT_TRUE(b.x >= front.x - 0.5f && b.x + b.w <= front.x + front.w + 0.5f)
+                << what << ": outside its front's width " << front.x << " to " << front.x + front.w;
+            EXPECT_TRUE(b.y + b.h <= front.y + front.h / 2.0f + 0.5f && b.y + b.h >= front.y - 2.0f * b.h - 0.5f)
+                << what << ": neither over the front's top part nor just over its roof at " << front.y;
+            EXPECT_FALSE(Overlap(b, gift)) << what << " over the gift shelf";
+            const float cx = b.x + b.w / 2, cy = b.y + b.h / 2;
+            const auto distance = [cx, cy](const Area& a) {
+                const float dx = std::max({a.x - cx, 0.0f, cx - (a.x + a.w)});
+                const float dy = std::max({a.y - cy, 0.0f, cy - (a.y + a.h)});
+                return std::sqrt(dx * dx + dy * dy);
+            };
+            EXPECT_LT(distance(front), distance(gift)) << what << " stands nearer the gift shelf than its room";
+            // Off the door, the number plate and the bubbles.
+            const std::string room = action->mName.substr(0, 6);
+            for (const char* part : {".Image", ".Plate", ".Request"}) {
+                Area a;
+                if (PictureArea(Object(room + part), a)) EXPECT_FALSE(Overlap(b, a)) << what << " over " << room << part;
+            }
+        }
+        EXPECT_EQ(shown[Name("Room%02dDef", nearest)], 4) << when;
+        EXPECT_EQ(shown["GiftDef"], 2) << when;
+        ExpectIconsApart(when);
         FramesUntil([] { return false; }, 1);
     }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -199,45 +200,83 @@ TEST(HotelActionQueue, IconsOfNeighbouringTargetsCoverNoneOfEachOther) {
 }
 
 // The icons stand over the pieces at the height of the tray over the porter's
-// head, and were drawn over it as he passed: what it held was hidden. Where the
-// tray meets an icon it is drawn again after the icons; elsewhere once.
-TEST(HotelActionQueue, TheTrayIsDrawnOverTheIconsItMeets) {
-    QueueLevel level;
+// head. The tray was drawn a second time after the icons, the scene's last
+// layer, and so came out over everything drawn after the porter (here a
+// dragged guest's picture). Now, while he walks, an icon the tray meets is
+// drawn once, just before the tray, and every later layer after the tray;
+// while he stands, the icon is drawn over the tray (its number reads); an
+// icon the tray does not meet keeps its own layer.
+TEST(HotelActionQueue, TheTrayPassesOverTheIconsItMeetsWhileHeWalksAndUnderTheLaterLayers) {
+    QueueLevel level("<clip name='DraggedCustomer'/><clip name='RequestQueue'/>");
     const boost::shared_ptr<Kelm::test::RecordingRenderer> renderer(new Kelm::test::RecordingRenderer);
     level.scoped.system.mRenderer = renderer;
     const ClipPtr tray = level.scene->GetObject("_root.Characters.Player.Inventory");
-    ASSERT_TRUE(tray);
+    const ClipPtr dragged = level.scene->GetObject("_root.DraggedCustomer");
+    ASSERT_TRUE(tray && dragged);
     const ClipPtr held =
         tray->AddChild(boost::shared_ptr<Kelm::TClipContent>(new Kelm::TImageExRenderable(level.image)), "Held");
-    ASSERT_TRUE(held);
+    const ClipPtr guest =
+        dragged->AddChild(boost::shared_ptr<Kelm::TClipContent>(new Kelm::TImageExRenderable(level.image)), "Guest");
+    ASSERT_TRUE(held && guest);
+    // The porter sent to the food; the drinks' icon waits behind.
+    level.Add("FoodDef", 300, 300);
     level.Add("DrinkDef", 500, 300);
-    ASSERT_EQ(level.Queued(), 1u);
-    const Kelm::KelmVector2 icon = level.At(0).mIcon->FindChild("Background")->GetWorldPosition();
-    // The tray's picture drawn at a place: how often, and whether after the icon's.
-    const auto draws = [&](const Kelm::KelmVector2& at) {
+    ASSERT_EQ(level.Queued(), 2u);
+    const ClipPtr drinks = level.At(1).mIcon;
+    const ClipPtr food = level.At(0).mIcon;
+    const Kelm::KelmVector2 icon = drinks->FindChild("Background")->GetWorldPosition();
+    const Kelm::KelmVector2 other = food->FindChild("Background")->GetWorldPosition();
+    ASSERT_GT(std::fabs(icon.x - other.x) + std::fabs(icon.y - other.y), 60.0f);
+    // Where each picture is drawn in the frame's log.
+    struct Order {
+        std::vector<size_t> tray, icon, other, guest;
+    };
+    const Kelm::KelmVector2 trayAt(icon.x + 6.0f, icon.y + 3.0f), guestAt(icon.x + 4.0f, icon.y + 2.0f);
+    held->SetPosition(0.0f, 0.0f);
+    held->SetAbsolutePosition(trayAt.x, trayAt.y);
+    guest->SetAbsolutePosition(guestAt.x, guestAt.y);
+    const auto draw = [&]() {
         renderer->Clear();
         Kelm::Graphics g;
         level.scene->GetRoot()->DrawAt(&g);
-        std::vector<size_t> trays, icons;
-        const std::string trayLine = Kelm::test::Fmt("DrawImageTransformed at=%g,%g ", at.x, at.y);
-        const std::string iconLine = Kelm::test::Fmt("DrawImageTransformed at=%g,%g ", icon.x, icon.y);
+        Order o;
+        const auto line = [](const Kelm::KelmVector2& at) { return Kelm::test::Fmt("DrawImageTransformed at=%g,%g ", at.x, at.y); };
         for (size_t i = 0; i < renderer->log.size(); ++i) {
-            if (renderer->log[i].compare(0, trayLine.size(), trayLine) == 0) trays.push_back(i);
-            if (renderer->log[i].compare(0, iconLine.size(), iconLine) == 0) icons.push_back(i);
+            const std::string& l = renderer->log[i];
+            for (const auto& what : {std::make_pair(trayAt, &o.tray), std::make_pair(icon, &o.icon),
+                                     std::make_pair(other, &o.other), std::make_pair(guestAt, &o.guest)})
+                if (l.compare(0, line(what.first).size(), line(what.first)) == 0) what.second->push_back(i);
         }
-        return std::make_pair(trays, icons);
+        return o;
     };
-    // Under the icon: drawn in its place among the figures and again last.
-    held->SetPosition(0.0f, 0.0f);
-    held->SetAbsolutePosition(icon.x + 6.0f, icon.y + 3.0f);
-    const auto under = draws(Kelm::KelmVector2(icon.x + 6.0f, icon.y + 3.0f));
-    ASSERT_EQ(under.first.size(), 2u) << ::testing::PrintToString(renderer->log);
-    ASSERT_FALSE(under.second.empty());
-    EXPECT_LT(under.first[0], under.second.front());
-    EXPECT_GT(under.first[1], under.second.back());
-    // Away from every icon: once.
+    // Standing: the icon over the tray, the guest over both; each drawn once.
+    ASSERT_FALSE(level.hotel->GetHotelPlayer()->IsMoving());
+    Order standing = draw();
+    ASSERT_EQ(standing.tray.size(), 1u) << ::testing::PrintToString(renderer->log);
+    ASSERT_FALSE(standing.icon.empty());  // its picture and its tick
+    ASSERT_EQ(standing.guest.size(), 1u);
+    EXPECT_GT(standing.icon.front(), standing.tray[0]) << "the icon's number hidden under the tray while he stands";
+    EXPECT_GT(standing.guest[0], standing.tray[0]);
+    // Walking: the icon once, just before the tray; the guest still over the
+    // tray; the food's icon, which the tray does not meet, in its own layer.
+    level.Frames(1);
+    ASSERT_TRUE(level.hotel->GetHotelPlayer()->IsMoving());
+    ASSERT_EQ(level.Queued(), 2u);
+    held->SetAbsolutePosition(trayAt.x, trayAt.y);
+    const Order walking = draw();
+    ASSERT_EQ(walking.tray.size(), 1u) << ::testing::PrintToString(renderer->log);
+    ASSERT_EQ(walking.icon.size(), standing.icon.size()) << "drawn twice: " << ::testing::PrintToString(renderer->log);
+    ASSERT_EQ(walking.guest.size(), 1u);
+    ASSERT_FALSE(walking.other.empty());
+    EXPECT_LT(walking.icon.back(), walking.tray[0]) << "the tray under the icon it passes";
+    EXPECT_GT(walking.guest[0], walking.tray[0]) << "a layer after the porter under the tray";
+    EXPECT_GT(walking.other.front(), walking.guest[0]) << "an icon away from the tray left its layer";
+    EXPECT_TRUE(drinks->IsVisible()) << "the icon drawn with the tray is shown again after the frame";
+    // The tray away from every icon: each in its own place once.
     held->SetAbsolutePosition(icon.x + 200.0f, icon.y + 100.0f);
-    EXPECT_EQ(draws(Kelm::KelmVector2(icon.x + 200.0f, icon.y + 100.0f)).first.size(), 1u);
+    const Order away = draw();
+    ASSERT_EQ(away.icon.size(), standing.icon.size());
+    EXPECT_GT(away.icon.front(), away.guest[0]);
 }
 
 TEST(HotelActionQueue, ClickOnAnIconTogglesItAndCancelledHeadsAreDroppedUnwalked) {

@@ -227,6 +227,11 @@ TEST(HotelIconPlacement, APiecesIconsStandOnItStackedSideBySideOrSunkAsTheRoomAl
         {"the books, their top by the picture", 484, Box(684, 570, 52, 120), true, 2, 2, 575},
         {"the rack's place under a low slab", 534, Box(500, 615, 40, 75), false, 4, 2, 615},
         {"the drinks under a low slab, four", 534, Box(564, 580, 52, 110), true, 4, 2, 603},
+        // The grand house's gift shelf: a room's front reaches 8 over its left
+        // side, so two columns moved aside; four showed two.
+        {"the gift shelf by a room under a low slab, four", 364, Box(532, 430, 56, 90), false, 4, 2, 430},
+        // With the slab lower still: sunk past half the shelf.
+        {"the gift shelf by a room under a lower slab, four", 420, Box(532, 430, 56, 90), false, 4, 2, 476},
     };
     for (const auto& row : rows) {
         THotelIconGround ground;
@@ -235,6 +240,7 @@ TEST(HotelIconPlacement, APiecesIconsStandOnItStackedSideBySideOrSunkAsTheRoomAl
         // The neighbours' click areas, 8 apart, and the slab over the floor.
         ground.targets.push_back(Box(row.piece.x - 64.0f, 490.0f, 56.0f, 200.0f));
         ground.targets.push_back(Box(row.piece.x + row.piece.w + 8.0f, 490.0f, 56.0f, 200.0f));
+        if (row.piece.x == 532.0f) ground.targets.push_back(Box(row.piece.x - 152.0f, 400.0f, 160.0f, 120.0f));
         std::vector<THotelIconRequest> icons;
         for (int k = 0; k < row.count; ++k) {
             THotelIconRequest r = Icon(ground.named[0].second, row.floorTop, 690.0f, "Shelf");
@@ -258,6 +264,70 @@ TEST(HotelIconPlacement, APiecesIconsStandOnItStackedSideBySideOrSunkAsTheRoomAl
         }
         EXPECT_EQ(static_cast<int>(lefts.size()), row.columns) << row.what;
         EXPECT_EQ(lowest, row.lowest) << row.what;
+    }
+}
+
+// A room's icons stand on its front, inside its width: over its top part, off
+// its door, number plate, progress and bubbles, or just over its roof. They
+// stood at the front's top right corner, outside it, the next ones stacked up
+// the wall, and beside the gift shelf read as gift icons.
+TEST(HotelIconPlacement, ARoomsIconsStandOnItsFrontWithinItsWidth) {
+    const struct {
+        const char* what;
+        float floorTop, line;  // the band under the slab above; the floor's line
+        int count;
+        bool roomier;  // a front with nothing over its top part but its plate
+    } rows[] = {
+        {"the lodge's first floor, two", 264, 470, 2, false},
+        {"the lodge's first floor, four", 264, 470, 4, false},
+        {"the grand house's first floor, four", 364, 520, 4, false},
+        {"a bare front under a low slab, four", 364, 520, 4, true},
+    };
+    for (const auto& row : rows) {
+        THotelIconGround ground;
+        const Box front(380.0f, row.line - 120.0f, 160.0f, 120.0f);
+        Named(ground, "Room02Def", front);
+        // The gift shelf beside it, with two icons of its own over it.
+        Named(ground, "GiftDef", Box(532.0f, row.line - 200.0f, 56.0f, 200.0f));
+        const Box gift(532.0f, row.line - 90.0f, 56.0f, 90.0f);
+        // The door, the number plate over it, and the bubbles over the roof.
+        ground.keepClear.push_back(Box(436.0f, row.line - 80.0f, 48.0f, 80.0f));
+        ground.keepClear.push_back(Box(446.0f, row.line - 101.0f, 28.0f, 14.0f));
+        ground.keepClear.push_back(Box(490.0f, row.line - 184.0f, 40.0f, 40.0f));
+        if (!row.roomier) {
+            ground.keepClear.push_back(Box(426.0f, row.line - 116.0f, 68.0f, 12.0f));  // the progress
+            ground.keepClear.push_back(Box(430.0f, row.line - 184.0f, 40.0f, 40.0f));  // the second bubble
+        }
+        std::vector<THotelIconRequest> icons;
+        for (int k = 0; k < 2; ++k) {
+            THotelIconRequest r = Icon(ground.named[1].second, row.floorTop, row.line, "GiftDef");
+            r.onPiece = true;
+            r.piece = gift;
+            r.want = Box(546.0f, gift.y - 28.0f * (k + 1), 28.0f, 28.0f);
+            icons.push_back(r);
+        }
+        for (int k = 0; k < row.count; ++k) {
+            THotelIconRequest r = Icon(front, row.floorTop, row.line, "Room02Def");
+            r.onFront = true;
+            r.front = front;
+            r.want = Box(front.x + front.w - 14.0f, front.y - 28.0f * (k + 1), 28.0f, 28.0f);
+            icons.push_back(r);
+        }
+        const std::vector<THotelIconPlace> placed = PlaceHotelIcons(icons, ground);
+        ExpectClear(icons, ground, placed, row.what);
+        for (size_t i = 0; i < placed.size(); ++i) {
+            const Box& b = placed[i].box;
+            EXPECT_TRUE(placed[i].shown) << row.what << ": icon " << i << " not shown";
+            EXPECT_TRUE(b.y >= row.floorTop && b.y + b.h <= row.line) << row.what << ": " << Show(b);
+            if (i < 2) continue;
+            EXPECT_TRUE(b.x >= front.x && b.x + b.w <= front.x + front.w)
+                << row.what << ": room icon " << i << " at " << Show(b) << " outside the front's width";
+            // Over the front's top part or just over the roof.
+            EXPECT_TRUE(b.y + b.h <= front.y + front.h / 2.0f && b.y + b.h >= front.y - 2.0f * b.h)
+                << row.what << ": room icon " << i << " at " << Show(b);
+            const float cx = b.x + b.w / 2, cy = b.y + b.h / 2;
+            EXPECT_LT(front.DistanceTo(cx, cy), gift.DistanceTo(cx, cy)) << row.what << ": " << Show(b) << " nearer the gift shelf";
+        }
     }
 }
 

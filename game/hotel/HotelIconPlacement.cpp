@@ -212,6 +212,19 @@ std::vector<THotelIconPlace> PlaceHotelIcons(const std::vector<THotelIconRequest
             if ((icons[j].onPiece || icons[j].onFront) && icons[j].targetName == icons[i].targetName) group.push_back(j);
         return group;
     };
+    // The icons of i's group not yet placed, and the largest of their sizes:
+    // the widest number sets the step ("14" reaches further than "2").
+    const auto openOf = [&](size_t i, const std::vector<bool>& done, float& w, float& h) {
+        std::vector<size_t> open;
+        for (const size_t j : groupOf(i))
+            if (!done[j]) open.push_back(j);
+        w = h = 0.0f;
+        for (const size_t j : open) {
+            w = std::max(w, icons[j].want.w);
+            h = std::max(h, icons[j].want.h);
+        }
+        return open;
+    };
     // Icons still free where they stand, and still reading as their targets',
     // stay there: nothing jumps that need not. A piece's icons stay only all
     // together, as the stack they form.
@@ -254,16 +267,9 @@ std::vector<THotelIconPlace> PlaceHotelIcons(const std::vector<THotelIconRequest
             // A room's icons together on its front, inside its width: one
             // row as wide as they need, else rows of fewer; the first place
             // found nearest the roof's line. Failing that, each on its own.
-            const std::vector<size_t> group = groupOf(i);
-            std::vector<size_t> open;
-            for (const size_t j : group)
-                if (!done[j]) open.push_back(j);
-            const THotelIconRequest& first = icons[open.front()];
             float w = 0.0f, h = 0.0f;
-            for (const size_t j : open) {
-                w = std::max(w, icons[j].want.w);
-                h = std::max(h, icons[j].want.h);
-            }
+            const std::vector<size_t> open = openOf(i, done, w, h);
+            const THotelIconRequest& first = icons[open.front()];
             const int count = static_cast<int>(open.size());
             const THotelIconBox region(first.front.x - w, first.front.y - (count + 2) * h, first.front.w + 2.0f * w,
                                        first.front.h + (count + 3) * h);
@@ -302,17 +308,9 @@ std::vector<THotelIconPlace> PlaceHotelIcons(const std::vector<THotelIconRequest
         if (icons[i].onPiece) {
             // The whole stack at once, on its piece: as many of its icons as
             // find room, the first always.
-            const std::vector<size_t> group = groupOf(i);
-            std::vector<size_t> open;
-            for (const size_t j : group)
-                if (!done[j]) open.push_back(j);
-            const THotelIconRequest& first = icons[open.front()];
-            // The widest number sets the step: "14" reaches further than "2".
             float w = 0.0f, h = 0.0f;
-            for (const size_t j : open) {
-                w = std::max(w, icons[j].want.w);
-                h = std::max(h, icons[j].want.h);
-            }
+            const std::vector<size_t> open = openOf(i, done, w, h);
+            const THotelIconRequest& first = icons[open.front()];
             bool found = false;
             const int most = static_cast<int>(open.size());
             const THotelIconBox region(first.piece.x - (most + 1) * w, first.piece.y - (most + 2) * h,

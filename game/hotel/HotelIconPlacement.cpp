@@ -275,19 +275,18 @@ std::vector<THotelIconPlace> PlaceHotelIcons(const std::vector<THotelIconRequest
                                        first.front.h + (count + 3) * h);
             const std::vector<THotelIconBox> near = obstaclesNear(first, region);
             const auto fits = [&](const THotelIconBox& b) { return onScreen(b) && InBand(first, b) && !hits(b, near); };
-            bool found = false;
             std::vector<THotelIconBox> cells;
-            found = ForEachFrontBlock(first.front, w, h, count, [&](const TFrontBlock& block) {
-                FrontCells(block, w, h, count, cells);
-                return std::all_of(cells.begin(), cells.end(), fits);
-            });
-            if (found)
+            if (ForEachFrontBlock(first.front, w, h, count, [&](const TFrontBlock& block) {
+                    FrontCells(block, w, h, count, cells);
+                    return std::all_of(cells.begin(), cells.end(), fits);
+                })) {
                 for (size_t k = 0; k < open.size(); ++k) {
                     done[open[k]] = true;
                     result[open[k]].box = cells[k];
                     taken.push_back(cells[k]);
                 }
-            if (found) continue;
+                continue;
+            }
             for (const size_t j : open) {
                 if (ForEachFrontBlock(first.front, w, h, 1, [&](const TFrontBlock& block) {
                         FrontCells(block, w, h, 1, cells);
